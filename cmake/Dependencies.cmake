@@ -1,0 +1,26 @@
+# The libraries the design names, found once for every subsystem.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(CUPS REQUIRED IMPORTED_TARGET cups)
+
+# Net-SNMP ships net-snmp-config rather than a pkg-config file on Debian.
+find_program(NETSNMP_CONFIG net-snmp-config REQUIRED)
+execute_process(COMMAND ${NETSNMP_CONFIG} --netsnmp-libs OUTPUT_VARIABLE NETSNMP_LIBS OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${NETSNMP_CONFIG} --base-cflags OUTPUT_VARIABLE NETSNMP_CFLAGS OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(NETSNMP_LIBS UNIX_COMMAND "${NETSNMP_LIBS}")
+separate_arguments(NETSNMP_CFLAGS UNIX_COMMAND "${NETSNMP_CFLAGS}")
+list(FILTER NETSNMP_CFLAGS INCLUDE REGEX "^-I")
+add_library(netsnmp INTERFACE)
+target_link_libraries(netsnmp INTERFACE ${NETSNMP_LIBS})
+target_compile_options(netsnmp INTERFACE ${NETSNMP_CFLAGS})
+
+# SimpleIni is a header-only library.
+find_path(SIMPLEINI_INCLUDE_DIR SimpleIni.h REQUIRED)
+add_library(simpleini INTERFACE)
+target_include_directories(simpleini SYSTEM INTERFACE ${SIMPLEINI_INCLUDE_DIR})
+
+find_package(GTest REQUIRED)

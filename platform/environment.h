@@ -1,0 +1,14 @@
+// Expansion of the host OS's environment texts and the folders they stand for.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Replaces "%USERPROFILE%" (home folder), "%USERNAME%" (login name) and
+// "%ALLUSERSPROFILE%" (machine data folder) in `text`; names compare without
+// case. Other %NAME% parts are looked up in the process environment. Returns
+// false (and leaves `expanded` unspecified) when a variable cannot be resolved.
+bool ExpandEnvironmentStrings(const std::string& text, std::string& expanded);
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// Where this library keeps files on Linux. Tests and tools point HOME,
+// XDG_CONFIG_HOME, XDG_RUNTIME_DIR and DISCOVERY_MACHINE_DIR at temporary
+// folders; nothing else is needed to isolate a run.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+std::string HomeFolder();          // $HOME, else the password database entry
+std::string UserName();            // $USER, else the login name of the real user id
+std::string UserConfigFolder();    // $XDG_CONFIG_HOME/discovery, default ~/.config/discovery
+std::string MachineDataFolder();   // $DISCOVERY_MACHINE_DIR, default /var/lib/discovery
+std::string RuntimeFolder();       // $XDG_RUNTIME_DIR, else /tmp/discovery-<uid>
+std::string UserHiveFile();        // $DISCOVERY_USER_HIVE, else UserConfigFolder()/registry.db
+std::string MachineHiveFile();     // $DISCOVERY_MACHINE_HIVE, else MachineDataFolder()/registry.db
+
+// The folder that holds libDiscovery.so (or the program that links the
+// library code statically, as tests do): the folder of the shared object or
+// executable that contains this function. No trailing "/".
+std::string ModuleFolder();
+
+// Creates a folder and its missing parents; true when it exists afterwards.
+bool CreateFolders(const std::string& path, unsigned mode = 0700);
+
+}  // namespace platform

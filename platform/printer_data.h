@@ -1,0 +1,20 @@
+// Printer data of a printer handle, served by libcups: the handle points to
+// the NUL-terminated name of a CUPS destination; its options hold the
+// printer data values. An unknown destination is the invalid handle.
+#pragma once
+
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace platform {
+
+// GetPrinterData's contract: copies the value `valueName` into `data` (at most
+// `size` bytes, NUL included when it fits) and sets *needed to its size with
+// the NUL. ERROR_SUCCESS, ERROR_MORE_DATA (too large for `size`),
+// ERROR_FILE_NOT_FOUND (no such value), ERROR_INVALID_HANDLE (null handle or
+// unknown destination), or another status when CUPS fails.
+LONG GetPrinterData(const void* printerHandle, const std::string& valueName, BYTE* data, DWORD size,
+                    DWORD* needed);
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// A private home for one test: HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR,
+// DISCOVERY_MACHINE_DIR point into a fresh temporary folder for the life of
+// the object, and are restored afterwards. Nothing else is needed to isolate
+// the registry hives, profile files, ID files and the discovery guard.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+class TempEnvironment {
+ public:
+  TempEnvironment();
+  ~TempEnvironment();
+  TempEnvironment(const TempEnvironment&) = delete;
+  TempEnvironment& operator=(const TempEnvironment&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string home() const { return root_ + "/home"; }
+  std::string configHome() const { return root_ + "/home/.config"; }
+  std::string runtimeDir() const { return root_ + "/run"; }
+  std::string machineDir() const { return root_ + "/machine"; }
+
+  // Sets (or, with nullopt, unsets) another variable for the life of the object.
+  void set(const std::string& name, const std::optional<std::string>& value);
+
+ private:
+  std::string root_;
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// Writes `contents` to `path` (creating parent folders); returns false on failure.
+bool WriteFile(const std::string& path, const std::string& contents);
+std::string ReadFile(const std::string& path);
+
+// The folder that holds the built programs and libraries (build/bin).
+std::string BinaryDir();
+// The source tree's root.
+std::string SourceDir();
+
+}  // namespace testing_support

@@ -1,0 +1,45 @@
+// The process-wide context of a call: the current application type, the
+// SNMPv3 support flag, the community name of module-identified hosts, and
+// the tables that say how each application type is treated.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+extern std::int32_t g_nAppType;          // 0 until an export sets it; -1: module-identified host
+extern std::uint8_t g_bSnmpV3Support;    // 0 or 1
+extern std::string g_strCommunityName;   // community of module-identified hosts
+
+namespace host {
+
+constexpr std::int32_t kModuleIdentified = -1;
+
+inline bool IsModuleIdentified() { return g_nAppType == kModuleIdentified; }
+
+// One row of the application-type table. `settingsName` empty: the host keeps
+// its settings in the credential-file form (or has no row of its own).
+// `settingsString` 0: no settings string.
+struct AppTypeRow {
+  const char* host;
+  const char* settingsName;
+  int settingsString;
+};
+
+// The row of an explicit code (not -1); none for codes without a row
+// (0, 131/145/161 and every unknown code).
+std::optional<AppTypeRow> FindAppType(std::int32_t appType);
+
+// The settings name of a module key (compared case-sensitively); "" for the
+// credential-file hosts "FAX", "WIA", "PD"; none for an unknown key.
+std::optional<std::string> SettingsNameOfModuleKey(const std::string& moduleKey);
+
+// The discovery hosts 141 and 163.
+bool IsDiscoveryHost(std::int32_t appType);
+
+// Number of the registered window message "JobWatch_Exit": the same number
+// for every registration of the name in the process.
+unsigned RegisterWindowMessage(const std::string& name);
+unsigned JobWatchExitMessage();
+
+}  // namespace host
