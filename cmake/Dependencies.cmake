@@ -5,7 +5,12 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
-pkg_check_modules(CUPS REQUIRED IMPORTED_TARGET cups)
+# libcups on Debian 12 ships cups-config, not a pkg-config file.
+find_library(CUPS_LIBRARY cups REQUIRED)
+find_path(CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
+add_library(cups INTERFACE)
+target_link_libraries(cups INTERFACE ${CUPS_LIBRARY})
+target_include_directories(cups SYSTEM INTERFACE ${CUPS_INCLUDE_DIR})
 
 # Net-SNMP ships net-snmp-config rather than a pkg-config file on Debian.
 find_program(NETSNMP_CONFIG net-snmp-config REQUIRED)
