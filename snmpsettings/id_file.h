@@ -1,0 +1,85 @@
+// SNMPv3 credential (ID) files: the credential set, the cipher library that
+// seals and opens ID files, the checkpoint copy of the host ID file.
+//
+// Files of one host (stem from CSNMPRegistry / ComputeLocations):
+//   stem + ".id"                    the host ID file the discovery uses
+//   stem + "LastselectedIDfile.id"  its checkpoint copy
+// Both are written with mode 0600, atomically (a temporary file renamed over
+// the target), so a reader never sees half a file.
+#pragma once
+
+#include <string>
+
+#include "util/language_library.h"
+#include "platform/dynamic_library.h"
+
+namespace snmpsettings {
+
+constexpr const char* kIdFileExtension = ".id";
+constexpr const char* kCheckpointSuffix = "LastselectedIDfile.id";
+constexpr const char* kGeneratedContext = "MFP";
+
+// A credential set. Its texts are wiped when it is cleared or destroyed.
+struct V3Credentials {
+  std::string context;
+  std::string userName;
+  std::string authPassword;
+  std::string privPassword;
+  int authProtocol = 1;  // 1 HMAC-MD5, 2 HMAC-SHA
+  int privProtocol = 1;  // 1 none, 2 and 4 the two privacy protocols
+
+  V3Credentials() = default;
+  V3Credentials(const V3Credentials&) = default;
+  V3Credentials& operator=(const V3Credentials&) = default;
+  ~V3Credentials();
+  void clear();
+};
+
+// Overwrites a text's storage with zeros and empties it.
+void WipeText(std::string& text);
+
+// List index -> protocol code of the settings dialog's two lists.
+int AuthProtocolCode(int listIndex);  // 0 -> 1, 1 -> 2, else the index
+int PrivProtocolCode(int listIndex);  // 0 -> 1, 1 -> 2, 2 -> 4, else the index
+// SNMPv3 security level: 3 (auth and priv) for privacy codes 2 and 4, else 2.
+int SecurityLevelOf(int privProtocol);
+
+// File name of the cipher library for the current host: the string named by
+// the module's resource entry "BLOWFISH" when g_nAppType is -1 (empty without
+// a module configuration), language string 224 otherwise.
+std::string CipherLibraryName(lang::HLANG language);
+
+// The loaded cipher library.
+class CipherLibrary {
+ public:
+  CipherLibrary() = default;
+  explicit CipherLibrary(const std::string& fileName);
+  // The current host's cipher library (CipherLibraryName).
+  static CipherLibrary ForCurrentHost(lang::HLANG language);
+
+  // True when the library loaded and has both functions.
+  bool loaded() const;
+  void reset();
+
+  // Writes `path` from `credentials`; false on any failure.
+  bool EncryptIDFile(const std::string& path, const V3Credentials& credentials) const;
+  // Reads `path`; false (and `credentials` untouched) on any failure.
+  bool DecryptIDFile(const std::string& path, V3Credentials& credentials) const;
+
+ private:
+  platform::LoadedLibrary library_;
+};
+
+// Copies `from` over `to` (mode 0600, atomically). False, `to` untouched,
+// when `from` cannot be read or `to` cannot be written.
+bool CopyIdFile(const std::string& from, const std::string& to);
+
+// Checkpoint of the host ID file of CSNMPRegistry(g_nAppType):
+//   1 put the checkpoint copy back over the host ID file;
+//   2 save the host ID file as the checkpoint copy;
+//   3 as 2, only when there is no checkpoint copy yet.
+// A missing source does nothing; nothing is reported.
+enum class CheckpointMode { Restore = 1, Save = 2, SaveIfMissing = 3 };
+void SyncLastSelectedIdFile(int mode);
+
+}  // namespace snmpsettings

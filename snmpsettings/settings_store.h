@@ -1,0 +1,93 @@
+// The SNMP settings of a host in its two stores, the registry key and the
+// per-user settings file, as the SNMP settings dialog reads and writes them;
+// the rule that picks the store; and the community name.
+//
+// Registry store (HKEY_CURRENT_USER\<registry key>):
+//   "SNMPVersion" REG_DWORD 1, 3 or 13; "IDFilePath" and
+//   "LastSelectedIDFilePath" REG_SZ written without a terminating NUL.
+// Settings file (profile folder + string 226 + string 227, mode 0600):
+//   [SNMP] SNMPVersion, IDFilePath, LastSelectedIDFilePath;
+//   [<login name>] SNMPCommunityName.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "util/language_library.h"
+
+namespace snmpsettings {
+
+// Stored version codes and the dialog's version choices.
+constexpr int kCodeV1V2c = 1;
+constexpr int kCodeV3 = 3;
+constexpr int kCodeBoth = 13;
+constexpr int kChoiceV1V2c = 0;
+constexpr int kChoiceV3 = 1;
+constexpr int kChoiceBoth = 2;
+// SNMPv3 options: an ID file the user picked, or typed credentials.
+constexpr int kOptionIdFile = 0;
+constexpr int kOptionUserName = 1;
+
+constexpr const char* kDefaultCommunity = "public";
+constexpr std::size_t kMaxCommunityLength = 31;
+constexpr std::size_t kMaxIdFilePathLength = 255;
+
+// Choice -> stored code: 1 -> 3, 2 -> 13, anything else -> 1.
+int StoredVersionCode(int versionChoice);
+// Stored code -> choice: 3 -> 1, 13 -> 2 (0 when both versions are not
+// allowed), anything else -> 0.
+int VersionChoiceOf(int versionCode, bool bothAllowed);
+// True for the codes that include SNMPv3 (3 and 13).
+bool UsesSnmpV3(int versionCode);
+
+// The settings record the settings dialog exchanges with the stores.
+struct SnmpSettingsRecord {
+  int m_nSNMPVersion = kChoiceV1V2c;
+  int m_nSNMPV3Option = kOptionIdFile;
+  std::string m_strIDFilePath;
+  std::string m_strLastSelectedIDFilePath;
+  std::string m_strGeneratedIDFilePath;  // this host's ID file (stem + ".id")
+  std::string m_strRegistryKey;
+  std::uint8_t m_bBothAllowed = 0;
+};
+
+// Fills m_strRegistryKey and m_strGeneratedIDFilePath for `appType`.
+void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language);
+
+// Writes the version; with a v3 code also the two paths (option 1 stores the
+// generated file and remembers it as last selected). With code 1 the stored
+// paths stay as they were. Computes the locations first when the record has
+// none. False at the first failed write.
+bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language);
+
+// Replaces the section "SNMP" of the settings file with the version and both
+// paths (whatever the version), creating the folder and the file (0600) when
+// missing. False only when the profile folder or the folder is unavailable.
+bool WriteToIniFile(SnmpSettingsRecord& record, lang::HLANG language);
+
+// Read the stored settings into the record. False, record unchanged, when the
+// store is missing. The registry reader picks option 1 when a path is stored,
+// the settings-file reader option 0.
+bool ReadFromRegistry(SnmpSettingsRecord& record);
+bool ReadFromIniFile(SnmpSettingsRecord& record, lang::HLANG language);
+
+// Store selection: the version and ID file paths live in the settings file
+// when g_nAppType is -1 and the module key is "WIA", "PD" or "FAX", or when
+// g_nAppType is not -1 and `appType` (the caller's own code) is 141 or 163.
+bool SettingsInIniFile(std::int32_t appType);
+// The community of a module-identified host whose settings live in the
+// registry is written to the registry (the community key).
+bool CommunityInRegistry();
+
+// The current user's community name from the settings file; "public" when
+// none is stored, "NULL" when the profile folder cannot be expanded.
+std::string ReadCommNameFromIniFile();
+// Stores the name in the current user's section; failures leave the old one.
+void WriteCommNameToIniFile(const std::string& name);
+// Stores the name as "SNMPCommunityName" (REG_SZ with its NUL) under the key.
+void WriteCommNameToRegistry(const std::string& communityKeyPath, const std::string& name);
+// The community key of the module-identified host: string of "RM3_REG_BASE",
+// "\\" and the module key's name; "" for other module keys.
+std::string CommunityKeyPath();
+
+}  // namespace snmpsettings

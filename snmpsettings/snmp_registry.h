@@ -1,0 +1,79 @@
+// CSNMPRegistry: where a host keeps its SNMP settings, and the readers the
+// discovery side uses. A short-lived value: construct it for one task with
+// g_nAppType, use it, drop it. Nothing is cached between objects.
+//
+// Locations, from the application type (or, for a module-identified host,
+// from its module configuration):
+//   registry key  a subkey of HKEY_CURRENT_USER: language string 139, then a
+//                 host part ("\\RV", "\\RM-JobWatch", ... or the settings
+//                 string itself);
+//   ID file stem  the profile folder, then the host's settings string twice
+//                 (folder, then file base name); the host ID file is
+//                 stem + ".id", its checkpoint copy stem + "LastselectedIDfile.id".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "util/language_library.h"
+
+class CSNMPRegistry {
+ public:
+  // Computes the locations; `appType` is g_nAppType at every call site.
+  explicit CSNMPRegistry(std::int32_t appType);
+
+  // The registry store's "SNMPVersion" (as stored: 1, 3 or 13) and
+  // "IDFilePath" (empty when absent; cut to 255 characters). False, outputs
+  // untouched, when the key or the version value is missing.
+  bool ReadRegistrySettings(int& versionCode, std::string& idFilePath);
+
+  // The settings file's section "SNMP": version (0 when not a number) and
+  // "IDFilePath". False, outputs untouched, without the file or the section.
+  bool ReadIniSettings(int& versionCode, std::string& idFilePath);
+
+  // The registry store's "LastSelectedIDFilePath" (empty when absent). False
+  // when the key is missing.
+  bool ReadLastSelectedIdFilePath(std::string& path);
+
+  // True when the device at `address` answers a request made with the
+  // credentials of the host ID file (see id_file.h for the steps).
+  bool VerifyV3Credentials(const std::string& address);
+
+  std::int32_t ApplicationType() const { return m_nAppType; }
+  const std::string& RegistryKeyPath() const { return m_strRegistryKey; }
+  const std::string& IdFileStem() const { return m_strIDFileStem; }
+  std::string IdFilePath() const;          // stem + ".id"
+  std::string CheckpointFilePath() const;  // stem + "LastselectedIDfile.id"
+  // The per-user settings file (empty when the profile folder is unknown).
+  const std::string& SettingsFilePath() const { return m_strSettingsFile; }
+
+ private:
+  int m_nSNMPVersion = 0;
+  std::string m_strIDFilePath;
+  std::int32_t m_nAppType;
+  std::string m_strRegistryKey;
+  std::string m_strIDFileStem;
+  std::string m_strLastSelectedIDFilePath;
+  // Formed while the language library is loaded at construction.
+  std::string m_strSettingsFile;
+};
+
+namespace snmpsettings {
+
+// The two locations a host's settings live at.
+struct SettingsLocations {
+  std::string registryKey;  // subkey of HKEY_CURRENT_USER, "\\"-separated
+  std::string idFileStem;   // full path without extension
+};
+
+// The locations of `appType` (g_nAppType = -1 reads the module configuration)
+// with the texts of `language`. Codes of one row of the application-type
+// table give the same locations; a code without a row gives string 139 and
+// the profile folder itself.
+SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG language);
+
+// The per-user settings file: profile folder + string 226 + string 227.
+// Empty when the profile folder cannot be expanded.
+std::string SettingsFilePath(lang::HLANG language);
+
+}  // namespace snmpsettings
