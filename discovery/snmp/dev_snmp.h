@@ -1,0 +1,68 @@
+// CDevSnmp: one SNMP GET at a time over Net-SNMP's single-session API, so
+// requests on different threads share no session state.
+//
+//   CDevSnmp request("1.3.6.1.2.1.1.5.0", 3, "198.18.0.7", 1);
+//   request.SetReadCommunity("public");
+//   if (const char* value = request.SnmpGetPtrToStringValue()) ...
+//
+// SNMPv1 uses the read community ("public" unless set). SNMPv3 uses USM with
+// the parameters of PopulateV3Parameters: authentication 1 HMAC-MD5,
+// 2 HMAC-SHA; privacy 1 none, 2 DES, 4 AES-128; security level 2
+// (authNoPriv) or 3 (authPriv). The time-out is in whole seconds, one try.
+// A value comes back as text (object identifiers dotted, numbers decimal,
+// octet strings as their bytes up to the first NUL), cut at 259 bytes. No
+// answer, an error answer or an exception value gives null.
+//
+// Addresses: "a.b.c.d", an IPv6 text with an optional "%zone" (also in
+// "[...]"), each optionally followed by "/port" or ":port" (IPv4) — port 161
+// by default. An IPX text gives no answer.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class CDevSnmp {
+ public:
+  static constexpr std::size_t kMaxValueLength = 259;
+
+  CDevSnmp();
+  CDevSnmp(const char* oid, int timeoutSeconds, const char* address, int version);
+  ~CDevSnmp();
+  CDevSnmp(const CDevSnmp&) = delete;
+  CDevSnmp& operator=(const CDevSnmp&) = delete;
+
+  void SetSnmpVersion(int version);                // 1 (v1) or 3; 2 is taken as v2c
+  void SetReadCommunity(const char* community);
+  // Argument order as the callers pass it: contextEngineId (""), privacy
+  // password, user name, authentication password, context name, security
+  // engine id (""), version (3), security level (2 or 3), security model (1),
+  // authentication protocol (1 MD5, 2 SHA), privacy protocol (1 none, 2 DES, 4 AES).
+  void PopulateV3Parameters(const char* contextEngineId, const char* privPassword, const char* userName,
+                            const char* authPassword, const char* contextName, const char* securityEngineId,
+                            int version, int securityLevel, int securityModel, long authProtocol, long privProtocol);
+  void SetIPOrIPXAddress(const char* address);
+  void SetTimeOut(int seconds);
+  void SetPduAndTimeoutAndAddress(const char* oid, int timeoutSeconds, const char* address);
+  void FormPduWithOid(const char* oid);
+
+  // Sends the GET; null when there was no valid answer, else the value as
+  // text, valid until the next call on this object.
+  const char* SnmpGetPtrToStringValue();
+  // Sends the GET; 0 and the value in `buffer` (at least 260 bytes) on
+  // success, non-zero (buffer untouched) otherwise.
+  int SnmpGetStringValue(char* buffer);
+  // The same as a value.
+  std::optional<std::string> Get();
+
+ private:
+  std::string oid_;
+  std::string address_;
+  std::string community_ = "public";
+  int version_ = 1;
+  int timeoutSeconds_ = 3;
+  std::string userName_, authPassword_, privPassword_, contextName_, contextEngineId_;
+  int securityLevel_ = 2;
+  long authProtocol_ = 1;
+  long privProtocol_ = 1;
+  std::string value_;
+};
