@@ -1,0 +1,44 @@
+// The key that seals ID files.
+//
+// The key is 32 random bytes in a key file; it is never part of the source.
+// The file is chosen in this order:
+//   1. $DISCOVERY_ID_KEY_FILE, when set: that file. Created on first use when
+//      missing.
+//   2. <machine data folder>/idfile.key ($DISCOVERY_MACHINE_DIR, default
+//      /var/lib/discovery), when it exists and this user can read it. This
+//      library never creates it: an administrator installs it.
+//   3. <user config folder>/idfile.key ($XDG_CONFIG_HOME/discovery, default
+//      ~/.config/discovery), created on first use.
+// A key file is created with mode 0600, race-free: the random key goes into
+// a fresh temporary file (O_EXCL) that is then linked to the final name, so
+// two processes starting at once end up with one key.
+//
+// Sharing ID files between users or machines: an ID file opens only with the
+// key that sealed it. To let an ID file made on one machine be picked on
+// another, the administrator copies one key file to every machine as
+// <machine data folder>/idfile.key, readable by the users of the hosts (for
+// example mode 0640 with their group), or points DISCOVERY_ID_KEY_FILE at it.
+// Without that, each user has a key of their own and only their own ID files
+// open.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace idcipher {
+
+constexpr std::size_t kKeyBytes = 32;
+constexpr const char* kKeyFileName = "idfile.key";
+constexpr const char* kKeyFileVariable = "DISCOVERY_ID_KEY_FILE";
+
+using Key = std::array<unsigned char, kKeyBytes>;
+
+// The key file the rules above choose.
+std::string KeyFilePath();
+
+// Loads the key; with `create`, makes the key file first when it is missing
+// (and its folder, mode 0700). False when there is no usable key: a missing
+// file without `create`, or a file that does not hold exactly 32 bytes.
+bool LoadKey(Key& key, bool create);
+
+}  // namespace idcipher
