@@ -31,6 +31,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,10 @@ class KeyedTable {
   static constexpr std::size_t kBucketCount = 17;
   using Entry = std::pair<std::string, Value>;
 
+  KeyedTable() = default;
+  KeyedTable(const KeyedTable&) = delete;  // the index points into this table's chains
+  KeyedTable& operator=(const KeyedTable&) = delete;
+
   static std::uint32_t Hash(std::string_view key) {
     std::uint32_t h = 0;
     for (char c : key) h = h * 33u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
@@ -65,29 +70,28 @@ class KeyedTable {
 
   // Adds key at the head of its bucket, or replaces the value in place.
   void Set(std::string_view key, Value value) {
+    if (auto found = index_.find(key); found != index_.end()) {
+      found->second->second = std::move(value);
+      return;
+    }
     auto& chain = buckets_[BucketOf(key)];
-    for (auto& entry : chain)
-      if (entry.first == key) {
-        entry.second = std::move(value);
-        return;
-      }
     chain.emplace_front(std::string(key), std::move(value));
-    ++size_;
+    index_.emplace(std::string_view(chain.front().first), chain.begin());
   }
   const Value* Find(std::string_view key) const {
-    for (const auto& entry : buckets_[BucketOf(key)])
-      if (entry.first == key) return &entry.second;
-    return nullptr;
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &found->second->second;
   }
   Value* Find(std::string_view key) {
-    return const_cast<Value*>(static_cast<const KeyedTable&>(*this).Find(key));
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &found->second->second;
   }
   void Clear() {
+    index_.clear();
     for (auto& chain : buckets_) chain.clear();
-    size_ = 0;
   }
-  std::size_t Size() const { return size_; }
-  bool Empty() const { return size_ == 0; }
+  std::size_t Size() const { return index_.size(); }
+  bool Empty() const { return index_.empty(); }
 
   // Calls f(key, value) for every entry in enumeration order.
   template <typename F>
@@ -98,14 +102,16 @@ class KeyedTable {
   // The entries in enumeration order.
   std::vector<Entry> Entries() const {
     std::vector<Entry> entries;
-    entries.reserve(size_);
+    entries.reserve(Size());
     ForEach([&](const std::string& key, const Value& value) { entries.emplace_back(key, value); });
     return entries;
   }
 
  private:
+  // The chains give the order; the index (keys viewing the chains' own
+  // strings, which list nodes never move) keeps a lookup from walking them.
   std::array<std::list<Entry>, kBucketCount> buckets_;
-  std::size_t size_ = 0;
+  std::unordered_map<std::string_view, typename std::list<Entry>::iterator> index_;
 };
 
 // ---------------------------------------------------------------------------
@@ -328,7 +334,8 @@ class CDiscoveryModule : public CObject {
   virtual int ArchiveFile(const std::string& path, ArchiveDirection direction);
 
   // The same loads and saves on bytes in memory (tools and fuzzers).
-  int LoadFromBytes(std::span<const std::uint8_t> bytes);
+  // On failure `reason` (when given) says what stopped the load.
+  int LoadFromBytes(std::span<const std::uint8_t> bytes, std::string* reason = nullptr);
   int SaveToBytes(std::vector<std::uint8_t>& bytes);
   int LoadFromXMLText(std::string_view text);
   // Walks a DOCUMENT root element into the module; 0 success, 1 failure.
