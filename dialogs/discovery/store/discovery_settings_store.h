@@ -1,0 +1,65 @@
+// The discovery settings in the current user's registry: which transports to
+// search, local subnet or range, and the range ends. Values are addressed by
+// a numeric identifier; names come from the value table, the key path from
+// the language library (string 149 for kind 1, 143 for kind 2, 144 for any
+// other kind).
+//
+// Every accessor loads the current host's language library on its own; when
+// it cannot, it shows "Could not Load Language Library" (empty caption) and
+// does nothing (a number read returns 0). A missing key makes reads return
+// the defaults or "" and writes do nothing: the host's installer creates the
+// key, this library never does.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace discovery_store {
+
+// Identifiers of the values this library uses.
+constexpr int kIdIpxDiscovery = 97;        // "DoIpxDiscovery", number, default 1
+constexpr int kIdIpDiscovery = 98;         // "DoIpDiscovery", number, default 1
+constexpr int kIdIpv4Discovery = 99;       // "DoIpDiscoveryIPV4", number, default 1
+constexpr int kIdIpv6Discovery = 100;      // "DoIpDiscoveryIPV6", number, default 1
+constexpr int kIdUseSubnet = 101;          // "DoIpDiscoveryUseSubnet", number, default 1
+constexpr int kIdRangeFrom = 102;          // "DoIpDiscoveryRangeFrom", text
+constexpr int kIdRangeTo = 103;            // "DoIpDiscoveryRangeTo", text
+constexpr int kIdIpv6RangeFrom = 104;      // "DoIpDiscoveryIPV6RangeFrom", text
+constexpr int kIdIpv6RangeTo = 105;        // "DoIpDiscoveryIPV6RangeTo", text
+
+inline constexpr const char* kLoadFailedText = "Could not Load Language Library";
+
+struct ValueEntry {
+  int id;
+  const char* name;
+  int defaultValue;
+};
+// The table entry of an identifier; none when it has none.
+std::optional<ValueEntry> FindValueEntry(int id);
+
+// The key path (under HKEY_CURRENT_USER) of a settings location kind, read
+// from the given language library's strings.
+int KeyStringOfKind(int kind);
+
+int ReadNumber(int id, int kind);
+// Fills `text` (cut to bufferSize-1 bytes); "" when the key or value is missing.
+void ReadText(int id, std::string& text, int bufferSize, int kind);
+void WriteText(int id, const std::string& text, int kind);
+void WriteNumber(int id, int value, int kind);
+
+// The discovery dialog's settings as it stores them on OK.
+struct DiscoverySettings {
+  bool bUseLocalSubnet = true;
+  bool bTcpIpSearch = false;
+  bool bIpxSearch = false;
+  bool bIpv4Search = false;
+  bool bIpv6Search = false;
+  std::string ipRangeFrom;       // printable IPv4 texts
+  std::string ipRangeTo;
+  std::string strIpv6RangeFrom;
+  std::string strIpv6RangeTo;
+};
+// Writes the nine values in the dialog's order, all under one kind.
+void StoreSettings(const DiscoverySettings& settings, int kind);
+
+}  // namespace discovery_store

@@ -1,0 +1,37 @@
+// One row of the discovery dialog's device list and one entry of its list of
+// discovered addresses, as the engine hands them out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "util/language_library.h"
+
+namespace discovery {
+
+// Every text of a row comes from a 260-byte buffer: at most 259 bytes.
+constexpr std::size_t kMaxTextLength = 259;
+
+// A row: columns 0..4 are name, address, version label, location, model.
+struct DiscoveredDevice {
+  std::string strName;      // empty when the name GET failed
+  std::string strAddress;   // as queried; IPv6 in its display form
+  int nSnmpVersion = 1;     // 1 or 3
+  std::string strLocation;  // empty when the location GET failed
+  std::string strModel;     // empty when the model GET failed
+  bool bHighlight = false;  // image 3 instead of 2
+
+  int Image() const { return bHighlight ? 3 : 2; }
+};
+
+// An entry of the found-address list that feeds "LastDiscovered".
+struct DiscoveredAddress {
+  std::int32_t nState = -1;
+  std::string szAddress;  // the displayed address, at most 259 bytes
+};
+
+// "V1/V2" for version 1, language string 193 for version 3.
+std::string VersionLabel(int version, lang::HLANG language);
+
+}  // namespace discovery
