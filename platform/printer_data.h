@@ -3,6 +3,8 @@
 // printer data values. An unknown destination is the invalid handle.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/win_types.h"
@@ -16,5 +18,13 @@ namespace platform {
 // unknown destination), or another status when CUPS fails.
 LONG GetPrinterData(const void* printerHandle, const std::string& valueName, BYTE* data, DWORD size,
                     DWORD* needed);
+
+// Where destinations come from. By default CUPS (cupsGetNamedDest); tests
+// install a lookup that answers a destination's options as CUPS option text
+// ("name=value name2='two words'"), or none for an unknown destination. The
+// text is parsed by CUPS as its own options are. Returns the previous lookup;
+// an empty function restores CUPS.
+using PrinterDestinationLookup = std::function<std::optional<std::string>(const std::string& destination)>;
+PrinterDestinationLookup SetPrinterDestinationLookup(PrinterDestinationLookup lookup);
 
 }  // namespace platform

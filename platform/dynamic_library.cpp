@@ -1,0 +1,88 @@
+// Loading of the language, cipher and support libraries by their host names.
+// A "X.dll" name becomes "libX.so", then "X.so"; a plain name is looked for
+// beside this module first, then by the dynamic linker's own search.
+#include "platform/dynamic_library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/locations.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+struct LibraryHandle {
+  void* handle;
+};
+
+namespace {
+
+bool EndsWithDll(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == ".dll";
+}
+
+// The file names tried for one library name, in order, without a folder.
+std::vector<std::string> FileCandidates(const std::string& fileName) {
+  if (!EndsWithDll(fileName)) return {fileName};
+  std::string stem = fileName.substr(0, fileName.size() - 4);
+  return {"lib" + stem + ".so", stem + ".so", fileName};
+}
+
+void* Open(const std::string& path) {
+  dlerror();
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+}  // namespace
+
+std::string SharedObjectName(const std::string& name) {
+  size_t slash = name.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+  return folder + FileCandidates(file).front();
+}
+
+HMODULE LoadLibrary(const std::string& name) {
+  if (name.empty()) return nullptr;
+  void* handle = nullptr;
+  size_t slash = name.rfind('/');
+  if (slash != std::string::npos) {
+    // A name with a folder: that folder only.
+    std::string folder = name.substr(0, slash + 1);
+    for (const std::string& file : FileCandidates(name.substr(slash + 1))) {
+      if ((handle = Open(folder + file))) break;
+    }
+  } else {
+    const std::vector<std::string> files = FileCandidates(name);
+    const std::string moduleFolder = ModuleFolder() + "/";
+    for (const std::string& file : files) {
+      std::string path = moduleFolder + file;
+      if (access(path.c_str(), F_OK) == 0 && (handle = Open(path))) break;
+    }
+    for (size_t i = 0; !handle && i < files.size(); ++i) handle = Open(files[i]);
+  }
+  if (!handle) {
+    const char* error = dlerror();
+    Trace("LoadLibrary(%s) failed: %s", name.c_str(), error ? error : "not found");
+    return nullptr;
+  }
+  return new LibraryHandle{handle};
+}
+
+void* GetProcAddress(HMODULE module, const char* symbol) {
+  if (!module || !symbol) return nullptr;
+  return dlsym(module->handle, symbol);
+}
+
+void FreeLibrary(HMODULE module) {
+  if (!module) return;
+  dlclose(module->handle);
+  delete module;
+}
+
+}  // namespace platform

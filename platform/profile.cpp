@@ -1,0 +1,322 @@
+// Profile (INI) files with the Windows profile rules, parsed and written by
+// SimpleIni.
+//
+// A write: take an exclusive flock on "<file>.lock", read and parse the
+// current file, change it, write the whole text to a temporary file in the
+// same folder, fsync it, and rename it over the file. Readers take no lock:
+// the rename makes every reader see either the old or the new file whole.
+#include "platform/profile.h"
+
+// Plain bytes in and out: no wide-character conversion is needed.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+
+#include "platform/trace.h"
+
+namespace platform {
+
+namespace {
+
+using Ini = CSimpleIniCaseA;
+
+bool ReadWholeFile(const std::string& path, std::string& contents) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string data;
+  char chunk[65536];
+  ssize_t got;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0) data.append(chunk, static_cast<size_t>(got));
+  close(fd);
+  if (got < 0) return false;
+  contents = std::move(data);
+  return true;
+}
+
+// The text SimpleIni is given: without a UTF-8 byte order mark and without
+// lines that hold a NUL byte (SimpleIni would stop reading at the NUL).
+// Other lines that are not INI syntax SimpleIni itself skips.
+std::string ReadableText(const std::string& raw) {
+  std::string text;
+  size_t start = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (start < raw.size()) {
+    size_t end = raw.find('\n', start);
+    size_t next = end == std::string::npos ? raw.size() : end + 1;
+    if (std::memchr(raw.data() + start, '\0', next - start) == nullptr) text.append(raw, start, next - start);
+    start = next;
+  }
+  return text;
+}
+
+void Configure(Ini& ini) {
+  ini.SetUnicode(false);
+  ini.SetMultiKey(false);
+  ini.SetMultiLine(false);
+  ini.SetQuotes(true);  // "value" reads as value, as Windows reads it
+  ini.SetSpaces(false);
+}
+
+// Parses `file` into `ini`; a missing file is an empty profile.
+bool LoadProfile(const std::string& file, Ini& ini, bool* existed = nullptr) {
+  Configure(ini);
+  std::string raw;
+  bool found = ReadWholeFile(file, raw);
+  if (existed) *existed = found;
+  if (!found) return errno == ENOENT;
+  return ini.LoadData(ReadableText(raw)) >= 0;
+}
+
+template <typename Names>
+std::vector<std::string> InLoadOrder(Names names) {
+  names.sort(Ini::Entry::LoadOrder());
+  std::vector<std::string> out;
+  for (const auto& entry : names)
+    if (entry.pItem && *entry.pItem) out.emplace_back(entry.pItem);
+  return out;
+}
+
+std::vector<std::string> SectionNames(const Ini& ini) {
+  Ini::TNamesDepend sections;
+  ini.GetAllSections(sections);
+  return InLoadOrder(sections);
+}
+
+std::vector<std::string> KeyNames(const Ini& ini, const char* section) {
+  Ini::TNamesDepend keys;
+  ini.GetAllKeys(section, keys);
+  return InLoadOrder(keys);
+}
+
+// Copies a NUL-separated list into `buffer` by the Windows rule: every name
+// NUL-terminated, a final extra NUL; a list that does not fit is cut at
+// size-2 characters, ended by two NULs, and size-2 is returned.
+DWORD CopyList(const std::vector<std::string>& names, char* buffer, DWORD size) {
+  std::string list;
+  for (const std::string& name : names) {
+    list += name;
+    list += '\0';
+  }
+  if (list.size() + 1 <= size) {
+    std::memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = '\0';
+    return static_cast<DWORD>(list.size());
+  }
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, list.data(), size - 2);
+  buffer[size - 2] = '\0';
+  buffer[size - 1] = '\0';
+  return size - 2;
+}
+
+DWORD CopyText(const char* text, char* buffer, DWORD size) {
+  size_t length = std::min<size_t>(std::strlen(text), size - 1);
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+  return static_cast<DWORD>(length);
+}
+
+std::string Trim(const char* text) {
+  std::string s = text;
+  const char* space = " \t\v\f";
+  size_t first = s.find_first_not_of(space);
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(space) - first + 1);
+}
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+// A section name that reads back as itself: one line, no "]".
+bool ValidSectionName(const std::string& name) {
+  return !name.empty() && !HasLineBreak(name) && name.find(']') == std::string::npos;
+}
+
+// A key name that reads back as a key: one line, no "=", and not starting
+// like a section header or a comment.
+bool ValidKeyName(const std::string& name) {
+  return !name.empty() && !HasLineBreak(name) && name.find('=') == std::string::npos && name.front() != '[' &&
+         name.front() != ';' && name.front() != '#';
+}
+
+// The file a write replaces: the target of a symbolic link, so the link stays.
+std::string WriteTarget(const std::string& file) {
+  struct stat info{};
+  if (lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(file.c_str(), resolved)) return resolved;
+  }
+  return file;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t written = write(fd, p, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    p += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Replaces `file` with `contents` atomically: temporary file, fsync, rename.
+bool ReplaceFile(const std::string& file, const std::string& contents) {
+  struct stat old{};
+  bool existed = stat(file.c_str(), &old) == 0;
+  std::string temp = file + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, contents);
+  if (ok && existed) {
+    ok = fchmod(fd, old.st_mode & 07777) == 0;
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+      // Keeps the owner when we may (an administrator writing a user's file).
+      if (fchown(fd, old.st_uid, old.st_gid) != 0) Trace("profile: %s keeps a new owner", file.c_str());
+    }
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), file.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  size_t slash = file.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+// The advisory lock that serialises the writers of one file.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& file) {
+    fd_ = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~WriteLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                              DWORD size, const std::string& file) {
+  if (!buffer || size == 0) return 0;
+  Ini ini;
+  bool loaded = LoadProfile(file, ini);
+  if (!section) return CopyList(loaded ? SectionNames(ini) : std::vector<std::string>{}, buffer, size);
+  if (!key) return CopyList(loaded ? KeyNames(ini, section) : std::vector<std::string>{}, buffer, size);
+  const char* value = loaded ? ini.GetValue(section, key, nullptr) : nullptr;
+  if (!value) value = defaultValue ? defaultValue : "";
+  return CopyText(value, buffer, size);
+}
+
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const std::string& file) {
+  if (!section || !key) return static_cast<UINT>(defaultValue);
+  Ini ini;
+  const char* value = LoadProfile(file, ini) ? ini.GetValue(section, key, nullptr) : nullptr;
+  if (!value) return static_cast<UINT>(defaultValue);
+  const char* p = value;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  if (*p < '0' || *p > '9') return static_cast<UINT>(defaultValue);
+  // Digits beyond 32 bits wrap, as the unsigned result of the Windows call does.
+  UINT number = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) number = number * 10u + static_cast<UINT>(*p - '0');
+  return negative ? 0u - number : number;
+}
+
+DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const std::string& file) {
+  return GetPrivateProfileString(nullptr, nullptr, nullptr, buffer, size, file);
+}
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& file) {
+  if (!section || file.empty()) return 0;
+  const std::string sectionName = Trim(section);
+  if (!ValidSectionName(sectionName)) return 0;
+  std::string keyName;
+  if (key) {
+    keyName = Trim(key);
+    if (!ValidKeyName(keyName)) return 0;
+  }
+  // A value is one line: it ends at its first line break.
+  std::string text;
+  if (value) {
+    text = value;
+    size_t brk = text.find_first_of("\r\n");
+    if (brk != std::string::npos) text.resize(brk);
+  }
+
+  const std::string target = WriteTarget(file);
+  WriteLock lock(target);
+  if (!lock.held()) {
+    Trace("profile: cannot lock %s", target.c_str());
+    return 0;
+  }
+  Ini ini;
+  if (!LoadProfile(target, ini)) return 0;
+  bool changed = false;
+  if (!key) {
+    changed = ini.Delete(sectionName.c_str(), nullptr, true);
+  } else if (!value) {
+    changed = ini.Delete(sectionName.c_str(), keyName.c_str(), false);
+  } else {
+    const char* old = ini.GetValue(sectionName.c_str(), keyName.c_str(), nullptr);
+    changed = !old || text != old;
+    if (changed && ini.SetValue(sectionName.c_str(), keyName.c_str(), text.c_str()) < 0) return 0;
+  }
+  struct stat info{};
+  if (!changed && (!value || stat(target.c_str(), &info) == 0)) return 1;
+  std::string contents;
+  if (ini.Save(contents) < 0) return 0;
+  return ReplaceFile(target, contents) ? 1 : 0;
+}
+
+std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,
+                              const std::string& defaultValue, DWORD bufferSize) {
+  if (bufferSize == 0) return "";
+  std::vector<char> buffer(bufferSize, '\0');
+  DWORD length =
+      GetPrivateProfileString(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(), bufferSize, file);
+  return std::string(buffer.data(), length);
+}
+
+std::vector<std::string> ReadProfileSectionNames(const std::string& file) {
+  Ini ini;
+  return LoadProfile(file, ini) ? SectionNames(ini) : std::vector<std::string>{};
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// The trace hook: silent unless DISCOVERY_TRACE names a sink ("stderr" or a
+// file to append to). Each call writes one whole line under a lock, so lines
+// of several threads never interleave.
+#include "platform/trace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+constexpr const char kPrefix[] = "[NEW_DISCOVERY] ";
+
+struct Sink {
+  std::mutex mutex;
+  std::string target;  // the DISCOVERY_TRACE value the descriptor was opened for
+  int fd = -1;
+  bool ownsFd = false;
+};
+
+Sink& TheSink() {
+  static Sink sink;
+  return sink;
+}
+
+// Makes the sink follow the current DISCOVERY_TRACE value; false when silent.
+bool UpdateSink(Sink& sink) {
+  const char* env = std::getenv("DISCOVERY_TRACE");
+  std::string target = env ? env : "";
+  if (target == sink.target) return sink.fd >= 0;
+  if (sink.ownsFd) close(sink.fd);
+  sink.fd = -1;
+  sink.ownsFd = false;
+  sink.target = target;
+  if (target.empty()) return false;
+  if (target == "stderr") {
+    sink.fd = STDERR_FILENO;
+  } else {
+    sink.fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    sink.ownsFd = sink.fd >= 0;
+  }
+  return sink.fd >= 0;
+}
+
+}  // namespace
+
+bool TraceEnabled() {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  return UpdateSink(sink);
+}
+
+void Trace(const char* format, ...) {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  if (!UpdateSink(sink) || !format) return;
+
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string line = kPrefix;
+  if (length > 0) {
+    size_t start = line.size();
+    line.resize(start + static_cast<size_t>(length) + 1);
+    std::vsnprintf(line.data() + start, static_cast<size_t>(length) + 1, format, args);
+    line.resize(start + static_cast<size_t>(length));
+  }
+  va_end(args);
+  if (line.back() != '\n') line += '\n';
+
+  const char* data = line.data();
+  size_t left = line.size();
+  while (left > 0) {
+    ssize_t written = write(sink.fd, data, left);
+    if (written <= 0) break;
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+}  // namespace platform
