@@ -1,0 +1,103 @@
+// The process-wide context and the tables of application types and module
+// keys. The globals are plain variables: written on the host's UI thread,
+// read by the discovery workers only while the dialog keeps them unchanged.
+#include "util/host_context.h"
+
+#include <map>
+#include <mutex>
+
+std::int32_t g_nAppType = 0;
+std::uint8_t g_bSnmpV3Support = 0;
+std::string g_strCommunityName;
+
+namespace host {
+
+namespace {
+
+struct AppTypeEntry {
+  std::int32_t code;
+  AppTypeRow row;
+};
+
+constexpr AppTypeRow kFileDownload{"file download utility", "RV", 222};
+constexpr AppTypeRow kJobMonitor{"job monitor of the RM product line", "RM-JobWatch", 217};
+constexpr AppTypeRow kAddressBook{"address book utility", "Contact Ledger", 214};
+constexpr AppTypeRow kBackupRestore{"backup and restore utility", "ARC", 218};
+constexpr AppTypeRow kOwnCredentialFile{"host with an SNMPv3 credential file of its own", "", 216};
+constexpr AppTypeRow kDiscoveryHost{"discovery host", "", 223};
+
+// Codes of one row behave identically. 131/145/161 and 0 have no row.
+constexpr AppTypeEntry kAppTypes[] = {
+    {129, kFileDownload},      {143, kFileDownload},      {162, kFileDownload},
+    {130, kJobMonitor},        {144, kJobMonitor},        {154, kJobMonitor},
+    {132, kAddressBook},       {146, kAddressBook},       {152, kAddressBook},
+    {133, kBackupRestore},     {147, kBackupRestore},     {153, kBackupRestore},
+    {134, kOwnCredentialFile}, {148, kOwnCredentialFile}, {155, kOwnCredentialFile},
+    {166, kOwnCredentialFile}, {141, kDiscoveryHost},     {163, kDiscoveryHost},
+};
+
+struct ModuleKeyEntry {
+  const char* moduleKey;
+  const char* settingsName;  // "" for the credential-file form
+};
+
+constexpr ModuleKeyEntry kModuleKeys[] = {
+    {"FAX", ""},           {"WIA", ""},   {"PD", ""},
+    {"ARCV", "ARC"},       {"TWAIN", "TW"}, {"NC", "NetCapture"},
+    {"JOBWATCH", "RM-JobWatch"}, {"Retriever", "RV"}, {"CLG", "Contact Ledger"},
+    {"Installer", "Installer"},
+};
+
+std::string FoldCase(const std::string& text) {
+  std::string folded = text;
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return folded;
+}
+
+}  // namespace
+
+std::optional<AppTypeRow> FindAppType(std::int32_t appType) {
+  for (const AppTypeEntry& entry : kAppTypes)
+    if (entry.code == appType) return entry.row;
+  return std::nullopt;
+}
+
+std::optional<std::string> SettingsNameOfModuleKey(const std::string& moduleKey) {
+  for (const ModuleKeyEntry& entry : kModuleKeys)
+    if (moduleKey == entry.moduleKey) return std::string(entry.settingsName);
+  return std::nullopt;
+}
+
+bool IsDiscoveryHost(std::int32_t appType) { return appType == 141 || appType == 163; }
+
+unsigned RegisterWindowMessage(const std::string& name) {
+  // Registered message numbers, as the window system hands them out: from
+  // 0xC000 up, one per name (names compare without case), for the process.
+  static std::mutex mutex;
+  static std::map<std::string, unsigned> numbers;
+  constexpr unsigned kFirst = 0xC000;
+  constexpr unsigned kLast = 0xFFFF;
+  if (name.empty()) return 0;
+  std::lock_guard lock(mutex);
+  const std::string key = FoldCase(name);
+  auto it = numbers.find(key);
+  if (it != numbers.end()) return it->second;
+  const unsigned number = kFirst + static_cast<unsigned>(numbers.size());
+  if (number > kLast) return 0;
+  numbers.emplace(key, number);
+  return number;
+}
+
+namespace {
+// Registered when the library loads.
+const unsigned g_nJobWatchExitMessage = RegisterWindowMessage("JobWatch_Exit");
+}  // namespace
+
+// Also asked for by code that runs before the registration at load: both
+// registrations give the same number.
+unsigned JobWatchExitMessage() {
+  return g_nJobWatchExitMessage ? g_nJobWatchExitMessage : RegisterWindowMessage("JobWatch_Exit");
+}
+
+}  // namespace host
