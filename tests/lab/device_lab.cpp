@@ -1,0 +1,632 @@
+// Building and tearing down the device lab (see device_lab.h).
+//
+// Create: remove labs left by dead processes; make the namespaces; wire
+// the workstation and every device to the bridge and address them (one
+// `ip -batch` per namespace, devices in parallel); write each agent's
+// configuration; start the agents from the creating thread (so that they die
+// with it); wait until every agent has opened its ports; write the state
+// file a workstation child attaches to.
+#include "tests/lab/device_lab.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace lab {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInsideVariable = "DISCOVERY_LAB_INSIDE";
+constexpr const char* kProxyCommunity = "labproxy";
+
+std::string FindProgram(const char* name) {
+  for (const char* folder : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {
+    std::string path = std::string(folder) + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
+// Runs a program and waits for it; stdout goes to `output` when given,
+// stdin comes from `input` when given. Returns the exit code or -1.
+int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr,
+               const std::string* input = nullptr) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  int outPipe[2] = {-1, -1};
+  int inPipe[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output && pipe2(outPipe, O_CLOEXEC) == 0) posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  if (input && pipe2(inPipe, O_CLOEXEC) == 0) posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (outPipe[1] >= 0) close(outPipe[1]);
+  if (inPipe[0] >= 0) close(inPipe[0]);
+  if (rc != 0) {
+    if (outPipe[0] >= 0) close(outPipe[0]);
+    if (inPipe[1] >= 0) close(inPipe[1]);
+    return -1;
+  }
+  if (inPipe[1] >= 0) {
+    // Batches are small; the writer finishes before the reader needs more.
+    std::size_t done = 0;
+    while (done < input->size()) {
+      ssize_t n = write(inPipe[1], input->data() + done, input->size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(inPipe[1]);
+  }
+  if (outPipe[0] >= 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(outPipe[0], buffer, sizeof buffer)) > 0) output->append(buffer, static_cast<std::size_t>(n));
+    close(outPipe[0]);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Ip(const std::vector<std::string>& args, std::string* why = nullptr) {
+  std::vector<std::string> argv{"ip"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::string output;
+  if (RunProgram(argv, &output) == 0) return true;
+  if (why) {
+    *why = "command failed:";
+    for (const std::string& arg : argv) *why += " " + arg;
+  }
+  return false;
+}
+
+bool IpBatch(const std::string& netns, const std::string& batch, std::string* why) {
+  std::vector<std::string> argv{"ip", "-n", netns, "-batch", "-"};
+  std::string output;
+  if (RunProgram(argv, &output, &batch) == 0) return true;
+  if (why) *why = "ip -n " + netns + " -batch failed for:\n" + batch;
+  return false;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned char c : bytes) {
+    text += digits[c >> 4];
+    text += digits[c & 15];
+  }
+  return text;
+}
+
+std::string Unhex(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+std::string HostNumberHex(std::size_t index) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%zx", index + 2);
+  return text;
+}
+
+bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
+
+std::atomic<int> g_labCounter{0};
+
+// Removes namespaces of labs whose creating process is gone ("dlab<pid>x<n>-...").
+void SweepAbandonedLabs() {
+  std::string listing;
+  if (RunProgram({"ip", "netns", "list"}, &listing) != 0) return;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::string name = line.substr(0, line.find(' '));
+    if (name.rfind("dlab", 0) != 0) continue;
+    std::size_t x = name.find('x', 4);
+    if (x == std::string::npos) continue;
+    pid_t pid = static_cast<pid_t>(std::atoi(name.substr(4, x - 4).c_str()));
+    if (pid <= 0 || ProcessAlive(pid)) continue;
+    Ip({"netns", "del", name});
+    std::error_code ignored;
+    fs::remove_all("/etc/netns/" + name, ignored);
+  }
+}
+
+// One line of an agent configuration for an OID and a LabDevice value text.
+std::string OverrideLine(const std::string& oid, const std::string& value) {
+  if (value.rfind("oid:", 0) == 0) return "override " + oid + " object_id " + value.substr(4) + "\n";
+  if (value.rfind("int:", 0) == 0) return "override " + oid + " integer " + value.substr(4) + "\n";
+  if (value.empty()) return "override " + oid + " octet_str \"\"\n";
+  return "override " + oid + " octet_str 0x" + Hex(value) + "\n";
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text)
+    if (c != '"' && c != '\n' && c != '\\') quoted += c;
+  return quoted + "\"";
+}
+
+std::string AgentConfiguration(const LabDevice& device, const std::string& engineIdHex, const std::string& folder) {
+  std::ostringstream conf;
+  conf << "agentAddress udp:161,udp6:161\n"
+       << "dontLogTCPWrappersConnects yes\n"
+       << "exactEngineID 0x" << engineIdHex << "\n"
+       << "rocommunity " << device.community << " default\n"
+       << "rocommunity6 " << device.community << " default\n"
+       // The context "MFP" is served by proxying it to the agent's own default context.
+       << "rocommunity " << kProxyCommunity << " 127.0.0.1\n"
+       << "proxy -Cn MFP -v 2c -c " << kProxyCommunity << " 127.0.0.1 .1.3\n";
+  if (!device.v3Users.empty()) {
+    conf << "view labview included .1\n";
+    for (const V3User& user : device.v3Users) {
+      conf << "createUser " << user.name << " " << user.auth << " " << Quoted(user.authPassword);
+      if (!user.priv.empty()) conf << " " << user.priv << " " << Quoted(user.privPassword);
+      conf << "\ngroup labv3 usm " << user.name << "\n";
+    }
+    conf << "access labv3 \"\" usm auth prefix labview none none\n";
+  }
+  std::map<std::string, std::string> objects{
+      {"1.3.6.1.2.1.1.2.0", "oid:" + device.sysObjectId},
+      {"1.3.6.1.2.1.1.5.0", device.name},
+      {"1.3.6.1.2.1.1.6.0", device.location},
+      {"1.3.6.1.2.1.25.3.2.1.3.1", device.model},
+      {kPrinterNameOid, device.name},
+      {kNameOid, device.name},
+      {std::string(kNameOid) + ".1", device.name},
+      {kModelOid, device.model},
+      {kLocationOid, device.location},
+  };
+  for (const auto& [oid, value] : device.extraOids) objects[oid] = value;
+  for (const auto& [oid, value] : objects) conf << OverrideLine(oid, value);
+  int extendIndex = 0;
+  for (const auto& [name, output] : device.extendOutputs) {
+    std::string file = folder + "/extend" + std::to_string(extendIndex++);
+    std::ofstream(file, std::ios::binary) << output;
+    conf << "extend " << name << " /bin/cat " << file << "\n";
+  }
+  return conf.str();
+}
+
+}  // namespace
+
+std::vector<V3User> AllV3Combinations() {
+  std::vector<V3User> users;
+  for (const char* auth : {"MD5", "SHA"})
+    for (const char* priv : {"", "DES", "AES"}) {
+      V3User user;
+      user.auth = auth;
+      user.priv = priv;
+      user.name = std::string(auth[0] == 'M' ? "md5" : "sha") + (priv[0] ? (priv[0] == 'D' ? "des" : "aes") : "none");
+      users.push_back(user);
+    }
+  return users;
+}
+
+std::vector<LabDevice> Devices(std::size_t count) {
+  std::vector<LabDevice> devices(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    devices[i].name = "Lab device " + std::to_string(i + 1);
+    devices[i].location = "Lab room " + std::to_string(i + 1);
+  }
+  return devices;
+}
+
+bool LabAvailable(std::string* why) {
+  std::string reason;
+  if (geteuid() != 0)
+    reason = "the device lab needs root (network namespaces)";
+  else if (FindProgram("ip").empty())
+    reason = "the device lab needs the ip program (iproute2)";
+  else if (FindProgram("snmpd").empty())
+    reason = "the device lab needs Debian's snmpd";
+  if (why) *why = reason;
+  return reason.empty();
+}
+
+bool InsideWorkstation() { return std::getenv(kInsideVariable) != nullptr; }
+
+std::string DeviceLab::ExtendOutputOid(const std::string& name) {
+  std::string oid = "1.3.6.1.4.1.8072.1.3.2.3.1.2." + std::to_string(name.size());
+  for (unsigned char c : name) oid += "." + std::to_string(c);
+  return oid;
+}
+
+std::string DeviceLab::DeviceIpv4(std::size_t index) const {
+  return "198.18." + std::to_string(devices_.at(index).subnet) + "." + std::to_string(index + 2);
+}
+
+std::string DeviceLab::DeviceIpv6Global(std::size_t index) const {
+  int subnet = devices_.at(index).subnet;
+  return (subnet ? "2001:db8:0:" + std::to_string(subnet) + "::" : std::string("2001:db8::")) + HostNumberHex(index);
+}
+
+std::string DeviceLab::DeviceIpv6LinkLocal(std::size_t index) const {
+  (void)devices_.at(index);
+  return "fe80::d:" + HostNumberHex(index) + "%" + kWorkstationInterface;
+}
+
+std::string DeviceLab::DeviceNamespace(std::size_t index) const {
+  (void)devices_.at(index);
+  return prefix_ + "-d" + std::to_string(index);
+}
+
+std::unique_ptr<DeviceLab> DeviceLab::Create(const std::vector<LabDevice>& devices, std::string* whyNot,
+                                             bool persistent) {
+  std::string why;
+  if (!LabAvailable(&why)) {
+    if (whyNot) *whyNot = why;
+    return nullptr;
+  }
+  if (devices.size() > 250) {
+    if (whyNot) *whyNot = "a lab holds at most 250 devices";
+    return nullptr;
+  }
+  SweepAbandonedLabs();
+  std::unique_ptr<DeviceLab> lab(new DeviceLab);
+  lab->owner_ = true;
+  lab->persistent_ = persistent;
+  lab->devices_ = devices;
+  lab->agentPids_.assign(devices.size(), -1);
+  int counter = g_labCounter.fetch_add(1);
+  // Persistent labs outlive their creator, so they carry a prefix the sweep ignores.
+  lab->prefix_ = (persistent ? "dlsh" : "dlab") + std::to_string(getpid()) + "x" + std::to_string(counter);
+  char folderTemplate[] = "/tmp/devicelab-XXXXXX";
+  if (!mkdtemp(folderTemplate)) {
+    if (whyNot) *whyNot = "cannot create a lab folder under /tmp";
+    return nullptr;
+  }
+  lab->folder_ = folderTemplate;
+  chmod(lab->folder_.c_str(), 0755);
+  lab->stateFile_ = lab->folder_ + "/state";
+  if (!lab->Build(&why)) {
+    if (whyNot) *whyNot = why;
+    lab->TearDown();
+    lab->prefix_.clear();
+    return nullptr;
+  }
+  return lab;
+}
+
+bool DeviceLab::Build(std::string* whyNot) {
+  const std::string bridgeNs = prefix_ + "-br";
+  const std::string workstationNs = WorkstationNamespace();
+  if (!Ip({"netns", "add", bridgeNs}, whyNot) || !Ip({"netns", "add", workstationNs}, whyNot)) return false;
+  if (!IpBatch(bridgeNs,
+               "link set lo up\n"
+               "link add br0 type bridge mcast_snooping 0\n"
+               "link set br0 up\n"
+               "link add ws type veth peer name eth0 netns " + workstationNs + "\n"
+               "link set ws master br0 up\n",
+               whyNot))
+    return false;
+  if (!IpBatch(workstationNs,
+               "link set lo up\n"
+               "link set eth0 addrgenmode none\n"
+               "link set eth0 up\n"
+               "addr add 198.18.0.1/24 dev eth0\n"
+               "addr add 2001:db8::1/64 dev eth0 nodad\n"
+               "addr add fe80::1:1/64 dev eth0 nodad\n"
+               "route add default dev eth0\n"
+               "route add ::/0 dev eth0\n",
+               whyNot))
+    return false;
+
+  // The workstation resolves this machine's host name to its lab address.
+  char hostName[256] = {};
+  gethostname(hostName, sizeof hostName - 1);
+  std::error_code error;
+  fs::create_directories("/etc/netns/" + workstationNs, error);
+  std::ofstream("/etc/netns/" + workstationNs + "/hosts")
+      << "127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n"
+      << kWorkstationIpv4 << "\t" << hostName << "\n";
+
+  // Devices, in parallel: namespace, veth on the bridge, addresses, routes, configuration.
+  std::atomic<std::size_t> next{0};
+  std::mutex failureMutex;
+  std::string failure;
+  auto worker = [&] {
+    for (std::size_t i = next++; i < devices_.size(); i = next++) {
+      const LabDevice& device = devices_[i];
+      const std::string ns = DeviceNamespace(i);
+      const std::string port = "d" + std::to_string(i);
+      const std::string host = std::to_string(i + 2);
+      std::string why;
+      std::ostringstream batch;
+      batch << "link set lo up\nlink set eth0 addrgenmode none\nlink set eth0 up\n";
+      if (device.ipv4) batch << "addr add 198.18." << device.subnet << "." << host << "/24 dev eth0\n"
+                             << "route add default dev eth0\n";
+      if (device.ipv6) {
+        std::string global = DeviceIpv6Global(i);
+        batch << "addr add " << global << "/64 dev eth0 nodad\n"
+              << "addr add fe80::d:" << HostNumberHex(i) << "/64 dev eth0 nodad\n"
+              << "route add ::/0 dev eth0\n";
+      }
+      bool ok = Ip({"netns", "add", ns}, &why) &&
+                IpBatch(prefix_ + "-br",
+                        "link add " + port + " type veth peer name eth0 netns " + ns + "\nlink set " + port +
+                            " master br0 up\n",
+                        &why) &&
+                IpBatch(ns, batch.str(), &why);
+      if (ok && !device.ipv6)
+        ok = RunProgram({"ip", "netns", "exec", ns, "sysctl", "-q", "-w", "net.ipv6.conf.eth0.disable_ipv6=1"}) == 0;
+      if (ok) {
+        std::string folder = folder_ + "/d" + std::to_string(i);
+        fs::create_directories(folder + "/persist", error);
+        std::string engineId = "80001f8804" + Hex(prefix_ + "-" + std::to_string(i));
+        std::ofstream(folder + "/agent.conf") << AgentConfiguration(device, engineId, folder);
+      }
+      if (!ok) {
+        std::lock_guard lock(failureMutex);
+        if (failure.empty()) failure = why.empty() ? "device setup failed" : why;
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    std::size_t count = std::min<std::size_t>(16, std::max<std::size_t>(1, devices_.size()));
+    for (std::size_t t = 0; t < count; ++t) workers.emplace_back(worker);
+  }
+  if (!failure.empty()) {
+    if (whyNot) *whyNot = failure;
+    return false;
+  }
+
+  for (std::size_t i = 0; i < devices_.size(); ++i)
+    if (devices_[i].agent && !SpawnAgent(i)) {
+      if (whyNot) *whyNot = "cannot start snmpd for device " + std::to_string(i);
+      return false;
+    }
+
+  // An agent logs its version line once its ports are open.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30 + devices_.size() / 5);
+  for (std::size_t i = 0; i < devices_.size(); ++i) {
+    if (!devices_[i].agent) continue;
+    const std::string log = folder_ + "/d" + std::to_string(i) + "/log";
+    for (;;) {
+      std::ifstream in(log);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.find("NET-SNMP version") != std::string::npos) break;
+      int status = 0;
+      bool exited = persistent_ ? !ProcessAlive(agentPids_[i]) : waitpid(agentPids_[i], &status, WNOHANG) == agentPids_[i];
+      if (exited || std::chrono::steady_clock::now() > deadline) {
+        if (exited) agentPids_[i] = -1;
+        if (whyNot) *whyNot = "snmpd of device " + std::to_string(i) + " did not start; its log:\n" + text;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  if (!WriteState()) {
+    if (whyNot) *whyNot = "cannot write the lab state file";
+    return false;
+  }
+  return true;
+}
+
+bool DeviceLab::SpawnAgent(std::size_t index) {
+  const std::string folder = folder_ + "/d" + std::to_string(index);
+  const std::string netnsPath = "/run/netns/" + DeviceNamespace(index);
+  const std::string snmpd = FindProgram("snmpd");
+  std::vector<std::string> argv{snmpd, "-f", "-C", "-c", folder + "/agent.conf", "-Lf", folder + "/log",
+                                "-p", folder + "/pid", "-M", "/dev/null", "-m", ""};
+  std::vector<std::string> env{"SNMP_PERSISTENT_DIR=" + folder + "/persist", "MIBS=", "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+  std::vector<char*> args, envp;
+  for (std::string& s : argv) args.push_back(s.data());
+  args.push_back(nullptr);
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::remove((folder + "/log").c_str());
+
+  int netnsFd = open(netnsPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (netnsFd < 0) return false;
+  const pid_t parent = getpid();
+  const bool persistent = persistent_;
+  pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here on.
+    if (persistent) {
+      setsid();
+    } else {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+    }
+    if (setns(netnsFd, CLONE_NEWNET) != 0) _exit(126);
+    int devNull = open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+      dup2(devNull, 0);
+      dup2(devNull, 1);
+      dup2(devNull, 2);
+    }
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  close(netnsFd);
+  if (pid < 0) return false;
+  agentPids_[index] = pid;
+  return true;
+}
+
+bool DeviceLab::StopAgent(std::size_t index) {
+  pid_t pid = agentPids_.at(index);
+  if (pid <= 0) return false;
+  kill(pid, SIGKILL);
+  if (owner_ && !persistent_) waitpid(pid, nullptr, 0);
+  agentPids_[index] = -1;
+  return true;
+}
+
+bool DeviceLab::StartAgent(std::size_t index) {
+  if (agentPids_.at(index) > 0 || !owner_) return false;
+  if (!SpawnAgent(index)) return false;
+  const std::string log = folder_ + "/d" + std::to_string(index) + "/log";
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("NET-SNMP version") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+void DeviceLab::TearDown() {
+  for (pid_t pid : agentPids_)
+    if (pid > 0) kill(pid, SIGTERM);
+  for (pid_t& pid : agentPids_) {
+    if (pid <= 0) continue;
+    bool gone = false;
+    for (int tries = 0; tries < 200 && !gone; ++tries) {
+      gone = persistent_ ? !ProcessAlive(pid) : waitpid(pid, nullptr, WNOHANG) == pid;
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!gone) {
+      kill(pid, SIGKILL);
+      if (!persistent_) waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+  }
+  std::vector<std::string> names{prefix_ + "-br", WorkstationNamespace()};
+  for (std::size_t i = 0; i < devices_.size(); ++i) names.push_back(DeviceNamespace(i));
+  for (const std::string& name : names) Ip({"netns", "del", name});
+  std::error_code ignored;
+  fs::remove_all("/etc/netns/" + WorkstationNamespace(), ignored);
+  if (!folder_.empty()) fs::remove_all(folder_, ignored);
+}
+
+DeviceLab::~DeviceLab() {
+  if (owner_ && !persistent_ && !prefix_.empty()) TearDown();
+}
+
+bool DeviceLab::Destroy(const std::string& stateFile) {
+  DeviceLab lab;
+  if (!lab.LoadState(stateFile)) return false;
+  lab.persistent_ = true;  // the agents are not our children
+  lab.TearDown();
+  return true;
+}
+
+std::unique_ptr<DeviceLab> DeviceLab::Attach(const std::string& stateFile, std::string* whyNot) {
+  std::unique_ptr<DeviceLab> lab(new DeviceLab);
+  if (!lab->LoadState(stateFile)) {
+    if (whyNot) *whyNot = "cannot read the lab state file " + stateFile;
+    return nullptr;
+  }
+  return lab;
+}
+
+// State file: one "key hex..." line per field; a device block starts with
+// "device" and lists its fields.
+bool DeviceLab::WriteState() const {
+  std::ofstream out(stateFile_);
+  out << "prefix " << Hex(prefix_) << "\nfolder " << Hex(folder_) << "\n";
+  for (std::size_t i = 0; i < devices_.size(); ++i) {
+    const LabDevice& d = devices_[i];
+    out << "device\n"
+        << "name " << Hex(d.name) << "\nmodel " << Hex(d.model) << "\nlocation " << Hex(d.location)
+        << "\nsysobjectid " << Hex(d.sysObjectId) << "\ncommunity " << Hex(d.community) << "\nflags " << d.ipv4 << " "
+        << d.ipv6 << " " << d.subnet << " " << d.agent << " " << agentPids_[i] << "\n";
+    for (const V3User& u : d.v3Users)
+      out << "user " << Hex(u.name) << " " << Hex(u.auth) << " " << Hex(u.authPassword) << " x" << Hex(u.priv) << " "
+          << Hex(u.privPassword) << "\n";
+    for (const auto& [oid, value] : d.extraOids) out << "oid " << Hex(oid) << " x" << Hex(value) << "\n";
+    for (const auto& [name, value] : d.extendOutputs) out << "extend " << Hex(name) << " x" << Hex(value) << "\n";
+  }
+  return static_cast<bool>(out);
+}
+
+bool DeviceLab::LoadState(const std::string& stateFile) {
+  std::ifstream in(stateFile);
+  if (!in) return false;
+  stateFile_ = stateFile;
+  std::string line;
+  auto unx = [](std::string text) { return Unhex(text.empty() ? text : text.substr(text[0] == 'x' ? 1 : 0)); };
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string key, a, b, c, d, e;
+    fields >> key;
+    if (key == "prefix") fields >> a, prefix_ = Unhex(a);
+    else if (key == "folder") fields >> a, folder_ = Unhex(a);
+    else if (key == "device") devices_.emplace_back(), devices_.back().v3Users.clear(), agentPids_.push_back(-1);
+    else if (devices_.empty()) continue;
+    else if (key == "name") fields >> a, devices_.back().name = Unhex(a);
+    else if (key == "model") fields >> a, devices_.back().model = Unhex(a);
+    else if (key == "location") fields >> a, devices_.back().location = Unhex(a);
+    else if (key == "sysobjectid") fields >> a, devices_.back().sysObjectId = Unhex(a);
+    else if (key == "community") fields >> a, devices_.back().community = Unhex(a);
+    else if (key == "flags") {
+      int ipv4 = 1, ipv6 = 1, subnet = 0, agent = 1, pid = -1;
+      fields >> ipv4 >> ipv6 >> subnet >> agent >> pid;
+      devices_.back().ipv4 = ipv4;
+      devices_.back().ipv6 = ipv6;
+      devices_.back().subnet = subnet;
+      devices_.back().agent = agent;
+      agentPids_.back() = pid;
+    } else if (key == "user") {
+      fields >> a >> b >> c >> d >> e;
+      devices_.back().v3Users.push_back(V3User{Unhex(a), Unhex(b), Unhex(c), unx(d), Unhex(e)});
+    } else if (key == "oid") {
+      fields >> a >> b;
+      devices_.back().extraOids[Unhex(a)] = unx(b);
+    } else if (key == "extend") {
+      fields >> a >> b;
+      devices_.back().extendOutputs[Unhex(a)] = unx(b);
+    }
+  }
+  return !prefix_.empty();
+}
+
+int DeviceLab::RunInWorkstation(const std::vector<std::string>& argv, std::string* output) const {
+  std::vector<std::string> command{"ip", "netns", "exec", WorkstationNamespace()};
+  command.insert(command.end(), argv.begin(), argv.end());
+  return RunProgram(command, output);
+}
+
+void RunLabTest(const std::vector<LabDevice>& devices, const std::function<void(const DeviceLab&)>& body) {
+  std::string why;
+  if (const char* stateFile = std::getenv(kInsideVariable)) {
+    std::unique_ptr<DeviceLab> lab = DeviceLab::Attach(stateFile, &why);
+    ASSERT_TRUE(lab) << why;
+    body(*lab);
+    return;
+  }
+  if (!LabAvailable(&why)) GTEST_SKIP() << why;
+  std::unique_ptr<DeviceLab> lab = DeviceLab::Create(devices, &why);
+  ASSERT_TRUE(lab) << why;
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string filter = std::string(info->test_suite_name()) + "." + info->name();
+  std::error_code error;
+  std::string self = fs::read_symlink("/proc/self/exe", error).string();
+  ASSERT_FALSE(self.empty()) << "cannot find the test program";
+  int rc = lab->RunInWorkstation({"env", "-u", "GTEST_OUTPUT", std::string(kInsideVariable) + "=" + lab->StateFile(),
+                                  self, "--gtest_filter=" + filter, "--gtest_also_run_disabled_tests"});
+  EXPECT_EQ(rc, 0) << "the test body failed inside the lab workstation (see its output above)";
+}
+
+}  // namespace lab

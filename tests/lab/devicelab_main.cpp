@@ -1,0 +1,39 @@
+// devicelab: builds a persistent device lab for demos and benchmarks.
+//   devicelab up N STATEFILE      build N default devices, write the state file
+//   devicelab down STATEFILE      tear the lab down
+//   devicelab exec STATEFILE CMD  run CMD in the workstation namespace
+//   devicelab info STATEFILE      print the workstation namespace and device addresses
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/lab/device_lab.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const char* usage = "usage: devicelab up N STATEFILE | down STATEFILE | exec STATEFILE CMD... | info STATEFILE\n";
+  if (args.size() < 2) return std::fputs(usage, stderr), 2;
+  std::string why;
+  if (args[0] == "up" && args.size() == 3) {
+    int count = std::atoi(args[1].c_str());
+    auto lab = lab::DeviceLab::Create(lab::Devices(static_cast<std::size_t>(count)), &why, true);
+    if (!lab) return std::fprintf(stderr, "devicelab: %s\n", why.c_str()), 1;
+    std::filesystem::copy_file(lab->StateFile(), args[2], std::filesystem::copy_options::overwrite_existing);
+    std::printf("%s\n", lab->WorkstationNamespace().c_str());
+    return 0;
+  }
+  if (args[0] == "down" && args.size() == 2) return lab::DeviceLab::Destroy(args[1]) ? 0 : 1;
+  auto lab = lab::DeviceLab::Attach(args[1], &why);
+  if (!lab) return std::fprintf(stderr, "devicelab: %s\n", why.c_str()), 1;
+  if (args[0] == "exec" && args.size() > 2) return lab->RunInWorkstation({args.begin() + 2, args.end()});
+  if (args[0] == "info") {
+    std::printf("workstation %s\n", lab->WorkstationNamespace().c_str());
+    for (std::size_t i = 0; i < lab->size(); ++i)
+      std::printf("device %zu %s %s %s\n", i, lab->DeviceIpv4(i).c_str(), lab->DeviceIpv6Global(i).c_str(),
+                  lab->DeviceIpv6LinkLocal(i).c_str());
+    return 0;
+  }
+  return std::fputs(usage, stderr), 2;
+}
