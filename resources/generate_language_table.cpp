@@ -1,0 +1,143 @@
+// Turns a language table (one string per line, NUMBER<TAB>TEXT, with \n, \t
+// and \\ escapes; "#" lines and blank lines ignored) into the C++ source of a
+// language library: a sorted table and the exported lookup
+//   extern "C" const char* DiscoveryLanguageString(int number);
+// A malformed line, an unknown escape or a number given twice stops the
+// build with the file and line named.
+//
+// usage: generate_language_table TABLE OUTPUT
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr long kMaxNumber = 65535;  // string numbers are 16-bit
+
+bool Unescape(const std::string& text, std::string& out, std::string& error) {
+  out.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 == text.size()) {
+      error = "a lone backslash ends the text (write \\\\ for a backslash)";
+      return false;
+    }
+    switch (text[++i]) {
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case '\\': out += '\\'; break;
+      default:
+        error = std::string("unknown escape \\") + text[i] + " (write \\\\ for a backslash)";
+        return false;
+    }
+  }
+  return true;
+}
+
+// A C++ string literal holding exactly the bytes of `text`.
+std::string Literal(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F && c != '?') {
+      out += static_cast<char>(c);
+    } else {
+      // Octal escapes take at most three digits, so the next byte never joins them.
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%03o", c);
+      out += escape;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: generate_language_table TABLE OUTPUT\n";
+    return 2;
+  }
+  const std::string tablePath = argv[1];
+  std::ifstream table(tablePath, std::ios::binary);
+  if (!table) {
+    std::cerr << tablePath << ": cannot be read\n";
+    return 1;
+  }
+  std::map<long, std::string> strings;
+  std::map<long, int> lineOf;
+  std::string line;
+  int lineNumber = 0;
+  int errors = 0;
+  auto fail = [&](const std::string& message) {
+    std::cerr << tablePath << ":" << lineNumber << ": " << message << "\n";
+    ++errors;
+  };
+  while (std::getline(table, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos || line.front() == '#') continue;
+    size_t tab = line.find('\t');
+    std::string digits = line.substr(0, tab);
+    if (tab == std::string::npos || digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      fail("expected NUMBER<TAB>TEXT");
+      continue;
+    }
+    long number = std::stol(digits);
+    if (number > kMaxNumber) {
+      fail("string number " + digits + " is above 65535");
+      continue;
+    }
+    std::string text, error;
+    if (!Unescape(line.substr(tab + 1), text, error)) {
+      fail(error);
+      continue;
+    }
+    if (strings.count(number)) {
+      fail("string " + digits + " is already given on line " + std::to_string(lineOf[number]));
+      continue;
+    }
+    strings[number] = text;
+    lineOf[number] = lineNumber;
+  }
+  if (errors) return 1;
+
+  std::ostringstream out;
+  out << "// Generated from " << tablePath << " by generate_language_table. Do not edit.\n"
+      << "#include <algorithm>\n#include <iterator>\n\nnamespace {\n\n"
+      << "struct Entry {\n  int number;\n  const char* text;\n};\n\n"
+      << "constexpr Entry kStrings[] = {\n";
+  for (const auto& [number, text] : strings) out << "    {" << number << ", " << Literal(text) << "},\n";
+  if (strings.empty()) out << "    {-1, nullptr},\n";
+  out << "};\n\n}  // namespace\n\n"
+      << "extern \"C\" __attribute__((visibility(\"default\"))) const char* DiscoveryLanguageString(int number) {\n"
+      << "  const Entry* end = std::end(kStrings);\n"
+      << "  const Entry* found = std::lower_bound(std::begin(kStrings), end, number,\n"
+      << "                                        [](const Entry& e, int n) { return e.number < n; });\n"
+      << "  return found != end && found->number == number ? found->text : nullptr;\n"
+      << "}\n";
+
+  // Rewritten only when it changes, so an unchanged table relinks nothing.
+  const std::string outputPath = argv[2];
+  std::ifstream existing(outputPath, std::ios::binary);
+  std::ostringstream old;
+  if (existing) old << existing.rdbuf();
+  if (existing && old.str() == out.str()) return 0;
+  existing.close();
+  std::ofstream output(outputPath, std::ios::binary | std::ios::trunc);
+  output << out.str();
+  if (!output) {
+    std::cerr << outputPath << ": cannot be written\n";
+    return 1;
+  }
+  return 0;
+}
