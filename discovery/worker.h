@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <stop_token>
@@ -88,6 +89,7 @@ class DiscoveryWorker {
   void BroadcastThread(std::stop_token stop);
   void QueryThread(std::stop_token stop);
   void JoinThreads();
+  void Notify();
 
   DiscoveryRunState& state_;
   DiscoverySink& sink_;
@@ -101,6 +103,9 @@ class DiscoveryWorker {
   std::mutex wakeMutex_;
   std::condition_variable_any wake_;
   bool broadcastEnded_ = false;
+  std::uint64_t wakeGeneration_ = 0;
+  // g_nAppType when the run started: the short pass's community rule.
+  std::int32_t shortPassAppType_ = 0;
 };
 
 }  // namespace discovery
