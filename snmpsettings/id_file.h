@@ -70,9 +70,10 @@ class CipherLibrary {
   platform::LoadedLibrary library_;
 };
 
-// Copies `from` over `to` (mode 0600, atomically). False, `to` untouched,
+// Copies `from` over `to` (mode 0600, atomically); with `replace` false an
+// existing `to` is kept. False, `to` untouched,
 // when `from` cannot be read or `to` cannot be written.
-bool CopyIdFile(const std::string& from, const std::string& to);
+bool CopyIdFile(const std::string& from, const std::string& to, bool replace = true);
 
 // Checkpoint of the host ID file of CSNMPRegistry(g_nAppType):
 //   1 put the checkpoint copy back over the host ID file;
