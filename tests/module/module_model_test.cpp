@@ -22,12 +22,14 @@ using LDDM::COID;
 //   "AB" 65*33 + 66 = 2211 = 17*130 + 1       -> 1  (with "E")
 //   "\x80A" (-128)*33 + 65 = -4159; as uint32 2^32 - 4159 = 1 - 4159 = -4158
 //        = -(17*244 + 10) = -10 = 7 mod 17    -> 7
-//        (an unsigned byte would give 128*33 + 65 = 4289 -> 5)
-// Added in the order A, D, R, E, AB, \x80A, C, the enumeration visits
-// bucket 0: D; bucket 1: AB (newest first), E; bucket 7: \x80A;
-// bucket 14: R, A; bucket 16: C.
-const std::vector<std::string> kInsertionOrder = {"A", "D", "R", "E", "AB", "\x80" "A", "C"};
-const std::vector<std::string> kEnumerationOrder = {"D", "AB", "E", "\x80" "A", "R", "A", "C"};
+//   "\xFFA" (-1)*33 + 65 = 32 = 17 + 15       -> 15
+//        (an unsigned byte would give 255*33 + 65 = 8480 = 17*498 + 14 -> 14,
+//        the bucket of A and R, at its head)
+// Added in the order A, D, R, E, AB, \xFFA, C, the enumeration visits
+// bucket 0: D; bucket 1: AB (newest first), E; bucket 14: R, A;
+// bucket 15: \xFFA; bucket 16: C.
+const std::vector<std::string> kInsertionOrder = {"A", "D", "R", "E", "AB", "\xFF" "A", "C"};
+const std::vector<std::string> kEnumerationOrder = {"D", "AB", "E", "R", "A", "\xFF" "A", "C"};
 
 TEST(ModuleTables, ResourceIdsEnumerateByBucketNewestFirst) {
   LDDM::CResIDs ids;
@@ -39,7 +41,7 @@ TEST(ModuleTables, ResourceIdsEnumerateByBucketNewestFirst) {
   std::vector<std::string> order;
   for (const auto& key : keys) order.push_back(key->key);
   EXPECT_EQ(order, kEnumerationOrder);
-  EXPECT_EQ(keys[5]->id, 99);
+  EXPECT_EQ(keys[4]->id, 99);
 
   ids.FreeKeys(keys);
   EXPECT_EQ(keys.size(), kEnumerationOrder.size());
