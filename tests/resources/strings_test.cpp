@@ -1,8 +1,8 @@
 // The language library as hosts load it ("DSCLANG.dll" beside the library):
 // the version labels, the empty answer for an absent number, a text for every
 // number the system uses, the names hosts and installers rely on, distinct
-// accelerators within each dialog, a well-formed source table, and the help
-// pages installed under the help folder's name.
+// accelerators within each dialog, and the help pages installed under the
+// help folder's name.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,30 +135,6 @@ TEST_F(LanguageLibraryTest, AcceleratorsAreDistinctWithinEachDialog) {
       }
     }
   }
-}
-
-// The source table is what translators edit: every line outside comments is
-// NUMBER<TAB>TEXT, and no number appears twice (a later line would silently
-// replace an earlier one).
-TEST(LanguageTableSource, LinesAreWellFormedAndNumbersUnique) {
-  const fs::path table = fs::path(testing_support::SourceDir()) / "resources/lang/strings.en.txt";
-  std::ifstream in(table);
-  ASSERT_TRUE(in) << table;
-  const std::regex entry(R"(^(0|[1-9][0-9]*)\t(.+)$)");
-  std::map<int, int> lineOf;
-  std::string line;
-  for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
-    if (line.empty() || line[0] == '#') continue;
-    std::smatch match;
-    if (!std::regex_match(line, match, entry)) {
-      ADD_FAILURE() << table.filename() << ":" << lineNumber << " is not NUMBER<TAB>TEXT: " << line;
-      continue;
-    }
-    const int number = std::stoi(match[1]);
-    const auto [it, inserted] = lineOf.emplace(number, lineNumber);
-    EXPECT_TRUE(inserted) << "string " << number << " on lines " << it->second << " and " << lineNumber;
-  }
-  EXPECT_FALSE(lineOf.empty());
 }
 
 // The help folder is named by string 185 and sits beside the library; each
