@@ -27,5 +27,11 @@ target_compile_options(netsnmp INTERFACE ${NETSNMP_CFLAGS})
 find_path(SIMPLEINI_INCLUDE_DIR SimpleIni.h REQUIRED)
 add_library(simpleini INTERFACE)
 target_include_directories(simpleini SYSTEM INTERFACE ${SIMPLEINI_INCLUDE_DIR})
+# Debian's header holds only declarations unless SI_IMPLEMENTATION is set;
+# the definitions come from the library it ships beside it.
+find_library(SIMPLEINI_LIBRARY simpleini)
+if(SIMPLEINI_LIBRARY)
+  target_link_libraries(simpleini INTERFACE ${SIMPLEINI_LIBRARY})
+endif()
 
 find_package(GTest REQUIRED)
