@@ -1,7 +1,9 @@
 // Writes a module configuration as its XML form. Entries are written in
 // reverse enumeration order: loading adds each key at the head of its bucket,
 // so loading the text into an empty module rebuilds every chain as it was,
-// and saving that module gives the binary file the first one came from.
+// and saving that module gives the same bytes as saving `module`. (A module
+// just read from a binary file holds each bucket in the reverse of the
+// file's order; `discovery module dump` saves and reads it once more first.)
 //
 // The XML form has no place for the second path or a product's reserved
 // integer, holds flags as TRUE/FALSE and lists as ":"-joined text, and

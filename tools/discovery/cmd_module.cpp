@@ -148,8 +148,16 @@ int Dump(const std::string& in) {
   std::vector<std::uint8_t> bytes;
   std::string reason;
   if (!LDDM::ReadModuleFile(in, bytes, &reason)) return Fail(reason);
+  LDDM::CDiscoveryModule loaded;
+  if (!LoadBinary(loaded, bytes, reason)) return Fail(in + " not loaded: " + reason);
+  // Loading adds each entry at the head of its bucket, so a module read from
+  // a file holds every bucket's entries in the reverse of the file's order;
+  // saving and reading it once more restores the file's order, which is the
+  // order the XML form must rebuild.
+  std::vector<std::uint8_t> reversed;
   LDDM::CDiscoveryModule module;
-  if (!LoadBinary(module, bytes, reason)) return Fail(in + " not loaded: " + reason);
+  if (loaded.SaveToBytes(reversed) != LDDM::kModuleSuccess || !LoadBinary(module, reversed, reason))
+    return Fail(in + " not loaded: " + reason);
   const std::string xml = LDDM::ModuleToXml(module);
   std::cout << xml;
 
