@@ -102,8 +102,8 @@ class IpxSockAddress : public Address {
   addr::IpxText parts_;
 };
 
-// Any address: built from the text of an UdpAddress, IpAddress or
-// IpxSockAddress (tried in that order), or copied from one.
+// Any address: built from the text of an IpxSockAddress, an UdpAddress (a
+// text with a port) or an IpAddress, or copied from one.
 class GenAddress : public Address {
  public:
   GenAddress() = default;

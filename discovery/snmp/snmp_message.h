@@ -1,0 +1,26 @@
+// The two broadcast requests in their wire form and a bounded reader that
+// tells whether a datagram is a well-formed answer to one of them. Used by
+// the broadcast transport, which speaks on a plain UDP socket so that every
+// agent's answer is collected (Net-SNMP's session layer keeps only one).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace snmpwire {
+
+// SNMPv1 GetRequest of sysObjectID.0 with `community` and `requestId`.
+std::vector<std::uint8_t> BuildV1Get(const std::string& community, std::int32_t requestId);
+
+// SNMPv3 engine discovery probe (RFC 3414 section 4): noAuthNoPriv,
+// reportable, empty user and engine, an empty GetRequest.
+std::vector<std::uint8_t> BuildV3Probe(std::int32_t messageId, std::int32_t requestId);
+
+// True when `data` holds one complete SNMP message answering the request:
+// SNMPv1 (version 0): a GetResponse carrying `id` as its request-id;
+// SNMPv3: any message whose msgID is `id` (a REPORT included).
+bool IsAnswer(const std::uint8_t* data, std::size_t size, int version, std::int32_t id);
+
+}  // namespace snmpwire
