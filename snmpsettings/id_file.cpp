@@ -182,6 +182,7 @@ bool CopyIdFile(const std::string& from, const std::string& to, bool replace) {
 
 void SyncLastSelectedIdFile(int mode) {
   const CSNMPRegistry registry(g_nAppType);
+  if (registry.IdFileStem().empty()) return;  // no profile folder: no files
   const std::string idFile = registry.IdFilePath();
   const std::string checkpoint = registry.CheckpointFilePath();
   switch (static_cast<CheckpointMode>(mode)) {

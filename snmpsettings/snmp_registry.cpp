@@ -19,7 +19,8 @@ bool SettingsFileHasSection(const std::string& file, const std::string& section)
   if (file.empty() || !std::filesystem::is_regular_file(file, ignored)) return false;
   char names[256] = {};
   platform::GetPrivateProfileSectionNames(names, sizeof names, file);
-  for (const char* name = names; *name && name < names + sizeof names; name += std::char_traits<char>::length(name) + 1)
+  names[sizeof names - 1] = '\0';
+  for (const char* name = names; name < names + sizeof names && *name; name += std::char_traits<char>::length(name) + 1)
     if (section == name) return true;
   return false;
 }

@@ -34,7 +34,7 @@ bool StartsWithLetterOrDigit(const char* text) {
 bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
   const std::string idFile = IdFilePath();
   std::error_code ignored;
-  if (!std::filesystem::exists(idFile, ignored)) return false;
+  if (m_strIDFileStem.empty() || !std::filesystem::exists(idFile, ignored)) return false;
 
   snmpsettings::V3Credentials credentials;
   {
