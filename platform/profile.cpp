@@ -28,7 +28,7 @@ namespace platform {
 
 namespace {
 
-using Ini = CSimpleIniCaseA;
+using Ini = CSimpleIniA;  // SimpleIni's case-insensitive form
 
 bool ReadWholeFile(const std::string& path, std::string& contents) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -43,16 +43,37 @@ bool ReadWholeFile(const std::string& path, std::string& contents) {
   return true;
 }
 
-// The text SimpleIni is given: without a UTF-8 byte order mark and without
-// lines that hold a NUL byte (SimpleIni would stop reading at the NUL).
-// Other lines that are not INI syntax SimpleIni itself skips.
+// True for the lines SimpleIni is given: blank lines, comments, section
+// headers with their "]", and key=value lines with a key. SimpleIni would
+// misread some of the others (a "[" line without "]" swallows the next key
+// into a section name).
+bool IsIniLine(const std::string& line) {
+  size_t first = line.find_first_not_of(" \t\r\v\f");
+  if (first == std::string::npos) return true;
+  switch (line[first]) {
+    case ';':
+    case '#':
+      return true;
+    case '[':
+      return line.find(']', first) != std::string::npos;
+    case '=':
+      return false;
+    default:
+      return line.find('=', first) != std::string::npos;
+  }
+}
+
+// The text SimpleIni is given: without a UTF-8 byte order mark, without
+// lines that hold a NUL byte (SimpleIni would stop reading at the NUL), and
+// without lines that are not INI syntax.
 std::string ReadableText(const std::string& raw) {
   std::string text;
   size_t start = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start < raw.size()) {
     size_t end = raw.find('\n', start);
     size_t next = end == std::string::npos ? raw.size() : end + 1;
-    if (std::memchr(raw.data() + start, '\0', next - start) == nullptr) text.append(raw, start, next - start);
+    std::string line = raw.substr(start, next - start);
+    if (line.find('\0') == std::string::npos && IsIniLine(line)) text += line;
     start = next;
   }
   return text;
