@@ -1,0 +1,183 @@
+// Address scope and list helpers of a run: the IPv4 and IPv6 range tests,
+// the query texts of list entries, the short-pass merge, the display form of
+// a row's address, and the subnet range and availability rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "discovery/identification.h"
+#include "discovery/local_network.h"
+#include "discovery/worker.h"
+
+namespace {
+
+TEST(Scope, Ipv4RangeComparesOctetsInOrder) {
+  struct Case {
+    const char* address;
+    const char* from;
+    const char* to;
+    bool inside;
+  };
+  const std::vector<Case> cases = {
+      {"10.1.2.3", "10.1.2.0", "10.1.2.255", true},
+      {"10.1.2.0", "10.1.2.0", "10.1.2.255", true},
+      {"10.1.2.255", "10.1.2.0", "10.1.2.255", true},
+      {"10.1.3.0", "10.1.2.0", "10.1.2.255", false},
+      {"10.1.1.255", "10.1.2.0", "10.1.2.255", false},
+      {"10.1.10.1", "10.1.9.0", "10.1.11.0", true},   // numeric, not text order
+      {"10.2.0.0", "10.1.250.0", "10.3.0.0", true},
+      {"9.255.255.255", "10.0.0.0", "10.255.255.255", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(discovery::IsInIpv4Range(IpAddress(c.address), IpAddress(c.from), IpAddress(c.to)), c.inside);
+  }
+}
+
+TEST(Scope, Ipv6RangeComparesFullForms) {
+  struct Case {
+    const char* address;
+    const char* from;
+    const char* to;
+    bool inside;
+  };
+  const std::vector<Case> cases = {
+      {"2001:db8::5", "2001:db8::2", "2001:db8::10", true},
+      {"2001:db8::a", "2001:db8::2", "2001:db8::10", true},
+      {"2001:db8::11", "2001:db8::2", "2001:db8::10", false},
+      {"2001:db8::1", "2001:db8::2", "2001:db8::10", false},
+      {"2001:DB8::5", "2001:db8::2", "2001:db8::10", true},
+      {"fe80::5%eth0", "fe80::1", "fe80::ffff", true},   // the zone is not compared
+      {"2001:db8::5", "2001:0db8:0000:0000:0000:0000:0000:0002", "2001:db8::10", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(discovery::IsInIpv6Range(c.address, c.from, c.to), c.inside);
+  }
+}
+
+TEST(Scope, QueryTextsOfListEntries) {
+  EXPECT_EQ(discovery::IpQueryText("198.18.0.7/161"), "198.18.0.7");
+  EXPECT_EQ(discovery::IpQueryText("00000000:ffffffffffff/36879"), "00000000:ffffffffffff");
+  EXPECT_EQ(discovery::Ipv6QueryText("[fe80::d:2%eth0]/161"), "fe80::d:2%eth0");
+  EXPECT_EQ(discovery::Ipv6QueryText("[2001:db8::2]/161"), "2001:db8::2");
+  EXPECT_EQ(discovery::Ipv6QueryText(""), "");
+}
+
+TEST(Scope, MergeAppendsOnlyWhatTheFullListLacked) {
+  UdpAddressCollection shortList, fullList;
+  for (const char* a : {"198.18.0.2/161", "198.18.0.9/161", "198.18.0.9/161"}) shortList += UdpAddress(a);
+  for (const char* a : {"198.18.0.2/161", "198.18.0.3/161"}) fullList += UdpAddress(a);
+  EXPECT_EQ(discovery::MergeShortIntoFull(shortList, fullList), 2);  // once per occurrence
+  ASSERT_EQ(fullList.size(), 4);
+  EXPECT_STREQ(fullList[2].get_printable(), "198.18.0.9/161");
+  EXPECT_EQ(discovery::MergeShortIntoFull(UdpAddressCollection(), fullList), 0);
+}
+
+TEST(Rows, DisplayAddress) {
+  EXPECT_EQ(discovery::DisplayAddress("198.18.0.7"), "198.18.0.7");
+  EXPECT_EQ(discovery::DisplayAddress("2001:0db8:0000:0000:0000:0000:0000:0002"), "2001:db8::2");
+  EXPECT_EQ(discovery::DisplayAddress("fe80::0d:2%eth0"), "fe80::d:2%eth0");
+  EXPECT_EQ(discovery::DisplayAddress(std::string(400, '1')).size(), 259u);
+}
+
+TEST(Rows, AddDiscoveredDeviceRecordsAddressesWithDotOrColon) {
+  struct Sink : discovery::DiscoverySink {
+    std::vector<discovery::DiscoveredDevice> rows;
+    void OnDeviceAdded(const discovery::DiscoveredDevice& d) override { rows.push_back(d); }
+    void OnRunFinished(discovery::RunEnd) override {}
+  } sink;
+  discovery::DiscoveryRunState state;
+  discovery::AddDiscoveredDevice(state, sink, "n", "198.18.0.2", "l", "m", false, 1);
+  discovery::AddDiscoveredDevice(state, sink, "n", "2001:db8::2", "l", "m", true, 3);
+  discovery::AddDiscoveredDevice(state, sink, "n", "printer", "l", "m", false, 1);
+  ASSERT_EQ(sink.rows.size(), 3u);
+  EXPECT_EQ(sink.rows[0].Image(), 2);
+  EXPECT_EQ(sink.rows[1].Image(), 3);
+  EXPECT_EQ(sink.rows[1].nSnmpVersion, 3);
+  auto found = state.TakeFoundAddresses();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].nState, -1);
+  EXPECT_EQ(found[1].szAddress, "2001:db8::2");
+  EXPECT_TRUE(state.TakeFoundAddresses().empty());
+}
+
+TEST(LocalNetwork, SubnetRanges) {
+  struct Case {
+    const char* mask;
+    const char* address;
+    const char* from;
+    const char* to;
+  };
+  const std::vector<Case> cases = {
+      {"255.255.255.0", "10.1.2.3", "10.1.2.0", "10.1.2.255"},
+      {"255.255.252.0", "10.1.6.9", "10.1.4.0", "10.1.7.255"},
+      {"255.255.255.252", "192.168.7.6", "192.168.7.4", "192.168.7.7"},
+      {"255.255.255.255", "192.168.7.6", "192.168.7.6", "192.168.7.6"},
+      {"255.0.0.0", "10.200.3.4", "10.0.0.0", "10.255.255.255"},
+      {"0.0.0.0", "10.1.2.3", "0.0.0.0", "0.0.0.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " " + c.address);
+    IpAddress from, to;
+    discovery::ComputeSubnetRange(IpAddress(c.mask), IpAddress(c.address), from, to);
+    EXPECT_STREQ(from.get_printable(), c.from);
+    EXPECT_STREQ(to.get_printable(), c.to);
+  }
+}
+
+discovery::LocalAddress V6(const char* text) {
+  discovery::LocalAddress a;
+  a.numericText = text;
+  a.isIpv6 = true;
+  std::string bare = text;
+  bare = bare.substr(0, bare.find('%'));
+  addr::ParseIpv6(bare.c_str(), a.bytes);
+  return a;
+}
+
+TEST(LocalNetwork, Availability) {
+  discovery::LocalAddress v4;
+  v4.numericText = "198.18.0.1";
+  struct Case {
+    const char* what;
+    std::string host;
+    std::vector<discovery::LocalAddress> addresses;
+    bool ipxProbe;
+    bool ipv4, ipv6, tcpIp, ipx;
+  };
+  const std::vector<Case> cases = {
+      {"loopback host name", "127.0.0.1", {v4}, true, false, false, false, false},
+      {"unspecified host", "0.0.0.0", {}, false, false, false, false, false},
+      {"lab workstation", "198.18.0.1", {v4, V6("fe80::1:1%eth0")}, true, true, true, true, true},
+      {"only ::1 and fe80::1%", "", {V6("::1"), V6("fe80::1%lo"), V6("FE80::1%eth0")}, false, false, false, false, false},
+      {"another link-local", "", {V6("::1"), V6("fe80::2%eth0")}, true, false, true, true, false},
+      {"global IPv6", "10.0.0.5", {V6("2001:db8::1")}, false, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto result = discovery::ComputeAvailability(c.host, c.addresses, c.ipxProbe);
+    EXPECT_EQ(result.ipv4, c.ipv4);
+    EXPECT_EQ(result.ipv6, c.ipv6);
+    EXPECT_EQ(result.tcpIp, c.tcpIp);
+    EXPECT_EQ(result.ipx, c.ipx);
+    EXPECT_EQ(result.localAddress, c.host);
+  }
+}
+
+TEST(LocalNetwork, SubnetMaskPrefersTheInterfaceOfTheLocalAddress) {
+  std::vector<discovery::Ipv4Interface> interfaces = {
+      {"lo", true, "127.0.0.1", "255.0.0.0"},
+      {"tun0", false, "10.8.0.2", "0.0.0.0"},
+      {"eth1", false, "192.168.1.5", "255.255.0.0"},
+      {"eth0", false, "198.18.0.1", "255.255.255.0"},
+  };
+  EXPECT_EQ(discovery::ChooseSubnetMask(interfaces, "198.18.0.1"), "255.255.255.0");
+  EXPECT_EQ(discovery::ChooseSubnetMask(interfaces, "127.0.0.1"), "255.255.0.0");  // first suitable
+  EXPECT_EQ(discovery::ChooseSubnetMask({interfaces[0], interfaces[1]}, "10.8.0.2"), "");
+}
+
+TEST(LocalNetwork, NoIpxOnThisSystem) { EXPECT_FALSE(discovery::ProbeIpx()); }
+
+}  // namespace

@@ -1,0 +1,363 @@
+// The discovery worker's schedules on a scripted network: pass order,
+// querying while lists grow, the short-pass merge, scope tests, stop and
+// the one completion per run. Run under the thread sanitizer as well.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "discovery/worker.h"
+#include "util/host_context.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using discovery::PassInfo;
+using discovery::Transport;
+
+std::string PassName(Transport t, int version, bool isShort) {
+  std::string name = t == Transport::kIpv4 ? "ipv4" : t == Transport::kIpv6 ? "ipv6" : "ipx";
+  return name + " v" + std::to_string(version) + (isShort ? " short" : " full");
+}
+
+// Records what the run reports, and lets a test wait for the end.
+class RecordingSink : public discovery::DiscoverySink {
+ public:
+  void OnDeviceAdded(const discovery::DiscoveredDevice& device) override {
+    std::lock_guard lock(mutex_);
+    rows.push_back(device);
+  }
+  void OnRunFinished(discovery::RunEnd how) override {
+    std::lock_guard lock(mutex_);
+    finishes.push_back(how);
+    cv_.notify_all();
+  }
+  bool WaitFinished(std::chrono::milliseconds limit = 10s) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, limit, [&] { return !finishes.empty(); });
+  }
+  std::vector<discovery::RunEnd> Finishes() {
+    std::lock_guard lock(mutex_);
+    return finishes;
+  }
+
+  std::vector<discovery::DiscoveredDevice> rows;
+  std::vector<discovery::RunEnd> finishes;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+};
+
+// A scripted network: what each pass answers (with a delay between
+// answers), and a log of passes and queries in the order they happened.
+class ScriptedNetwork {
+ public:
+  std::map<std::string, std::vector<std::string>> answers;  // pass name -> printable addresses
+  std::chrono::milliseconds answerGap = 5ms;
+  std::chrono::milliseconds queryTime = 0ms;
+  bool passesWaitForStop = false;  // a pass lasts until the run is stopped
+
+  discovery::WorkerBackend Backend() {
+    discovery::WorkerBackend backend;
+    backend.ipv4 = [this](int timeout, UdpAddressCollection& list, int version, const std::string& community,
+                          std::stop_token stop) {
+      return Pass(Transport::kIpv4, timeout, list, version, community, stop);
+    };
+    backend.ipv6 = [this](int timeout, UdpAddressCollection& list, int version, const std::string& community,
+                          std::stop_token stop) {
+      return Pass(Transport::kIpv6, timeout, list, version, community, stop);
+    };
+    backend.ipx = [this](int, GenAddressCollection&, int version, const std::string&, std::stop_token) {
+      Log("pass " + PassName(Transport::kIpx, version, false));
+      return -1;
+    };
+    backend.query = [this](const std::string& address, int version, std::stop_token stop) {
+      Log("query v" + std::to_string(version) + " " + address);
+      if (queryTime > 0ms) std::this_thread::sleep_for(queryTime);
+    };
+    return backend;
+  }
+
+  std::vector<std::string> Log() {
+    std::lock_guard lock(mutex_);
+    return log_;
+  }
+  std::vector<std::string> Queries() {
+    std::vector<std::string> queries;
+    for (const auto& entry : Log())
+      if (entry.rfind("query ", 0) == 0) queries.push_back(entry.substr(6));
+    return queries;
+  }
+  std::vector<std::string> Passes() {
+    std::vector<std::string> passes;
+    for (const auto& entry : Log())
+      if (entry.rfind("pass ", 0) == 0) passes.push_back(entry.substr(5));
+    return passes;
+  }
+  std::map<std::string, std::string> communities;  // pass name -> community of its last run
+
+ private:
+  int Pass(Transport t, int timeout, UdpAddressCollection& list, int version, const std::string& community,
+           std::stop_token stop) {
+    std::string name = PassName(t, version, timeout == 3);
+    Log("pass " + name);
+    {
+      std::lock_guard lock(mutex_);
+      communities[name] = community;
+    }
+    for (const std::string& address : answers[name]) {
+      if (stop.stop_requested()) return 1;
+      std::this_thread::sleep_for(answerGap);
+      list.AppendIfAbsent(UdpAddress(address));
+    }
+    if (passesWaitForStop) {
+      std::mutex m;
+      std::condition_variable_any cv;
+      std::unique_lock lock(m);
+      cv.wait(lock, stop, [] { return false; });
+    }
+    Log("end " + name);
+    return 1;
+  }
+  void Log(const std::string& entry) {
+    std::lock_guard lock(mutex_);
+    log_.push_back(entry);
+  }
+  std::mutex mutex_;
+  std::vector<std::string> log_;
+};
+
+void Ipv4State(discovery::DiscoveryRunState& state, int appType, int versionChoice) {
+  state.m_nAppType = appType;
+  state.nVersionChoice = versionChoice;
+  state.bTcpIpAvailable = state.bIpv4Available = true;
+  state.bTcpIpSearch = state.bIpv4Search = true;
+  state.ipRangeFrom = "198.18.0.0";
+  state.ipRangeTo = "198.18.0.255";
+}
+
+int ThreadCount() {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+TEST(Worker, BothVersionsRunInOrderAndVersion1IsQueriedFirst) {
+  ScriptedNetwork net;
+  net.answers["ipv4 v1 short"] = {"198.18.0.2/161", "198.18.0.3/161"};
+  net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.0.3/161"};
+  net.answers["ipv4 v3 short"] = {"198.18.0.4/161"};
+  net.answers["ipv4 v3 full"] = {"198.18.0.4/161", "198.18.0.5/161"};
+  discovery::DiscoveryRunState state;
+  Ipv4State(state, 141, 13);
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  ASSERT_TRUE(worker.Start());
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+
+  EXPECT_EQ(net.Passes(), (std::vector<std::string>{"ipv4 v1 short", "ipv4 v1 full", "ipv4 v1 full",
+                                                    "ipv4 v3 short", "ipv4 v3 full"}));
+  // The doubled full pass lists each address twice; each is queried once.
+  EXPECT_EQ(net.Queries(), (std::vector<std::string>{"v1 198.18.0.2", "v1 198.18.0.3", "v3 198.18.0.4",
+                                                     "v3 198.18.0.5"}));
+  EXPECT_EQ(sink.Finishes(), std::vector<discovery::RunEnd>{discovery::RunEnd::kCompleted});
+  EXPECT_FALSE(worker.Running());
+  EXPECT_EQ(net.communities["ipv4 v1 full"], "public");
+}
+
+TEST(Worker, ShortPassOnlyAddressIsQueriedInTheMergeAndOutOfRangeNever) {
+  ScriptedNetwork net;
+  net.answers["ipv4 v1 short"] = {"198.18.0.9/161", "198.18.0.2/161", "198.18.1.7/161"};
+  net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.0.3/161", "198.18.1.7/161"};
+  discovery::DiscoveryRunState state;
+  Ipv4State(state, 141, 1);
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  EXPECT_EQ(net.Queries(), (std::vector<std::string>{"v1 198.18.0.2", "v1 198.18.0.3", "v1 198.18.0.9"}));
+  // The merge happens once both full passes have ended.
+  auto log = net.Log();
+  auto merged = std::find(log.begin(), log.end(), "query v1 198.18.0.9") - log.begin();
+  auto lastFullEnd = log.rend() - std::find(log.rbegin(), log.rend(), "end ipv4 v1 full") - 1;
+  EXPECT_GT(merged, lastFullEnd);
+}
+
+TEST(Worker, QueriesStartWhileTheFullPassIsStillRunning) {
+  ScriptedNetwork net;
+  net.answerGap = 100ms;
+  net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.0.3/161", "198.18.0.4/161"};
+  discovery::DiscoveryRunState state;
+  Ipv4State(state, 141, 1);
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  auto log = net.Log();
+  auto firstQuery = std::find(log.begin(), log.end(), "query v1 198.18.0.2");
+  auto firstEnd = std::find(log.begin(), log.end(), "end ipv4 v1 full");
+  ASSERT_NE(firstQuery, log.end());
+  EXPECT_LT(firstQuery, firstEnd);
+}
+
+TEST(Worker, ModuleHostWithoutCommunityCheckSendsOnlyTheShortPass) {
+  // The process-wide module has no "SNMPCOMMNAME" entry here.
+  ScriptedNetwork net;
+  net.answers["ipv4 v1 short"] = {"198.18.0.2/161"};
+  discovery::DiscoveryRunState state;
+  Ipv4State(state, -1, 1);
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  EXPECT_EQ(net.Passes(), std::vector<std::string>{"ipv4 v1 short"});
+  EXPECT_EQ(net.Queries(), std::vector<std::string>{"v1 198.18.0.2"});
+}
+
+TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
+  ScriptedNetwork net;
+  net.answers["ipv6 v1 full"] = {"[2001:db8::5]/161", "[2001:db8::1:0]/161", "[fe80::d:2%eth0]/161",
+                                 "[2001:db8::a]/161"};
+  discovery::DiscoveryRunState state;
+  state.m_nAppType = 141;
+  state.nVersionChoice = 1;
+  state.bTcpIpAvailable = state.bIpv6Available = state.bIpv6Os = true;
+  state.bTcpIpSearch = state.bIpv6Search = true;
+  state.bUseLocalSubnet = false;
+  // Compressed ends: in plain text "2001:db8::10" < "2001:db8::5", in full form it is not.
+  state.strIpv6RangeFrom = "2001:db8::2";
+  state.strIpv6RangeTo = "2001:db8::10";
+  RecordingSink sink;
+  {
+    discovery::DiscoveryWorker worker(state, sink, net.Backend());
+    worker.Start();
+    ASSERT_TRUE(sink.WaitFinished());
+  }
+  EXPECT_EQ(net.Queries(), (std::vector<std::string>{"v1 2001:db8::5", "v1 2001:db8::a"}));
+
+  ScriptedNetwork all;
+  all.answers = net.answers;
+  state.bUseLocalSubnet = true;
+  RecordingSink sink2;
+  discovery::DiscoveryWorker worker(state, sink2, all.Backend());
+  worker.Start();
+  ASSERT_TRUE(sink2.WaitFinished());
+  worker.Wait();
+  EXPECT_EQ(all.Queries().size(), 4u);
+  EXPECT_EQ(all.Queries()[2], "v1 fe80::d:2%eth0");
+}
+
+TEST(Worker, SkipsTransportsThatAreOffAndCompletesAtOnce) {
+  ScriptedNetwork net;
+  discovery::DiscoveryRunState state;
+  Ipv4State(state, 141, 13);
+  state.bIpv4Search = false;
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished(2s));
+  worker.Wait();
+  EXPECT_TRUE(net.Passes().empty());
+  EXPECT_EQ(sink.Finishes().size(), 1u);
+}
+
+TEST(Worker, StopDuringAFullPassEndsBothThreadsAndFinishesOnce) {
+  int threadsBefore = ThreadCount();
+  ScriptedNetwork net;
+  net.passesWaitForStop = true;
+  net.queryTime = 200ms;
+  net.answers["ipv4 v1 short"] = {"198.18.0.2/161"};
+  net.answers["ipv4 v1 full"] = {"198.18.0.3/161", "198.18.0.4/161"};
+  discovery::DiscoveryRunState state;
+  Ipv4State(state, 141, 1);
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  // The short pass also waits for the stop: end it with a first stop, so
+  // this run stops inside the short pass and the next inside a full pass.
+  worker.Start();
+  std::this_thread::sleep_for(50ms);
+  auto started = std::chrono::steady_clock::now();
+  worker.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  EXPECT_EQ(sink.Finishes(), std::vector<discovery::RunEnd>{discovery::RunEnd::kStopped});
+  EXPECT_FALSE(worker.Running());
+
+  net.passesWaitForStop = false;
+  net.answerGap = 0ms;
+  RecordingSink second;
+  discovery::DiscoveryWorker stopper(state, second, [&] {
+    auto backend = net.Backend();
+    auto ipv4 = backend.ipv4;
+    backend.ipv4 = [ipv4](int timeout, UdpAddressCollection& list, int version, const std::string& community,
+                          std::stop_token stop) {
+      int result = ipv4(timeout, list, version, community, stop);
+      if (timeout != 3) {
+        std::mutex m;
+        std::condition_variable_any cv;
+        std::unique_lock lock(m);
+        cv.wait(lock, stop, [] { return false; });  // the full pass goes on until the stop
+      }
+      return result;
+    };
+    return backend;
+  }());
+  stopper.Start();
+  // Wait until the full pass's answers are being queried.
+  for (int i = 0; i < 200 && net.Queries().size() < 2; ++i) std::this_thread::sleep_for(10ms);
+  started = std::chrono::steady_clock::now();
+  stopper.Stop();
+  // A query in flight finishes (its own time-out), nothing more.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  EXPECT_EQ(second.Finishes(), std::vector<discovery::RunEnd>{discovery::RunEnd::kStopped});
+  stopper.Stop();  // a second stop does nothing
+  EXPECT_EQ(second.Finishes().size(), 1u);
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+TEST(Worker, ARunCanBeStartedAgainAfterItEnded) {
+  ScriptedNetwork net;
+  net.answers["ipv4 v1 full"] = {"198.18.0.2/161"};
+  discovery::DiscoveryRunState state;
+  Ipv4State(state, 141, 1);
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  ASSERT_TRUE(worker.Start());
+  EXPECT_FALSE(worker.Start());  // still running
+  ASSERT_TRUE(sink.WaitFinished());
+  for (int i = 0; i < 100 && worker.Running(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(worker.Start());
+  worker.Wait();
+  EXPECT_EQ(sink.Finishes().size(), 2u);
+  EXPECT_EQ(net.Queries().size(), 2u);  // the lists were emptied for the second run
+}
+
+TEST(Worker, DestroyingAWorkerStopsItsRun) {
+  ScriptedNetwork net;
+  net.passesWaitForStop = true;
+  discovery::DiscoveryRunState state;
+  Ipv4State(state, 141, 1);
+  RecordingSink sink;
+  {
+    discovery::DiscoveryWorker worker(state, sink, net.Backend());
+    worker.Start();
+  }
+  EXPECT_EQ(sink.Finishes(), std::vector<discovery::RunEnd>{discovery::RunEnd::kStopped});
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// discovery scan: runs one discovery of a host without a window, as the
+// discovery dialog does when the user presses Start, and prints each
+// accepted device the moment it is identified.
+//
+// Steps: load the module (binary or XML form), detect the local network and
+// read the host's discovery settings, read the host's SNMP version, ID file
+// and community, run the engine, print rows; progress goes to stderr.
+#include <sys/utsname.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "discovery/identification.h"
+#include "discovery/local_network.h"
+#include "discovery/worker.h"
+#include "module/discovery_module.h"
+#include "snmpsettings/id_file.h"
+#include "snmpsettings/settings_store.h"
+#include "snmpsettings/snmp_registry.h"
+#include "tools/discovery/command.h"
+#include "util/host_context.h"
+#include "util/language_library.h"
+
+namespace {
+
+constexpr const char* kName = "scan";
+constexpr const char* kUsage =
+    "usage: discovery scan [--module FILE] [--app-type N] [--json]\n"
+    "Runs a discovery for a host: the module-identified host of FILE (binary or XML form;\n"
+    "--app-type defaults to -1) or the application type N, with that host's discovery\n"
+    "settings, SNMP settings and ID file. Prints one line per accepted device as it is\n"
+    "identified: name, address, version label, location, model (tab-separated), or with\n"
+    "--json one JSON object per line. Progress goes to stderr. Exit code 0 when the run\n"
+    "completed, 1 when it could not run or was interrupted, 2 for bad arguments.";
+
+std::atomic<bool> g_interrupted{false};
+extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
+
+// Device texts come from the network: in the tab-separated form every
+// control character becomes a space, so a row is always one line.
+std::string PlainField(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  return out;
+}
+
+// A JSON string: escapes quotes, backslashes and control characters; bytes
+// that are not valid UTF-8 become U+FFFD.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    unsigned char c = p[i];
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else {
+      // Length and validity of a UTF-8 sequence.
+      std::size_t length = 0;
+      if (c >= 0xc2 && c <= 0xdf) length = 2;
+      else if (c >= 0xe0 && c <= 0xef) length = 3;
+      else if (c >= 0xf0 && c <= 0xf4) length = 4;
+      bool valid = length > 0 && i + length <= n;
+      for (std::size_t k = 1; valid && k < length; ++k) valid = (p[i + k] & 0xc0) == 0x80;
+      if (valid && length == 3) {
+        unsigned cp = ((c & 0x0f) << 12) | ((p[i + 1] & 0x3f) << 6);
+        valid = cp >= 0x800 && (cp < 0xd800 || cp > 0xdfff);
+      }
+      if (valid && length == 4) {
+        unsigned cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3f) << 12);
+        valid = cp >= 0x10000 && cp <= 0x10ffff;
+      }
+      if (valid) {
+        out.append(text, i, length);
+        i += length;
+      } else {
+        out += "\\ufffd";
+        ++i;
+      }
+    }
+  }
+  return out + "\"";
+}
+
+const char* TransportName(discovery::Transport t) {
+  switch (t) {
+    case discovery::Transport::kIpx: return "IPX";
+    case discovery::Transport::kIpv4: return "IPv4";
+    case discovery::Transport::kIpv6: return "IPv6";
+  }
+  return "?";
+}
+
+class PrintingSink : public discovery::DiscoverySink {
+ public:
+  PrintingSink(const discovery::DiscoveryRunState& state, bool json) : state_(state), json_(json) {}
+
+  void OnDeviceAdded(const discovery::DiscoveredDevice& d) override {
+    std::string label = discovery::VersionLabel(d.nSnmpVersion, state_.m_hLangLib);
+    std::string line;
+    if (json_) {
+      line = "{\"name\":" + JsonString(d.strName) + ",\"address\":" + JsonString(d.strAddress) +
+             ",\"version\":" + JsonString(label) + ",\"snmpVersion\":" + std::to_string(d.nSnmpVersion) +
+             ",\"location\":" + JsonString(d.strLocation) + ",\"model\":" + JsonString(d.strModel) + "}";
+    } else {
+      line = PlainField(d.strName) + "\t" + PlainField(d.strAddress) + "\t" + PlainField(label) + "\t" +
+             PlainField(d.strLocation) + "\t" + PlainField(d.strModel);
+    }
+    std::lock_guard lock(mutex_);
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+  void OnPassStarted(const discovery::PassInfo& pass) override {
+    std::lock_guard lock(mutex_);
+    std::fprintf(stderr, "discovery scan: %s %s %s pass (found %d addresses, queried %d)\n",
+                 TransportName(pass.transport), pass.version == 3 ? "SNMPv3" : "SNMPv1",
+                 pass.shortPass ? "short" : "full", state_.lists.TotalAddresses(), queried_.load());
+  }
+  void OnAddressQueried(const std::string& address, int version, int queried) override {
+    queried_.store(queried);
+    std::lock_guard lock(mutex_);
+    std::fprintf(stderr, "discovery scan: querying %s (SNMPv%d; found %d addresses, queried %d)\n",
+                 PlainField(address).c_str(), version == 3 ? 3 : 1, state_.lists.TotalAddresses(), queried);
+  }
+  void OnMessage(const std::string& text, const std::string& caption) override {
+    std::lock_guard lock(mutex_);
+    std::fprintf(stderr, "discovery scan: %s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
+  }
+  void OnRunFinished(discovery::RunEnd how) override {
+    {
+      std::lock_guard lock(mutex_);
+      end_ = how;
+    }
+    finished_.notify_all();
+  }
+  // Waits for the end of the run; a Ctrl-C stops it.
+  discovery::RunEnd Wait(discovery::DiscoveryWorker& worker) {
+    std::unique_lock lock(mutex_);
+    while (!end_) {
+      if (g_interrupted.load()) {
+        lock.unlock();
+        worker.Stop();
+        lock.lock();
+        continue;
+      }
+      finished_.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    return *end_;
+  }
+
+ private:
+  const discovery::DiscoveryRunState& state_;
+  bool json_;
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::optional<discovery::RunEnd> end_;
+  std::atomic<int> queried_{0};
+};
+
+bool LooksLikeXml(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char c = 0;
+  while (in.get(c))
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\xef' && c != '\xbb' && c != '\xbf') return c == '<';
+  return false;
+}
+
+int KernelMajorVersion() {
+  utsname name{};
+  if (uname(&name) != 0) return 0;
+  return std::atoi(name.release);
+}
+
+// The newer-OS test of a run: every Linux system this library runs on does
+// IPv6 discovery, so application hosts always run it; a module may still
+// set a threshold ("OSVERSION") that the kernel's major version must exceed.
+bool NewerOsTest(bool moduleLoaded) {
+  if (g_nAppType != host::kModuleIdentified || !moduleLoaded) return true;
+  std::string threshold = LDDM::GetDiscoveryModule()->GetCheckValue("OSVERSION");
+  return KernelMajorVersion() > std::atoi(threshold.c_str());
+}
+
+int RunScan(std::span<char*> args) {
+  std::optional<std::string> modulePath;
+  std::optional<int> appType;
+  bool json = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--module" && i + 1 < args.size()) {
+      modulePath = args[++i];
+    } else if (arg == "--app-type" && i + 1 < args.size()) {
+      char* end = nullptr;
+      long value = std::strtol(args[++i], &end, 10);
+      if (!end || *end != '\0') return tool::UsageError(kName, "--app-type needs a number");
+      appType = static_cast<int>(value);
+    } else {
+      return tool::UsageError(kName, "unexpected argument '" + arg + "'");
+    }
+  }
+  if (!modulePath && !appType) return tool::UsageError(kName, "give --module FILE or --app-type N");
+
+  bool moduleLoaded = false;
+  if (modulePath) {
+    LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+    int result = LooksLikeXml(*modulePath) ? module->LoadFromXML(*modulePath) : module->LoadFromFile(*modulePath);
+    if (result != LDDM::kModuleSuccess) {
+      std::fprintf(stderr, "discovery scan: could not load the module file %s\n", modulePath->c_str());
+      return tool::kExitFailed;
+    }
+    moduleLoaded = true;
+  }
+  g_nAppType = appType.value_or(host::kModuleIdentified);
+
+  discovery::DiscoveryRunState state;
+  state.m_nAppType = g_nAppType;
+  lang::LanguageLibrary language;
+  if (!language.loaded()) {
+    std::fprintf(stderr, "discovery scan: %s (%s)\n", lang::kLoadFailedText, lang::CurrentLanguageLibraryName().c_str());
+    return tool::kExitFailed;
+  }
+  state.m_hLangLib = language.handle();
+  bool moduleHost = state.IsModuleIdentified();
+  if (!moduleHost) state.m_bControllerSearch = 4;  // as the discovery export sets it
+
+  // What the dialog does when it opens.
+  discovery::CheckInstalledProtocols(state);
+  if (!(moduleHost && LDDM::GetDiscoveryModule()->GetCheckValue("IPX") != "NO")) state.bIpxAvailable = false;
+  if (state.bIpv4Available)
+    discovery::GetSubnetMask(state);
+  else
+    state.ipSubnetMask = "0.0.0.0";
+  discovery::InitSearchScope(state);
+
+  // What Start does.
+  if (moduleHost && discovery::ModuleChecksCommunity()) g_strCommunityName = snmpsettings::ReadCommNameFromIniFile();
+  if (moduleHost) {
+    if (moduleLoaded) state.m_bControllerSearch = 5;
+    for (auto flag : discovery::FamilySelection::ProductFamilyFlags()) state.families.*flag = false;
+  }
+  if ((state.m_bControllerSearch == 0 && !state.families.AnyProductFamily()) ||
+      (!state.bTcpIpSearch && !state.bIpxSearch)) {
+    std::fprintf(stderr, "discovery scan: the host's settings leave nothing to search\n");
+    return tool::kExitFailed;
+  }
+  state.bIpv6Os = NewerOsTest(moduleLoaded);
+
+  std::string key = moduleLoaded ? LDDM::GetDiscoveryModule()->GetModuleKey() : "";
+  bool iniHost = !moduleHost || key == "WIA" || key == "PD" || key == "FAX";
+  int versionCode = 1;
+  std::string idFilePath;
+  if (!moduleHost || moduleLoaded) {
+    CSNMPRegistry settings(g_nAppType);
+    bool read = iniHost ? settings.ReadIniSettings(versionCode, idFilePath)
+                        : settings.ReadRegistrySettings(versionCode, idFilePath);
+    if (!read || (versionCode != 1 && versionCode != 3 && versionCode != 13)) versionCode = 1;
+  }
+  state.nVersionChoice = versionCode;
+  if (versionCode == 3 || versionCode == 13) {
+    snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(language.handle());
+    snmpsettings::V3Credentials credentials;
+    if (cipher.loaded() && cipher.DecryptIDFile(idFilePath, credentials)) {
+      state.credentials.bIdValid = true;
+      state.credentials.tag = credentials.context;
+      state.credentials.userName = credentials.userName;
+      state.credentials.authPassword = credentials.authPassword;
+      state.credentials.privPassword = credentials.privPassword;
+      state.credentials.authProtocol = credentials.authProtocol;
+      state.credentials.privProtocol = credentials.privProtocol;
+    } else {
+      std::fprintf(stderr, "discovery scan: the ID file could not be read; SNMPv3 devices are skipped\n");
+    }
+  }
+  std::fprintf(stderr, "discovery scan: host %d, SNMP version %d, IPv4 range %s - %s\n", g_nAppType,
+               state.nVersionChoice, state.ipRangeFrom.get_printable(), state.ipRangeTo.get_printable());
+
+  PrintingSink sink(state, json);
+  discovery::DiscoveryWorker worker(state, sink);
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  worker.Start();
+  discovery::RunEnd end = sink.Wait(worker);
+  worker.Wait();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  std::fprintf(stderr, "discovery scan: %s (found %d addresses)\n",
+               end == discovery::RunEnd::kCompleted ? "run completed" : "run stopped", state.lists.TotalAddresses());
+  return end == discovery::RunEnd::kCompleted ? tool::kExitOk : tool::kExitFailed;
+}
+
+const tool::Registration kRegistration{kName, "run a discovery without a window and print the devices found",
+                                       kUsage, RunScan};
+
+}  // namespace
