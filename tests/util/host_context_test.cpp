@@ -1,0 +1,98 @@
+// The process-wide context: initial values, the application-type and
+// module-key tables, and the "JobWatch_Exit" message number.
+#include "util/host_context.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+// Taken while the program loads, before any test can change them.
+const auto kAtLoad = std::make_tuple(g_nAppType, g_bSnmpV3Support, g_strCommunityName);
+
+TEST(HostContext, StartsWithNoHostTypeNoV3AndNoCommunity) {
+  EXPECT_EQ(std::get<0>(kAtLoad), 0);
+  EXPECT_EQ(std::get<1>(kAtLoad), 0);
+  EXPECT_EQ(std::get<2>(kAtLoad), "");
+}
+
+TEST(HostContext, OnlyMinusOneIsModuleIdentified) {
+  const std::int32_t saved = g_nAppType;
+  for (std::int32_t code : {0, 1, 141, -2}) {
+    g_nAppType = code;
+    EXPECT_FALSE(host::IsModuleIdentified()) << code;
+  }
+  g_nAppType = -1;
+  EXPECT_TRUE(host::IsModuleIdentified());
+  g_nAppType = saved;
+}
+
+TEST(HostContext, ApplicationTypeTable) {
+  struct Row {
+    std::vector<std::int32_t> codes;
+    std::string settingsName;
+    int settingsString;
+  };
+  const Row rows[] = {
+      {{129, 143, 162}, "RV", 222},
+      {{130, 144, 154}, "RM-JobWatch", 217},
+      {{132, 146, 152}, "Contact Ledger", 214},
+      {{133, 147, 153}, "ARC", 218},
+      {{134, 148, 155, 166}, "", 216},
+      {{141, 163}, "", 223},
+  };
+  for (const Row& row : rows)
+    for (std::int32_t code : row.codes) {
+      auto found = host::FindAppType(code);
+      ASSERT_TRUE(found) << code;
+      EXPECT_EQ(found->settingsName, row.settingsName) << code;
+      EXPECT_EQ(found->settingsString, row.settingsString) << code;
+      // The codes of one row behave identically: the same row.
+      EXPECT_STREQ(found->host, host::FindAppType(row.codes.front())->host) << code;
+    }
+  for (std::int32_t code : {0, -1, 131, 145, 161, 128, 140, 142, 164, 165, 167, 999})
+    EXPECT_FALSE(host::FindAppType(code)) << code << " has no row";
+  for (std::int32_t code : {141, 163}) EXPECT_TRUE(host::IsDiscoveryHost(code));
+  for (std::int32_t code : {0, -1, 129, 142, 162}) EXPECT_FALSE(host::IsDiscoveryHost(code));
+}
+
+TEST(HostContext, ModuleKeysMapToSettingsNamesCaseSensitively) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"FAX", ""},       {"WIA", ""},          {"PD", ""},          {"ARCV", "ARC"},
+      {"TWAIN", "TW"},   {"NC", "NetCapture"}, {"JOBWATCH", "RM-JobWatch"},
+      {"Retriever", "RV"}, {"CLG", "Contact Ledger"}, {"Installer", "Installer"},
+  };
+  for (const auto& [key, name] : keys) {
+    auto found = host::SettingsNameOfModuleKey(key);
+    ASSERT_TRUE(found) << key;
+    EXPECT_EQ(*found, name) << key;
+  }
+  for (const char* key : {"fax", "retriever", "INSTALLER", "", "RM"})
+    EXPECT_FALSE(host::SettingsNameOfModuleKey(key)) << key;
+}
+
+TEST(HostContext, JobWatchExitIsOneRegisteredNumberForTheProcess) {
+  const unsigned number = host::JobWatchExitMessage();
+  EXPECT_GE(number, 0xC000u);
+  EXPECT_LE(number, 0xFFFFu);
+  EXPECT_EQ(host::RegisterWindowMessage("JobWatch_Exit"), number);
+  EXPECT_EQ(host::RegisterWindowMessage("JOBWATCH_EXIT"), number) << "names compare without case";
+  const unsigned other = host::RegisterWindowMessage("Discovery_Other");
+  EXPECT_NE(other, number);
+  EXPECT_GE(other, 0xC000u);
+  EXPECT_EQ(host::RegisterWindowMessage(""), 0u);
+
+  // Registered from several threads at once, a new name still gets one number.
+  std::vector<unsigned> seen(8);
+  {
+    std::vector<std::jthread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+      threads.emplace_back([&seen, i] { seen[i] = host::RegisterWindowMessage("Discovery_Threads"); });
+  }
+  EXPECT_EQ(std::set<unsigned>(seen.begin(), seen.end()).size(), 1u);
+}
+
+}  // namespace

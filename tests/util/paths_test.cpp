@@ -1,0 +1,38 @@
+// The two path functions.
+#include "util/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(Paths, JoinAppendsTheNameAfterASeparatorCutAt259) {
+  struct Case {
+    std::string folder;
+    std::string name;
+    std::string expected;
+  };
+  const std::string longFolder(250, 'f');
+  const Case cases[] = {
+      {"/home/user/.config/discovery", "Discovery.ini", "/home/user/.config/discovery/Discovery.ini"},
+      {"relative", "x", "relative/x"},
+      {"", "x", "/x"},
+      {"/folder", "", "/folder/"},
+      {longFolder, "name.ini", longFolder + "/name.ini"},  // 259 exactly
+      {longFolder, "longer-name.ini", (longFolder + "/longer-name.ini").substr(0, 259)},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.folder;
+    paths::PathJoin(path, c.name);
+    EXPECT_EQ(path, c.expected);
+  }
+}
+
+TEST(Paths, ModuleRelativePathIsBesideThisModule) {
+  const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  EXPECT_EQ(paths::ModuleRelativePath("DSCLANG.dll"), folder + "/DSCLANG.dll");
+  EXPECT_EQ(paths::ModuleRelativePath(""), folder + "/");
+}
+
+}  // namespace
