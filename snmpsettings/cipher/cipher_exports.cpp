@@ -1,16 +1,13 @@
 // The exported functions of the cipher library: EncryptIDFile and
 // DecryptIDFile (see id_cipher.h), over the ID file format of
 // id_file_format.h and the key of key_file.h.
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "snmpsettings/cipher/file_io.h"
 #include "snmpsettings/cipher/id_cipher.h"
 #include "snmpsettings/cipher/id_file_format.h"
 #include "snmpsettings/cipher/key_file.h"
@@ -23,51 +20,6 @@ struct ScopedKey {
   Key key{};
   ~ScopedKey() { sodium_memzero(key.data(), key.size()); }
 };
-
-// Writes `bytes` to `path` through a temporary file in the same folder
-// (mode 0600) renamed over the target.
-bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, 0600) == 0;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) ok = false;
-    else done += static_cast<std::size_t>(written);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
-  return ok;
-}
-
-bool ReadSmallFile(const std::string& path, std::vector<unsigned char>& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-            static_cast<std::size_t>(info.st_size) <= kLargestFile;
-  if (ok) {
-    bytes.resize(kLargestFile + 1);
-    std::size_t filled = 0;
-    for (;;) {
-      const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) ok = false;
-      if (got <= 0) break;
-      filled += static_cast<std::size_t>(got);
-      if (filled == bytes.size()) break;
-    }
-    bytes.resize(filled);
-    ok = ok && filled <= kLargestFile;
-  }
-  close(fd);
-  return ok;
-}
 
 // Copies a text and its NUL into a caller buffer of at least 256 bytes.
 void CopyOut(const std::string& text, char* buffer) {
@@ -109,7 +61,7 @@ extern "C" __attribute__((visibility("default"))) unsigned char DecryptIDFile(
   if (!path || !context || !userName || !authPassword || !privPassword || !authProtocol || !privProtocol) return 0;
   if (sodium_init() < 0) return 0;
   std::vector<unsigned char> file;
-  if (!ReadSmallFile(path, file)) return 0;
+  if (!ReadSmallFile(path, kLargestFile, file)) return 0;
   ScopedKey key;
   if (!LoadKey(key.key, false)) return 0;
   CredentialSet set;

@@ -1,6 +1,8 @@
 // Finding, creating and loading the ID file key; see key_file.h.
 #include "snmpsettings/cipher/key_file.h"
 
+#include "snmpsettings/cipher/file_io.h"
+
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -45,19 +47,6 @@ bool MakeFolders(const std::string& folder) {
   const std::string parent = FolderOf(folder);
   if (parent != folder && !MakeFolders(parent)) return false;
   return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 // Puts a new random key at `path` unless a file is already there. True when
