@@ -14,6 +14,9 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
+// The sample module of the source tree (the build passes its path).
+const std::string kSampleXml = DISCOVERY_SAMPLE_MODULE_XML;
+
 struct ToolRun {
   int exitCode = -1;
   std::string out, err;
@@ -61,7 +64,7 @@ class ModuleTool : public ::testing::Test {
 TEST_F(ModuleTool, CompileDumpCompileGivesIdenticalBytes) {
   {
     SCOPED_TRACE("sample module");
-    ExpectStableRoundTrip(testing_support::SourceDir() + "/resources/modules/sample-module.xml");
+    ExpectStableRoundTrip(kSampleXml);
   }
   {
     // Keys sharing buckets (E, AB), texts that need escaping, a blank path.
@@ -86,7 +89,7 @@ TEST_F(ModuleTool, CompileDumpCompileGivesIdenticalBytes) {
 }
 
 TEST_F(ModuleTool, CheckPrintsWhatEitherFormHolds) {
-  const std::string xml = testing_support::SourceDir() + "/resources/modules/sample-module.xml";
+  const std::string xml = kSampleXml;
   const std::string bin = PathOf("sample.bin");
   ASSERT_EQ(Module("compile '" + xml + "' '" + bin + "'").exitCode, 0);
   for (const std::string& path : {xml, bin}) {
@@ -149,8 +152,7 @@ TEST_F(ModuleTool, BuildProducesTheCompiledSampleModule) {
   const std::string built = testing_support::BinaryDir() + "/sample-module.bin";
   if (!fs::exists(built)) GTEST_SKIP() << "sample_module was not built";
   const std::string fresh = PathOf("fresh.bin");
-  ASSERT_EQ(Module("compile '" + testing_support::SourceDir() + "/resources/modules/sample-module.xml' '" + fresh +
-                   "'").exitCode,
+  ASSERT_EQ(Module("compile '" + kSampleXml + "' '" + fresh + "'").exitCode,
             0);
   EXPECT_EQ(ReadFile(built), ReadFile(fresh));
 }
