@@ -69,13 +69,14 @@ bool ExpandIpv6(const char* text, std::string& out) {
   std::string s;
   if (!TrimmedCopy(text, kMaxInputLength, s) || s.size() > kIpv6FullLength) return false;
 
-  // Count "::" (overlapping, so ":::" counts twice) and the groups that follow
-  // a colon; the group right after a leading "::" is not counted.
+  // Count "::" (overlapping, so ":::" counts twice) and the groups of hex
+  // digits; a "::" stands for as many zero groups as make eight in all (so
+  // "::" alone is eight zero groups).
   int doubleColons = 0;
-  int countedGroups = 0;
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    if (s[i] == ':' && s[i + 1] == ':') ++doubleColons;
-    if (s[i] == ':' && s[i + 1] != ':' && !(i == 1 && s[0] == ':')) ++countedGroups;
+  int groups = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ':' && i + 1 < s.size() && s[i + 1] == ':') ++doubleColons;
+    if (s[i] != ':' && (i == 0 || s[i - 1] == ':')) ++groups;
   }
   if (doubleColons > 1) return false;
 
@@ -93,7 +94,7 @@ bool ExpandIpv6(const char* text, std::string& out) {
         group.clear();
       }
       if (previousColon)
-        for (int i = 0; i < 7 - countedGroups; ++i) result += "0000:";
+        for (int i = 0; i < 8 - groups; ++i) result += "0000:";
       previousColon = true;
     } else {
       return false;

@@ -1,0 +1,164 @@
+// The address text operations, one table of examples per operation.
+#include "util/address_text.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+struct TextCase {
+  const char* input;
+  std::optional<std::string> expected;  // none: the operation refuses
+};
+
+TEST(AddressText, IsIpv6TextNeedsTwoColons) {
+  EXPECT_TRUE(addr::IsIpv6Text("fe80::1"));
+  EXPECT_TRUE(addr::IsIpv6Text("1:2:3"));
+  EXPECT_FALSE(addr::IsIpv6Text("00000000:ffffffffffff/36879"));  // IPX has one colon
+  EXPECT_FALSE(addr::IsIpv6Text("198.18.0.1"));
+  EXPECT_FALSE(addr::IsIpv6Text(""));
+}
+
+TEST(AddressText, TrimAddressTextKeepsTheFirstWord) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"  fe80::1 x", "fe80::1"}, {"198.18.0.1", "198.18.0.1"}, {"   ", ""}, {"", ""}, {"a  b", "a"}, {"\tx y", "\tx"}};
+  for (const auto& [input, expected] : cases) {
+    std::string text = input;
+    addr::TrimAddressText(text);
+    EXPECT_EQ(text, expected) << "input '" << input << "'";
+  }
+}
+
+TEST(AddressText, ExpandIpv6) {
+  const TextCase cases[] = {
+      {"fe80::1", "fe80:0000:0000:0000:0000:0000:0000:0001"},
+      {"::1", "0000:0000:0000:0000:0000:0000:0000:0001"},
+      {"1::", "0001:0000:0000:0000:0000:0000:0000:0000"},
+      {"::", "0000:0000:0000:0000:0000:0000:0000:0000"},
+      {"2001:DB8::A:b", "2001:0db8:0000:0000:0000:0000:000a:000b"},
+      {"1:2:3:4:5:6:7:8", "0001:0002:0003:0004:0005:0006:0007:0008"},
+      {"  fe80::1 trailing", "fe80:0000:0000:0000:0000:0000:0000:0001"},
+      {"1::2::3", std::nullopt},             // two "::"
+      {"1:::2", std::nullopt},
+      {"12345::1", std::nullopt},            // five digits in a group
+      {"fe80::1%2", std::nullopt},           // a zone is not hex
+      {"fe80::g", std::nullopt},
+      {"1.2.3.4", std::nullopt},
+      {"1:2:3:4:5:6:7:8:9", std::nullopt},   // nine groups would overflow the full form
+      {"1:2:3:4:5:6:7:8:9:a:b:c:d:e:f:1:2:3:4", std::nullopt},
+      {"0000:0000:0000:0000:0000:0000:0000:00001", std::nullopt},  // 40 characters
+      {"1234567890123456789012345678901234567890123456789012345678901", std::nullopt},  // 61
+  };
+  for (const TextCase& c : cases) {
+    std::string out = "untouched";
+    bool ok = addr::ExpandIpv6(c.input, out);
+    EXPECT_EQ(ok, c.expected.has_value()) << c.input;
+    EXPECT_EQ(out, c.expected.value_or("untouched")) << c.input;
+    EXPECT_LE(out.size(), addr::kIpv6FullLength) << c.input;
+  }
+  std::string out = "untouched";
+  EXPECT_FALSE(addr::ExpandIpv6(nullptr, out));
+  EXPECT_EQ(out, "untouched");
+}
+
+TEST(AddressText, CompressIpv6) {
+  const TextCase cases[] = {
+      {"fe80:0000:0000:0000:0202:b3ff:fe1e:8329", "fe80::202:b3ff:fe1e:8329"},
+      {"0000:0000:0000:0000:0000:0000:0000:0000", "::"},
+      {"0001:0002:0003:0004:0005:0006:0007:0000", "1:2:3:4:5:6:7::"},
+      {"0000:0000:0000:0000:0000:0000:0000:0001", "::1"},
+      // Only the first zero run is compressed, even when a later one is longer; single zero groups too.
+      {"0001:0000:0002:0000:0000:0000:0003:0004", "1::2:0:0:0:3:4"},
+      {"0001:0002:0003:0004:0005:0006:0007:0008", "1:2:3:4:5:6:7:8"},
+      {"2001:0DB8:0000:0000:0000:0000:0000:0001", "2001:db8::1"},
+      {"fe80:0000:0000:0000:0202:b3ff:fe1e:832", std::nullopt},   // 38 characters
+      {"fe80::1", std::nullopt},
+      {"fe80-0000-0000-0000-0202-b3ff-fe1e-8329", std::nullopt},
+      {"zzzz:0000:0000:0000:0202:b3ff:fe1e:8329", std::nullopt},
+  };
+  for (const TextCase& c : cases) {
+    std::string out = "kept";
+    bool ok = addr::CompressIpv6(c.input, out);
+    EXPECT_EQ(ok, c.expected.has_value()) << c.input;
+    EXPECT_EQ(out, c.expected.value_or("kept")) << c.input;
+  }
+  std::string out = "kept";
+  EXPECT_FALSE(addr::CompressIpv6(nullptr, out));
+}
+
+TEST(AddressText, CompressUndoesExpand) {
+  for (const char* text : {"fe80::202:b3ff:fe1e:8329", "::1", "1::", "2001:db8:1::2a", "1:2:3:4:5:6:7:8"}) {
+    std::string full, display;
+    ASSERT_TRUE(addr::ExpandIpv6(text, full)) << text;
+    ASSERT_TRUE(addr::CompressIpv6(full.c_str(), display)) << text;
+    EXPECT_EQ(display, text);
+  }
+}
+
+TEST(AddressText, ParseIpv6) {
+  struct ParseCase {
+    const char* input;
+    addr::Ipv6SpaceRule rule;
+    std::optional<std::string> hex;  // the 16 bytes as hex
+  };
+  using R = addr::Ipv6SpaceRule;
+  const ParseCase cases[] = {
+      {"fe80::1", R::kTrimFirst, "fe800000000000000000000000000001"},
+      {"::ffff:192.168.1.2", R::kTrimFirst, "00000000000000000000ffffc0a80102"},  // IPv4-mapped
+      {"::ffff:1.0.01.2", R::kTrimFirst, "00000000000000000000ffff01000102"},    // "01" is 1, "0" allowed
+      {":1::2", R::kTrimFirst, "00010000000000000000000000000002"},              // leading single colon
+      {"1:2:3:4:5:6:7:8", R::kTrimFirst, "00010002000300040005000600070008"},
+      {"  fe80::1 x", R::kTrimFirst, "fe800000000000000000000000000001"},
+      {"  fe80::1", R::kRefuseSpaces, std::nullopt},
+      {"fe80::1", R::kRefuseSpaces, "fe800000000000000000000000000001"},
+      {"1:2:3:4:5:6:7:8:9", R::kTrimFirst, std::nullopt},      // eight colons
+      {"1:2:3:4", R::kTrimFirst, std::nullopt},                // only 8 bytes
+      {"1::2::3", R::kTrimFirst, std::nullopt},
+      {"::ffff:1.2.3.256", R::kTrimFirst, std::nullopt},
+      {"::ffff:1.2.3.00", R::kTrimFirst, std::nullopt},
+      {"::ffff:1.2.3", R::kTrimFirst, std::nullopt},           // two dots
+      {"::ffff:1.2.3.4.5", R::kTrimFirst, std::nullopt},
+      {"::1.2.3.4:5", R::kTrimFirst, std::nullopt},            // colon after a dot
+      {"12345::", R::kTrimFirst, std::nullopt},
+      {"fe80::1%eth0", R::kTrimFirst, std::nullopt},
+      {"1:2:3:4:5:6:7::8:9", R::kTrimFirst, std::nullopt},
+      {"1:2:3:4:5:6:1.2.3.4:7", R::kTrimFirst, std::nullopt},
+      {"", R::kTrimFirst, std::nullopt},
+      {"   ", R::kTrimFirst, std::nullopt},
+  };
+  for (const ParseCase& c : cases) {
+    addr::Ipv6Bytes bytes{};
+    bool ok = addr::ParseIpv6(c.input, bytes, c.rule);
+    EXPECT_EQ(ok, c.hex.has_value()) << "'" << c.input << "'";
+    if (ok && c.hex) {
+      std::string hex;
+      for (auto b : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+      }
+      EXPECT_EQ(hex, *c.hex) << c.input;
+    }
+  }
+  addr::Ipv6Bytes bytes{};
+  EXPECT_FALSE(addr::ParseIpv6(nullptr, bytes));
+}
+
+TEST(AddressText, IpxText) {
+  addr::IpxText ipx;
+  ASSERT_TRUE(addr::ParseIpxText("00000000:FFFFFFFFFFFF/36879", ipx));
+  EXPECT_EQ(ipx.socket, 36879);
+  EXPECT_EQ(ipx.node[5], 0xff);
+  EXPECT_EQ(addr::FormatIpxText(ipx), "00000000:ffffffffffff/36879");
+  ASSERT_TRUE(addr::ParseIpxText("0a0b0c0d:010203040506", ipx));
+  EXPECT_FALSE(ipx.socket.has_value());
+  EXPECT_EQ(addr::FormatIpxText(ipx), "0a0b0c0d:010203040506");
+  for (const char* bad : {"", "0000000:ffffffffffff", "00000000:fffffffffff", "00000000-ffffffffffff",
+                          "00000000:ffffffffffff/", "00000000:ffffffffffff/65536", "00000000:fffffffffffg",
+                          "00000000:ffffffffffff:36879", "198.18.0.1"})
+    EXPECT_FALSE(addr::ParseIpxText(bad, ipx)) << bad;
+}
+
+}  // namespace

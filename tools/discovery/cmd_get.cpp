@@ -1,0 +1,97 @@
+// discovery get: one SNMP GET of one object, as the discovery asks it.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "discovery/snmp/dev_snmp.h"
+#include "tools/discovery/command.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: discovery get ADDRESS OID [--community C | --v3 --user U --auth md5|sha --auth-pass P\n"
+    "                     [--priv des|aes --priv-pass P] [--context NAME]] [--timeout S]\n"
+    "Sends one GET (SNMPv1 with community C, default \"public\", or SNMPv3) and prints the value;\n"
+    "line breaks, tabs, backslashes and other control bytes are written as \\n, \\t, \\\\ and \\xNN.\n"
+    "The passwords may come from DISCOVERY_AUTH_PASS and DISCOVERY_PRIV_PASS instead, so they stay\n"
+    "out of process listings. Time-out S seconds (default 3). Exit code 1 when there is no answer.";
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c < 0x20 || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+int RunGet(std::span<char*> args) {
+  std::string address, oid, community = "public", user, auth, priv, context;
+  const char* authFromEnv = std::getenv("DISCOVERY_AUTH_PASS");
+  const char* privFromEnv = std::getenv("DISCOVERY_PRIV_PASS");
+  std::string authPass = authFromEnv ? authFromEnv : "";
+  std::string privPass = privFromEnv ? privFromEnv : "";
+  bool v3 = false, communityGiven = false;
+  int timeout = 3;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string arg = args[i];
+    auto value = [&](std::string& target) {
+      if (i + 1 >= args.size()) return false;
+      target = args[++i];
+      return true;
+    };
+    bool ok = true;
+    if (arg == "--v3") v3 = true;
+    else if (arg == "--community") ok = value(community), communityGiven = true;
+    else if (arg == "--user") ok = value(user);
+    else if (arg == "--auth") ok = value(auth);
+    else if (arg == "--auth-pass") ok = value(authPass);
+    else if (arg == "--priv") ok = value(priv);
+    else if (arg == "--priv-pass") ok = value(privPass);
+    else if (arg == "--context") ok = value(context);
+    else if (arg == "--timeout") {
+      std::string seconds;
+      ok = value(seconds) && !seconds.empty() && seconds.size() <= 4 &&
+           seconds.find_first_not_of("0123456789") == std::string::npos && std::stoi(seconds) > 0;
+      if (ok) timeout = std::stoi(seconds);
+    } else if (!arg.empty() && arg[0] == '-') return tool::UsageError("get", "unknown option '" + arg + "'");
+    else if (address.empty()) address = arg;
+    else if (oid.empty()) oid = arg;
+    else return tool::UsageError("get", "unexpected argument '" + arg + "'");
+    if (!ok) return tool::UsageError("get", "bad or missing value for " + arg);
+  }
+  if (address.empty() || oid.empty()) return tool::UsageError("get", "give an address and an object identifier");
+  if (v3 && communityGiven) return tool::UsageError("get", "--community is for SNMPv1 only");
+
+  CDevSnmp request(oid.c_str(), timeout, address.c_str(), v3 ? 3 : 1);
+  if (v3) {
+    if (user.empty()) return tool::UsageError("get", "--v3 needs --user");
+    long authCode = auth == "md5" ? 1 : auth == "sha" ? 2 : 0;
+    long privCode = priv.empty() ? 1 : priv == "des" ? 2 : priv == "aes" ? 4 : 0;
+    if (authCode == 0) return tool::UsageError("get", "--auth must be md5 or sha");
+    if (privCode == 0) return tool::UsageError("get", "--priv must be des or aes");
+    const int level = privCode == 1 ? 2 : 3;
+    request.PopulateV3Parameters("", privPass.c_str(), user.c_str(), authPass.c_str(), context.c_str(), "", 3, level,
+                                 1, authCode, privCode);
+  } else {
+    request.SetReadCommunity(community.c_str());
+  }
+  const char* value = request.SnmpGetPtrToStringValue();
+  if (!value) {
+    std::cerr << "discovery get: no answer from " << address << " for " << oid << "\n";
+    return tool::kExitFailed;
+  }
+  std::cout << Escaped(value) << "\n";
+  return tool::kExitOk;
+}
+
+const tool::Registration registration{"get", "send one SNMP GET and print the value", kUsage, RunGet};
+
+}  // namespace
