@@ -9,15 +9,6 @@ namespace LDDM {
 
 namespace {
 
-std::string JoinTokens(const std::vector<std::string>& list) {
-  std::string text;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i) text += ':';
-    text += list[i];
-  }
-  return text;
-}
-
 const char* FlagText(std::uint8_t flag) { return flag ? "TRUE" : "FALSE"; }
 
 template <typename Value>
@@ -37,6 +28,15 @@ void AppendResIDs(pugi::xml_node parent, const char* tableName, const CResIDs& i
 }
 
 }  // namespace
+
+std::string JoinTokens(const std::vector<std::string>& list) {
+  std::string text;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i) text += ':';
+    text += list[i];
+  }
+  return text;
+}
 
 std::string ModuleToXml(const CDiscoveryModule& module) {
   pugi::xml_document document;

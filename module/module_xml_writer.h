@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "module/discovery_module.h"
 
@@ -18,5 +19,8 @@ namespace LDDM {
 
 // The XML form of `module` (UTF-8, indented, with an XML declaration).
 std::string ModuleToXml(const CDiscoveryModule& module);
+
+// A text list as the XML form writes it: the items joined by ":".
+std::string JoinTokens(const std::vector<std::string>& list);
 
 }  // namespace LDDM

@@ -98,12 +98,6 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
-std::string JoinTokens(const std::vector<std::string>& list) {
-  std::string text;
-  for (std::size_t i = 0; i < list.size(); ++i) text += (i ? ":" : "") + list[i];
-  return text;
-}
-
 void PrintResIDs(const LDDM::CResIDs& ids, const std::string& indent) {
   ids.Table().ForEach([&](const std::string& key, std::int32_t id) {
     std::cout << indent << Printable(key) << "\t" << id << "\n";
@@ -124,8 +118,8 @@ void PrintModule(const LDDM::CDiscoveryModule& module) {
               << "\tReserved " << p->Reserved << "\tEnabled " << int(p->Enabled) << "\tDefChecked "
               << int(p->DefChecked) << "\tChecked " << int(p->Checked) << "\tFound " << int(p->Found)
               << "\tPriority " << p->Priority << "\tFamily " << p->Family << "\tDriverTypes "
-              << Printable(JoinTokens(p->DriverTypes)) << "\tSupportedDriversResIDs "
-              << Printable(JoinTokens(p->SupportedDriversResIDs)) << "\n";
+              << Printable(LDDM::JoinTokens(p->DriverTypes)) << "\tSupportedDriversResIDs "
+              << Printable(LDDM::JoinTokens(p->SupportedDriversResIDs)) << "\n";
     PrintResIDs(p->SpecificResIDs, "    ");
   }
   std::cout << "check values: " << module.GetChecks()->Table().Size() << "\n";
