@@ -1,0 +1,356 @@
+// Whole discovery runs against the device lab's real agents: which devices
+// a host admits, the second subnet, the short-pass merge, version 1 before
+// version 3, a stop in the middle of a full pass, and `discovery scan`.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <dirent.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "discovery/identification.h"
+#include "discovery/local_network.h"
+#include "discovery/snmp/broadcast.h"
+#include "discovery/worker.h"
+#include "module/discovery_module.h"
+#include "tests/lab/device_lab.h"
+#include "tests/support/temp_environment.h"
+#include "util/host_context.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+const std::string kPrefix = "1.3.6.1.4.1.1129.2.3.";
+
+lab::LabDevice Make(const std::string& name, const std::string& sysObjectId, const std::string& model,
+                    const std::string& controllerModel = "") {
+  lab::LabDevice device;
+  device.name = name;
+  device.sysObjectId = sysObjectId;
+  device.model = model;
+  device.location = "Room of " + name;
+  lab::V3User user;
+  user.name = "md5none";
+  device.v3Users = {user};
+  if (!controllerModel.empty()) device.extraOids[discovery::kOidControllerModel] = controllerModel;
+  return device;
+}
+
+// Fourteen devices of several families, controllers and strangers.
+std::vector<lab::LabDevice> MixedDevices() {
+  std::vector<lab::LabDevice> d = {
+      Make("Dravik \"one\"\tA\nB", kPrefix + "15.1", "Lab printer D"),                           // 0 row 5
+      Make("Marsk", kPrefix + "16.3", "Lab printer M"),                                           // 1 row 6
+      Make("Arc 28", kPrefix + "28.1", "Lab printer 28"),                                        // 2 row 14
+      Make("Arc 30", kPrefix + "30.7", "Lab printer 30"),                                        // 3 row 19
+      Make("Olmarn", kPrefix + "14.1", "Lab printer O"),                                         // 4 row 4
+      Make("Arc 24", kPrefix + "24.1", "Lab printer 24"),                                        // 5 row 22
+      Make("Win QX7735", discovery::kOidWindowsAgent, "Lab controller W", "QX-7735"),            // 6 row 1
+      Make("Linux QX7745", discovery::kOidLinuxAgent, "Lab controller L", "QX-7745"),            // 7 row 2
+      Make("Win other", discovery::kOidWindowsAgent, "Lab controller R", "Other controller"),    // 8 row 3
+      Make("Linux other", discovery::kOidLinuxAgent, "Lab controller X", "Other controller"),    // 9 none
+      Make("Stranger", "1.3.6.1.4.1.9999.1", "Lab stranger"),                                    // 10 none
+      Make("Far Dravik", kPrefix + "15.2", "Lab printer F"),                                     // 11 subnet 1
+      Make("Arc 29 foreign", kPrefix + "29.2", "Foreign printer"),                               // 12 gate
+      Make("Silent", kPrefix + "15.9", "Lab printer S"),                                         // 13 no agent
+  };
+  d[11].subnet = 1;
+  d[11].ipv6 = false;
+  d[13].agent = false;
+  return d;
+}
+
+class RecordingSink : public discovery::DiscoverySink {
+ public:
+  void OnDeviceAdded(const discovery::DiscoveredDevice& device) override {
+    std::lock_guard lock(mutex_);
+    rows.push_back(device);
+  }
+  void OnPassStarted(const discovery::PassInfo& pass) override {
+    std::lock_guard lock(mutex_);
+    passes.push_back(pass);
+    cv_.notify_all();
+  }
+  void OnAddressQueried(const std::string& address, int version, int) override {
+    std::lock_guard lock(mutex_);
+    queried.emplace_back(version, address);
+  }
+  void OnRunFinished(discovery::RunEnd how) override {
+    std::lock_guard lock(mutex_);
+    finishes.push_back(how);
+    cv_.notify_all();
+  }
+  bool WaitFinished(std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, limit, [&] { return !finishes.empty(); });
+  }
+  bool WaitForFullPass(std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, limit, [&] {
+      for (const auto& p : passes)
+        if (!p.shortPass) return true;
+      return false;
+    });
+  }
+  std::vector<discovery::DiscoveredDevice> rows;
+  std::vector<discovery::PassInfo> passes;
+  std::vector<std::pair<int, std::string>> queried;
+  std::vector<discovery::RunEnd> finishes;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+};
+
+// A temporary home with 3-second full passes, the language library loaded
+// and an explicit host whose product table lets "Lab" models pass.
+struct LabHost {
+  testing_support::TempEnvironment env;
+  lang::LanguageLibrary language{"DSCLANG.dll"};
+
+  explicit LabHost(bool shortFullPasses = true) {
+    if (shortFullPasses)
+      testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
+    g_nAppType = 141;
+    LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+    module->Products.RemoveAllProducts();
+    auto gate = module->Products.CreateProduct();
+    gate->Key = "Lab";
+    gate->Enabled = 1;
+    gate->Checked = 1;
+    module->Products.AddProduct(std::move(gate));
+  }
+  ~LabHost() { LDDM::GetDiscoveryModule()->Products.RemoveAllProducts(); }
+
+  // The state the dialog has after opening, IPv4 only.
+  void Prepare(discovery::DiscoveryRunState& state) {
+    state.m_nAppType = 141;
+    state.m_hLangLib = language.handle();
+    discovery::CheckInstalledProtocols(state);
+    discovery::GetSubnetMask(state);
+    state.bTcpIpSearch = state.bIpv4Search = true;
+    discovery::ComputeSubnetRange(state.ipSubnetMask, state.ipLocalAddress, state.ipRangeFrom, state.ipRangeTo);
+  }
+};
+
+std::set<std::string> Names(const std::vector<discovery::DiscoveredDevice>& rows) {
+  std::set<std::string> names;
+  for (const auto& row : rows) names.insert(row.strName);
+  return names;
+}
+
+LAB_TEST(EngineLab, ExplicitHostListsExactlyTheAdmittedDevices, MixedDevices()) {
+  LabHost host;
+  discovery::DiscoveryRunState state;
+  host.Prepare(state);
+  // The workstation's own view of the lab network.
+  EXPECT_TRUE(state.bIpv4Available);
+  EXPECT_TRUE(state.bIpv6Available);
+  EXPECT_STREQ(state.ipLocalAddress.get_printable(), lab::kWorkstationIpv4);
+  EXPECT_STREQ(state.ipSubnetMask.get_printable(), "255.255.255.0");
+  EXPECT_FALSE(state.bIpxAvailable);
+
+  auto& f = state.families;
+  f.bSearchDravik = f.bSearchMarsk = f.bSearchOlmarn = f.bSearch28 = f.bSearch29 = true;
+  f.bSearchQX7735 = f.bSearchQX7745 = f.bSearchRM2 = f.bSearch22 = true;
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink);
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished(60s));
+  worker.Wait();
+
+  const auto& d = lab.device(0);
+  EXPECT_EQ(Names(sink.rows), (std::set<std::string>{d.name, "Marsk", "Arc 28", "Arc 30", "Olmarn", "Win QX7735",
+                                                     "Linux QX7745", "Win other"}));
+  EXPECT_EQ(sink.rows.size(), 8u);  // each once, although the full pass ran twice
+  for (const auto& row : sink.rows) {
+    EXPECT_EQ(row.strLocation, "Room of " + row.strName);
+    EXPECT_EQ(row.strModel.rfind("Lab ", 0), 0u) << row.strModel;
+    EXPECT_EQ(row.nSnmpVersion, 1);
+  }
+  // The second subnet heard the broadcast but is not queried.
+  std::set<std::string> queried;
+  for (const auto& [version, address] : sink.queried) queried.insert(address);
+  EXPECT_EQ(queried.count(lab.DeviceIpv4(11)), 0u);
+  EXPECT_EQ(queried.count(lab.DeviceIpv4(10)), 1u);
+  EXPECT_EQ(queried.size(), sink.queried.size());
+  EXPECT_EQ(sink.finishes, std::vector<discovery::RunEnd>{discovery::RunEnd::kCompleted});
+  // Found addresses for "LastDiscovered": one per row.
+  EXPECT_EQ(state.TakeFoundAddresses().size(), 8u);
+}
+
+std::vector<lab::LabDevice> FourDravik() {
+  std::vector<lab::LabDevice> d;
+  for (int i = 0; i < 4; ++i) d.push_back(Make("Dravik " + std::to_string(i), kPrefix + "15.1", "Lab printer"));
+  return d;
+}
+
+LAB_TEST(EngineLab, ShortPassOnlyDeviceIsMergedAndVersion1ComesFirst, FourDravik()) {
+  LabHost host;
+  discovery::DiscoveryRunState state;
+  host.Prepare(state);
+  state.families.bSearchDravik = true;
+  state.nVersionChoice = 13;
+  state.credentials.bIdValid = true;
+  state.credentials.userName = "md5none";
+  state.credentials.authPassword = lab::kAuthPassword;
+  state.credentials.authProtocol = 1;
+  state.credentials.privProtocol = 1;
+
+  // Device 0's answers to the version-1 full passes are lost on the way.
+  std::string lost = lab.DeviceIpv4(0) + "/161";
+  discovery::WorkerBackend backend;
+  backend.ipv4 = [lost](int timeout, UdpAddressCollection& list, int version, const std::string& community,
+                        std::stop_token stop) {
+    if (timeout == discovery::kShortPassTimeout || version == 3)
+      return discovery::BroadcastIpv4(timeout, list, version, community, stop);
+    UdpAddressCollection heard;
+    int result = discovery::BroadcastIpv4(timeout, heard, version, community, stop);
+    for (const UdpAddress& a : heard.snapshot())
+      if (std::string(a.get_printable()) != lost) list += a;
+    return result;
+  };
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink, backend);
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished(60s));
+  worker.Wait();
+
+  ASSERT_EQ(sink.queried.size(), 8u);
+  // Version 1 first: four addresses, the lost one last (from the merge).
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(sink.queried[i].first, 1);
+  for (int i = 4; i < 8; ++i) EXPECT_EQ(sink.queried[i].first, 3);
+  EXPECT_EQ(sink.queried[3].second, lab.DeviceIpv4(0));
+  std::set<std::string> v1, v3;
+  for (int i = 0; i < 4; ++i) v1.insert(sink.queried[i].second);
+  for (int i = 4; i < 8; ++i) v3.insert(sink.queried[i].second);
+  EXPECT_EQ(v1.size(), 4u);  // each queried once per version
+  EXPECT_EQ(v3.size(), 4u);
+  // Every device answered both versions.
+  ASSERT_EQ(sink.rows.size(), 8u);
+  EXPECT_EQ(sink.rows[3].strAddress, lab.DeviceIpv4(0));
+  for (int i = 4; i < 8; ++i) EXPECT_EQ(sink.rows[i].nSnmpVersion, 3);
+  std::vector<std::string> order;
+  for (const auto& p : sink.passes) order.push_back(std::to_string(p.version) + (p.shortPass ? "s" : "f"));
+  EXPECT_EQ(order, (std::vector<std::string>{"1s", "1f", "1f", "3s", "3f"}));
+}
+
+int ThreadCount() {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+LAB_TEST(EngineLab, StopInTheMiddleOfAFullPass, FourDravik()) {
+  LabHost host(false);  // 15-second full passes
+  discovery::DiscoveryRunState state;
+  host.Prepare(state);
+  state.families.bSearchDravik = true;
+  int threadsBefore = ThreadCount();
+  RecordingSink sink;
+  discovery::DiscoveryWorker worker(state, sink);
+  worker.Start();
+  ASSERT_TRUE(sink.WaitForFullPass(10s));
+  std::this_thread::sleep_for(1s);
+  auto started = std::chrono::steady_clock::now();
+  worker.Stop();
+  auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(took, std::chrono::seconds(discovery::kDefaultRequestTimeout + 1));
+  EXPECT_EQ(sink.finishes, std::vector<discovery::RunEnd>{discovery::RunEnd::kStopped});
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(sink.rows.size(), 4u);  // the devices found before the stop
+}
+
+// Runs `discovery scan` with the given arguments; returns exit code and stdout.
+int RunScan(const std::string& arguments, std::string& output) {
+  std::string command = testing_support::BinaryDir() + "/discovery scan " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(text.substr(start, nl - start));
+  return lines;
+}
+
+LAB_TEST(EngineLab, ScanCommandListsWhatAModuleHostAdmits, MixedDevices()) {
+  testing_support::TempEnvironment env;
+  testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
+  LDDM::CDiscoveryModule module;
+  module.ModuleKey = "NC";
+  module.LangDLLPath32 = "DSCLANG.dll";
+  auto addProduct = [&](const std::string& id, const std::string& key, int priority) {
+    auto p = module.Products.CreateProduct();
+    p->ID = id;
+    p->Key = key;
+    p->Enabled = 1;
+    p->DefChecked = 1;
+    p->Priority = priority;
+    p->Family = 3;
+    module.Products.AddProduct(std::move(p));
+  };
+  addProduct(kPrefix + "15", "Lab printer", 0);
+  addProduct(discovery::kOidWindowsAgent, "Lab controller", 1);
+  std::string modulePath = env.root() + "/host.bin";
+  ASSERT_EQ(module.SaveToFile(modulePath), LDDM::kModuleSuccess);
+
+  std::string output;
+  ASSERT_EQ(RunScan("--module " + modulePath, output), 0);
+  std::multiset<std::string> ipv4Rows, names;
+  for (const std::string& line : Lines(output)) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    ASSERT_EQ(fields.size(), 5u) << line;
+    EXPECT_EQ(fields[2], "V1/V2");
+    names.insert(fields[0]);
+    if (fields[1].find(':') == std::string::npos) ipv4Rows.insert(fields[0] + "|" + fields[1] + "|" + fields[3] + "|" + fields[4]);
+  }
+  // Device texts cannot break a line: tabs and line breaks print as spaces.
+  const std::string dravik = "Dravik \"one\" A B";
+  EXPECT_EQ(ipv4Rows, (std::multiset<std::string>{
+                          dravik + "|" + lab.DeviceIpv4(0) + "|Room of " + dravik + "|Lab printer D",
+                          "Win QX7735|" + lab.DeviceIpv4(6) + "|Room of Win QX7735|Lab controller W",
+                          "Win other|" + lab.DeviceIpv4(8) + "|Room of Win other|Lab controller R"}))
+      << output;
+  // The same three answer over IPv6 (link-local multicast reaches them all).
+  EXPECT_EQ(names, (std::multiset<std::string>{dravik, dravik, "Win QX7735", "Win QX7735", "Win other",
+                                               "Win other"}));
+
+  std::string json;
+  ASSERT_EQ(RunScan("--module " + modulePath + " --json", json), 0);
+  std::set<std::string> jsonNames;
+  for (const std::string& line : Lines(json)) {
+    QJsonParseError error{};
+    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
+    QJsonObject object = doc.object();
+    jsonNames.insert(object["name"].toString().toStdString());
+    EXPECT_EQ(object["version"].toString(), "V1/V2");
+  }
+  EXPECT_EQ(jsonNames, (std::set<std::string>{lab.device(0).name, "Win QX7735", "Win other"}));
+}
+
+}  // namespace
