@@ -21,7 +21,8 @@ namespace platform {
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                               DWORD size, const std::string& file);
 
-// The value as a number (leading decimal digits, an optional sign), else the default.
+// The value as a number (an optional sign, then leading decimal digits; more
+// than 32 bits wrap), else the default (missing key, or no digits).
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const std::string& file);
 
 // Section names in file order into a caller-sized buffer: each name NUL-terminated,
@@ -32,9 +33,10 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const std::string&
 // Writes a value. value null: deletes the key. key null: deletes the section.
 // Creates the file (and not its folder) when missing, readable and writable by
 // its owner only; a replaced file keeps its mode. Returns non-zero on success.
-// Line breaks and NULs inside a value or name never reach the file as such:
-// the write refuses names with them, and a value is cut at its first line
-// break or NUL.
+// Text can never add a line, key or section: a value is cut at its first
+// line break; the write refuses (returns 0) a section name that is empty or
+// holds a line break or "]", and a key name that is empty, holds a line break
+// or "=", or starts with "[", ";" or "#". Names are trimmed of spaces.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& file);
 
 // Conveniences.

@@ -30,7 +30,7 @@ namespace platform {
 enum class Hive { User, Machine };
 
 struct RegKey {
-  RegKey(Hive h, bool isPredefined) : hive(h), predefined(isPredefined) {}
+  constexpr RegKey(Hive h, bool isPredefined) : hive(h), predefined(isPredefined) {}
   Hive hive;
   bool predefined;
   std::string file;  // the hive file of an opened key (predefined keys resolve it per call)
@@ -41,8 +41,9 @@ struct RegKey {
 
 namespace {
 
-RegKey g_userRoot(Hive::User, true);
-RegKey g_machineRoot(Hive::Machine, true);
+// Constant-initialised, so they are usable from any other static initialiser.
+constinit RegKey g_userRoot(Hive::User, true);
+constinit RegKey g_machineRoot(Hive::Machine, true);
 
 constexpr int kBusyTimeoutMs = 15000;
 

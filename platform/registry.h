@@ -43,8 +43,9 @@ LONG RegCloseKey(HKEY key);
 // REG_SZ written without its NUL reads back without it.
 LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, BYTE* data, DWORD* cbData);
 
-// Writes a value with exactly `cbData` bytes of `data`. An empty name is the
-// key's default value.
+// Writes a value with exactly `cbData` bytes of `data` (a REG_DWORD must be
+// 4 bytes: ERROR_INVALID_PARAMETER otherwise). An empty name is the key's
+// default value. Writing to a predefined root creates its hive file.
 LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const BYTE* data, DWORD cbData);
 
 // Enumerates the values of a key by index (0, 1, ...) in insertion order;
@@ -57,8 +58,9 @@ LONG RegDeleteValue(HKEY key, const std::string& valueName);
 // Conveniences over the calls above.
 LONG RegSetString(HKEY key, const std::string& valueName, const std::string& text, bool withTerminator = true);
 LONG RegSetDword(HKEY key, const std::string& valueName, DWORD value);
-// A REG_SZ read as text (a trailing NUL, if stored, is dropped); `maxBytes`
-// cuts the read like a fixed caller buffer would (0: no cut).
+// A REG_SZ read as text, up to its first NUL. `maxBytes` is the size of the
+// caller's fixed buffer: a longer value gives ERROR_MORE_DATA, as the read
+// into that buffer would (0: no limit). Another type: ERROR_UNSUPPORTED_TYPE.
 LONG RegGetString(HKEY key, const std::string& valueName, std::string& text, DWORD maxBytes = 0);
 LONG RegGetDword(HKEY key, const std::string& valueName, DWORD& value);
 
