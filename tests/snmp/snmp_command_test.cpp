@@ -1,0 +1,81 @@
+// `discovery probe` and `discovery get` as administrators and lab scripts run them.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include "tests/lab/device_lab.h"
+#include "tests/support/temp_environment.h"
+
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  std::string output;
+};
+
+Result Discovery(const std::string& arguments) {
+  Result result;
+  const std::string command = testing_support::BinaryDir() + "/discovery " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+  int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::set<std::string> Lines(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  return lines;
+}
+
+LAB_TEST(DiscoveryCommand, ProbePrintsEveryAnsweringAddress, lab::Devices(3)) {
+  std::set<std::string> expectedV4, expectedAll;
+  for (std::size_t i = 0; i < lab.size(); ++i) {
+    expectedV4.insert(lab.DeviceIpv4(i) + "/161");
+    expectedAll.insert(lab.DeviceIpv4(i) + "/161");
+    expectedAll.insert("[" + lab.DeviceIpv6LinkLocal(i) + "]/161");
+  }
+  Result all = Discovery("probe --timeout 2");
+  EXPECT_EQ(all.exitCode, 0);
+  EXPECT_EQ(Lines(all.output), expectedAll);
+  Result v3 = Discovery("probe --ipv4 --v3 --timeout 2");
+  EXPECT_EQ(v3.exitCode, 0);
+  EXPECT_EQ(Lines(v3.output), expectedV4);
+  EXPECT_EQ(Discovery("probe --timeout soon").exitCode, 2);
+}
+
+LAB_TEST(DiscoveryCommand, GetPrintsTheValueOrFails, ([] {
+           auto devices = lab::Devices(1);
+           devices[0].name = "Name\twith\ncontrols";
+           return devices;
+         }())) {
+  const std::string address = lab.DeviceIpv4(0);
+  Result v1 = Discovery("get " + address + " 1.3.6.1.2.1.1.5.0");
+  EXPECT_EQ(v1.exitCode, 0);
+  EXPECT_EQ(v1.output, "Name\\twith\\ncontrols\n");
+  EXPECT_EQ(Discovery("get " + address + " 1.3.6.1.2.1.1.5.0 --community wrong --timeout 1").exitCode, 1);
+
+  // Passwords from the environment stay out of the argument list.
+  Result v3 = Discovery("get " + address +
+                        " 1.3.6.1.2.1.1.2.0 --v3 --user md5des --auth md5 --priv des --context MFP");
+  EXPECT_EQ(v3.exitCode, 1);  // no passwords given
+  testing_support::TempEnvironment env;
+  env.set("DISCOVERY_AUTH_PASS", lab::kAuthPassword);
+  env.set("DISCOVERY_PRIV_PASS", lab::kPrivPassword);
+  v3 = Discovery("get " + address + " 1.3.6.1.2.1.1.2.0 --v3 --user md5des --auth md5 --priv des --context MFP");
+  EXPECT_EQ(v3.exitCode, 0);
+  EXPECT_EQ(v3.output, lab.device(0).sysObjectId + "\n");
+
+  EXPECT_EQ(Discovery("get " + address).exitCode, 2);
+  EXPECT_EQ(Discovery("get " + address + " 1.3.6.1.2.1.1.5.0 --v3 --user u --auth md4").exitCode, 2);
+}
+
+}  // namespace
