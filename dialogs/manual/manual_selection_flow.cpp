@@ -1,0 +1,238 @@
+// The Manual Selection flow of the discovery dialog (see manual_selection_flow.h).
+#include "dialogs/manual/manual_selection_flow.h"
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "dialogs/common/dialog.h"
+#include "dialogs/common/list_view.h"
+#include "dialogs/manual/manual_selection.h"
+#include "discovery/snmp/dev_snmp.h"
+#include "module/discovery_module.h"
+#include "platform/trace.h"
+#include "snmpsettings/id_file.h"
+#include "snmpsettings/settings_store.h"
+#include "snmpsettings/snmp_registry.h"
+#include "util/address_text.h"
+#include "util/host_context.h"
+
+namespace manual {
+
+namespace {
+
+constexpr int kStrListFull = 47;
+constexpr int kStrAlreadyListed = 60;
+constexpr int kStrV1V2Label = 192;
+constexpr int kStrV3Label = 193;
+constexpr int kStrIdFileUnreadable = 206;
+constexpr int kStrV3NoAnswer = 211;
+constexpr int kStrCommunityNoAnswer = 246;
+
+constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
+constexpr int kQueryTimeoutSeconds = 3;
+constexpr int kUserSecurityModel = 1;
+constexpr int kNewRowImage = 2;
+
+enum Column { kColumnName = 0, kColumnAddress = 1, kColumnVersion = 2, kColumnLocation = 3 };
+
+bool ModuleKeepsCommunity() {
+  if (!host::IsModuleIdentified()) return false;
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
+}
+
+// Application hosts and the module hosts "WIA", "PD", "FAX" keep the version
+// the discovery uses in the settings file, the others in the registry.
+bool ReadStoredSnmpSettings(int& version, std::string& idFile) {
+  CSNMPRegistry registry(g_nAppType);
+  bool iniFile = true;
+  if (host::IsModuleIdentified()) {
+    const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+    const std::string key = module ? module->GetModuleKey() : std::string();
+    iniFile = key == "WIA" || key == "PD" || key == "FAX";
+  }
+  return iniFile ? registry.ReadIniSettings(version, idFile) : registry.ReadRegistrySettings(version, idFile);
+}
+
+// Opens an ID file with the host's cipher library, loaded for this call only.
+bool DecryptIdFile(const std::string& path, snmpsettings::V3Credentials& credentials, lang::HLANG language) {
+  const auto cipher = snmpsettings::CipherLibrary::ForCurrentHost(language);
+  return cipher.loaded() && cipher.DecryptIDFile(path, credentials);
+}
+
+void ApplyV3Parameters(CDevSnmp& query, const snmpsettings::V3Credentials& credentials) {
+  query.PopulateV3Parameters("", credentials.privPassword.c_str(), credentials.userName.c_str(),
+                             credentials.authPassword.c_str(), credentials.context.c_str(), "", 3,
+                             snmpsettings::SecurityLevelOf(credentials.privProtocol), kUserSecurityModel,
+                             credentials.authProtocol, credentials.privProtocol);
+}
+
+// A device answers when its printer name starts with a letter or a digit.
+bool Answers(CDevSnmp& query) {
+  const char* value = query.SnmpGetPtrToStringValue();
+  return value && std::isalnum(static_cast<unsigned char>(value[0]));
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::exists(path, ignored);
+}
+
+// Full form of an IPv6 text shorter than the full form; other texts as they are.
+std::string FullFormIfShort(const std::string& address) {
+  std::string full = address;
+  if (addr::IsIpv6Text(address) && address.size() < addr::kIpv6FullLength) addr::ExpandIpv6(address.c_str(), full);
+  return full;
+}
+
+bool SameText(const QString& a, const std::string& b) {
+  return a.compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+bool IsListed(const ui::ReportListView& devices, const std::string& address, const std::string& name) {
+  const bool ipv6 = addr::IsIpv6Text(address);
+  const std::string typedFull = ipv6 ? FullFormIfShort(address) : address;
+  for (int row = 0; row < devices.GetItemCount(); ++row) {
+    if (!SameText(devices.GetItemText(row, kColumnName), name)) continue;
+    const std::string listed = devices.GetItemText(row, kColumnAddress).toStdString();
+    if (ipv6) {
+      const std::string listedFull = FullFormIfShort(listed);
+      if (typedFull.size() == addr::kIpv6FullLength && listedFull.size() == addr::kIpv6FullLength &&
+          SameText(QString::fromStdString(listedFull), typedFull))
+        return true;
+    } else if (SameText(QString::fromStdString(listed), address)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void RemoveRowsLabelled(ui::ReportListView& devices, const char* label) {
+  for (int row = devices.GetItemCount() - 1; row >= 0; --row)
+    if (devices.GetItemText(row, kColumnVersion) == QLatin1String(label)) devices.DeleteItem(row);
+}
+
+// The SNMPv3 check of a typed device; false when no row may be added.
+bool CheckV3Device(const ManualSelectionTarget& target, const std::string& address, const std::string& idFile) {
+  ui::CDialog& owner = *target.owner;
+  const lang::HLANG language = owner.LanguageLibrary()->handle();
+  snmpsettings::V3Credentials stored;
+  if (!DecryptIdFile(idFile, stored, language)) {
+    owner.MessageBoxString(kStrIdFileUnreadable);
+    return false;
+  }
+
+  CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 3);
+  if (ModuleKeepsCommunity()) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
+  ApplyV3Parameters(query, stored);
+  const std::string checkpoint = CSNMPRegistry(g_nAppType).CheckpointFilePath();
+  const auto setUnchanged = [&target](std::uint8_t value) {
+    if (target.idFileUnchanged) *target.idFileUnchanged = value;
+  };
+
+  if (!Answers(query)) {
+    platform::Trace("Manual selection: %s did not answer by SNMPv3", address.c_str());
+    owner.MessageBoxString(kStrV3NoAnswer);
+    setUnchanged(0);
+    if (FileExists(checkpoint)) snmpsettings::CopyIdFile(checkpoint, idFile);
+    return false;
+  }
+
+  if (!FileExists(checkpoint)) {
+    setUnchanged(0);
+    if (!checkpoint.empty()) snmpsettings::CopyIdFile(idFile, checkpoint);
+    return true;
+  }
+  // A checkpoint copy that cannot be read counts as other credentials.
+  snmpsettings::V3Credentials saved;
+  const bool same = DecryptIdFile(checkpoint, saved, language) && saved.userName == stored.userName &&
+                    saved.authPassword == stored.authPassword && saved.privPassword == stored.privPassword;
+  if (same) {
+    setUnchanged(1);
+    return true;
+  }
+  // Rows found with the earlier credentials may not answer the new ones.
+  RemoveRowsLabelled(*target.devices, "V3");
+  setUnchanged(0);
+  snmpsettings::CopyIdFile(idFile, checkpoint);
+  return true;
+}
+
+// The community check of a module host that keeps a community; false when
+// no row may be added.
+bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string& address,
+                          const std::string& communityAtOpen) {
+  const std::string community = snmpsettings::ReadCommNameFromIniFile();
+  CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 1);
+  query.SetReadCommunity(community.c_str());
+  if (!Answers(query)) {
+    target.owner->MessageBoxString(kStrCommunityNoAnswer);
+    snmpsettings::WriteCommNameToIniFile(communityAtOpen);
+    return false;
+  }
+  if (communityAtOpen != community) RemoveRowsLabelled(*target.devices, "V1/V2");
+  return true;
+}
+
+}  // namespace
+
+bool RunManualSelection(const ManualSelectionTarget& target) {
+  if (!target.owner || !target.devices) return false;
+  ui::CDialog& owner = *target.owner;
+  ui::ReportListView& devices = *target.devices;
+  if (!owner.HasLanguage()) {
+    owner.LanguageLibraryMissing();
+    return false;
+  }
+  if (devices.GetItemCount() >= kMaxListedDevices) {
+    owner.MessageBoxString(kStrListFull);
+    return false;
+  }
+
+  CManualSelection dialog(&owner);
+  dialog.m_bTcpIpAllowed = target.tcpIpAvailable;
+  dialog.m_bIpv4Allowed = target.ipv4Available;
+  dialog.m_bIpv6Allowed = target.ipv6Available;
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  dialog.m_bIpxAllowed =
+      host::IsModuleIdentified() && module && module->GetCheckValue("IPX") != "NO" && target.ipxAvailable;
+  dialog.m_nPlacementY = owner.window()->frameGeometry().y();
+  if (dialog.DoModal() != ui::IDOK) return false;
+
+  const std::string typed = dialog.m_strAddress;
+  const std::string name = dialog.m_strName;
+  const std::string location = dialog.m_strLocation;
+  const std::string communityAtOpen = dialog.m_strCommunityAtOpen;
+  // With no address kind to choose from, OK gives no address: there is no
+  // device to list.
+  if (typed.empty()) return false;
+
+  if (IsListed(devices, typed, name)) {
+    owner.MessageBoxString(kStrAlreadyListed);
+    snmpsettings::WriteCommNameToIniFile(communityAtOpen);
+    return false;
+  }
+
+  std::string shown = typed;
+  if (addr::IsIpv6Text(typed)) addr::CompressIpv6(FullFormIfShort(typed).c_str(), shown);
+
+  int version = 0;
+  std::string idFile;
+  ReadStoredSnmpSettings(version, idFile);
+  if (version == snmpsettings::kCodeV3) {
+    if (!CheckV3Device(target, typed, idFile)) return false;
+  } else if (ModuleKeepsCommunity()) {
+    if (!CheckCommunityDevice(target, typed, communityAtOpen)) return false;
+  }
+
+  const int row = devices.InsertItem(devices.GetItemCount(), QString::fromStdString(name), kNewRowImage);
+  devices.SetItemText(row, kColumnAddress, QString::fromStdString(shown));
+  devices.SetItemText(row, kColumnVersion,
+                      QString::fromStdString(owner.LoadString(version == snmpsettings::kCodeV3 ? kStrV3Label
+                                                                                             : kStrV1V2Label)));
+  devices.SetItemText(row, kColumnLocation, QString::fromStdString(location));
+  return true;
+}
+
+}  // namespace manual

@@ -1,0 +1,50 @@
+// The Manual Selection button of the discovery dialog: the user types a
+// device in the manual selection dialog, and the device is checked and
+// appended to the device list as a row like the discovered ones.
+//
+//   1. no language library: its message; a list of 64 rows: message 47;
+//   2. the manual selection dialog; anything but OK ends here, and so does
+//      an OK that yields no address (nothing could be typed);
+//   3. the same address and name already listed (without regard to case;
+//      IPv6 compared in the full form): message 60, the community put back;
+//   4. stored SNMP version 3: the device must answer a v3 request made with
+//      the stored ID file's credentials (206 when the file cannot be read;
+//      211 when the device does not answer, and the ID file comes back from
+//      its checkpoint copy). When the credentials differ from the
+//      checkpoint copy's, every "V3" row goes and the checkpoint copy is
+//      renewed;
+//   5. other versions, for a module host that keeps a community: the device
+//      must answer with the community (246 otherwise, the community put
+//      back); a community changed since the dialog opened drops every
+//      "V1/V2" row;
+//   6. the row: name, icon 2, address (IPv6 in its display form), the
+//      version label, location; no model.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+class CDialog;
+class ReportListView;
+}  // namespace ui
+
+namespace manual {
+
+inline constexpr int kMaxListedDevices = 64;
+
+// What the flow works on: the discovery dialog and its device list
+// (columns name, address, version label, location, model).
+struct ManualSelectionTarget {
+  ui::CDialog* owner = nullptr;             // message boxes; parent and placement of the manual dialog
+  ui::ReportListView* devices = nullptr;
+  bool tcpIpAvailable = false;
+  bool ipv4Available = false;
+  bool ipv6Available = false;
+  bool ipxAvailable = false;                // used only by module hosts whose check "IPX" is not "NO"
+  std::uint8_t* idFileUnchanged = nullptr;  // set by the SNMPv3 check (1: same credentials as the checkpoint)
+};
+
+// Runs the Manual Selection button's flow; true when a row was added.
+bool RunManualSelection(const ManualSelectionTarget& target);
+
+}  // namespace manual
