@@ -1,0 +1,86 @@
+// Selecting a row: the device is asked for its sysObjectID (which marks the
+// module's matching product as found) and a link to its web page is shown.
+// OK is enabled once the query has ended; every other change of the list
+// disables it.
+#include "dialogs/discovery/discovery_layout.h"
+#include "dialogs/discovery/discovery_local.h"
+#include "discovery/identification.h"
+#include "discovery/snmp/dev_snmp.h"
+#include "module/discovery_module.h"
+#include "snmpsettings/settings_store.h"
+#include "snmpsettings/snmp_registry.h"
+#include "util/host_context.h"
+
+using namespace discovery_dialog;
+
+namespace {
+
+// An address counts as IPv6 when it holds two colons.
+bool IsIpv6Address(const std::string& address) {
+  const auto first = address.find(':');
+  return first != std::string::npos && address.find(':', first + 1) != std::string::npos;
+}
+
+constexpr int kQueryTimeoutSeconds = 3;
+constexpr size_t kIpxAddressLength = 21;
+
+}  // namespace
+
+void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) {
+  if (!HasLanguage()) {
+    LanguageLibraryMissing();
+    return;
+  }
+  if (!(stateChanged && selected)) {
+    EnableItem(kIdOk, false);
+    return;
+  }
+  m_nSelItem = row;
+  EnableItem(kIdOk, false);
+  if (row >= 0) m_linkDevice->setEnabled(true);
+  CollapseLink();
+
+  const std::string address = m_listDevices->GetItemText(row, 1).toStdString();
+  const std::string label = m_listDevices->GetItemText(row, 2).toStdString();
+  CDevSnmp query(discovery::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
+  const int version = label == "V1/V2" ? 1 : 3;
+  query.SetSnmpVersion(version);
+  if (ModuleChecksCommunity()) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
+
+  if (version == 3) {
+    int code = 0;
+    std::string idFile;
+    CSNMPRegistry registry(g_nAppType);
+    const bool read = SettingsInIniFile() ? registry.ReadIniSettings(code, idFile) : registry.ReadRegistrySettings(code, idFile);
+    if (read && snmpsettings::UsesSnmpV3(code)) {
+      snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
+      snmpsettings::V3Credentials v3;
+      if (!cipher.loaded() || !cipher.DecryptIDFile(idFile, v3)) {
+        MessageText(LoadString(kStrDecryptFailed), "", platform::MB_OK | platform::MB_ICONERROR);
+        return;
+      }
+      query.PopulateV3Parameters("", v3.privPassword.c_str(), v3.userName.c_str(), v3.authPassword.c_str(),
+                                 v3.context.c_str(), "", 3, snmpsettings::SecurityLevelOf(v3.privProtocol), 1,
+                                 v3.authProtocol, v3.privProtocol);
+    }
+  }
+
+  const std::optional<std::string> value = query.Get();
+  bool productFound = false;
+  bool showLink = true;
+  if (value && IsModuleIdentified()) {
+    if (!ModuleLoaded()) {
+      showLink = false;
+    } else if (LDDM::COID* product = LDDM::GetDiscoveryModule()->Products.FindByOID(*value)) {
+      product->Found = 1;
+      productFound = true;
+    }
+  }
+  // The query may have taken a while: the list can have changed meanwhile.
+  if (showLink && row < m_listDevices->GetItemCount()) {
+    const bool ipv6 = IsIpv6Address(address);
+    if (!(productFound && !ipv6 && address.size() >= kIpxAddressLength))
+      ShowLink("http://" + (ipv6 ? "[" + address + "]" : address) + ":8080");
+  }
+  EnableItem(kIdOk, true);
+}

@@ -1,0 +1,52 @@
+// What a discovery leaves for its host: the device list and the chosen device
+// in the user's section of the per-user settings file, and the "LastDiscovered"
+// registry list of the addresses a run found.
+//
+// Settings file, section <login name>, for each row i in list order:
+//   Address<i>, Name<i>, Location<i>, Model<i>, SNMP Version<i>
+// then, when one row is selected, "Last Selected IP", "Last Selected Name",
+// "Last Selected Location", "Last Selected Model", "Last Selected SNMP Version".
+// Values come from devices on the network: a line break or NUL in one is
+// written as a space, so no value can start a line, key or section.
+//
+// "LastDiscovered" (HKEY_CURRENT_USER\<base>\LastDiscovered, opened, never
+// created): string values "0", "1", ... holding each address once (compared
+// without case), at most 1028 names; a 1029th new address overwrites "1027".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "discovery/discovered_device.h"
+
+namespace results {
+
+constexpr int kMaxLastDiscovered = 1028;
+constexpr std::size_t kMaxValueLength = 259;
+
+// One list row's five texts.
+struct DeviceRow {
+  std::string name, address, version, location, model;
+};
+
+// A device text as it may be written to the settings file: line breaks and
+// NULs become spaces; cut to 259 bytes (never inside a UTF-8 sequence).
+std::string ProfileSafeText(const std::string& text);
+
+// Deletes `section` of `file` with all its keys.
+void DeleteSection(const std::string& file, const std::string& section);
+
+// Writes the rows' keys and then the selected row's keys (`selectedRow` -1:
+// none) into `section` of `file`.
+void WriteDeviceKeys(const std::string& file, const std::string& section, const std::vector<DeviceRow>& rows,
+                     int selectedRow);
+
+// Replaces the values of the key at `keyPath` with `addresses` as above.
+// Returns false when the key does not exist (nothing is written).
+bool StoreLastDiscovered(const std::string& keyPath, const std::vector<discovery::DiscoveredAddress>& addresses);
+
+// Creates `file` (empty, readable and writable by its owner only) when it
+// does not exist; an existing file is left as it is.
+void EnsureSettingsFile(const std::string& file);
+
+}  // namespace results

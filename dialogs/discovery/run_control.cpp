@@ -1,0 +1,250 @@
+// Starting, stopping and finishing a discovery run, and Cancel.
+//
+// Rows and the end of a run come from the worker threads through the sink,
+// which posts each one to the GUI thread as a queued call: rows arrive in
+// the order the query thread added them, and the end after the last row.
+// Stop ends the threads first (their posts stay queued), then delivers what
+// they posted, then runs Completion once.
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "dialogs/discovery/discovery_layout.h"
+#include "dialogs/discovery/discovery_local.h"
+#include "module/discovery_module.h"
+#include "snmpsettings/settings_store.h"
+#include "snmpsettings/snmp_registry.h"
+#include "util/host_context.h"
+
+using namespace discovery_dialog;
+
+// Hands the run's reports to the dialog on its own thread. Detached before
+// the dialog goes, after which nothing more is posted.
+class CDiscoveryLocal::Sink : public discovery::DiscoverySink {
+ public:
+  explicit Sink(CDiscoveryLocal* dialog) : dialog_(dialog) {}
+
+  void setRun(int run) {
+    std::lock_guard lock(mutex_);
+    run_ = run;
+  }
+  void detach() {
+    std::lock_guard lock(mutex_);
+    dialog_ = nullptr;
+  }
+
+  void OnDeviceAdded(const discovery::DiscoveredDevice& device) override {
+    post([device](CDiscoveryLocal& dialog, int) { dialog.AddDeviceRow(device); });
+  }
+  void OnDeviceListRepaint() override {
+    post([](CDiscoveryLocal& dialog, int) { dialog.m_listDevices->viewport()->update(); });
+  }
+  void OnMessage(const std::string& text, const std::string& caption) override {
+    post([text, caption](CDiscoveryLocal& dialog, int) { dialog.MessageText(text, caption, platform::MB_OK); });
+  }
+  void OnRunFinished(discovery::RunEnd) override {
+    post([](CDiscoveryLocal& dialog, int run) { dialog.OnRunFinished(run); });
+  }
+
+ private:
+  template <typename Call>
+  void post(Call call) {
+    std::lock_guard lock(mutex_);
+    if (!dialog_) return;
+    CDiscoveryLocal* dialog = dialog_;
+    const int run = run_;
+    QMetaObject::invokeMethod(dialog, [dialog, run, call] { call(*dialog, run); }, Qt::QueuedConnection);
+  }
+
+  std::mutex mutex_;
+  CDiscoveryLocal* dialog_;
+  int run_ = 0;
+};
+
+void LoadDiscoveryImages();
+
+CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplate(), parent) {
+  LoadDiscoveryImages();
+  SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>());
+  m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
+  m_nAppType = g_nAppType;
+  ipSubnetMask = IpAddress("0.0.0.0");
+  m_animTimer.setInterval(kAnimationPeriodMs);
+  connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
+}
+
+discovery::DiscoverySink& CDiscoveryLocal::RunSink() {
+  if (!sink_) sink_ = std::make_unique<Sink>(this);
+  return *sink_;
+}
+
+CDiscoveryLocal::~CDiscoveryLocal() {
+  // The threads use this object: end them before any member goes.
+  if (sink_) sink_->detach();
+  worker_.reset();
+}
+
+void CDiscoveryLocal::ClearDeviceList() {
+  if (m_listDevices) m_listDevices->DeleteAllItems();
+}
+
+void CDiscoveryLocal::AddDeviceRow(const discovery::DiscoveredDevice& device) {
+  if (!m_listDevices) return;
+  const int row = m_listDevices->InsertItem(m_listDevices->GetItemCount(), QString::fromStdString(device.strName),
+                                            device.Image());
+  m_listDevices->SetItemText(row, 1, QString::fromStdString(device.strAddress));
+  m_listDevices->SetItemText(row, 2, QString::fromStdString(discovery::VersionLabel(device.nSnmpVersion, m_hLangLib)));
+  m_listDevices->SetItemText(row, 3, QString::fromStdString(device.strLocation));
+  m_listDevices->SetItemText(row, 4, QString::fromStdString(device.strModel));
+}
+
+std::vector<results::DeviceRow> CDiscoveryLocal::Rows() const {
+  std::vector<results::DeviceRow> rows;
+  if (!m_listDevices) return rows;
+  for (int r = 0; r < m_listDevices->GetItemCount(); ++r) {
+    auto text = [&](int column) { return m_listDevices->GetItemText(r, column).toStdString(); };
+    rows.push_back({text(0), text(1), text(2), text(3), text(4)});
+  }
+  return rows;
+}
+
+void CDiscoveryLocal::EnterDiscovering() {
+  if (!HasLanguage()) {
+    LanguageLibraryMissing();
+    return;
+  }
+  EnableCloseBox(false);
+  for (int id : {kIdAdvanced, kIdManualSelection, kIdOk, kIdCancel, kIdDeviceLink}) EnableItem(id, false);
+  CollapseLink();
+  SetItemText(kIdStartStop, LoadString(kStrStop));
+  SetItemText(kIdStatus, LoadString(kStrStatusSearching));
+  ClearDeviceList();
+  m_bDiscovering = true;
+}
+
+bool CDiscoveryLocal::StopThreads() {
+  if (!worker_) return false;
+  stoppingThreads_ = true;
+  worker_->Stop();
+  // Deliver the rows the threads posted before they ended; the end report
+  // among them is left to the caller's Completion.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  stoppingThreads_ = false;
+  return true;
+}
+
+void CDiscoveryLocal::OnRunFinished(int run) {
+  if (stoppingThreads_ || run != run_ || !m_bDiscovering) return;
+  Completion();
+}
+
+void CDiscoveryLocal::OnStartStop() {
+  // 1. A community-checking host runs with the user's community.
+  if (IsModuleIdentified() && ModuleChecksCommunity()) g_strCommunityName = snmpsettings::ReadCommNameFromIniFile();
+
+  // 2. Module hosts identify devices by their product table.
+  if (IsModuleIdentified()) {
+    if (ModuleLoaded()) m_bControllerSearch = 5;
+    for (auto flag : discovery::FamilySelection::ProductFamilyFlags()) families.*flag = false;
+  }
+
+  // 3. Nothing to search for, or no transport: the list is emptied, no run.
+  if ((m_bControllerSearch == 0 && !families.AnyProductFamily()) || (!bTcpIpSearch && !bIpxSearch)) {
+    ClearDeviceList();
+    return;
+  }
+
+  // 4. A run in progress: stop it.
+  if (HasLanguage() && GetItemText(kIdStartStop) == LoadString(kStrStop)) {
+    StopThreads();
+    Completion();
+    return;
+  }
+
+  // 5. Start.
+  ResetWorkerState();
+  EnterDiscovering();
+  ClearDeviceList();
+  m_listDevices->viewport()->update();
+  // 6.
+  if (!m_bDiscovering) return;
+  m_animTimer.start();
+
+  // 7. Run parameters.
+  nVersionChoice = 1;
+  credentials.clear();
+  NewerOsTest();
+
+  // 8. The host's SNMP version and stored ID file.
+  int code = 0;
+  std::string idFile;
+  bool read = false;
+  if (!IsModuleIdentified() || SettingsInIniFile()) {
+    if (!IsModuleIdentified() || ModuleLoaded()) read = CSNMPRegistry(g_nAppType).ReadIniSettings(code, idFile);
+  } else if (ModuleLoaded()) {
+    read = CSNMPRegistry(g_nAppType).ReadRegistrySettings(code, idFile);
+  }
+  if (read) {
+    m_szIDFilePath = idFile.substr(0, 254);
+    if (code == 1 || code == 3 || code == 13) nVersionChoice = code;
+  }
+
+  // 9. SNMPv3 credentials of the run; without them the run goes on.
+  if (nVersionChoice == 3 || nVersionChoice == 13) {
+    snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
+    snmpsettings::V3Credentials v3;
+    if (cipher.loaded() && cipher.DecryptIDFile(m_szIDFilePath, v3)) {
+      credentials.bIdValid = true;
+      credentials.tag = v3.context;
+      credentials.userName = v3.userName;
+      credentials.authPassword = v3.authPassword;
+      credentials.privPassword = v3.privPassword;
+      credentials.authProtocol = v3.authProtocol;
+      credentials.privProtocol = v3.privProtocol;
+    }
+  }
+
+  // 10. The two threads.
+  RunSink();
+  sink_->setRun(++run_);
+  if (!worker_) worker_ = std::make_unique<discovery::DiscoveryWorker>(*this, *sink_, m_workerBackend);
+  worker_->Start();
+}
+
+void CDiscoveryLocal::Completion() {
+  m_animTimer.stop();
+  if (!HasLanguage()) {
+    LanguageLibraryMissing();
+    return;
+  }
+  const bool wasDiscovering = m_bDiscovering;
+  SetItemText(kIdStartStop, LoadString(kStrStart));
+  for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, false);
+  SetItemText(kIdStatus, LoadString(kStrStatusFinishing));
+  m_listDevices->viewport()->update();
+  ResetWorkerState();
+  for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, true);
+  SetItemText(kIdStatus, LoadString(kStrStatusComplete));
+  m_listDevices->viewport()->update();
+  m_bDiscovering = false;
+  m_nAnimFrame = 1;
+  RepaintAnimation();
+  EnableCloseBox(true);
+  EnableItem(kIdOk, m_listDevices->GetSelectedRow() >= 0);
+  if (wasDiscovering) StoreLastDiscovered();
+  SetFocusItem(kIdStartStop);
+}
+
+void CDiscoveryLocal::OnCancel() {
+  if (m_bV3Saved) {
+    snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
+    if (cipher.loaded()) {
+      if (cipher.EncryptIDFile(m_savedV3.path, m_savedV3.credentials))
+        snmpsettings::SyncLastSelectedIdFile(static_cast<int>(snmpsettings::CheckpointMode::Save));
+      else
+        MessageText("Unable to Generate IDFIle", "Error", platform::MB_OK | platform::MB_ICONERROR);
+    }
+  }
+  if (help::IsHelpWindow(m_hHelpWnd)) help::CloseHelpWindow(m_hHelpWnd);
+  snmpsettings::WriteCommNameToIniFile(m_strCommunityAtOpen);
+  EndDialog(ui::IDCANCEL);
+}

@@ -1,0 +1,64 @@
+// OK: the device list and the chosen device go to the user's section of the
+// settings file; the "LastDiscovered" list is rewritten when a run ends.
+#include <sys/stat.h>
+
+#include "dialogs/discovery/discovery_layout.h"
+#include "dialogs/discovery/discovery_local.h"
+#include "dialogs/discovery/result_delivery.h"
+#include "module/discovery_module.h"
+#include "platform/environment.h"
+#include "platform/locations.h"
+#include "platform/profile.h"
+#include "snmpsettings/settings_store.h"
+#include "util/host_context.h"
+
+using namespace discovery_dialog;
+
+void CDiscoveryLocal::OnOK() {
+  // 1.
+  if (!HasLanguage()) {
+    LanguageLibraryMissing();
+    return;
+  }
+  // 2. No thread appends rows while the file is written.
+  StopThreads();
+
+  // 3. The settings folder and file; 4. the user's section.
+  std::string folder;
+  if (!platform::ExpandEnvironmentStrings("%USERPROFILE%", folder)) return;
+  folder += LoadString(kStrSettingsFolder);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 && !platform::CreateFolders(folder)) return;
+  const std::string file = folder + LoadString(kStrSettingsFile);
+  std::string section;
+  if (!platform::ExpandEnvironmentStrings("%USERNAME%", section)) return;
+
+  // 5. A community-checking host keeps the user's community in the section.
+  const bool keepCommunity = ModuleChecksCommunity();
+  if (keepCommunity) {
+    const bool stored = ::stat(file.c_str(), &info) == 0 &&
+                        !platform::ReadProfileString(file, section, "SNMPCommunityName", "", 256).empty();
+    g_strCommunityName = stored ? snmpsettings::ReadCommNameFromIniFile() : std::string();
+  }
+
+  // 6.-10.
+  results::EnsureSettingsFile(file);
+  const std::vector<results::DeviceRow> rows = Rows();
+  const int selected = m_listDevices->GetSelectedCount() == 1 ? m_listDevices->GetSelectedRow() : -1;
+  results::DeleteSection(file, section);
+  if (keepCommunity && !g_strCommunityName.empty()) snmpsettings::WriteCommNameToIniFile(g_strCommunityName);
+  results::WriteDeviceKeys(file, section, rows, selected);
+
+  // 11. A run that OK ended stores the addresses found so far.
+  Completion();
+  // 12.
+  if (help::IsHelpWindow(m_hHelpWnd)) help::CloseHelpWindow(m_hHelpWnd);
+  // 13. The data exchange stores the discovery settings.
+  ui::CDialog::OnOK();
+}
+
+void CDiscoveryLocal::StoreLastDiscovered() {
+  const std::string base = HostString(kStrLastDiscoveredBase, "DISCOVERY_REG_BASE");
+  const std::vector<discovery::DiscoveredAddress> found = TakeFoundAddresses();
+  if (!base.empty()) results::StoreLastDiscovered(base + "\\LastDiscovered", found);
+}
