@@ -405,25 +405,9 @@ bool DeviceLab::Build(std::string* whyNot) {
       return false;
     }
 
-  // An agent logs its version line once its ports are open.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30 + devices_.size() / 5);
-  for (std::size_t i = 0; i < devices_.size(); ++i) {
-    if (!devices_[i].agent) continue;
-    const std::string log = folder_ + "/d" + std::to_string(i) + "/log";
-    for (;;) {
-      std::ifstream in(log);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (text.find("NET-SNMP version") != std::string::npos) break;
-      int status = 0;
-      bool exited = persistent_ ? !ProcessAlive(agentPids_[i]) : waitpid(agentPids_[i], &status, WNOHANG) == agentPids_[i];
-      if (exited || std::chrono::steady_clock::now() > deadline) {
-        if (exited) agentPids_[i] = -1;
-        if (whyNot) *whyNot = "snmpd of device " + std::to_string(i) + " did not start; its log:\n" + text;
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30 + devices_.size() / 5);
+  for (std::size_t i = 0; i < devices_.size(); ++i)
+    if (devices_[i].agent && !WaitForAgent(i, deadline, whyNot)) return false;
   if (!WriteState()) {
     if (whyNot) *whyNot = "cannot write the lab state file";
     return false;
@@ -485,15 +469,26 @@ bool DeviceLab::StopAgent(std::size_t index) {
 
 bool DeviceLab::StartAgent(std::size_t index) {
   if (agentPids_.at(index) > 0 || !owner_) return false;
-  if (!SpawnAgent(index)) return false;
+  return SpawnAgent(index) && WaitForAgent(index, std::chrono::steady_clock::now() + std::chrono::seconds(10), nullptr);
+}
+
+// An agent logs its version line once its ports are open.
+bool DeviceLab::WaitForAgent(std::size_t index, std::chrono::steady_clock::time_point deadline,
+                             std::string* whyNot) {
   const std::string log = folder_ + "/d" + std::to_string(index) + "/log";
-  for (int tries = 0; tries < 1000; ++tries) {
+  for (;;) {
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text.find("NET-SNMP version") != std::string::npos) return true;
+    const pid_t pid = agentPids_[index];
+    const bool exited = persistent_ ? !ProcessAlive(pid) : waitpid(pid, nullptr, WNOHANG) == pid;
+    if (exited || std::chrono::steady_clock::now() > deadline) {
+      if (exited) agentPids_[index] = -1;
+      if (whyNot) *whyNot = "snmpd of device " + std::to_string(index) + " did not start; its log:\n" + text;
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
 }
 
 void DeviceLab::TearDown() {

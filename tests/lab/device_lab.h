@@ -41,6 +41,7 @@
 // end tests/lab/lab.sh (up/exec/down) serves demos and benchmarks.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -140,6 +141,7 @@ class DeviceLab {
   bool WriteState() const;
   bool LoadState(const std::string& stateFile);
   bool SpawnAgent(std::size_t index);
+  bool WaitForAgent(std::size_t index, std::chrono::steady_clock::time_point deadline, std::string* whyNot);
 
   std::string prefix_;
   std::string folder_;
