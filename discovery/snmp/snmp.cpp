@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -53,23 +54,26 @@ std::vector<unsigned> MulticastInterfaces() {
   return indexes;
 }
 
-// An eventfd that becomes readable when a stop is requested.
+// An eventfd that becomes readable when a stop is requested. The callback
+// is removed (waiting for a running one) before the descriptor is closed.
 class StopSignal {
  public:
-  explicit StopSignal(std::stop_token stop)
-      : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-        callback_(std::move(stop), [this] {
-          std::uint64_t one = 1;
-          if (fd_ >= 0) (void)!write(fd_, &one, sizeof one);
-        }) {}
+  explicit StopSignal(std::stop_token stop) : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (fd_ >= 0)
+      callback_.emplace(std::move(stop), [fd = fd_] {
+        std::uint64_t one = 1;
+        (void)!write(fd, &one, sizeof one);
+      });
+  }
   ~StopSignal() {
+    callback_.reset();
     if (fd_ >= 0) close(fd_);
   }
   int fd() const { return fd_; }
 
  private:
   int fd_;
-  std::stop_callback<std::function<void()>> callback_;
+  std::optional<std::stop_callback<std::function<void()>>> callback_;
 };
 
 }  // namespace
