@@ -35,8 +35,10 @@ cat > "$work/module.xml" <<'XML'
     <TYPEx32bit><LangDLLPath32>DSCLANG.dll</LangDLLPath32></TYPEx32bit>
     <GenericResIDs><ResID ID="SNMPCOMMNAME" Val="1"/></GenericResIDs>
     <Products>
-      <Product ID="1.3.6.1.4.1.1129.2.3.15" Enabled="TRUE" DefChecked="TRUE" Checked="FALSE" Found="FALSE"
-               Priority="0" Family="3" Key="Lab"/>
+      <Product ID="1.3.6.1.4.1.1129.2.3.15" ModelType="5" DriverTypes="PCL" SupportedDriversResIDs="181"
+               Enabled="TRUE" DefChecked="TRUE" Checked="FALSE" Found="FALSE" Priority="0" Family="3" Key="Lab">
+        <SpecificResIDs><ResID ID="FIND" Val="181"/></SpecificResIDs>
+      </Product>
     </Products>
   </Module>
 </DISCOVERY>

@@ -243,7 +243,15 @@ LAB_TEST(EngineLab, ShortPassOnlyDeviceIsMergedAndVersion1ComesFirst, FourDravik
   EXPECT_EQ(order, (std::vector<std::string>{"1s", "1f", "1f", "3s", "3f"}));
 }
 
+// Threads of this process. The first call starts and ends a thread, so
+// that helper threads a runtime starts with the first thread (the thread
+// sanitizer's) are already in the count.
 int ThreadCount() {
+  static const bool warmedUp = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)warmedUp;
   int count = 0;
   if (DIR* dir = opendir("/proc/self/task")) {
     while (dirent* entry = readdir(dir))

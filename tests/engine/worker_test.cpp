@@ -144,7 +144,15 @@ void Ipv4State(discovery::DiscoveryRunState& state, int appType, int versionChoi
   state.ipRangeTo = "198.18.0.255";
 }
 
+// Threads of this process. The first call starts and ends a thread, so
+// that helper threads a runtime starts with the first thread (the thread
+// sanitizer's) are already in the count.
 int ThreadCount() {
+  static const bool warmedUp = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)warmedUp;
   int count = 0;
   if (DIR* dir = opendir("/proc/self/task")) {
     while (dirent* entry = readdir(dir))
