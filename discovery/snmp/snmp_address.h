@@ -89,8 +89,8 @@ class UdpAddress : public IpAddress {
   std::uint16_t port_ = 0;
 };
 
-// An IPX socket address: network:node/socket (Part of the address list of the
-// IPX broadcast; on this platform IPX is never available, see broadcast.h).
+// An IPX socket address: network:node/socket, the entries of the IPX
+// broadcast's list (on this platform IPX is never available, see broadcast.h).
 class IpxSockAddress : public Address {
  public:
   IpxSockAddress() = default;
