@@ -7,7 +7,7 @@
 // gate pass it; append the row.
 #include "discovery/identification.h"
 
-#include <strings.h>
+#include <cctype>
 
 #include <algorithm>
 #include <array>

@@ -37,8 +37,8 @@ struct ValueEntry {
 // The table entry of an identifier; none when it has none.
 std::optional<ValueEntry> FindValueEntry(int id);
 
-// The key path (under HKEY_CURRENT_USER) of a settings location kind, read
-// from the given language library's strings.
+// The language string that names the key (under HKEY_CURRENT_USER) of a
+// settings location kind: 149, 143 or 144.
 int KeyStringOfKind(int kind);
 
 int ReadNumber(int id, int kind);
