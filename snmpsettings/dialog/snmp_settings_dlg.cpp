@@ -51,11 +51,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
-
 std::string LimitedText(const QLineEdit* edit, std::size_t limit) {
   if (!edit) return {};
   std::string text = edit->text().toStdString();
@@ -398,6 +393,8 @@ std::string CSNMPSettingsDlg::CommunityFieldText() const {
 }
 
 void CSNMPSettingsDlg::OnOK() {
+  // Only the enabled OK button confirms (not an accept() from elsewhere).
+  if (!IsItemEnabled(ids::kOk)) return;
   m_strCommunityText = CommunityFieldText();
   if (CommunityRefused(m_record.m_nSNMPVersion, m_strCommunityText)) {
     MessageBoxString(strings::kCommunityLeadingSpace, strings::kCommunityCaption);
@@ -480,7 +477,7 @@ void CSNMPSettingsDlg::CreateCheckpointCopy() const {
   if (idFile.size() < extension.size() || idFile.compare(idFile.size() - extension.size(), extension.size(), extension) != 0)
     return;
   const std::string checkpoint = idFile.substr(0, idFile.size() - extension.size()) + kCheckpointSuffix;
-  if (FileExists(idFile)) CopyIdFile(idFile, checkpoint, false);
+  CopyIdFile(idFile, checkpoint, false);
 }
 
 void CSNMPSettingsDlg::ReleaseLibraries() {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -26,6 +27,18 @@
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
+
+// Sanitizer builds: fontconfig keeps a cache for the life of the process,
+// which the leak checker reports at exit; Qt (not built for the thread
+// sanitizer) converts and scans images and folders on its pooled threads,
+// whose handovers the thread sanitizer cannot see. The dialog itself runs on
+// one thread only.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+extern "C" __attribute__((used, visibility("default"))) const char* __tsan_default_suppressions() {
+  return "race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\n";
+}
 
 namespace {
 
@@ -342,6 +355,31 @@ TEST_F(SnmpSettingsDialogTest, IdFileOptionNeedsAPickedFileTheCipherLibraryReads
   EXPECT_EQ(result, ui::IDCANCEL);
   EXPECT_FALSE(StoredSettings()) << "a refused OK stores nothing";
   EXPECT_FALSE(fs::exists(HostIdFile()));
+}
+
+TEST_F(SnmpSettingsDialogTest, BrowseShowsTheFileOpenDialogForIdFiles) {
+  const std::string picked = MakeIdFile("chosen.id");
+  auto dialog = MakeDialog();
+  dialog->SetIdFilePicker(&CSNMPSettingsDlg::PickIdFileWithDialog);
+  ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
+    Click(&d, ids::kVersionV3);
+    ui_test::OnNextModal(
+        [&](QDialog& shown) {
+          auto* files = qobject_cast<QFileDialog*>(&shown);
+          ASSERT_NE(files, nullptr);
+          EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFile);
+          EXPECT_EQ(files->nameFilters(), QStringList{QStringLiteral("ID Files (*.id)")});
+          EXPECT_EQ(files->defaultSuffix(), QStringLiteral("id"));
+          EXPECT_EQ(files->parentWidget(), &d);
+          files->selectFile(QString::fromStdString(picked));
+          static_cast<QDialog*>(files)->accept();
+        },
+        &d);
+    Click(&d, ids::kBrowse);
+    EXPECT_EQ(Text(&d, ids::kIdFilePath).toStdString(), picked);
+    EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kOk));
+  });
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndKeepsAnExistingCheckpoint) {
