@@ -1,0 +1,49 @@
+// The exports that answer without a dialog: the printer address of older
+// hosts (always empty) and whether the device at an address is a compatible
+// controller.
+#include "discovery/identification.h"
+#include "exports/discovery.h"
+#include "exports/export_steps.h"
+#include "util/host_context.h"
+#include "util/language_library.h"
+
+namespace {
+
+constexpr int kCompatibleModelType = 22;
+constexpr int kCompatible = 12;
+constexpr int kNotCompatible = 11;
+
+PrinterAddressResult EmptyAddress(int result) {
+  PrinterAddressResult record{};
+  record.nResult = result;
+  return record;
+}
+
+}  // namespace
+
+extern "C" {
+
+PrinterAddressResult GetPrinterAddress(const char*, int) { return EmptyAddress(1); }
+
+PrinterAddressResult GetPrinterAddressEx(const char* str, int n, const char* lpszBinFilePath) {
+  return exports::Guarded("GetPrinterAddressEx", EmptyAddress(0), [&] {
+    if (!exports::LoadModuleFile(lpszBinFilePath)) return EmptyAddress(0);
+    g_nAppType = host::kModuleIdentified;
+    return GetPrinterAddress(str, n);
+  });
+}
+
+int IsControllerCompatible(const char* strPortAddress) {
+  if (!strPortAddress) return 0;
+  return exports::Guarded("IsControllerCompatible", kNotCompatible, [&] {
+    // The classification is that of a discovery dialog made for the call and
+    // never shown: the host's language library, and the dialog's own
+    // application type, which is never that of a module host.
+    lang::LanguageLibrary language;
+    constexpr std::int32_t kDialogAppType = 0;
+    const int modelType = discovery::GetControllerModelType(strPortAddress, kDialogAppType, language.handle());
+    return modelType == kCompatibleModelType ? kCompatible : kNotCompatible;
+  });
+}
+
+}  // extern "C"

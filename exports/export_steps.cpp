@@ -1,0 +1,93 @@
+// The steps the exported functions share (see export_steps.h).
+#include "exports/export_steps.h"
+
+#include <QWidget>
+#include <array>
+
+#include "module/discovery_module.h"
+#include "platform/locations.h"
+#include "platform/printer_data.h"
+#include "util/language_library.h"
+
+namespace exports {
+
+namespace {
+
+constexpr const char* kSnmpKey = "SNMP";
+constexpr const char* kAllVersions = "v1:v2:v3";
+constexpr const char* kCommunityValueKey = "COMMUNITY_NAME";
+constexpr int kPrinterDataBufferSize = 260;
+constexpr int kGuardNameBufferSize = 256;  // 255 characters and the terminator
+
+}  // namespace
+
+bool LoadModuleFile(const char* path) {
+  if (!path) return false;
+  LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  if (!module) return false;
+  return module->LoadFromFile(path) == 0;
+}
+
+bool ModuleSupportsSnmpV3() {
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  return module && module->GetCheckValue(kSnmpKey) == kAllVersions;
+}
+
+int CheckPrinterData(const void* printerHandle) {
+  std::string valueName;
+  if (const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule())
+    valueName = module->GetCheckValue(kCommunityValueKey);
+  if (valueName.empty()) valueName = kDefaultCommunityValueName;
+
+  std::array<platform::BYTE, kPrinterDataBufferSize> buffer{};
+  platform::DWORD needed = 0;
+  const platform::LONG status = platform::GetPrinterData(printerHandle, valueName, buffer.data(),
+                                                         kPrinterDataBufferSize - 1, &needed);
+  switch (status) {
+    case platform::ERROR_SUCCESS:
+    case platform::ERROR_MORE_DATA:
+    case platform::ERROR_FILE_NOT_FOUND:
+      return kSuccess;
+    case platform::ERROR_INVALID_HANDLE:
+      platform::Trace("printer data check: invalid printer handle");
+      return kDriverNull;
+    default:
+      platform::Trace("printer data check: printer data could not be read (status %d)", static_cast<int>(status));
+      return kOtherValue;
+  }
+}
+
+std::string DiscoveryGuardName() {
+  std::string library;
+  if (const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule()) library = module->GetLangDLLPath();
+  // A host that loaded no module still shares the one guard of the session.
+  if (library.empty()) library = lang::kDefaultLibrary;
+  lang::LanguageLibrary strings(platform::ModuleFolder() + "/" + library);
+  return strings.text(kGuardNameString, kGuardNameBufferSize);
+}
+
+std::unique_ptr<platform::NamedGuard> TakeDiscoveryGuard() {
+  const std::string name = DiscoveryGuardName();
+  platform::NamedGuard::Outcome outcome = platform::NamedGuard::Outcome::Failed;
+  std::unique_ptr<platform::NamedGuard> guard = platform::NamedGuard::Acquire(name, &outcome);
+  if (outcome == platform::NamedGuard::Outcome::HeldElsewhere)
+    platform::Trace("discovery guard \"%s\" is held by another discovery", name.c_str());
+  else if (!guard)
+    platform::Trace("discovery guard \"%s\" could not be made", name.c_str());
+  return guard;
+}
+
+OwnerWindow ResolveOwnerWindow(void* windowHandle) {
+  OwnerWindow owner;
+  if (!windowHandle) return owner;
+  QWidget* widget = QWidget::find(reinterpret_cast<WId>(windowHandle));
+  if (!widget) {
+    platform::Trace("owner window %p is not a window of this process", windowHandle);
+    return owner;
+  }
+  owner.widget = widget;
+  owner.topLeft = widget->isWindow() ? widget->frameGeometry().topLeft() : widget->mapToGlobal(QPoint(0, 0));
+  return owner;
+}
+
+}  // namespace exports

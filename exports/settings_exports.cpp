@@ -1,0 +1,134 @@
+// The exports that run the SNMP settings dialog: for application hosts
+// (CallSNMPSettingsDlg), for module hosts (the Ex forms) and for driver hosts
+// that pass a printer handle (PDEx1, FaxEx1, FaxEx).
+#include <QPoint>
+#include <QWidget>
+#include <optional>
+
+#include "dialogs/common/application.h"
+#include "exports/discovery.h"
+#include "exports/export_steps.h"
+#include "snmpsettings/dialog/snmp_settings_dlg.h"
+#include "util/host_context.h"
+
+namespace {
+
+// How one settings dialog is made.
+struct SettingsDialogInputs {
+  std::int32_t appType = 0;
+  bool bothAllowed = false;
+  QWidget* owner = nullptr;
+  std::optional<QPoint> placement;
+};
+
+// Runs the dialog modally; IDOK, IDCANCEL, or -1 when no dialog can be shown
+// in this process.
+int RunSettingsDialog(const SettingsDialogInputs& inputs) {
+  CSNMPSettingsDlg dialog(inputs.owner);
+  if (inputs.placement) dialog.SetPlacementPoint(inputs.placement->x(), inputs.placement->y());
+  dialog.SetBothAllowed(inputs.bothAllowed);
+  dialog.SetApplicationType(inputs.appType);
+  return dialog.DoModal();
+}
+
+bool DisplayReady(const char* exportName) {
+  if (ui::EnsureApplication()) return true;
+  platform::Trace("%s: no display, the dialog cannot be shown", exportName);
+  return false;
+}
+
+// The module host forms: language folder, module load, then the dialog.
+int RunModuleHostSettings(const char* exportName, const char* binFilePath, void* hWndParent, bool withOwner,
+                          const char* langDir) {
+  if (!langDir || !exports::LoadModuleFile(binFilePath)) return 0;
+  g_nAppType = host::kModuleIdentified;
+  if (!DisplayReady(exportName)) return 0;
+  SettingsDialogInputs inputs;
+  inputs.appType = g_nAppType;
+  inputs.bothAllowed = exports::ModuleSupportsSnmpV3();
+  if (withOwner) {
+    const exports::OwnerWindow owner = exports::ResolveOwnerWindow(hWndParent);
+    inputs.owner = owner.widget;
+    inputs.placement = owner.topLeft;
+  } else {
+    inputs.placement = QPoint(150, 150);
+  }
+  return RunSettingsDialog(inputs) == ui::IDOK ? 1 : 0;
+}
+
+enum class DriverPlacement { OwnerWindow, None };
+
+// The driver-host forms: argument checks in order, printer data, module
+// load, then the dialog; LD_ERROR_SUCCESS whichever button closed it.
+int RunDriverHostSettings(const char* exportName, const char* binFilePath, void* hDriver, void* hWndParent,
+                          bool needsIniPath, const char* iniFilePath, bool consultSnmpKey, DriverPlacement placement) {
+  if (!binFilePath || (needsIniPath && !iniFilePath)) return exports::kOtherValue;
+  if (!hDriver) return exports::kDriverNull;
+  if (int check = exports::CheckPrinterData(hDriver); check != exports::kSuccess) return check;
+  if (!exports::LoadModuleFile(binFilePath)) return exports::kOtherValue;
+  const bool bothAllowed = consultSnmpKey && exports::ModuleSupportsSnmpV3();
+  g_nAppType = host::kModuleIdentified;
+  if (!DisplayReady(exportName)) return exports::kOtherValue;
+  SettingsDialogInputs inputs;
+  inputs.appType = host::kModuleIdentified;
+  inputs.bothAllowed = bothAllowed;
+  if (placement == DriverPlacement::OwnerWindow) {
+    const exports::OwnerWindow owner = exports::ResolveOwnerWindow(hWndParent);
+    inputs.owner = owner.widget;
+    inputs.placement = owner.topLeft;
+  }
+  RunSettingsDialog(inputs);
+  return exports::kSuccess;
+}
+
+}  // namespace
+
+extern "C" {
+
+int CallSNMPSettingsDlg(int nAppType, int bSnmpV3) {
+  return exports::Guarded("CallSNMPSettingsDlg", 0, [&] {
+    if (!DisplayReady("CallSNMPSettingsDlg")) return 0;
+    SettingsDialogInputs inputs;
+    inputs.appType = nAppType;
+    inputs.bothAllowed = (bSnmpV3 & 0xFF) != 0;
+    inputs.placement = QPoint(150, 150);
+    return RunSettingsDialog(inputs) == ui::IDOK ? 1 : 0;
+  });
+}
+
+int CallSNMPSettingsDlgEx(const char* lpszBinFilePath, const char* lpszLangDir) {
+  return exports::Guarded("CallSNMPSettingsDlgEx", 0, [&] {
+    return RunModuleHostSettings("CallSNMPSettingsDlgEx", lpszBinFilePath, nullptr, false, lpszLangDir);
+  });
+}
+
+int CallSNMPSettingsDlgEx1(const char* lpszBinFilePath, DiscoveryWindowHandle hWndParent, const char* lpszLangDir) {
+  return exports::Guarded("CallSNMPSettingsDlgEx1", 0, [&] {
+    return RunModuleHostSettings("CallSNMPSettingsDlgEx1", lpszBinFilePath, hWndParent, true, lpszLangDir);
+  });
+}
+
+int CallSNMPSettingsDlgPDEx1(const char* lpszBinFilePath, DiscoveryPrinterHandle hDriver,
+                             DiscoveryWindowHandle hWndParent, const char* lpszIniFilePath) {
+  return exports::Guarded("CallSNMPSettingsDlgPDEx1", exports::kOtherValue, [&] {
+    return RunDriverHostSettings("CallSNMPSettingsDlgPDEx1", lpszBinFilePath, hDriver, hWndParent, true,
+                                 lpszIniFilePath, true, DriverPlacement::OwnerWindow);
+  });
+}
+
+int CallSNMPSettingsDlgFaxEx1(const char* lpszBinFilePath, DiscoveryPrinterHandle hDriver,
+                              DiscoveryWindowHandle hWndParent) {
+  return exports::Guarded("CallSNMPSettingsDlgFaxEx1", exports::kOtherValue, [&] {
+    return RunDriverHostSettings("CallSNMPSettingsDlgFaxEx1", lpszBinFilePath, hDriver, hWndParent, false, nullptr,
+                                 false, DriverPlacement::OwnerWindow);
+  });
+}
+
+int CallSNMPSettingsDlgFaxEx(const char* lpszBinFilePath, DiscoveryPrinterHandle hDriver) {
+  return exports::Guarded("CallSNMPSettingsDlgFaxEx", exports::kOtherValue, [&] {
+    return RunDriverHostSettings("CallSNMPSettingsDlgFaxEx", lpszBinFilePath, hDriver, nullptr, false, nullptr, false,
+                                 DriverPlacement::None);
+  });
+}
+
+}  // extern "C"
