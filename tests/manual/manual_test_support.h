@@ -30,11 +30,13 @@ constexpr std::int32_t kDiscoveryHost = 141;
 constexpr int kErrorCaption = 46;
 constexpr int kCipherLibraryString = 224;
 
-class ManualTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(ui_test::App(), nullptr);
-    ASSERT_TRUE(language_.loaded()) << "the language library must be built beside the test";
+// The host context of one test, set up on construction and put back on
+// destruction (a plain class, so lab test bodies can make one too).
+class ManualContext {
+ public:
+  ManualContext() {
+    if (!ui_test::App()) ADD_FAILURE() << "no QApplication";
+    if (!language_.loaded()) ADD_FAILURE() << "the language library must be built beside the test";
     previousObserver_ = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
       messages_.push_back(call);
       return platform::IDOK;
@@ -42,12 +44,14 @@ class ManualTest : public ::testing::Test {
     g_nAppType = kDiscoveryHost;
     g_bSnmpV3Support = 1;
   }
-  void TearDown() override {
+  ~ManualContext() {
     platform::SetMessageBoxObserver(previousObserver_);
     UseModule("", {}, {});
     g_nAppType = 0;
     g_bSnmpV3Support = 0;
   }
+  ManualContext(const ManualContext&) = delete;
+  ManualContext& operator=(const ManualContext&) = delete;
 
   // Makes the process a module-identified host with `moduleKey` (or, with an
   // empty key, empties the module), the built language and cipher libraries,
@@ -55,7 +59,10 @@ class ManualTest : public ::testing::Test {
   void UseModule(const std::string& moduleKey, const std::vector<std::pair<std::string, std::int32_t>>& resIds,
                  const std::vector<std::pair<std::string, std::string>>& checks) {
     LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-    ASSERT_NE(module, nullptr);
+    if (!module) {
+      ADD_FAILURE() << "no module configuration";
+      return;
+    }
     module->ModuleKey = moduleKey;
     module->LangDLLPath32 = moduleKey.empty() ? "" : lang::kDefaultLibrary;
     for (const char* key : {"SNMPCOMMNAME", "BLOWFISH"}) module->GetResIDs()->SetResID(key, -1);
@@ -113,5 +120,7 @@ class ManualTest : public ::testing::Test {
   std::vector<platform::MessageBoxCall> messages_;
   platform::MessageBoxObserver previousObserver_;
 };
+
+class ManualTest : public ::testing::Test, public ManualContext {};
 
 }  // namespace manual_test
