@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -58,21 +59,30 @@ std::vector<unsigned> MulticastInterfaces() {
 // is removed (waiting for a running one) before the descriptor is closed.
 class StopSignal {
  public:
-  explicit StopSignal(std::stop_token stop) : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (fd_ >= 0)
+  explicit StopSignal(std::stop_token stop) : fd_(std::make_shared<EventFd>()) {
+    if (fd_->fd >= 0)
+      // The callback owns the descriptor too: whichever side lets go last
+      // closes it, so a stop that fires while the pass ends never writes
+      // into a closed (or reused) descriptor.
       callback_.emplace(std::move(stop), [fd = fd_] {
         std::uint64_t one = 1;
-        (void)!write(fd, &one, sizeof one);
+        (void)!write(fd->fd, &one, sizeof one);
       });
   }
-  ~StopSignal() {
-    callback_.reset();
-    if (fd_ >= 0) close(fd_);
-  }
-  int fd() const { return fd_; }
+  ~StopSignal() { callback_.reset(); }
+  int fd() const { return fd_->fd; }
 
  private:
-  int fd_;
+  struct EventFd {
+    EventFd() : fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~EventFd() {
+      if (fd >= 0) close(fd);
+    }
+    EventFd(const EventFd&) = delete;
+    EventFd& operator=(const EventFd&) = delete;
+    int fd;
+  };
+  std::shared_ptr<EventFd> fd_;
   std::optional<std::stop_callback<std::function<void()>>> callback_;
 };
 
