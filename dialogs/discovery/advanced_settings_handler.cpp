@@ -1,0 +1,23 @@
+// The discovery dialog's side of the Advanced exchange: its members as the
+// exchange's target.
+#include "dialogs/discovery/advanced_settings_handler.h"
+
+#include "dialogs/discovery/discovery_local.h"
+
+namespace discovery_dialog {
+
+bool RunAdvancedSettings(CDiscoveryLocal& dialog, const advanced::SettingsDialogRunner& run) {
+  advanced::AdvancedSettingsTarget target;
+  target.owner = &dialog;
+  target.state = &dialog;
+  target.devices = dialog.m_listDevices;
+  target.advancedUsed = &dialog.m_bAdvancedUsed;
+  target.idFileUnchanged = &dialog.m_bIdFileUnchanged;
+  target.printer = dialog.m_hPrinter;
+  target.iniPath = dialog.m_szIniPath;
+  return advanced::RunAdvancedSettings(target, run);
+}
+
+void OnAdvancedSettings(CDiscoveryLocal& dialog) { RunAdvancedSettings(dialog, {}); }
+
+}  // namespace discovery_dialog
