@@ -128,7 +128,10 @@ bool CDiscoveryLocal::OnInitDialog() {
     if (m_onAdvanced) m_onAdvanced(*this);
   });
   OnClicked(kIdManualSelection, [this] {
-    if (m_onManualSelection) m_onManualSelection(*this);
+    if (m_onManualSelection)
+      m_onManualSelection(*this);
+    else
+      OnManualSelection();
   });
   OnClicked(kIdHelp, [this] { OnHelp(); });
 

@@ -49,7 +49,8 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   void* m_hPrinter = nullptr;
   std::string m_szIniPath;
 
-  // Hooks of the buttons whose dialogs live elsewhere. Empty: nothing happens.
+  // Hooks of the buttons whose dialogs live elsewhere. Empty: nothing happens
+  // (Advanced) or the built-in handler runs (Manual Selection).
   std::function<void(CDiscoveryLocal&)> m_onAdvanced;         // button 3
   std::function<void(CDiscoveryLocal&)> m_onManualSelection;  // button 4
   // What the run's threads call for the network (tests); empty: the real one.
@@ -87,6 +88,7 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   void NewerOsTest();
   void OnHelp();
   void OnItemNotified(int row, bool stateChanged, bool selected);
+  void OnManualSelection();
   void AddDeviceRow(const discovery::DiscoveredDevice& device);
   // Where the run's threads report (rows go to the list by queued calls).
   discovery::DiscoverySink& RunSink();

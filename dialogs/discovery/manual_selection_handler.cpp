@@ -1,0 +1,16 @@
+// The Manual Selection button (4): the manual entry flow with this dialog's
+// device list and what the machine offers (see manual_selection_flow.h).
+#include "dialogs/discovery/discovery_local.h"
+#include "dialogs/manual/manual_selection_flow.h"
+
+void CDiscoveryLocal::OnManualSelection() {
+  manual::ManualSelectionTarget target;
+  target.owner = this;
+  target.devices = m_listDevices;
+  target.tcpIpAvailable = bTcpIpAvailable;
+  target.ipv4Available = bIpv4Available;
+  target.ipv6Available = bIpv6Available;
+  target.ipxAvailable = bIpxAvailable;
+  target.idFileUnchanged = &m_bIdFileUnchanged;
+  manual::RunManualSelection(target);
+}
