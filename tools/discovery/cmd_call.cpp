@@ -1,0 +1,293 @@
+// discovery call: calls one export of libDiscovery.so the way a host does.
+// The library is loaded with dlopen from beside the tool and the export
+// looked up by name, so the call runs entirely in the library's own state
+// (its module configuration and application type), not in the copies this
+// tool links for its other subcommands. After a discovery export the
+// "Last Selected" keys of the user's settings file are printed, as a host
+// would read them.
+#include <dlfcn.h>
+
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exports/discovery.h"
+#include "module/discovery_module.h"
+#include "platform/environment.h"
+#include "platform/locations.h"
+#include "platform/profile.h"
+#include "snmpsettings/snmp_registry.h"
+#include "tools/discovery/command.h"
+#include "util/language_library.h"
+
+namespace {
+
+constexpr const char* kName = "call";
+constexpr const char* kLibraryFile = "libDiscovery.so";
+constexpr const char* kNull = "NULL";
+
+constexpr const char* kUsage =
+    "usage: discovery call EXPORT [ARGS...]\n"
+    "Loads libDiscovery.so (beside this tool) with dlopen, calls EXPORT with ARGS and\n"
+    "prints what it returned. NULL passes a null pointer. Argument kinds:\n"
+    "  int      a decimal number (application type, SNMPv3 flag, n)\n"
+    "  text     a file path, folder, port name or address\n"
+    "  printer  the name of a CUPS destination (the printer handle)\n"
+    "  window   a native window ID, or NULL (no owner)\n"
+    "  unused   any text; a null pointer is passed\n"
+    "After DoNetworkDiscovery and DoNetworkDiscoveryEx the \"Last Selected\" keys of the\n"
+    "user's settings file follow, one KEY=VALUE per line.\n"
+    "Exports:\n";
+
+// One argument kind of an export's signature.
+enum class Kind { Int, Text, Printer, Window, Unused };
+
+// One argument as the call passes it: a number or a pointer.
+struct Argument {
+  int number = 0;
+  void* pointer = nullptr;
+  const char* text() const { return static_cast<const char*>(pointer); }
+};
+using Arguments = std::vector<Argument>;
+
+// What a call returned: a number, or the record of the printer address exports.
+struct CallResult {
+  CallResult(int result) : number(result) {}
+  CallResult(const PrinterAddressResult& record) : address(record) {}
+  int number = 0;
+  std::optional<PrinterAddressResult> address;
+};
+
+struct ExportInfo {
+  const char* name;
+  std::vector<Kind> parameters;
+  bool discovery;  // shows the discovery dialog: print the result keys after it
+  CallResult (*call)(void* symbol, const Arguments& a);
+};
+
+// The symbol as the function the public header declares.
+template <auto* Declared>
+auto As(void* symbol) {
+  return reinterpret_cast<decltype(Declared)>(symbol);
+}
+
+const std::vector<ExportInfo>& Exports() {
+  using K = Kind;
+  using A = const Arguments&;
+  static const std::vector<ExportInfo> exports = {
+      {"DoNetworkDiscovery", {K::Int, K::Int}, true,
+       [](void* f, A a) { return CallResult{As<&DoNetworkDiscovery>(f)(a[0].number, a[1].number)}; }},
+      {"DoNetworkDiscoveryEx", {K::Text}, true,
+       [](void* f, A a) { return CallResult{As<&DoNetworkDiscoveryEx>(f)(a[0].text())}; }},
+      {"DoNetworkDiscoveryFax", {}, false,
+       [](void* f, A) { return CallResult{As<&DoNetworkDiscoveryFax>(f)()}; }},
+      {"DoNetworkDiscoveryFaxEx", {K::Text, K::Text, K::Printer}, false,
+       [](void* f, A a) {
+         return CallResult{As<&DoNetworkDiscoveryFaxEx>(f)(a[0].text(), a[1].text(), a[2].pointer)};
+       }},
+      {"DoNetworkDiscoveryInstaller", {}, false,
+       [](void* f, A) { return CallResult{As<&DoNetworkDiscoveryInstaller>(f)()}; }},
+      {"DoNetworkDiscoveryInstallerEx", {K::Text, K::Text}, false,
+       [](void* f, A a) { return CallResult{As<&DoNetworkDiscoveryInstallerEx>(f)(a[0].text(), a[1].text())}; }},
+      {"DoNetworkDiscoveryPDEx", {K::Text, K::Text, K::Printer, K::Text}, false,
+       [](void* f, A a) {
+         return CallResult{As<&DoNetworkDiscoveryPDEx>(f)(a[0].text(), a[1].text(), a[2].pointer, a[3].text())};
+       }},
+      {"DoNetworkDiscoveryRh", {}, false, [](void* f, A) { return CallResult{As<&DoNetworkDiscoveryRh>(f)()}; }},
+      {"DoNetworkDiscoveryRhEx", {K::Unused, K::Unused, K::Text}, false,
+       [](void* f, A a) {
+         return CallResult{As<&DoNetworkDiscoveryRhEx>(f)(a[0].pointer, a[1].pointer, a[2].text())};
+       }},
+      {"CallSNMPSettingsDlg", {K::Int, K::Int}, false,
+       [](void* f, A a) { return CallResult{As<&CallSNMPSettingsDlg>(f)(a[0].number, a[1].number)}; }},
+      {"CallSNMPSettingsDlgEx", {K::Text, K::Text}, false,
+       [](void* f, A a) { return CallResult{As<&CallSNMPSettingsDlgEx>(f)(a[0].text(), a[1].text())}; }},
+      {"CallSNMPSettingsDlgEx1", {K::Text, K::Window, K::Text}, false,
+       [](void* f, A a) {
+         return CallResult{As<&CallSNMPSettingsDlgEx1>(f)(a[0].text(), a[1].pointer, a[2].text())};
+       }},
+      {"CallSNMPSettingsDlgFaxEx", {K::Text, K::Printer}, false,
+       [](void* f, A a) { return CallResult{As<&CallSNMPSettingsDlgFaxEx>(f)(a[0].text(), a[1].pointer)}; }},
+      {"CallSNMPSettingsDlgFaxEx1", {K::Text, K::Printer, K::Window}, false,
+       [](void* f, A a) {
+         return CallResult{As<&CallSNMPSettingsDlgFaxEx1>(f)(a[0].text(), a[1].pointer, a[2].pointer)};
+       }},
+      {"CallSNMPSettingsDlgPDEx1", {K::Text, K::Printer, K::Window, K::Text}, false,
+       [](void* f, A a) {
+         return CallResult{
+             As<&CallSNMPSettingsDlgPDEx1>(f)(a[0].text(), a[1].pointer, a[2].pointer, a[3].text())};
+       }},
+      {"GetPrinterAddress", {K::Text, K::Int}, false,
+       [](void* f, A a) { return CallResult{As<&GetPrinterAddress>(f)(a[0].text(), a[1].number)}; }},
+      {"GetPrinterAddressEx", {K::Text, K::Int, K::Text}, false,
+       [](void* f, A a) {
+         return CallResult{As<&GetPrinterAddressEx>(f)(a[0].text(), a[1].number, a[2].text())};
+       }},
+      {"IsControllerCompatible", {K::Text}, false,
+       [](void* f, A a) { return CallResult{As<&IsControllerCompatible>(f)(a[0].text())}; }},
+  };
+  return exports;
+}
+
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Int: return "int";
+    case Kind::Text: return "text";
+    case Kind::Printer: return "printer";
+    case Kind::Window: return "window";
+    case Kind::Unused: return "unused";
+  }
+  return "";
+}
+
+std::string FullUsage() {
+  std::string usage = kUsage;
+  for (const ExportInfo& info : Exports()) {
+    usage += "  ";
+    usage += info.name;
+    for (Kind kind : info.parameters) usage += std::string(" ") + KindName(kind);
+    usage += "\n";
+  }
+  usage.pop_back();
+  return usage;
+}
+
+std::optional<long long> ParseInteger(const std::string& text) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  auto [rest, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || rest != end) return std::nullopt;
+  return value;
+}
+
+std::optional<Argument> ParseArgument(Kind kind, char* text, std::string* problem) {
+  Argument argument;
+  const std::string value = text;
+  switch (kind) {
+    case Kind::Int: {
+      std::optional<long long> number = ParseInteger(value);
+      if (!number || *number < INT32_MIN || *number > INT32_MAX) {
+        *problem = "'" + value + "' is not a 32-bit number";
+        return std::nullopt;
+      }
+      argument.number = static_cast<int>(*number);
+      return argument;
+    }
+    case Kind::Text:
+    case Kind::Printer:
+      if (value != kNull) argument.pointer = text;
+      return argument;
+    case Kind::Window: {
+      if (value == kNull) return argument;
+      std::optional<long long> id = ParseInteger(value);
+      if (!id || *id < 0) {
+        *problem = "'" + value + "' is not a window ID";
+        return std::nullopt;
+      }
+      argument.pointer = reinterpret_cast<void*>(static_cast<std::uintptr_t>(*id));
+      return argument;
+    }
+    case Kind::Unused:
+      return argument;
+  }
+  return std::nullopt;
+}
+
+std::string ToolFolder() {
+  std::string path(4096, '\0');
+  ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0) return ".";
+  path.resize(static_cast<size_t>(length));
+  return path.substr(0, path.rfind('/'));
+}
+
+// Prints what a call returned.
+void PrintResult(const ExportInfo& info, CallResult result) {
+  if (result.address) {
+    result.address->strAddress[sizeof result.address->strAddress - 1] = '\0';
+    std::cout << info.name << " returned strAddress=\"" << result.address->strAddress
+              << "\" nResult=" << result.address->nResult << "\n";
+  } else {
+    std::cout << info.name << " returned " << result.number << "\n";
+  }
+}
+
+// The language library whose strings 226 and 227 name the settings file:
+// the one the module file names (DoNetworkDiscoveryEx), else the default.
+// The module file is read into a module of this tool's own; the library's
+// state is not touched.
+std::string LanguageLibraryOf(const ExportInfo& info, const std::vector<Argument>& args) {
+  if (std::string(info.name) == "DoNetworkDiscoveryEx" && args[0].text()) {
+    LDDM::CDiscoveryModule module;
+    if (module.LoadFromFile(args[0].text()) == 0 && !module.GetLangDLLPath().empty()) return module.GetLangDLLPath();
+  }
+  return lang::kDefaultLibrary;
+}
+
+void PrintLastSelected(const std::string& languageLibrary) {
+  lang::LanguageLibrary strings(languageLibrary);
+  const std::string file = snmpsettings::SettingsFilePath(strings.handle());
+  std::string section;
+  if (!strings.loaded() || file.empty() || !platform::ExpandEnvironmentStrings("%USERNAME%", section)) {
+    std::cout << "settings file: unknown (" << lang::kLoadFailedText << " " << languageLibrary << ")\n";
+    return;
+  }
+  std::cout << "settings file: " << file << " [" << section << "]\n";
+  bool any = false;
+  for (const char* key : {"Last Selected IP", "Last Selected Name", "Last Selected Location", "Last Selected Model",
+                          "Last Selected SNMP Version"}) {
+    const std::string missing = std::string(1, '\x01');
+    const std::string value = platform::ReadProfileString(file, section, key, missing);
+    if (value == missing) continue;
+    any = true;
+    std::cout << key << "=" << value << "\n";
+  }
+  if (!any) std::cout << "no device selected\n";
+}
+
+const std::string kFullUsage = FullUsage();
+
+int RunCall(std::span<char*> args) {
+  if (args.size() < 2) return tool::UsageError(kName, "name the export to call\n" + kFullUsage);
+  const std::string exportName = args[1];
+  const ExportInfo* info = nullptr;
+  for (const ExportInfo& candidate : Exports())
+    if (exportName == candidate.name) info = &candidate;
+  if (!info) return tool::UsageError(kName, "'" + exportName + "' is not an export of " + kLibraryFile);
+  if (args.size() - 2 != info->parameters.size())
+    return tool::UsageError(kName, exportName + " takes " + std::to_string(info->parameters.size()) + " argument(s)");
+
+  std::vector<Argument> arguments;
+  for (size_t i = 0; i < info->parameters.size(); ++i) {
+    std::string problem;
+    std::optional<Argument> argument = ParseArgument(info->parameters[i], args[i + 2], &problem);
+    if (!argument) return tool::UsageError(kName, problem);
+    arguments.push_back(*argument);
+  }
+
+  const std::string library = ToolFolder() + "/" + kLibraryFile;
+  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* error = dlerror();
+    std::cerr << "discovery call: cannot load " << library << ": " << (error ? error : "unknown error") << "\n";
+    return tool::kExitFailed;
+  }
+  void* symbol = dlsym(handle, info->name);
+  if (!symbol) {
+    std::cerr << "discovery call: " << library << " has no export " << info->name << "\n";
+    return tool::kExitFailed;
+  }
+  PrintResult(*info, info->call(symbol, arguments));
+  if (info->discovery) PrintLastSelected(LanguageLibraryOf(*info, arguments));
+  // The library stays loaded until the process ends, as it does in a host
+  // that made no QApplication of its own.
+  return tool::kExitOk;
+}
+
+const tool::Registration kRegistration{kName, "call an export of libDiscovery.so as a host does", kFullUsage.c_str(),
+                                       RunCall};
+
+}  // namespace
