@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "dialogs/discovery/advanced_settings_handler.h"
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/store/discovery_settings_store.h"
 #include "discovery/local_network.h"
@@ -125,7 +126,10 @@ bool CDiscoveryLocal::OnInitDialog() {
 
   OnClicked(kIdStartStop, [this] { OnStartStop(); });
   OnClicked(kIdAdvanced, [this] {
-    if (m_onAdvanced) m_onAdvanced(*this);
+    if (m_onAdvanced)
+      m_onAdvanced(*this);
+    else
+      discovery_dialog::OnAdvancedSettings(*this);
   });
   OnClicked(kIdManualSelection, [this] {
     if (m_onManualSelection)

@@ -49,8 +49,8 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   void* m_hPrinter = nullptr;
   std::string m_szIniPath;
 
-  // Hooks of the buttons whose dialogs live elsewhere. Empty: nothing happens
-  // (Advanced) or the built-in handler runs (Manual Selection).
+  // Hooks of the buttons whose dialogs live elsewhere. Empty: the built-in
+  // handler runs (advanced_settings_handler.h, OnManualSelection).
   std::function<void(CDiscoveryLocal&)> m_onAdvanced;         // button 3
   std::function<void(CDiscoveryLocal&)> m_onManualSelection;  // button 4
   // What the run's threads call for the network (tests); empty: the real one.
