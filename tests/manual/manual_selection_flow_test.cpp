@@ -59,9 +59,15 @@ struct FlowResult {
   std::uint8_t idFileUnchanged = 0xFF;  // as the flow left it; 0xFF: untouched
 };
 
+// What the machine offers the flow.
+struct Available {
+  bool tcpIp = true, ipv4 = true, ipv6 = true;
+};
+
 // Runs the flow from a host dialog listing `rows`. `type` fills the manual
 // dialog when it opens; a dialog it leaves open is cancelled.
-FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManualSelection&)>& type) {
+FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManualSelection&)>& type,
+                   const Available& available = {}) {
   FlowResult result;
   HostDialog host;
   ui_test::RunModal<HostDialog>(host, [&](HostDialog& h) {
@@ -90,7 +96,9 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     manual::ManualSelectionTarget target;
     target.owner = &h;
     target.devices = list;
-    target.tcpIpAvailable = target.ipv4Available = target.ipv6Available = true;
+    target.tcpIpAvailable = available.tcpIp;
+    target.ipv4Available = available.ipv4;
+    target.ipv6Available = available.ipv6;
     target.idFileUnchanged = &result.idFileUnchanged;
     result.added = manual::RunManualSelection(target);
     watcher.stop();
@@ -267,6 +275,26 @@ LAB_TEST(ManualSelectionFlow, SixtyFourRowsKeepTheDialogClosed, lab::Devices(1))
     context.ExpectOnlyMessage(full ? 47 : 0);
     EXPECT_EQ(result.rows.size(), static_cast<std::size_t>(full ? listed : listed + 1));
   }
+}
+
+// A module host on a system it calls too old for IPv6, on a machine without
+// IPv4, has no address kind to offer: OK gives no address and no row.
+TEST(ManualSelectionFlowOffline, NoAddressKindAddsNoRow) {
+  ManualContext context;
+  context.UseModule("NC", {}, {{"OSVERSION", "99"}});
+  const FlowResult result = RunFlow(
+      {kEarlierV1},
+      [](CManualSelection& d) {
+        ManualContext::SetText(&d, ids::kName, "Nowhere");
+        ManualContext::Click(&d, ids::kOk);
+        EXPECT_TRUE(d.m_strAddress.empty());
+        EXPECT_FALSE(d.isVisible());
+      },
+      {.tcpIp = true, .ipv4 = false, .ipv6 = true});
+  context.ExpectOnlyMessage(0);
+  EXPECT_TRUE(result.manualOpened);
+  EXPECT_FALSE(result.added);
+  EXPECT_EQ(result.rows, std::vector<Row>{kEarlierV1});
 }
 
 // ---------------------------------------------------------------------------
