@@ -173,8 +173,12 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   EnableItem(ids::kIpv6FromLabel, Ipv6Offered());
   EnableItem(ids::kIpv6ToLabel, Ipv6Offered());
 
-  // 7. The product list, closed.
+  // 7. The product list, closed: as tall as one row, so no row shows in part.
   FillProductList();
+  if (m_pProductList->count() > 0) {
+    m_nClosedListHeight = m_pProductList->sizeHintForRow(0) + 2 * m_pProductList->frameWidth();
+    m_pProductList->resize(m_pProductList->width(), m_nClosedListHeight);
+  }
   SetListBitmap(kBitmapListClosed);
 
   // 8. The local subnet.
