@@ -47,6 +47,10 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
     EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).width(), 0);
     EXPECT_EQ(d.m_nAnimFrame, 1);
 
+    // Frames are recorded from the start of the run, however long the rows
+    // below take to arrive.
+    std::vector<int> frames;
+    auto record = QObject::connect(&d.m_animTimer, &QTimer::timeout, [&] { frames.push_back(d.m_nAnimFrame); });
     ui_test::Click(&d, ids::kIdStartStop);
     ExpectStates(d, {true, false, false, false, false, false, false, ids::kStrStatusSearching, ids::kStrStop},
                  "discovering");
@@ -63,8 +67,6 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
 
     // The animation: frames 2..6, then 2 again, one every 250 ms.
     EXPECT_EQ(d.m_animTimer.interval(), 250);
-    std::vector<int> frames;
-    auto record = QObject::connect(&d.m_animTimer, &QTimer::timeout, [&] { frames.push_back(d.m_nAnimFrame); });
     ASSERT_TRUE(ui_test::WaitFor([&] { return frames.size() >= 6; }));
     QObject::disconnect(record);
     EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + 6), (std::vector<int>{2, 3, 4, 5, 6, 2}));
