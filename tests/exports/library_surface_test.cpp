@@ -1,0 +1,109 @@
+// libDiscovery.so as hosts see it from outside: exactly the eighteen exports
+// in its dynamic symbol table, and `discovery call`, which loads it with
+// dlopen as a host does, including in a process without any display.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_environment.h"
+
+namespace {
+
+using testing_support::BinaryDir;
+using testing_support::RunProgram;
+
+const std::set<std::string> kExports = {
+    "DoNetworkDiscovery",        "DoNetworkDiscoveryEx",        "DoNetworkDiscoveryFax",
+    "DoNetworkDiscoveryFaxEx",   "DoNetworkDiscoveryInstaller", "DoNetworkDiscoveryInstallerEx",
+    "DoNetworkDiscoveryPDEx",    "DoNetworkDiscoveryRh",        "DoNetworkDiscoveryRhEx",
+    "CallSNMPSettingsDlg",       "CallSNMPSettingsDlgEx",       "CallSNMPSettingsDlgEx1",
+    "CallSNMPSettingsDlgFaxEx",  "CallSNMPSettingsDlgFaxEx1",   "CallSNMPSettingsDlgPDEx1",
+    "GetPrinterAddress",         "GetPrinterAddressEx",         "IsControllerCompatible"};
+
+TEST(LibrarySurface, DynamicSymbolsAreExactlyTheEighteenExports) {
+  const testing_support::ProgramResult nm =
+      RunProgram({"/usr/bin/nm", "-D", "--defined-only", "--format=posix", BinaryDir() + "/libDiscovery.so"});
+  ASSERT_EQ(nm.exitCode, 0) << nm.err;
+  std::set<std::string> defined;
+  std::istringstream lines(nm.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string name, type;
+    fields >> name >> type;
+    EXPECT_EQ(type, "T") << name << " is not a function";
+    defined.insert(name);
+  }
+  EXPECT_EQ(defined, kExports);
+}
+
+// Runs `discovery call ARGS...`.
+testing_support::ProgramResult Call(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {BinaryDir() + "/discovery", "call"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv);
+}
+
+TEST(DiscoveryCall, CallsTheLibraryAndPrintsWhatItReturned) {
+  testing_support::TempEnvironment env;
+  env.set("USER", "tester");
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {{"GetPrinterAddress", "NULL", "3"}, "GetPrinterAddress returned strAddress=\"\" nResult=1\n"},
+      {{"GetPrinterAddressEx", "x", "3", env.root() + "/missing.bin"},
+       "GetPrinterAddressEx returned strAddress=\"\" nResult=0\n"},
+      {{"DoNetworkDiscoveryInstaller"}, "DoNetworkDiscoveryInstaller returned 1\n"},
+      {{"IsControllerCompatible", "NULL"}, "IsControllerCompatible returned 0\n"},
+      {{"CallSNMPSettingsDlgFaxEx1", "NULL", "NULL", "NULL"}, "CallSNMPSettingsDlgFaxEx1 returned -600\n"},
+      {{"CallSNMPSettingsDlgFaxEx1", "/x.bin", "NULL", "NULL"}, "CallSNMPSettingsDlgFaxEx1 returned -546\n"},
+      {{"DoNetworkDiscovery", "129", "1"},
+       "DoNetworkDiscovery returned 0\nsettings file: " + env.home() +
+           "/.config/discovery/discovery.ini [tester]\nno device selected\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const testing_support::ProgramResult result = Call(c.args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, c.output);
+  }
+}
+
+TEST(DiscoveryCall, RefusesWhatIsNoCall) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"NoSuchExport"}, {"DoNetworkDiscovery", "141"}, {"DoNetworkDiscovery", "x", "0"},
+           {"DoNetworkDiscovery", "99999999999", "0"}, {"CallSNMPSettingsDlgEx1", "a", "window", "b"}}) {
+    SCOPED_TRACE(args.empty() ? "none" : args.front());
+    const testing_support::ProgramResult result = Call(args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.out.empty());
+  }
+}
+
+// A host process without any display: the exports that must show a dialog
+// return their failure result, and the process lives on to print it.
+TEST(DiscoveryCall, WithoutDisplayDialogExportsFailAndTheHostLives) {
+  testing_support::TempEnvironment env;
+  env.set("USER", "tester");
+  for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.set(variable, std::nullopt);
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstLine;
+  };
+  const std::vector<Case> cases = {
+      {{"DoNetworkDiscovery", "141", "0"}, "DoNetworkDiscovery returned 0"},
+      {{"CallSNMPSettingsDlg", "129", "1"}, "CallSNMPSettingsDlg returned 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const testing_support::ProgramResult result = Call(c.args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.firstLine);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The SNMP settings exports called in-process: the dialog's inputs (both
+// versions allowed, application type, owner and placement), what the calls
+// leave in the process-wide application type, and the argument and printer
+// checks of the driver-host calls in their order.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exports/discovery.h"
+#include "snmpsettings/dialog/snmp_settings_dlg.h"
+#include "tests/exports/exports_test_support.h"
+#include "util/host_context.h"
+
+namespace {
+
+using exports_test::DialogWatcher;
+using exports_test::ModuleFacts;
+using exports_test::OnExportDialog;
+
+// What the settings dialog an export opened was given.
+struct SeenDialog {
+  bool shown = false;
+  int bothAllowed = -1;
+  QWidget* owner = nullptr;
+  bool fullLayout = false;
+  std::optional<QPoint> placement;
+};
+
+void RecordOnOpen(SeenDialog& seen, int closeWith = ui::IDCANCEL) {
+  OnExportDialog(
+      [&seen](QDialog& dialog) {
+        auto* settings = qobject_cast<CSNMPSettingsDlg*>(&dialog);
+        ASSERT_NE(settings, nullptr);
+        seen.shown = true;
+        seen.bothAllowed = settings->SettingsRecord().m_bBothAllowed;
+        seen.owner = dialog.parentWidget();
+        seen.fullLayout = settings->IsFullCommunityLayout();
+        seen.placement = settings->Placement();
+      },
+      closeWith);
+}
+
+class SettingsExports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.set("USER", "tester");
+    ASSERT_NE(ui_test::App(), nullptr);
+    g_nAppType = 0;
+    exports_test::ForgetModuleChecks();
+    ModuleFacts facts;
+    facts.snmp = "v1:v2:v3";
+    facts.communitySwitch = true;
+    facts.communityValue = "Community";
+    module_ = env_.root() + "/host.bin";
+    exports_test::WriteModuleFile(module_, facts);
+    garbage_ = env_.root() + "/garbage.bin";
+    testing_support::WriteFile(garbage_, "not a module");
+  }
+
+  // No export shows a message box of its own, and these dialogs have no cause to.
+  void TearDown() override { EXPECT_EQ(boxes_.count, 0); }
+
+  testing_support::TempEnvironment env_;
+  exports_test::MessageBoxes boxes_;
+  std::string module_, garbage_;
+};
+
+TEST_F(SettingsExports, ApplicationHostDialogTakesItsInputsAndLeavesTheAppType) {
+  struct Case {
+    int snmpV3;
+    int closeWith;
+    int result;
+    int bothAllowed;
+  };
+  for (const Case& c : std::vector<Case>{{0, ui::IDCANCEL, 0, 0}, {1, ui::IDOK, 1, 1}, {0x100, ui::IDCANCEL, 0, 0}}) {
+    SCOPED_TRACE(c.snmpV3);
+    g_nAppType = 163;
+    SeenDialog seen;
+    RecordOnOpen(seen, c.closeWith);
+    EXPECT_EQ(CallSNMPSettingsDlg(129, c.snmpV3), c.result);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.bothAllowed, c.bothAllowed);
+    EXPECT_EQ(seen.owner, nullptr);
+    EXPECT_EQ(g_nAppType, 163);
+  }
+}
+
+TEST_F(SettingsExports, ModuleHostFormsCheckFolderAndModuleFirst) {
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+  };
+  const std::vector<Case> cases = {
+      {"Ex without folder", [&] { return CallSNMPSettingsDlgEx(module_.c_str(), nullptr); }},
+      {"Ex bad module", [&] { return CallSNMPSettingsDlgEx(garbage_.c_str(), "/lang"); }},
+      {"Ex1 without folder", [&] { return CallSNMPSettingsDlgEx1(module_.c_str(), nullptr, nullptr); }},
+      {"Ex1 bad module", [&] { return CallSNMPSettingsDlgEx1(garbage_.c_str(), nullptr, "/lang"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_nAppType = 130;
+    DialogWatcher watcher;
+    EXPECT_EQ(c.call(), 0);
+    EXPECT_FALSE(watcher.shown());
+    EXPECT_EQ(g_nAppType, 130);
+  }
+}
+
+TEST_F(SettingsExports, ModuleHostDialogAllowsBothVersionsFromTheModule) {
+  SeenDialog seen;
+  RecordOnOpen(seen);
+  EXPECT_EQ(CallSNMPSettingsDlgEx(module_.c_str(), "/lang"), 0);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(seen.bothAllowed, 1);
+  EXPECT_EQ(g_nAppType, -1);
+  ASSERT_TRUE(seen.fullLayout);
+  EXPECT_EQ(seen.placement, QPoint(150, 150));
+}
+
+TEST_F(SettingsExports, OwnerWindowOwnsTheDialogAndPlacesIt) {
+  QWidget host;
+  host.setGeometry(320, 240, 400, 300);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  void* handle = reinterpret_cast<void*>(host.winId());
+
+  SeenDialog owned;
+  RecordOnOpen(owned);
+  EXPECT_EQ(CallSNMPSettingsDlgEx1(module_.c_str(), handle, "/lang"), 0);
+  EXPECT_EQ(owned.owner, &host);
+  ASSERT_TRUE(owned.fullLayout);
+  EXPECT_EQ(owned.placement, host.frameGeometry().topLeft());
+
+  SeenDialog unowned;
+  RecordOnOpen(unowned);
+  EXPECT_EQ(CallSNMPSettingsDlgEx1(module_.c_str(), nullptr, "/lang"), 0);
+  EXPECT_EQ(unowned.owner, nullptr);
+  EXPECT_EQ(unowned.placement, QPoint(0, 0));
+
+  // A handle that is no window of this process: no owner, (0, 0).
+  SeenDialog foreign;
+  RecordOnOpen(foreign);
+  exports_test::FakePrinters printers(std::map<std::string, std::string>{{"office", "Community=private"}});
+  EXPECT_EQ(CallSNMPSettingsDlgPDEx1(module_.c_str(), const_cast<char*>("office"), reinterpret_cast<void*>(0x7fff0001),
+                                     "/etc/host.ini"),
+            0);
+  EXPECT_TRUE(foreign.shown);
+  EXPECT_EQ(foreign.owner, nullptr);
+  EXPECT_EQ(foreign.placement, QPoint(0, 0));
+}
+
+TEST_F(SettingsExports, DriverHostCallsCheckInOrderAndRunTheDialog) {
+  const std::string longValue(400, 'c');
+  exports_test::FakePrinters printers(
+      {{"office", "Community=private"}, {"bare", "media=a4"}, {"long", "Community=" + longValue}});
+  char office[] = "office", bare[] = "bare", longOne[] = "long", unknown[] = "nosuch";
+  const char* ini = "/etc/host.ini";
+  const char* bin = module_.c_str();
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+    int result;
+    bool shown;
+    int bothAllowed;  // when shown
+  };
+  const std::vector<Case> cases = {
+      {"FaxEx1 no path, no printer", [&] { return CallSNMPSettingsDlgFaxEx1(nullptr, nullptr, nullptr); }, -600, false, 0},
+      {"FaxEx1 no printer", [&] { return CallSNMPSettingsDlgFaxEx1(bin, nullptr, nullptr); }, -546, false, 0},
+      {"FaxEx1 unknown printer", [&] { return CallSNMPSettingsDlgFaxEx1(bin, unknown, nullptr); }, -546, false, 0},
+      {"FaxEx1 with community", [&] { return CallSNMPSettingsDlgFaxEx1(bin, office, nullptr); }, 0, true, 0},
+      {"FaxEx1 without community", [&] { return CallSNMPSettingsDlgFaxEx1(bin, bare, nullptr); }, 0, true, 0},
+      {"FaxEx1 long community", [&] { return CallSNMPSettingsDlgFaxEx1(bin, longOne, nullptr); }, 0, true, 0},
+      {"FaxEx1 bad module", [&] { return CallSNMPSettingsDlgFaxEx1(garbage_.c_str(), office, nullptr); }, -600, false, 0},
+      {"FaxEx no printer", [&] { return CallSNMPSettingsDlgFaxEx(bin, nullptr); }, -546, false, 0},
+      {"FaxEx", [&] { return CallSNMPSettingsDlgFaxEx(bin, bare); }, 0, true, 0},
+      {"PDEx1 no INI before no printer", [&] { return CallSNMPSettingsDlgPDEx1(bin, nullptr, nullptr, nullptr); }, -600, false, 0},
+      {"PDEx1 no printer", [&] { return CallSNMPSettingsDlgPDEx1(bin, nullptr, nullptr, ini); }, -546, false, 0},
+      {"PDEx1", [&] { return CallSNMPSettingsDlgPDEx1(bin, bare, nullptr, ini); }, 0, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_nAppType = 130;
+    SeenDialog seen;
+    std::optional<DialogWatcher> unexpected;  // catches a dialog the case should not open
+    if (c.shown)
+      RecordOnOpen(seen, ui::IDOK);
+    else
+      unexpected.emplace();
+    EXPECT_EQ(c.call(), c.result);
+    EXPECT_EQ(seen.shown, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(seen.bothAllowed, c.bothAllowed);
+      EXPECT_EQ(g_nAppType, -1);
+    } else {
+      EXPECT_FALSE(unexpected->shown());
+      EXPECT_EQ(g_nAppType, 130);
+    }
+  }
+}
+
+}  // namespace
