@@ -2,6 +2,8 @@
 //   labsetup up demo STATEFILE       ten devices of the sample module's products and a stranger
 //   labsetup up bench N STATEFILE    N printers that answer SNMPv1, SNMPv3 and what CUPS's
 //                                    snmp backend asks for (IPv4 only)
+//                                    up prints the workstation namespace, then one line per
+//                                    device: name, IPv4, IPv6 link-local, versions, sysObjectID, model
 //   labsetup v3-host --module FILE --version 3|13 [--user NAME]
 //                                    stores the host's SNMP version and writes its ID file
 //                                    for one of the lab's SNMPv3 users (default shaaes)
@@ -122,6 +124,16 @@ int Up(const std::vector<std::string>& args) {
   if (!lab) return std::fprintf(stderr, "labsetup: %s\n", why.c_str()), 1;
   std::filesystem::copy_file(lab->StateFile(), stateFile, std::filesystem::copy_options::overwrite_existing);
   std::printf("%s\n", lab->WorkstationNamespace().c_str());
+  // The inventory, one tab-separated line per device: name, IPv4 address,
+  // IPv6 link-local address, SNMP versions, sysObjectID, model.
+  for (std::size_t i = 0; i < lab->size(); ++i) {
+    const lab::LabDevice& d = lab->device(i);
+    std::string versions = d.community == "public" ? "v1" : "";
+    if (!d.v3Users.empty()) versions += versions.empty() ? "v3" : "+v3";
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", d.name.c_str(), d.ipv4 ? lab->DeviceIpv4(i).c_str() : "-",
+                d.ipv6 ? lab->DeviceIpv6LinkLocal(i).c_str() : "-", versions.c_str(), d.sysObjectId.c_str(),
+                d.model.c_str());
+  }
   return 0;
 }
 

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The main job: a discovery in a device lab.
+#
+# On a Debian machine, as root: installs what is missing, builds, starts a
+# device lab (network namespaces with ten real snmpd agents: laser and inkjet
+# printers, an MFP, a scanner and a stranger; IPv4 and IPv6; SNMPv1 and
+# SNMPv3), runs `discovery scan` for the module-identified host of the sample
+# module in the lab's workstation and shows each device as it is found. With
+# a display (DISPLAY or WAYLAND_DISPLAY) it then opens the discovery dialog
+# through `discovery call DoNetworkDiscoveryEx` in the same lab and prints the
+# device the user picked. The lab is torn down at the end, also on Ctrl-C.
+#
+# Everything the host stores (registry hive, settings file, ID file) goes to a
+# temporary home, never to the caller's own. Broadcasts go out only inside the
+# lab's namespaces.
+#
+# Environment: DISCOVERY_BUILD_DIR (default build/default),
+#              DEMO_BROADCAST_TIMEOUT (seconds of a full broadcast pass, default 5).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=${DISCOVERY_BUILD_DIR:-$root/build/default}
+bin=$build/bin
+timeout=${DEMO_BROADCAST_TIMEOUT:-5}
+
+say() { printf '\n== %s\n' "$*"; }
+
+if [[ $(id -u) -ne 0 ]]; then
+  cat >&2 <<EOF
+run-demo: the device lab needs root: it creates network namespaces (ip netns),
+a bridge and virtual interfaces, and starts snmpd agents inside them, so that
+its broadcasts never reach a real network. Run this script as root (sudo).
+
+To run a discovery on a real network instead, build the tool and scan there
+(the scan broadcasts on this machine's networks; do it only where that is
+wanted):
+
+    ./scripts/install-deps.sh
+    cmake --preset default && cmake --build --preset default
+    $bin/discovery scan --module $bin/sample-module.bin
+
+or for a host of your own, --module with its module file (binary or XML form),
+or --app-type N; see README.md, section "discovery scan".
+EOF
+  exit 1
+fi
+
+say "Installing what is missing"
+./scripts/install-deps.sh
+say "Building ($build)"
+cmake --preset default -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target discovery devicelab labsetup sample_module Discovery DSCLANG DSCCIPHER \
+  DSCSNMPV3
+
+work=$(mktemp -d /tmp/discovery-demo.XXXXXX)
+export DEVICELAB=$bin/devicelab LAB_STATE=$work/lab.state
+lab="$root/tests/lab/lab.sh"
+cleanup() {
+  trap - EXIT INT TERM
+  if [[ -f $LAB_STATE ]]; then
+    say "Tearing the lab down"
+    "$lab" down || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'echo; echo "run-demo: interrupted"; exit 130' INT TERM
+
+say "Starting the device lab"
+"$bin/labsetup" up demo "$LAB_STATE" > "$work/inventory"
+printf '  workstation namespace %s (198.18.0.1, 2001:db8::1)\n' "$(head -1 "$work/inventory")"
+printf '  %-32s %-12s %-15s %-6s %-26s %s\n' DEVICE IPv4 IPv6 SNMP sysObjectID MODEL
+tail -n +2 "$work/inventory" | while IFS=$'\t' read -r name ipv4 ipv6 versions oid model; do
+  printf '  %-32s %-12s %-15s %-6s %-26s %s\n' "$name" "$ipv4" "$ipv6" "$versions" "$oid" "$model"
+done
+
+# The host's world: a temporary home, full broadcast passes of $timeout
+# seconds, and the SNMP settings an administrator would choose in the SNMP
+# settings dialog (SNMPv1/v2c and SNMPv3, the lab's SHA/AES user).
+home=$work/home
+mkdir -p "$home/.config" "$home/machine" "$home/run"
+chmod 700 "$home/run"
+printf '[BroadcastTimeout]\nTimeoutValue=%s\n' "$timeout" > "$home/machine/DiscoveryTimeout.ini"
+hostenv=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" DISCOVERY_MACHINE_DIR="$home/machine"
+         MIBS=)
+module=$bin/sample-module.bin
+say "Host: the sample module (resources/modules/sample-module.xml), SNMP settings"
+"$lab" exec env "${hostenv[@]}" "$bin/labsetup" v3-host --module "$module" --version 13 | sed 's/^/  /'
+
+say "discovery scan --module sample-module.bin (rows as they are found; about $((4 * (3 + timeout))) s)"
+printf '  %-32s %-16s %-6s %-22s %s\n' NAME ADDRESS SNMP LOCATION MODEL
+"$lab" exec env "${hostenv[@]}" "$bin/discovery" scan --module "$module" \
+    2> >(grep --line-buffered -E ' pass |run completed|run stopped|ID file|could not' | sed -u 's/^discovery scan: /  .. /' >&2) |
+  tee "$work/rows" |
+  while IFS=$'\t' read -r name address version location model; do
+    printf '  %-32s %-16s %-6s %-22s %s\n' "$name" "$address" "$version" "$location" "$model"
+  done
+sleep 0.2  # lets the progress filter print its last line
+
+# The host admits its checked products: the laser and inkjet printers.
+expected=("Accounts laser" "Board room inkjet" "Front desk laser" "Lab laser (IPv6 only)"
+          "Mail room inkjet (SNMPv3 only)" "Studio inkjet" "Warehouse laser")
+missing=()
+for name in "${expected[@]}"; do
+  cut -f1 "$work/rows" | grep -qxF "$name" || missing+=("$name")
+done
+listed=$(cut -f1 "$work/rows" | sort -u | wc -l)
+say "Result"
+echo "  $(wc -l < "$work/rows") rows, $listed devices: every laser and inkjet printer of the lab, over IPv4 and IPv6,"
+echo "  with SNMPv1 (V1/V2) and SNMPv3 (V3). The MFP and the scanner are products the sample module"
+echo "  leaves unchecked by default; the router is no product of the host."
+if ((${#missing[@]} > 0)); then
+  echo "run-demo: not listed: ${missing[*]}" >&2
+  exit 1
+fi
+
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+  say "The discovery dialog: discovery call DoNetworkDiscoveryEx sample-module.bin"
+  echo "  Press Start, pick a device, press OK (Cancel leaves the last selection as it was)."
+  display=()
+  [[ -n ${DISPLAY:-} ]] && display+=(DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}")
+  if [[ -n ${WAYLAND_DISPLAY:-} ]]; then
+    # The temporary home has its own runtime folder: name the socket by its full path.
+    socket=$WAYLAND_DISPLAY
+    [[ $socket == /* ]] || socket=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$socket
+    display+=(WAYLAND_DISPLAY="$socket")
+  fi
+  "$lab" exec env "${hostenv[@]}" "${display[@]}" "$bin/discovery" call DoNetworkDiscoveryEx "$module" |
+    tee "$work/picked" | sed 's/^/  /'
+  picked=$(grep '^Last Selected Name=' "$work/picked" | cut -d= -f2- || true)
+  if [[ -n $picked ]]; then
+    echo "  The user picked: $picked at $(grep '^Last Selected IP=' "$work/picked" | cut -d= -f2-)"
+  else
+    echo "  No device was picked."
+  fi
+else
+  say "No display (DISPLAY, WAYLAND_DISPLAY): the discovery dialog is skipped"
+fi
