@@ -134,8 +134,8 @@ DISCOVERY_EXPORT int CallSNMPSettingsDlgEx1(const char* lpszBinFilePath, Discove
  * closed it. */
 DISCOVERY_EXPORT int CallSNMPSettingsDlgPDEx1(const char* lpszBinFilePath, DiscoveryPrinterHandle hDriver,
                                               DiscoveryWindowHandle hWndParent, const char* lpszIniFilePath);
-/* As CallSNMPSettingsDlgPDEx1 without the INI path; SNMPv3-only and both
- * versions are never offered together (the both-allowed flag is off). */
+/* As CallSNMPSettingsDlgPDEx1 without the INI path; the dialog never offers
+ * both SNMP versions at once (its both-allowed flag is off). */
 DISCOVERY_EXPORT int CallSNMPSettingsDlgFaxEx1(const char* lpszBinFilePath, DiscoveryPrinterHandle hDriver,
                                                DiscoveryWindowHandle hWndParent);
 /* As CallSNMPSettingsDlgFaxEx1 with no owner window and no placement point. */

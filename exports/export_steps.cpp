@@ -22,10 +22,17 @@ constexpr int kGuardNameBufferSize = 256;  // 255 characters and the terminator
 }  // namespace
 
 bool LoadModuleFile(const char* path) {
-  if (!path) return false;
+  if (!path) {
+    platform::Trace("Bin file path is null");
+    return false;
+  }
+  platform::Trace("Bin file path: %s", path);
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  if (!module) return false;
-  return module->LoadFromFile(path) == 0;
+  if (!module || module->LoadFromFile(path) != 0) {
+    platform::Trace("the module file could not be loaded");
+    return false;
+  }
+  return true;
 }
 
 bool ModuleSupportsSnmpV3() {

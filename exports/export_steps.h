@@ -2,6 +2,10 @@
 // the SNMPv3 support test, the printer data check of a driver host's printer
 // handle, the discovery guard, the owner window of a settings dialog, and the
 // boundary that keeps every failure inside the library.
+//
+// The library's own resources need no switching around a call: its Qt
+// resources live under ":/discovery" and its language libraries are loaded by
+// file for the span of a dialog, so nothing of a host's is replaced.
 #pragma once
 
 #include <QPoint>
