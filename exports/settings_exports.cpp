@@ -31,6 +31,13 @@ int RunSettingsDialog(const SettingsDialogInputs& inputs) {
   return dialog.DoModal();
 }
 
+// Owner and placement from a host window handle.
+void PlaceAtOwner(SettingsDialogInputs& inputs, void* hWndParent) {
+  const exports::OwnerWindow owner = exports::ResolveOwnerWindow(hWndParent);
+  inputs.owner = owner.widget;
+  inputs.placement = owner.topLeft;
+}
+
 bool DisplayReady(const char* exportName) {
   if (ui::EnsureApplication()) return true;
   platform::Trace("%s: no display, the dialog cannot be shown", exportName);
@@ -46,13 +53,10 @@ int RunModuleHostSettings(const char* exportName, const char* binFilePath, void*
   SettingsDialogInputs inputs;
   inputs.appType = g_nAppType;
   inputs.bothAllowed = exports::ModuleSupportsSnmpV3();
-  if (withOwner) {
-    const exports::OwnerWindow owner = exports::ResolveOwnerWindow(hWndParent);
-    inputs.owner = owner.widget;
-    inputs.placement = owner.topLeft;
-  } else {
+  if (withOwner)
+    PlaceAtOwner(inputs, hWndParent);
+  else
     inputs.placement = QPoint(150, 150);
-  }
   return RunSettingsDialog(inputs) == ui::IDOK ? 1 : 0;
 }
 
@@ -72,11 +76,7 @@ int RunDriverHostSettings(const char* exportName, const char* binFilePath, void*
   SettingsDialogInputs inputs;
   inputs.appType = host::kModuleIdentified;
   inputs.bothAllowed = bothAllowed;
-  if (placement == DriverPlacement::OwnerWindow) {
-    const exports::OwnerWindow owner = exports::ResolveOwnerWindow(hWndParent);
-    inputs.owner = owner.widget;
-    inputs.placement = owner.topLeft;
-  }
+  if (placement == DriverPlacement::OwnerWindow) PlaceAtOwner(inputs, hWndParent);
   RunSettingsDialog(inputs);
   return exports::kSuccess;
 }
