@@ -70,13 +70,6 @@ void RecheckV3Rows(const AdvancedSettingsTarget& target) {
   }
 }
 
-bool SettingsInIniFile(const discovery::DiscoveryRunState& state) {
-  if (!state.IsModuleIdentified()) return true;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  const std::string key = module ? module->GetModuleKey() : std::string();
-  return key == "WIA" || key == "PD" || key == "FAX";
-}
-
 bool ChecksCommunity(const discovery::DiscoveryRunState& state) {
   if (!state.IsModuleIdentified()) return false;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
@@ -139,7 +132,7 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
   int versionCode = 0;
   std::string idFilePath;
   CSNMPRegistry registry(g_nAppType);
-  if (SettingsInIniFile(state))
+  if (snmpsettings::SettingsInIniFile(state.m_nAppType))
     registry.ReadIniSettings(versionCode, idFilePath);
   else
     registry.ReadRegistrySettings(versionCode, idFilePath);
