@@ -24,15 +24,17 @@ std::string TrimSpaces(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// The first line of the file that mentions the community value, whatever
+// The first line of the file whose key names the community value, whatever
 // section it stands in: the text after its first "=" (the whole line
-// without one).
+// without one). Only the key part before the "=" is searched: values hold
+// texts that devices supplied (their names, models, locations), and such a
+// text must never be taken for the community.
 std::string FirstCommunityLine(const std::string& file) {
   std::ifstream in(file);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.find(kCommunityValue) == std::string::npos) continue;
     const auto equals = line.find('=');
+    if (line.substr(0, equals).find(kCommunityValue) == std::string::npos) continue;
     std::string name = TrimSpaces(equals == std::string::npos ? line : line.substr(equals + 1));
     if (name.size() > kMaxPathLength) name.resize(kMaxPathLength);
     return name;

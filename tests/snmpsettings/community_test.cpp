@@ -42,6 +42,10 @@ TEST_F(CommunityTest, ReadsWhatTheFileHolds) {
       // The first line with the name counts, whichever section it is in.
       {"another user's name first", "[alice]\nSNMPCommunityName=alices\n[bob]\nSNMPCommunityName=bobs\n", "alices"},
       {"value with '='", "[bob]\nSNMPCommunityName=a=b\n", "a=b"},
+      // Device texts stand in values: a device named after the key is no community.
+      {"device text before the name",
+       "[bob]\nName0=x SNMPCommunityName=rogue\nSNMPCommunityName=bobs\n", "bobs"},
+      {"device text and no name", "[bob]\nLast Selected Name=SNMPCommunityName=rogue\n", "public"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
