@@ -7,9 +7,9 @@
 //   labsetup v3-host --module FILE --version 3|13 [--user NAME]
 //                                    stores the host's SNMP version and writes its ID file
 //                                    for one of the lab's SNMPv3 users (default shaaes)
-//   labsetup rtt --module FILE --version 1|3 ADDRESS [COUNT]
-//                                    identifies the device at ADDRESS COUNT times as a
-//                                    discovery does; prints the GETs per identification and
+//   labsetup rtt --module FILE --version 1|3 ADDRESS...
+//                                    identifies each device once as a discovery does, one
+//                                    after the other; prints the GETs per identification and
 //                                    the median time of one GET
 // Labs are torn down, entered and listed with tests/lab/lab.sh (down/exec/info), whose
 // state files these are. v3-host and rtt use the host stores of the environment they run
@@ -39,7 +39,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: labsetup up demo STATEFILE | up bench N STATEFILE\n"
     "       labsetup v3-host --module FILE --version 3|13 [--user NAME]\n"
-    "       labsetup rtt --module FILE --version 1|3 ADDRESS [COUNT]\n";
+    "       labsetup rtt --module FILE --version 1|3 ADDRESS...\n";
 constexpr const char* kVendor = "1.3.6.1.4.1.1129.2.3.";
 // hrDeviceDescr.1 and ppmPortServiceNameOrURI.1.1: a printer to CUPS's snmp backend.
 constexpr const char* kDeviceDescrOid = "1.3.6.1.2.1.25.3.2.1.3.1";
@@ -92,11 +92,13 @@ std::vector<lab::LabDevice> DemoDevices() {
   return d;
 }
 
+// Laser printers of the sample module, so the benchmark's host is the demo's.
 std::vector<lab::LabDevice> BenchDevices(std::size_t count) {
   std::vector<lab::LabDevice> devices = lab::Devices(count);
   for (std::size_t i = 0; i < devices.size(); ++i) {
     lab::LabDevice& d = devices[i];
-    d.sysObjectId = std::string(kVendor) + "15." + std::to_string(i + 1);
+    d.sysObjectId = std::string(kVendor) + "28." + std::to_string(i + 1);
+    d.model = "Arc Laser 28";
     d.ipv6 = false;  // the peers search IPv4 only: every tool sees the same N addresses
     d.v3Users = {LabUser("shaaes")};
     d.extraOids[kDeviceDescrOid] = d.model;
@@ -216,10 +218,8 @@ int V3Host(const std::vector<std::string>& args) {
 
 int Rtt(const std::vector<std::string>& args) {
   std::optional<HostOptions> o = ParseHost(args);
-  if (!o || (o->version != 1 && o->version != 3) || o->rest.empty() || o->rest.size() > 2) return Usage();
-  const std::string address = o->rest[0];
-  int count = o->rest.size() > 1 ? std::atoi(o->rest[1].c_str()) : 50;
-  if (count < 1) return Usage();
+  if (!o || (o->version != 1 && o->version != 3) || o->rest.empty()) return Usage();
+  const std::vector<std::string>& addresses = o->rest;
   if (!LoadHost(o->module)) return 1;
   lang::LanguageLibrary language;
   if (!language.loaded()) return std::fprintf(stderr, "labsetup: %s\n", lang::kLoadFailedText), 1;
@@ -237,6 +237,7 @@ int Rtt(const std::vector<std::string>& args) {
   // The GETs exactly as a discovery's identification sends them, each timed.
   std::vector<double> times;
   int gets = 0;
+  std::string address;
   discovery::SnmpGet get = [&](const std::string& oid) {
     ++gets;
     CDevSnmp request(oid.c_str(), timeout, address.c_str(), o->version);
@@ -257,13 +258,12 @@ int Rtt(const std::vector<std::string>& args) {
   module->Products.ApplyDefaultChecks();
   context.products = &module->Products;
   context.texts = discovery::ModelTexts::FromLanguage(language.handle());
-  int identified = 0;
-  for (int i = 0; i < count; ++i)
-    if (discovery::IdentifyDevice(get, context)) ++identified;
-  if (identified != count)
-    return std::fprintf(stderr, "labsetup: the host admitted %s in %d of %d identifications\n", address.c_str(),
-                        identified, count),
-           1;
+  for (const std::string& each : addresses) {
+    address = each;
+    if (!discovery::IdentifyDevice(get, context))
+      return std::fprintf(stderr, "labsetup: the host does not admit the device at %s\n", each.c_str()), 1;
+  }
+  const int count = static_cast<int>(addresses.size());
   std::sort(times.begin(), times.end());
   std::printf("gets_per_device %d get_median_ms %.3f\n", gets / count, times[times.size() / 2] * 1000);
   return 0;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds what the benchmark needs and runs it: discovery scan, CUPS's snmp
+# backend and onesixtyone side by side in device labs of 10, 50 and 250
+# devices (needs root). Writes bench/results/peers.md, peers.png, peers.json.
+#
+# usage: bench/peer_bench.sh [--sizes N...] [--repeats R] [--timeout S] [--build DIR]
+# (the defaults: --sizes 10 50 250 --repeats 5 --timeout 3 --build build/default)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=$root/build/default
+args=("$@")
+for ((i = 0; i < ${#args[@]}; ++i)); do
+  [[ ${args[i]} == --build && $((i + 1)) -lt ${#args[@]} ]] && build=${args[i + 1]}
+done
+[[ $(id -u) -eq 0 ]] || { echo "peer_bench: needs root (the device lab's network namespaces)" >&2; exit 1; }
+DISCOVERY_BENCH_DEPS=1 ./scripts/install-deps.sh
+cmake --preset default -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target discovery devicelab labsetup sample_module DSCLANG DSCCIPHER >/dev/null
+exec /usr/bin/python3 bench/peer_bench.py --build "$build" --command "bench/peer_bench.sh $*" "$@"
