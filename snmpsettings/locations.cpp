@@ -95,6 +95,9 @@ SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG lan
     return locations;
   }
 
+  // -1 is a module-identified host only while the process is one; passed
+  // by itself it is a code without a row.
+  if (g_nAppType != host::kModuleIdentified) return locations;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return locations;
   // A module without the entry (-1) has no settings string, like one whose

@@ -66,8 +66,8 @@ struct SettingsLocations {
   std::string idFileStem;   // full path without extension
 };
 
-// The locations of `appType` (g_nAppType = -1 reads the module configuration)
-// with the texts of `language`. Codes of one row of the application-type
+// The locations of `appType` with the texts of `language`; -1 reads the
+// module configuration while g_nAppType is -1 too, else it has no row. Codes of one row of the application-type
 // table give the same locations; a code without a row gives string 139 and
 // the profile folder itself.
 SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG language);

@@ -112,6 +112,17 @@ TEST_F(SettingsLocationsTest, ModuleWithoutSettingsStringGetsTheLocationsOfAHost
   }
 }
 
+TEST_F(SettingsLocationsTest, DialogCodeMinusOneOutsideAModuleHostHasNoRow) {
+  // A module is loaded, but the process is an application host now: a
+  // settings dialog opened with -1 does not take the module's places.
+  UseModule("TWAIN", {{"JOBWATCH_REG_PATH", 216}});
+  g_nAppType = 141;
+  snmpsettings::SnmpSettingsRecord record;
+  snmpsettings::ComputeLocations(record, host::kModuleIdentified, Language());
+  EXPECT_EQ(record.m_strRegistryKey, Text(139));
+  EXPECT_EQ(record.m_strGeneratedIDFilePath, Home() + ".id");
+}
+
 TEST_F(SettingsLocationsTest, StoreSelectionFollowsTheHost) {
   struct Case {
     const char* moduleKey;  // "": an application host
