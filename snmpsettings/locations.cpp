@@ -81,33 +81,44 @@ std::string SettingsFilePath(lang::HLANG language) {
   return SettingsFilePath(profile, language);
 }
 
-SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG language) {
-  SettingsLocations locations;
-  locations.registryKey = lang::LoadString(language, kRegistryBaseString);
-  ExpandProfileFolder(locations.idFileStem);
+namespace {
 
+// Steps 2 and 3: the host's part of the key and of the ID file stem.
+void AppendHostParts(SettingsLocations& locations, std::int32_t appType, lang::HLANG language) {
   if (appType != host::kModuleIdentified) {
     if (const auto row = host::FindAppType(appType); row && row->settingsString > 0) {
       const std::string part = lang::LoadString(language, row->settingsString);
       locations.idFileStem += part + part;
       AppendHostPart(locations.registryKey, row->settingsName ? row->settingsName : "", part);
     }
-    return locations;
+    return;
   }
 
   // -1 is a module-identified host only while the process is one; passed
   // by itself it is a code without a row.
-  if (g_nAppType != host::kModuleIdentified) return locations;
+  if (g_nAppType != host::kModuleIdentified) return;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  if (!module) return locations;
+  if (!module) return;
   // A module without the entry (-1) has no settings string, like one whose
   // entry is 0: both keep the locations of a host without a row.
   const std::int32_t partString = module->GetResIDs()->GetResID("JOBWATCH_REG_PATH");
-  if (partString <= 0) return locations;
+  if (partString <= 0) return;
   const std::string part = lang::LoadString(language, partString);
   locations.idFileStem += part + part;
   if (const auto name = host::SettingsNameOfModuleKey(module->GetModuleKey()))
     AppendHostPart(locations.registryKey, *name, part);
+}
+
+}  // namespace
+
+SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG language) {
+  SettingsLocations locations;
+  locations.registryKey = lang::LoadString(language, kRegistryBaseString);
+  const bool haveProfile = ExpandProfileFolder(locations.idFileStem);
+  AppendHostParts(locations, appType, language);
+  // Without a profile folder there is no place for ID files: the settings
+  // strings alone would name folders at the root of the file system.
+  if (!haveProfile) locations.idFileStem.clear();
   return locations;
 }
 
@@ -122,8 +133,10 @@ CSNMPRegistry::CSNMPRegistry(std::int32_t appType) : m_nAppType(appType) {
   m_strSettingsFile = snmpsettings::SettingsFilePath(language.handle());
 }
 
-std::string CSNMPRegistry::IdFilePath() const { return m_strIDFileStem + snmpsettings::kIdFileExtension; }
+std::string CSNMPRegistry::IdFilePath() const {
+  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + snmpsettings::kIdFileExtension;
+}
 
 std::string CSNMPRegistry::CheckpointFilePath() const {
-  return m_strIDFileStem + snmpsettings::kCheckpointSuffix;
+  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + snmpsettings::kCheckpointSuffix;
 }

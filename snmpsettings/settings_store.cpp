@@ -63,7 +63,7 @@ bool UsesSnmpV3(int versionCode) { return versionCode == kCodeV3 || versionCode 
 void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language) {
   auto locations = ComputeSettingsLocations(appType, language);
   record.m_strRegistryKey = std::move(locations.registryKey);
-  record.m_strGeneratedIDFilePath = locations.idFileStem + kIdFileExtension;
+  record.m_strGeneratedIDFilePath = locations.idFileStem.empty() ? std::string() : locations.idFileStem + kIdFileExtension;
 }
 
 bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language) {

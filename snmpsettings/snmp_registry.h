@@ -42,8 +42,10 @@ class CSNMPRegistry {
   std::int32_t ApplicationType() const { return m_nAppType; }
   const std::string& RegistryKeyPath() const { return m_strRegistryKey; }
   const std::string& IdFileStem() const { return m_strIDFileStem; }
-  std::string IdFilePath() const;          // stem + ".id"
-  std::string CheckpointFilePath() const;  // stem + "LastselectedIDfile.id"
+  // stem + ".id" and stem + "LastselectedIDfile.id"; both empty when the
+  // profile folder is unknown (the stem is empty then).
+  std::string IdFilePath() const;
+  std::string CheckpointFilePath() const;
   // The per-user settings file (empty when the profile folder is unknown).
   const std::string& SettingsFilePath() const { return m_strSettingsFile; }
 
@@ -63,7 +65,7 @@ namespace snmpsettings {
 // The two locations a host's settings live at.
 struct SettingsLocations {
   std::string registryKey;  // subkey of HKEY_CURRENT_USER, "\\"-separated
-  std::string idFileStem;   // full path without extension
+  std::string idFileStem;   // full path without extension; empty without a profile folder
 };
 
 // The locations of `appType` with the texts of `language`; -1 reads the

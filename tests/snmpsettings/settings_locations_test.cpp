@@ -112,6 +112,19 @@ TEST_F(SettingsLocationsTest, ModuleWithoutSettingsStringGetsTheLocationsOfAHost
   }
 }
 
+TEST_F(SettingsLocationsTest, WithoutAProfileFolderThereIsNoPlaceForIdFiles) {
+  // Too long for the hosts' buffers: the profile folder counts as unknown.
+  env_.set("HOME", Home() + "/" + std::string(300, 'p'));
+  const CSNMPRegistry registry(129);
+  EXPECT_EQ(registry.RegistryKeyPath(), Text(139) + "\\RV") << "the registry key needs no profile";
+  EXPECT_EQ(registry.IdFileStem(), "");
+  EXPECT_EQ(registry.IdFilePath(), "");
+  EXPECT_EQ(registry.CheckpointFilePath(), "");
+  snmpsettings::SnmpSettingsRecord record;
+  snmpsettings::ComputeLocations(record, 129, Language());
+  EXPECT_EQ(record.m_strGeneratedIDFilePath, "") << "not " + Text(222) + Text(222) + ".id at the root";
+}
+
 TEST_F(SettingsLocationsTest, DialogCodeMinusOneOutsideAModuleHostHasNoRow) {
   // A module is loaded, but the process is an application host now: a
   // settings dialog opened with -1 does not take the module's places.
