@@ -10,9 +10,11 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "dialogs/discovery/store/discovery_settings_store.h"
@@ -249,6 +251,20 @@ void InitSearchScope(DiscoveryRunState& state) {
   state.ipRangeTo = to.c_str();
   if ((state.bTcpIpSearch && state.bUseLocalSubnet) || !IsIpv4Text(from) || !IsIpv4Text(to))
     ComputeSubnetRange(state.ipSubnetMask, state.ipLocalAddress, state.ipRangeFrom, state.ipRangeTo);
+}
+
+int SystemMajorVersion() {
+  utsname name{};
+  if (uname(&name) != 0) return 0;
+  return std::atoi(name.release);
+}
+
+bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor) {
+  constexpr int kLastOldSystem = 5;
+  if (appType != host::kModuleIdentified) return systemMajor > kLastOldSystem;
+  LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  if (!moduleLoaded || !module) return true;
+  return systemMajor > std::atoi(module->GetCheckValue("OSVERSION").c_str());
 }
 
 }  // namespace discovery

@@ -69,4 +69,15 @@ int SettingsLocationKindOf(std::int32_t appType);
 // from the availability results and the stored discovery settings.
 void InitSearchScope(DiscoveryRunState& state);
 
+// The major version of the running system (on this platform the kernel's
+// release number before its first dot); 0 when it cannot be read.
+int SystemMajorVersion();
+
+// The newer-OS test a run makes before its threads start: whether IPv6
+// discovery runs on a system of major version `systemMajor`. A module-
+// identified host with a loaded module needs a version above the module's
+// check value "OSVERSION" (absent or not a number: 0); one without a module
+// always runs it; every other host needs a version above 5.
+bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor);
+
 }  // namespace discovery

@@ -9,6 +9,7 @@
 #include "discovery/identification.h"
 #include "discovery/local_network.h"
 #include "discovery/worker.h"
+#include "module/discovery_module.h"
 
 namespace {
 
@@ -179,5 +180,34 @@ TEST(LocalNetwork, SubnetMaskPrefersTheInterfaceOfTheLocalAddress) {
 }
 
 TEST(LocalNetwork, NoIpxOnThisSystem) { EXPECT_FALSE(discovery::ProbeIpx()); }
+
+TEST(LocalNetwork, NewerOsTestForIpv6) {
+  struct Case {
+    const char* what;
+    std::int32_t appType;
+    bool moduleLoaded;
+    const char* osVersion;  // the module's "OSVERSION"
+    int major;
+    bool ipv6;
+  };
+  const std::vector<Case> cases = {
+      {"application host on version 5", 141, false, "", 5, false},
+      {"application host on version 6", 163, false, "", 6, true},
+      {"other explicit host on version 4", 7, false, "", 4, false},
+      {"module threshold 6, version 6", -1, true, "6", 6, false},
+      {"module threshold 6, version 7", -1, true, "6", 7, true},
+      {"module without threshold, version 5", -1, true, "", 5, true},
+      {"module threshold not a number", -1, true, "new", 1, true},
+      {"no module loaded", -1, false, "99", 3, true},
+  };
+  LDDM::CChecks* checks = LDDM::GetDiscoveryModule()->GetChecks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    checks->SetCheckValue("OSVERSION", c.osVersion);
+    EXPECT_EQ(discovery::Ipv6OsSupported(c.appType, c.moduleLoaded, c.major), c.ipv6);
+  }
+  checks->SetCheckValue("OSVERSION", "");
+  EXPECT_GT(discovery::SystemMajorVersion(), 0);
+}
 
 }  // namespace

@@ -5,8 +5,6 @@
 // Steps: load the module (binary or XML form), detect the local network and
 // read the host's discovery settings, read the host's SNMP version, ID file
 // and community, run the engine, print rows; progress goes to stderr.
-#include <sys/utsname.h>
-
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -184,21 +182,6 @@ bool LooksLikeXml(const std::string& path) {
   return false;
 }
 
-int KernelMajorVersion() {
-  utsname name{};
-  if (uname(&name) != 0) return 0;
-  return std::atoi(name.release);
-}
-
-// The newer-OS test of a run: every Linux system this library runs on does
-// IPv6 discovery, so application hosts always run it; a module may still
-// set a threshold ("OSVERSION") that the kernel's major version must exceed.
-bool NewerOsTest(bool moduleLoaded) {
-  if (g_nAppType != host::kModuleIdentified || !moduleLoaded) return true;
-  std::string threshold = LDDM::GetDiscoveryModule()->GetCheckValue("OSVERSION");
-  return KernelMajorVersion() > std::atoi(threshold.c_str());
-}
-
 int RunScan(std::span<char*> args) {
   std::optional<std::string> modulePath;
   std::optional<int> appType;
@@ -263,7 +246,7 @@ int RunScan(std::span<char*> args) {
     std::fprintf(stderr, "discovery scan: the host's settings leave nothing to search\n");
     return tool::kExitFailed;
   }
-  state.bIpv6Os = NewerOsTest(moduleLoaded);
+  state.bIpv6Os = discovery::Ipv6OsSupported(g_nAppType, moduleLoaded, discovery::SystemMajorVersion());
 
   std::string key = moduleLoaded ? LDDM::GetDiscoveryModule()->GetModuleKey() : "";
   bool iniHost = !moduleHost || key == "WIA" || key == "PD" || key == "FAX";
