@@ -66,10 +66,13 @@ void CDiscoveryLocal::SaveHostIdFile() {
   const std::string path = CSNMPRegistry(g_nAppType).IdFilePath();
   struct stat info {};
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return;
+  // Only a file that was read can be put back by Cancel: writing back
+  // credentials that were never read would replace the host's file (and its
+  // checkpoint copy) with an empty credential set.
+  snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
+  if (!cipher.loaded() || !cipher.DecryptIDFile(path, m_savedV3.credentials)) return;
   m_bV3Saved = true;
   m_savedV3.path = path;
-  snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
-  if (cipher.loaded()) cipher.DecryptIDFile(path, m_savedV3.credentials);
 }
 
 bool CDiscoveryLocal::OnInitDialog() {

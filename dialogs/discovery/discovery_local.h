@@ -63,7 +63,7 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
     snmpsettings::V3Credentials credentials;
     std::string path;
   } m_savedV3;
-  bool m_bV3Saved = false;
+  bool m_bV3Saved = false;              // the host ID file existed and was read at opening
   bool m_bAdvancedUsed = false;
 
   // --- Run, list, selection ---

@@ -4,10 +4,12 @@
 #include <sched.h>
 
 #include <QHeaderView>
+#include <cstdio>
 
 #include "dialogs/discovery/discovery_local.h"
 #include "platform/registry.h"
 #include "snmpsettings/settings_store.h"
+#include "snmpsettings/snmp_registry.h"
 #include "tests/dialogs/discovery_dialog_support.h"
 
 namespace {
@@ -210,6 +212,64 @@ TEST_F(DiscoveryDialog, CancelPutsBackTheCommunityOfTheOpening) {
   });
   EXPECT_EQ(result, ui::IDCANCEL);
   EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "atopening");
+}
+
+// Cancel writes back the host ID file as it was read at opening and saves it
+// as the checkpoint copy; a file that could not be read at opening is not
+// replaced by an empty credential set.
+TEST_F(DiscoveryDialog, CancelPutsBackTheHostIdFileReadAtOpening) {
+  const lang::LanguageLibrary language(lang::kDefaultLibrary);
+  const auto cipher = snmpsettings::CipherLibrary::ForCurrentHost(language.handle());
+  ASSERT_TRUE(cipher.loaded());
+  const CSNMPRegistry registry(g_nAppType);
+  const std::string hostFile = registry.IdFilePath(), checkpoint = registry.CheckpointFilePath();
+  auto credentials = [](const char* user) {
+    snmpsettings::V3Credentials c;
+    c.context = snmpsettings::kGeneratedContext;
+    c.userName = user;
+    c.authPassword = "authpass1";
+    c.privPassword = "privpass1";
+    c.authProtocol = 2;
+    c.privProtocol = 4;
+    return c;
+  };
+
+  struct Case {
+    const char* name;
+    bool readableAtOpening;
+  };
+  for (const Case& c : {Case{"readable", true}, Case{"unreadable", false}}) {
+    SCOPED_TRACE(c.name);
+    std::remove(checkpoint.c_str());
+    ASSERT_TRUE(testing_support::WriteFile(hostFile, "not an ID file"));
+    if (c.readableAtOpening) {
+      ASSERT_TRUE(cipher.EncryptIDFile(hostFile, credentials("atopening")));
+    }
+
+    CDiscoveryLocal dialog;
+    Run(dialog, [&](CDiscoveryLocal& d) {
+      // The settings dialogs replace the host ID file meanwhile.
+      ASSERT_TRUE(cipher.EncryptIDFile(hostFile, credentials("changed")));
+      ui_test::Click(&d, ids::kIdCancel);
+    });
+    EXPECT_TRUE(boxes.calls.empty());
+
+    if (c.readableAtOpening) {
+      snmpsettings::V3Credentials back;
+      ASSERT_TRUE(cipher.DecryptIDFile(hostFile, back));
+      EXPECT_EQ(back.userName, "atopening");
+      EXPECT_EQ(back.authPassword, "authpass1");
+      EXPECT_EQ(back.privPassword, "privpass1");
+      EXPECT_EQ(back.authProtocol, 2);
+      EXPECT_EQ(back.privProtocol, 4);
+      EXPECT_TRUE(testing_support::ReadFile(checkpoint) == testing_support::ReadFile(hostFile)) << "checkpoint saved";
+    } else {
+      snmpsettings::V3Credentials back;
+      ASSERT_TRUE(cipher.DecryptIDFile(hostFile, back));
+      EXPECT_EQ(back.userName, "changed") << "nothing read at opening, nothing to put back";
+      EXPECT_TRUE(testing_support::ReadFile(checkpoint).empty()) << "no checkpoint copy made";
+    }
+  }
 }
 
 TEST_F(DiscoveryDialog, WithoutLanguageLibraryTheDialogNeverOpens) {
