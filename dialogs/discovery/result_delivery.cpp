@@ -68,12 +68,19 @@ bool StoreLastDiscovered(const std::string& keyPath, const std::vector<discovery
   if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, keyPath, key.out()) != platform::ERROR_SUCCESS) return false;
 
   // Empty the key: always the value at index 0, until none is left (or one
-  // cannot be deleted, which would otherwise loop for ever).
+  // cannot be deleted, which would otherwise loop for ever). A name longer
+  // than the buffer is read again with a buffer of its size, so that a long
+  // name does not end the clearing early.
+  std::vector<char> name(260);
   for (;;) {
-    char name[260] = {};
-    platform::DWORD nameSize = sizeof(name);
-    if (platform::RegEnumValue(key.get(), 0, name, &nameSize, nullptr, nullptr, nullptr) != platform::ERROR_SUCCESS) break;
-    if (platform::RegDeleteValue(key.get(), name) != platform::ERROR_SUCCESS) break;
+    platform::DWORD nameSize = static_cast<platform::DWORD>(name.size());
+    platform::LONG status = platform::RegEnumValue(key.get(), 0, name.data(), &nameSize, nullptr, nullptr, nullptr);
+    if (status == platform::ERROR_MORE_DATA && nameSize > name.size()) {
+      name.resize(nameSize);
+      continue;
+    }
+    if (status != platform::ERROR_SUCCESS) break;
+    if (platform::RegDeleteValue(key.get(), name.data()) != platform::ERROR_SUCCESS) break;
   }
 
   // The key now holds exactly what this loop wrote, so the names in use and

@@ -174,6 +174,9 @@ TEST(LastDiscovered, HoldsEachAddressOnceAndAtMost1028Names) {
   platform::RegKeyHolder key;
   ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, path, key.out()), platform::ERROR_SUCCESS);
   platform::RegSetString(key.get(), "stale", "x");
+  const std::string longName(300, 'n');  // longer than a usual name buffer
+  platform::RegSetString(key.get(), longName, "y");
+  platform::RegSetString(key.get(), "0", "10.0.0.1");
   key.reset();
 
   std::vector<discovery::DiscoveredAddress> found;
@@ -195,6 +198,7 @@ TEST(LastDiscovered, HoldsEachAddressOnceAndAtMost1028Names) {
   platform::RegGetString(key.get(), "1027", text);
   EXPECT_EQ(text, "fe80::1029") << "the last new address overwrites name 1027";
   EXPECT_NE(platform::RegGetString(key.get(), "stale", text), platform::ERROR_SUCCESS);
+  EXPECT_NE(platform::RegGetString(key.get(), longName, text), platform::ERROR_SUCCESS);
 
   EXPECT_FALSE(results::StoreLastDiscovered("Software\\Nobody\\LastDiscovered", found));
   EXPECT_NE(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, "Software\\Nobody", key.out()), platform::ERROR_SUCCESS);
