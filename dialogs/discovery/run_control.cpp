@@ -138,6 +138,11 @@ void CDiscoveryLocal::OnRunFinished(int run) {
 }
 
 void CDiscoveryLocal::OnStartStop() {
+  // A run in progress reads the community, the controller switch and the
+  // family flags that steps 1 and 2 set: its threads end before they change.
+  const bool stopping = HasLanguage() && GetItemText(kIdStartStop) == LoadString(kStrStop);
+  if (stopping) StopThreads();
+
   // 1. A community-checking host runs with the user's community.
   if (IsModuleIdentified() && ModuleChecksCommunity()) g_strCommunityName = snmpsettings::ReadCommNameFromIniFile();
 
@@ -147,16 +152,15 @@ void CDiscoveryLocal::OnStartStop() {
     for (auto flag : discovery::FamilySelection::ProductFamilyFlags()) families.*flag = false;
   }
 
-  // 3. Nothing to search for, or no transport: the list is emptied, no run.
-  if ((m_bControllerSearch == 0 && !families.AnyProductFamily()) || (!bTcpIpSearch && !bIpxSearch)) {
-    ClearDeviceList();
+  // 4. A run in progress: its threads have ended; bring the dialog to rest.
+  if (stopping) {
+    Completion();
     return;
   }
 
-  // 4. A run in progress: stop it.
-  if (HasLanguage() && GetItemText(kIdStartStop) == LoadString(kStrStop)) {
-    StopThreads();
-    Completion();
+  // 3. Nothing to search for, or no transport: the list is emptied, no run.
+  if ((m_bControllerSearch == 0 && !families.AnyProductFamily()) || (!bTcpIpSearch && !bIpxSearch)) {
+    ClearDeviceList();
     return;
   }
 

@@ -177,6 +177,37 @@ TEST_F(DiscoveryDialog, WithoutLastDiscoveredKeyNothingIsCreated) {
             platform::ERROR_SUCCESS);
 }
 
+// The run's threads read the process-wide community until they end: Stop
+// ends them before it reads the user's community again.
+TEST_F(DiscoveryDialog, StopEndsTheThreadsBeforeTheCommunityIsReadAgain) {
+  LoadModule();  // a community-checking host
+  g_nAppType = -1;
+  snmpsettings::WriteCommNameToIniFile("first");
+  std::atomic<bool> sending{false};
+  std::string seenAtStop;  // written by the broadcast thread, read once Stop has ended it
+  CDiscoveryLocal dialog;
+  dialog.m_nAppType = -1;
+  dialog.m_workerBackend = FakeNetwork(dialog, {}, false);
+  dialog.m_workerBackend.ipv4 = [&](int, UdpAddressCollection&, int, const std::string&, std::stop_token stop) {
+    sending = true;
+    while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    seenAtStop = g_strCommunityName;
+    return 0;
+  };
+  Run(dialog, [&](CDiscoveryLocal& d) {
+    SearchIpv4Only(d);
+    ui_test::Click(&d, ids::kIdStartStop);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return sending.load(); }));
+    EXPECT_EQ(g_strCommunityName, "first");
+    snmpsettings::WriteCommNameToIniFile("second");
+    ui_test::Click(&d, ids::kIdStartStop);
+    EXPECT_FALSE(d.m_bDiscovering);
+  });
+  EXPECT_EQ(seenAtStop, "first") << "the community changed under a running thread";
+  EXPECT_EQ(g_strCommunityName, "second");
+  g_strCommunityName.clear();
+}
+
 TEST_F(DiscoveryDialog, NothingToSearchForEmptiesTheListWithoutARun) {
   CDiscoveryLocal dialog;
   Run(dialog, [](CDiscoveryLocal& d) {
