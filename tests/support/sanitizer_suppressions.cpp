@@ -1,11 +1,19 @@
 // Sanitizer suppressions every test program is linked with.
 // fontconfig keeps a cache for the life of the process, which the leak
-// checker reports at exit; Qt (not built for the thread sanitizer) converts
-// and scans images and folders on its pooled threads, whose handovers the
-// thread sanitizer cannot see. Our own code is checked in full.
+// checker reports at exit.
+// Qt is not built for the thread sanitizer: its own memory accesses are
+// invisible, and what the sanitizer does see of it (the copies, allocations
+// and frees it makes through intercepted calls on its pooled image and
+// folder threads) races with nothing it can see being handed over. Those
+// intercepted calls are ignored when Qt makes them. A `race:` entry for the
+// Qt libraries would instead drop every report with a Qt frame anywhere in
+// either stack, which includes all of our own code that runs under Qt's
+// event loop (slots, timers, modal dialogs).
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
 extern "C" __attribute__((used, visibility("default"))) const char* __tsan_default_suppressions() {
-  return "race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\n";
+  return "called_from_lib:libQt6Core.so\n"
+         "called_from_lib:libQt6Gui.so\n"
+         "called_from_lib:libQt6Widgets.so\n";
 }
