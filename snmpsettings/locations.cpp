@@ -85,17 +85,16 @@ namespace {
 
 // Steps 2 and 3: the host's part of the key and of the ID file stem.
 void AppendHostParts(SettingsLocations& locations, std::int32_t appType, lang::HLANG language) {
-  if (appType != host::kModuleIdentified) {
-    if (const auto row = host::FindAppType(appType); row && row->settingsString > 0) {
-      const std::string part = lang::LoadString(language, row->settingsString);
-      locations.idFileStem += part + part;
-      AppendHostPart(locations.registryKey, row->settingsName ? row->settingsName : "", part);
-    }
+  if (const auto row = host::FindAppType(appType); row && row->settingsString > 0) {
+    const std::string part = lang::LoadString(language, row->settingsString);
+    locations.idFileStem += part + part;
+    AppendHostPart(locations.registryKey, row->settingsName ? row->settingsName : "", part);
+    // A row's places are whole: the module's part is not added on top.
     return;
   }
 
-  // -1 is a module-identified host only while the process is one; passed
-  // by itself it is a code without a row.
+  // The module decides while the process is a module-identified host,
+  // whatever code without a row the caller passed (-1 included).
   if (g_nAppType != host::kModuleIdentified) return;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return;

@@ -68,8 +68,9 @@ struct SettingsLocations {
   std::string idFileStem;   // full path without extension; empty without a profile folder
 };
 
-// The locations of `appType` with the texts of `language`; -1 reads the
-// module configuration while g_nAppType is -1 too, else it has no row. Codes of one row of the application-type
+// The locations of `appType` with the texts of `language`. A code without a
+// row (-1 included) takes the module configuration's places while
+// g_nAppType is -1, and none of its own otherwise. Codes of one row of the application-type
 // table give the same locations; a code without a row gives string 139 and
 // the profile folder itself.
 SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG language);

@@ -125,15 +125,29 @@ TEST_F(SettingsLocationsTest, WithoutAProfileFolderThereIsNoPlaceForIdFiles) {
   EXPECT_EQ(record.m_strGeneratedIDFilePath, "") << "not " + Text(222) + Text(222) + ".id at the root";
 }
 
-TEST_F(SettingsLocationsTest, DialogCodeMinusOneOutsideAModuleHostHasNoRow) {
-  // A module is loaded, but the process is an application host now: a
-  // settings dialog opened with -1 does not take the module's places.
-  UseModule("TWAIN", {{"JOBWATCH_REG_PATH", 216}});
-  g_nAppType = 141;
-  snmpsettings::SnmpSettingsRecord record;
-  snmpsettings::ComputeLocations(record, host::kModuleIdentified, Language());
-  EXPECT_EQ(record.m_strRegistryKey, Text(139));
-  EXPECT_EQ(record.m_strGeneratedIDFilePath, Home() + ".id");
+TEST_F(SettingsLocationsTest, TheProcessDecidesWhetherTheModuleNamesThePlaces) {
+  // A settings dialog gets its own code; whether the module's places apply
+  // follows g_nAppType, as every other module-identified test does.
+  struct Case {
+    std::int32_t processType;  // g_nAppType
+    std::int32_t dialogType;
+    bool moduleLocations;
+  };
+  const Case cases[] = {
+      {141, host::kModuleIdentified, false},  // a module left loaded by an earlier call
+      {host::kModuleIdentified, 0, true},     // a code without a row in a module host
+      {host::kModuleIdentified, host::kModuleIdentified, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.processType) + " " + std::to_string(c.dialogType));
+    UseModule("TWAIN", {{"JOBWATCH_REG_PATH", 216}});
+    g_nAppType = c.processType;
+    snmpsettings::SnmpSettingsRecord record;
+    snmpsettings::ComputeLocations(record, c.dialogType, Language());
+    EXPECT_EQ(record.m_strRegistryKey, c.moduleLocations ? Text(139) + "\\TW" : Text(139));
+    EXPECT_EQ(record.m_strGeneratedIDFilePath,
+              c.moduleLocations ? Home() + Text(216) + Text(216) + ".id" : Home() + ".id");
+  }
 }
 
 TEST_F(SettingsLocationsTest, StoreSelectionFollowsTheHost) {
