@@ -68,11 +68,10 @@ struct SettingsLocations {
   std::string idFileStem;   // full path without extension; empty without a profile folder
 };
 
-// The locations of `appType` with the texts of `language`. A code without a
+// The locations of `appType` with the texts of `language`. Codes of one row
+// of the application-type table give the same locations. A code without a
 // row (-1 included) takes the module configuration's places while
-// g_nAppType is -1, and none of its own otherwise. Codes of one row of the application-type
-// table give the same locations; a code without a row gives string 139 and
-// the profile folder itself.
+// g_nAppType is -1, and otherwise string 139 and the profile folder itself.
 SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG language);
 
 // The per-user settings file: profile folder + string 226 + string 227.
