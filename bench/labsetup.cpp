@@ -26,7 +26,6 @@
 #include "discovery/identification.h"
 #include "discovery/snmp/dev_snmp.h"
 #include "module/discovery_module.h"
-#include "platform/registry.h"
 #include "snmpsettings/id_file.h"
 #include "snmpsettings/settings_store.h"
 #include "snmpsettings/snmp_registry.h"
@@ -192,6 +191,8 @@ int V3Host(const std::vector<std::string>& args) {
   credentials.privPassword = user.priv.empty() ? "" : user.privPassword;
   credentials.authProtocol = snmpsettings::AuthProtocolCode(user.auth == "SHA" ? 1 : 0);
   credentials.privProtocol = snmpsettings::PrivProtocolCode(user.priv.empty() ? 0 : user.priv == "DES" ? 1 : 2);
+  if (record.m_strGeneratedIDFilePath.empty())
+    return std::fputs("labsetup: the host has no ID file place (no profile folder)\n", stderr), 1;
   snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(language.handle());
   std::filesystem::create_directories(std::filesystem::path(record.m_strGeneratedIDFilePath).parent_path());
   if (!cipher.loaded() || !cipher.EncryptIDFile(record.m_strGeneratedIDFilePath, credentials))
@@ -205,9 +206,6 @@ int V3Host(const std::vector<std::string>& args) {
   if (snmpsettings::SettingsInIniFile(g_nAppType)) {
     stored = snmpsettings::WriteToIniFile(record, language.handle());
   } else {
-    // The host's installer creates its key; the settings go into it.
-    platform::RegKeyHolder key;
-    platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, record.m_strRegistryKey, key.out());
     stored = snmpsettings::WriteToRegistry(record, g_nAppType, language.handle());
   }
   if (!stored) return std::fputs("labsetup: could not store the SNMP settings\n", stderr), 1;

@@ -216,6 +216,13 @@ def write_table(results, path, command, args):
               "only finds agents, it identifies nothing.",
               "- Both peers use SNMPv1 over IPv4 only; so do the lab devices (no IPv6 addresses), so "
               "every tool faces the same N agents.",
+              "- cups snmp ends after a fixed wait of about 2 s whatever N is, and lists what it "
+              "identified by then: its times are those of an incomplete list when it reports fewer "
+              "than N.",
+              "- ours v3 is CPU-bound: every identification GET is a new SNMPv3 session (see the CPU "
+              "column, about 24 ms per device at N = 250), which is where its last-device time leaves "
+              "the bound as N grows.",
+              "- CPU times have GNU time's resolution of 10 ms.",
               "", "Plot: [peers.png](peers.png). Raw runs: [peers.json](peers.json).", ""]
     with open(path, "w") as f:
         f.write("\n".join(lines))
@@ -269,7 +276,17 @@ def main():
     parser.add_argument("--timeout", type=int, default=3, help="full broadcast pass, seconds")
     parser.add_argument("--out", default=os.path.join(HERE, "results"))
     parser.add_argument("--command", default="bench/peer_bench.sh", help="the command named in the table")
+    parser.add_argument("--render", metavar="JSON", help="only write the table and plot of an earlier run's peers.json")
     args = parser.parse_args()
+    if args.render:
+        with open(args.render) as f:
+            results = json.load(f)
+        for res in results:  # JSON keys are texts
+            res["bound"] = {int(k): v for k, v in res["bound"].items()}
+            res["rtt"] = {int(k): v for k, v in res["rtt"].items()}
+        write_table(results, os.path.join(args.out, "peers.md"), args.command, args)
+        write_plot(results, os.path.join(args.out, "peers.png"))
+        return
     if os.geteuid() != 0:
         sys.exit("peer_bench: needs root (the device lab's network namespaces)")
     bin_dir = os.path.join(args.build, "bin")
