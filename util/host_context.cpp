@@ -6,9 +6,12 @@
 #include <map>
 #include <mutex>
 
-std::int32_t g_nAppType = 0;
-std::uint8_t g_bSnmpV3Support = 0;
-std::string g_strCommunityName;
+// Constant-initialised, so code that runs while the program loads (before
+// this file's own initialisers) reads the starting values, never an object
+// still to be constructed.
+constinit std::int32_t g_nAppType = 0;
+constinit std::uint8_t g_bSnmpV3Support = 0;
+constinit std::string g_strCommunityName;
 
 namespace host {
 
