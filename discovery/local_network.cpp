@@ -259,12 +259,35 @@ int SystemMajorVersion() {
   return std::atoi(name.release);
 }
 
+bool ModuleLoaded(const LDDM::CDiscoveryModule* module) {
+  return module && (module->Products.GetCount() > 0 || !module->ModuleKey.empty());
+}
+
+bool ModuleLoaded() { return ModuleLoaded(LDDM::GetDiscoveryModule()); }
+
+namespace {
+
+// Application hosts get IPv6 on systems above this major version.
+constexpr int kLastOldSystem = 5;
+
+// True when the system's major version is above the module's "OSVERSION";
+// an absent or non-numeric threshold reads as 0.
+bool AboveModuleThreshold(const LDDM::CDiscoveryModule& module, int systemMajor) {
+  return systemMajor > std::atoi(module.GetCheckValue("OSVERSION").c_str());
+}
+
+}  // namespace
+
 bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor) {
-  constexpr int kLastOldSystem = 5;
   if (appType != host::kModuleIdentified) return systemMajor > kLastOldSystem;
-  LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!moduleLoaded || !module) return true;
-  return systemMajor > std::atoi(module->GetCheckValue("OSVERSION").c_str());
+  return AboveModuleThreshold(*module, systemMajor);
+}
+
+bool Ipv6OsOffered(std::int32_t appType, const LDDM::CDiscoveryModule* module, int systemMajor) {
+  if (appType != host::kModuleIdentified) return systemMajor > kLastOldSystem;
+  return ModuleLoaded(module) && AboveModuleThreshold(*module, systemMajor);
 }
 
 }  // namespace discovery

@@ -11,6 +11,10 @@
 #include "discovery/run_state.h"
 #include "discovery/snmp/snmp_address.h"
 
+namespace LDDM {
+class CDiscoveryModule;
+}  // namespace LDDM
+
 namespace discovery {
 
 // A local IPv6 (or other) address as the sockets layer lists it.
@@ -73,11 +77,22 @@ void InitSearchScope(DiscoveryRunState& state);
 // release number before its first dot); 0 when it cannot be read.
 int SystemMajorVersion();
 
+// True when `module` holds a loaded configuration (it has products or a key).
+bool ModuleLoaded(const LDDM::CDiscoveryModule* module);
+// The same for the process-wide module configuration.
+bool ModuleLoaded();
+
 // The newer-OS test a run makes before its threads start: whether IPv6
 // discovery runs on a system of major version `systemMajor`. A module-
 // identified host with a loaded module needs a version above the module's
 // check value "OSVERSION" (absent or not a number: 0); one without a module
 // always runs it; every other host needs a version above 5.
 bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor);
+
+// The same test as the dialogs that offer IPv6 address fields (discovery
+// settings, manual selection) make it, with `module` as the host's module
+// configuration: there a module-identified host without a loaded module
+// gets no IPv6.
+bool Ipv6OsOffered(std::int32_t appType, const LDDM::CDiscoveryModule* module, int systemMajor);
 
 }  // namespace discovery

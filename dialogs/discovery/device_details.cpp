@@ -5,6 +5,7 @@
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_local.h"
 #include "discovery/identification.h"
+#include "discovery/local_network.h"
 #include "discovery/snmp/dev_snmp.h"
 #include "module/discovery_module.h"
 #include "snmpsettings/settings_store.h"
@@ -69,7 +70,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   bool productFound = false;
   bool showLink = true;
   if (value && IsModuleIdentified()) {
-    if (!ModuleLoaded()) {
+    if (!discovery::ModuleLoaded()) {
       showLink = false;
     } else if (LDDM::COID* product = LDDM::GetDiscoveryModule()->Products.FindByOID(*value)) {
       product->Found = 1;

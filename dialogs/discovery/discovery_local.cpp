@@ -4,13 +4,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <sys/stat.h>
-#include <sys/utsname.h>
-
-#include <cstdlib>
 
 #include "dialogs/discovery/advanced_settings_handler.h"
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/store/discovery_settings_store.h"
+#include "discovery/identification.h"
 #include "discovery/local_network.h"
 #include "module/discovery_module.h"
 #include "platform/dynamic_library.h"
@@ -25,15 +23,8 @@ using namespace discovery_dialog;
 // library needs its resources registered by name.
 void LoadDiscoveryImages() { Q_INIT_RESOURCE(discovery_images); }
 
-bool CDiscoveryLocal::ModuleLoaded() const {
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  return module && (module->Products.GetCount() > 0 || !module->ModuleKey.empty());
-}
-
 bool CDiscoveryLocal::ModuleChecksCommunity() const {
-  if (!IsModuleIdentified()) return false;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
+  return IsModuleIdentified() && discovery::ModuleChecksCommunity();
 }
 
 bool CDiscoveryLocal::SettingsInIniFile() const {
@@ -202,21 +193,6 @@ void CDiscoveryLocal::ShowLink(const std::string& text) {
   m_linkDevice->resize(width, kLinkHeight);
 }
 
-int CDiscoveryLocal::SystemMajorVersion() {
-  utsname name {};
-  if (::uname(&name) != 0) return 0;
-  return std::atoi(name.release);
-}
-
 void CDiscoveryLocal::NewerOsTest() {
-  bIpv6Os = true;
-  const int major = SystemMajorVersion();
-  if (IsModuleIdentified()) {
-    if (!ModuleLoaded()) return;
-    // An absent or non-numeric threshold reads as 0.
-    const int threshold = std::atoi(LDDM::GetDiscoveryModule()->GetCheckValue("OSVERSION").c_str());
-    if (major <= threshold) bIpv6Os = false;
-  } else if (major <= 5) {
-    bIpv6Os = false;
-  }
+  bIpv6Os = discovery::Ipv6OsSupported(m_nAppType, discovery::ModuleLoaded(), discovery::SystemMajorVersion());
 }

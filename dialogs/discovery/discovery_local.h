@@ -94,8 +94,6 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   discovery::DiscoverySink& RunSink();
   // The five texts of every row, in list order.
   std::vector<results::DeviceRow> Rows() const;
-  // The running system's major version (the kernel's here).
-  static int SystemMajorVersion();
 
  protected:
   bool OnInitDialog() override;
@@ -117,7 +115,6 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   void ShowLink(const std::string& text);
   void ClearDeviceList();
   void StoreLastDiscovered();
-  bool ModuleLoaded() const;
   bool ModuleChecksCommunity() const;
   bool SettingsInIniFile() const;
   std::string HostString(int applicationString, const char* moduleResource) const;

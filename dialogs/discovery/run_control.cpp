@@ -10,6 +10,7 @@
 
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_local.h"
+#include "discovery/local_network.h"
 #include "module/discovery_module.h"
 #include "snmpsettings/settings_store.h"
 #include "snmpsettings/snmp_registry.h"
@@ -148,7 +149,7 @@ void CDiscoveryLocal::OnStartStop() {
 
   // 2. Module hosts identify devices by their product table.
   if (IsModuleIdentified()) {
-    if (ModuleLoaded()) m_bControllerSearch = 5;
+    if (discovery::ModuleLoaded()) m_bControllerSearch = 5;
     for (auto flag : discovery::FamilySelection::ProductFamilyFlags()) families.*flag = false;
   }
 
@@ -183,8 +184,8 @@ void CDiscoveryLocal::OnStartStop() {
   std::string idFile;
   bool read = false;
   if (!IsModuleIdentified() || SettingsInIniFile()) {
-    if (!IsModuleIdentified() || ModuleLoaded()) read = CSNMPRegistry(g_nAppType).ReadIniSettings(code, idFile);
-  } else if (ModuleLoaded()) {
+    if (!IsModuleIdentified() || discovery::ModuleLoaded()) read = CSNMPRegistry(g_nAppType).ReadIniSettings(code, idFile);
+  } else if (discovery::ModuleLoaded()) {
     read = CSNMPRegistry(g_nAppType).ReadRegistrySettings(code, idFile);
   }
   if (read) {

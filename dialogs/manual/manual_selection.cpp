@@ -3,12 +3,10 @@
 #include "dialogs/manual/manual_selection.h"
 
 #include <QLineEdit>
-#include <sys/utsname.h>
-
-#include <cstdlib>
 
 #include "dialogs/common/ip_address_edit.h"
 #include "dialogs/manual/manual_selection_layout.h"
+#include "discovery/local_network.h"
 #include "module/discovery_module.h"
 #include "snmpsettings/dialog/snmp_settings_dlg.h"
 #include "snmpsettings/id_file.h"
@@ -20,14 +18,6 @@ using namespace manual;
 namespace {
 
 constexpr std::uint32_t kPresetAddress = 0xFFFFFFFFu;  // 255.255.255.255
-constexpr int kFirstSupportingMajorVersion = 6;        // application hosts: above 5
-
-// A module configuration counts as present once something was loaded into it.
-const LDDM::CDiscoveryModule* LoadedModule() {
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  if (!module || (module->Products.GetCount() == 0 && module->ModuleKey.empty())) return nullptr;
-  return module;
-}
 
 }  // namespace
 
@@ -37,19 +27,8 @@ CManualSelection::CManualSelection(QWidget* owner) : ui::CDialog(ManualSelection
 
 CManualSelection::~CManualSelection() = default;
 
-int CManualSelection::SystemMajorVersion() {
-  utsname name {};
-  if (::uname(&name) != 0) return 0;
-  return std::atoi(name.release);
-}
-
 bool CManualSelection::Ipv6SupportedBySystem() {
-  const int major = SystemMajorVersion();
-  if (!host::IsModuleIdentified()) return major >= kFirstSupportingMajorVersion;
-  const LDDM::CDiscoveryModule* module = LoadedModule();
-  if (!module) return false;
-  // A missing or non-numeric threshold reads as 0.
-  return major > std::atoi(module->GetCheckValue("OSVERSION").c_str());
+  return discovery::Ipv6OsOffered(g_nAppType, LDDM::GetDiscoveryModule(), discovery::SystemMajorVersion());
 }
 
 AllowedKinds CManualSelection::Allowed() const {

@@ -63,8 +63,6 @@ class CManualSelection : public ui::CDialog {
   // major version must exceed 5 (application hosts) or the module's check
   // "OSVERSION" (module-identified hosts; none without a module).
   static bool Ipv6SupportedBySystem();
-  // The running system's major version (the kernel's here).
-  static int SystemMajorVersion();
 
   // Handlers (public so that tests can drive them as the buttons do).
   void OnChooseIpv4();

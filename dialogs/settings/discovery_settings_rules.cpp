@@ -1,12 +1,8 @@
-// The discovery settings dialog's decisions: IPv6 usability, product rows,
-// range checks.
+// The discovery settings dialog's decisions: product rows, range checks.
 #include "dialogs/settings/discovery_settings_rules.h"
-
-#include <sys/utsname.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 #include "dialogs/settings/discovery_settings_layout.h"
 #include "module/discovery_module.h"
@@ -14,24 +10,6 @@
 #include "util/address_text.h"
 
 namespace settings_dialog {
-
-int SystemMajorVersion() {
-  utsname name{};
-  if (::uname(&name) != 0) return 0;
-  return std::atoi(name.release);
-}
-
-bool ModuleLoaded(const LDDM::CDiscoveryModule* module) {
-  return module && (module->Products.GetCount() > 0 || !module->ModuleKey.empty());
-}
-
-bool Ipv6Usable(std::int32_t appType, int systemMajorVersion, const LDDM::CDiscoveryModule* module) {
-  if (appType != -1) return systemMajorVersion > 5;
-  if (!ModuleLoaded(module)) return false;
-  // An empty or non-numeric threshold reads as 0.
-  const int threshold = std::atoi(module->GetCheckValue("OSVERSION").c_str());
-  return systemMajorVersion > threshold;
-}
 
 std::vector<HostProductRow> HostProductRows(std::int32_t appType) {
   using F = discovery::FamilySelection;

@@ -1,7 +1,7 @@
 // The decisions of the discovery settings dialog, kept apart from its
-// widgets: whether IPv6 discovery is usable on this system, the rows of the
-// product list for each kind of host, and the checks of the address ranges
-// on OK.
+// widgets: the rows of the product list for each kind of host and the checks
+// of the address ranges on OK. Whether IPv6 is usable on this system is the
+// engine's rule (discovery::Ipv6OsOffered).
 //
 // Range checks on OK, in this order (each refusal names its message and
 // the field that gets the focus):
@@ -23,23 +23,10 @@
 #include "discovery/run_state.h"
 
 namespace LDDM {
-class CDiscoveryModule;
 class CProducts;
 }  // namespace LDDM
 
 namespace settings_dialog {
-
-// The running system's major version number (the kernel's here).
-int SystemMajorVersion();
-
-// Whether IPv6 discovery is usable: for an application type other than -1
-// when the major version is above 5; for -1 when it is above the module's
-// check value "OSVERSION" (missing or not a number: 0), never without a
-// loaded module.
-bool Ipv6Usable(std::int32_t appType, int systemMajorVersion, const LDDM::CDiscoveryModule* module);
-
-// True when the module configuration has been loaded (it has products or a key).
-bool ModuleLoaded(const LDDM::CDiscoveryModule* module);
 
 // A row of the product list of a discovery host: its text and the family
 // flag that holds its check.

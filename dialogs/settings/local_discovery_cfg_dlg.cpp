@@ -69,7 +69,8 @@ CLocalDiscoveryCfgDlg::CLocalDiscoveryCfgDlg(const DiscoverySettingsValues& valu
   // 2. The language library.
   SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>(LanguageLibraryFor(m_values.appType)));
   // 3. IPv6 needs a recent enough system.
-  m_bIpv6Usable = Ipv6Usable(m_values.appType, SystemMajorVersion(), LDDM::GetDiscoveryModule());
+  m_bIpv6Usable =
+      discovery::Ipv6OsOffered(m_values.appType, LDDM::GetDiscoveryModule(), discovery::SystemMajorVersion());
   // 4. What the machine does not offer is not searched.
   if (!m_values.bIpv4Available) {
     m_values.bIpv4Search = false;

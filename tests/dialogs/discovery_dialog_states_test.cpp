@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "dialogs/discovery/discovery_local.h"
+#include "discovery/local_network.h"
 #include "platform/registry.h"
 #include "snmpsettings/settings_store.h"
 #include "snmpsettings/snmp_registry.h"
@@ -319,7 +320,7 @@ TEST_F(DiscoveryDialog, WithoutLanguageLibraryTheDialogNeverOpens) {
 }
 
 TEST_F(DiscoveryDialog, NewerSystemTest) {
-  const int major = CDiscoveryLocal::SystemMajorVersion();
+  const int major = discovery::SystemMajorVersion();
   ASSERT_GT(major, 5) << "this test expects a kernel of version 6 or later";
   LoadModule();
   struct Case {

@@ -210,4 +210,38 @@ TEST(LocalNetwork, NewerOsTestForIpv6) {
   EXPECT_GT(discovery::SystemMajorVersion(), 0);
 }
 
+// The dialogs that offer IPv6 fields refuse it to a module host whose module
+// was never loaded; otherwise the rule is the run's.
+TEST(LocalNetwork, DialogsOfferIpv6ByTheSameRule) {
+  LDDM::CDiscoveryModule loaded;
+  loaded.ModuleKey = "NC";
+  LDDM::CDiscoveryModule empty;
+  struct Case {
+    const char* what;
+    std::int32_t appType;
+    int major;
+    const char* osVersion;  // null: the module is not loaded
+    bool offered;
+  };
+  const Case cases[] = {
+      {"application host on version 6", 141, 6, nullptr, true},
+      {"application host on version 5", 163, 5, nullptr, false},
+      {"module host above its threshold", -1, 6, "5", true},
+      {"module host at its threshold", -1, 6, "6", false},
+      {"module host without a threshold counts 0", -1, 1, "", true},
+      {"module host with a threshold that is no number", -1, 1, "new", true},
+      {"module host without a module", -1, 99, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LDDM::CDiscoveryModule* module = &empty;
+    if (c.osVersion) {
+      loaded.GetChecks()->SetCheckValue("OSVERSION", c.osVersion);
+      module = &loaded;
+    }
+    EXPECT_EQ(discovery::Ipv6OsOffered(c.appType, module, c.major), c.offered);
+  }
+  EXPECT_FALSE(discovery::Ipv6OsOffered(-1, nullptr, 99));
+}
+
 }  // namespace

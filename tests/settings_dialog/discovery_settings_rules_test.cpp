@@ -1,5 +1,5 @@
-// The discovery settings dialog's decisions without widgets: IPv6
-// usability, the module's product rows, and the range checks of OK.
+// The discovery settings dialog's decisions without widgets: the module's
+// product rows and the range checks of OK.
 #include <gtest/gtest.h>
 
 #include "dialogs/settings/discovery_settings_layout.h"
@@ -10,37 +10,6 @@
 namespace {
 
 using namespace settings_dialog;
-
-TEST(Ipv6Usable, FollowsTheSystemVersionAndTheModuleThreshold) {
-  LDDM::CDiscoveryModule loaded;
-  loaded.ModuleKey = "NC";
-  LDDM::CDiscoveryModule empty;
-  struct Case {
-    const char* what;
-    std::int32_t appType;
-    int major;
-    const char* osVersion;  // null: the module is not loaded
-    bool usable;
-  };
-  const Case cases[] = {
-      {"application host on version 6", 141, 6, nullptr, true},
-      {"application host on version 5", 163, 5, nullptr, false},
-      {"module host above its threshold", -1, 6, "5", true},
-      {"module host at its threshold", -1, 6, "6", false},
-      {"module host without a threshold counts 0", -1, 1, "", true},
-      {"module host with a threshold that is no number", -1, 1, "new", true},
-      {"module host without a module", -1, 99, nullptr, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    LDDM::CDiscoveryModule* module = &empty;
-    if (c.osVersion) {
-      loaded.GetChecks()->SetCheckValue("OSVERSION", c.osVersion);
-      module = &loaded;
-    }
-    EXPECT_EQ(Ipv6Usable(c.appType, c.major, module), c.usable);
-  }
-}
 
 TEST(HostProductRows, DiscoveryHostsListTheirFamiliesInOrder) {
   using F = discovery::FamilySelection;

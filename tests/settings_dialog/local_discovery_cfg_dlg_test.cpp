@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "dialogs/common/ip_address_edit.h"
+#include "discovery/local_network.h"
 #include "snmpsettings/dialog/snmp_settings_dlg.h"
 #include "snmpsettings/settings_store.h"
 #include "tests/settings_dialog/settings_dialog_support.h"
@@ -43,7 +44,7 @@ TEST_F(SettingsDialogTest, WithoutUsableIpv6TheIpv6ControlsAreOffAndEmpty) {
     SCOPED_TRACE(c.what);
     DiscoverySettingsValues values = Values(c.moduleHost ? -1 : 141);
     if (c.moduleHost) {
-      UseModule({{"OSVERSION", std::to_string(settings_dialog::SystemMajorVersion())}});
+      UseModule({{"OSVERSION", std::to_string(discovery::SystemMajorVersion())}});
       AddProduct("1.3.6.1.4.1.1129.2.3.15", 0, 181, true, true);
     }
     values.bIpv6Available = c.ipv6Available;
