@@ -103,6 +103,14 @@ TEST_F(ModuleTool, CheckPrintsWhatEitherFormHolds) {
   }
   EXPECT_NE(Module("check '" + xml + "'").out.find("form: XML\n"), std::string::npos);
   EXPECT_NE(Module("check '" + bin + "'").out.find("form: binary\n"), std::string::npos);
+
+  // A module key of 60 bytes: the length byte 0x3C is '<', as an XML file begins.
+  const std::string key = "<" + std::string(59, 'k');
+  const std::string lookalike = PathOf("lookalike.bin");
+  ASSERT_TRUE(WriteFile(lookalike, std::string(1, '\x3C') + key + std::string(10, '\0')));
+  ToolRun check = Module("check '" + lookalike + "'");
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_NE(check.out.find("form: binary\nmodule key: " + key + "\n"), std::string::npos) << check.out;
 }
 
 TEST_F(ModuleTool, CheckSaysWhyAFileDidNotLoad) {

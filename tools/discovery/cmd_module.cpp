@@ -7,6 +7,7 @@
 //   check FILE               loads either form, prints what it holds
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -172,12 +173,24 @@ int Check(const std::string& path, bool forceBinary) {
   std::vector<std::uint8_t> bytes;
   std::string reason;
   if (!LDDM::ReadModuleFile(path, bytes, &reason)) return Fail("not loaded: " + reason);
-  LDDM::CDiscoveryModule module;
-  const bool xml = !forceBinary && LooksLikeXml(bytes);
-  const bool loaded = xml ? LoadXml(module, path, reason) : LoadBinary(module, bytes, reason);
+  auto module = std::make_unique<LDDM::CDiscoveryModule>();
+  bool xml = !forceBinary && LooksLikeXml(bytes);
+  bool loaded = xml ? LoadXml(*module, path, reason) : LoadBinary(*module, bytes, reason);
+  if (!loaded && xml) {
+    // A binary file begins with the module key's length byte, so a key of
+    // 60 bytes (or of 9, 10, 13 or 32 bytes starting with '<') looks like
+    // XML too: a file that is not XML is tried as the binary form.
+    auto binary = std::make_unique<LDDM::CDiscoveryModule>();
+    std::string binaryReason;
+    if (LoadBinary(*binary, bytes, binaryReason)) {
+      module = std::move(binary);
+      xml = false;
+      loaded = true;
+    }
+  }
   if (!loaded) return Fail(std::string("not loaded (") + (xml ? "XML" : "binary") + " form): " + reason);
   std::cout << "form: " << (xml ? "XML" : "binary") << "\n";
-  PrintModule(module);
+  PrintModule(*module);
   return tool::kExitOk;
 }
 
@@ -197,7 +210,8 @@ const tool::Registration registration{
     "usage: discovery module compile IN.xml OUT.bin   XML form to binary form\n"
     "       discovery module dump IN.bin              binary form as XML on stdout\n"
     "       discovery module check [--binary] FILE    load either form and print it\n"
-    "check takes a file that begins with '<' for the XML form unless --binary is given.\n"
+    "check takes a file that begins with '<' for the XML form unless --binary is given;\n"
+    "such a file that does not load as XML but does as the binary form is taken as binary.\n"
     "Exit codes: 0 done (check: loaded), 1 failed (check: not loaded, with the reason), 2 usage.",
     RunModule};
 
