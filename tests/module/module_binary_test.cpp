@@ -151,6 +151,40 @@ TEST(ModuleBinary, StringLengthPrefixes) {
   }
 }
 
+// Element counts (here of a product's driver type list of empty strings):
+// below 0xFFFF a uint16, from 0xFFFF on the uint16 0xFFFF and a uint32.
+TEST(ModuleBinary, CountPrefixes) {
+  struct Case {
+    std::size_t count;
+    Bytes prefix;
+  };
+  const Case cases[] = {
+      {0, {0x00, 0x00}},
+      {65534, {0xFE, 0xFF}},
+      {65535, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+      {70000, {0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
+  };
+  const Bytes head = Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // one product
+                           0x00} +                                             // ID
+                     Repeat(0x00, 20) + Bytes{0x00};  // integers, flags, Key
+  const Bytes tail = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00};  // other list, own IDs, checks
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    CDiscoveryModule module;
+    auto p = module.Products.CreateProduct();
+    p->DriverTypes.assign(c.count, "");
+    module.Products.AddProduct(std::move(p));
+    Bytes bytes;
+    ASSERT_EQ(module.SaveToBytes(bytes), 0);
+    EXPECT_EQ(bytes, head + c.prefix + Repeat(0x00, c.count) + tail);
+
+    CDiscoveryModule read;
+    ASSERT_EQ(read.LoadFromBytes(bytes), 0);
+    ASSERT_NE(OnlyProduct(read), nullptr);
+    EXPECT_EQ(OnlyProduct(read)->DriverTypes.size(), c.count);
+  }
+}
+
 TEST(ModuleBinary, ReadsEveryPrefixFormIncludingWideText) {
   struct Case {
     const char* name;
@@ -168,6 +202,9 @@ TEST(ModuleBinary, ReadsEveryPrefixFormIncludingWideText) {
        {0xFF, 0xFE, 0xFF, 0x05, 'N', 0x00, 'C', 0x00, 0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE},
        "NC\xC3\xA9\xF0\x9F\x98\x80"},
       {"wide, 2-byte length", {0xFF, 0xFE, 0xFF, 0xFF, 0x01, 0x00, 0xAC, 0x20}, "\xE2\x82\xAC"},
+      {"wide, 4-byte length",
+       {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0xAC, 0x20},
+       "\xE2\x82\xAC"},
       {"wide, unpaired surrogate", {0xFF, 0xFE, 0xFF, 0x02, 0x00, 0xD8, 'x', 0x00}, "?x"},
   };
   for (const Case& c : cases) {
