@@ -13,7 +13,10 @@ namespace discovery {
 // Every text of a row comes from a 260-byte buffer: at most 259 bytes.
 constexpr std::size_t kMaxTextLength = 259;
 
-// A row: columns 0..4 are name, address, version label, location, model.
+// The columns of a row in the device lists.
+enum DeviceColumn { kColumnName = 0, kColumnAddress = 1, kColumnVersion = 2, kColumnLocation = 3, kColumnModel = 4 };
+
+// A row: the texts of its columns, name to model.
 struct DiscoveredDevice {
   std::string strName;      // empty when the name GET failed
   std::string strAddress;   // as queried; IPv6 in its display form

@@ -91,6 +91,12 @@ bool ReportListView::DeleteItem(int rowIndex) {
   return true;
 }
 
+void ReportListView::DeleteItemsWithText(int column, const QString& text) {
+  // From the end, so that a deletion moves no row still to be looked at.
+  for (int r = GetItemCount() - 1; r >= 0; --r)
+    if (GetItemText(r, column) == text) DeleteItem(r);
+}
+
 void ReportListView::DeleteAllItems() { clear(); }
 
 int ReportListView::GetSelectedRow() const {

@@ -32,6 +32,8 @@ class ReportListView : public QTreeWidget {
   int GetItemImage(int row) const;
   int GetItemCount() const { return topLevelItemCount(); }
   bool DeleteItem(int row);
+  // Deletes every row whose text in `column` is `text`.
+  void DeleteItemsWithText(int column, const QString& text);
   void DeleteAllItems();
 
   // The selected row, -1 when none; the number of selected rows.

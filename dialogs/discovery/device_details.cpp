@@ -41,8 +41,8 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   if (row >= 0) m_linkDevice->setEnabled(true);
   CollapseLink();
 
-  const std::string address = m_listDevices->GetItemText(row, 1).toStdString();
-  const std::string label = m_listDevices->GetItemText(row, 2).toStdString();
+  const std::string address = m_listDevices->GetItemText(row, discovery::kColumnAddress).toStdString();
+  const std::string label = m_listDevices->GetItemText(row, discovery::kColumnVersion).toStdString();
   CDevSnmp query(discovery::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
   const int version = label == "V1/V2" ? 1 : 3;
   query.SetSnmpVersion(version);

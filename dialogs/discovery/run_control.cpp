@@ -92,10 +92,11 @@ void CDiscoveryLocal::AddDeviceRow(const discovery::DiscoveredDevice& device) {
   if (!m_listDevices) return;
   const int row = m_listDevices->InsertItem(m_listDevices->GetItemCount(), QString::fromStdString(device.strName),
                                             device.Image());
-  m_listDevices->SetItemText(row, 1, QString::fromStdString(device.strAddress));
-  m_listDevices->SetItemText(row, 2, QString::fromStdString(discovery::VersionLabel(device.nSnmpVersion, m_hLangLib)));
-  m_listDevices->SetItemText(row, 3, QString::fromStdString(device.strLocation));
-  m_listDevices->SetItemText(row, 4, QString::fromStdString(device.strModel));
+  m_listDevices->SetItemText(row, discovery::kColumnAddress, QString::fromStdString(device.strAddress));
+  m_listDevices->SetItemText(row, discovery::kColumnVersion,
+                             QString::fromStdString(discovery::VersionLabel(device.nSnmpVersion, m_hLangLib)));
+  m_listDevices->SetItemText(row, discovery::kColumnLocation, QString::fromStdString(device.strLocation));
+  m_listDevices->SetItemText(row, discovery::kColumnModel, QString::fromStdString(device.strModel));
 }
 
 std::vector<results::DeviceRow> CDiscoveryLocal::Rows() const {

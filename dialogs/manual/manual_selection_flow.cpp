@@ -8,6 +8,7 @@
 #include "dialogs/common/dialog.h"
 #include "dialogs/common/list_view.h"
 #include "dialogs/manual/manual_selection.h"
+#include "discovery/discovered_device.h"
 #include "discovery/snmp/dev_snmp.h"
 #include "module/discovery_module.h"
 #include "platform/trace.h"
@@ -33,8 +34,6 @@ constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kQueryTimeoutSeconds = 3;
 constexpr int kUserSecurityModel = 1;
 constexpr int kNewRowImage = 2;
-
-enum Column { kColumnName = 0, kColumnAddress = 1, kColumnVersion = 2, kColumnLocation = 3 };
 
 bool ModuleKeepsCommunity() {
   if (!host::IsModuleIdentified()) return false;
@@ -94,8 +93,8 @@ bool IsListed(const ui::ReportListView& devices, const std::string& address, con
   const bool ipv6 = addr::IsIpv6Text(address);
   const std::string typedFull = ipv6 ? FullFormIfShort(address) : address;
   for (int row = 0; row < devices.GetItemCount(); ++row) {
-    if (!SameText(devices.GetItemText(row, kColumnName), name)) continue;
-    const std::string listed = devices.GetItemText(row, kColumnAddress).toStdString();
+    if (!SameText(devices.GetItemText(row, discovery::kColumnName), name)) continue;
+    const std::string listed = devices.GetItemText(row, discovery::kColumnAddress).toStdString();
     if (ipv6) {
       const std::string listedFull = FullFormIfShort(listed);
       if (typedFull.size() == addr::kIpv6FullLength && listedFull.size() == addr::kIpv6FullLength &&
@@ -106,11 +105,6 @@ bool IsListed(const ui::ReportListView& devices, const std::string& address, con
     }
   }
   return false;
-}
-
-void RemoveRowsLabelled(ui::ReportListView& devices, const char* label) {
-  for (int row = devices.GetItemCount() - 1; row >= 0; --row)
-    if (devices.GetItemText(row, kColumnVersion) == QLatin1String(label)) devices.DeleteItem(row);
 }
 
 // The SNMPv3 check of a typed device; false when no row may be added.
@@ -153,7 +147,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
     return true;
   }
   // Rows found with the earlier credentials may not answer the new ones.
-  RemoveRowsLabelled(*target.devices, "V3");
+  target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V3");
   setUnchanged(0);
   snmpsettings::CopyIdFile(idFile, checkpoint);
   return true;
@@ -171,7 +165,7 @@ bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string
     snmpsettings::WriteCommNameToIniFile(communityAtOpen);
     return false;
   }
-  if (communityAtOpen != community) RemoveRowsLabelled(*target.devices, "V1/V2");
+  if (communityAtOpen != community) target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V1/V2");
   return true;
 }
 
@@ -227,11 +221,11 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
   }
 
   const int row = devices.InsertItem(devices.GetItemCount(), QString::fromStdString(name), kNewRowImage);
-  devices.SetItemText(row, kColumnAddress, QString::fromStdString(shown));
-  devices.SetItemText(row, kColumnVersion,
+  devices.SetItemText(row, discovery::kColumnAddress, QString::fromStdString(shown));
+  devices.SetItemText(row, discovery::kColumnVersion,
                       QString::fromStdString(owner.LoadString(version == snmpsettings::kCodeV3 ? kStrV3Label
                                                                                              : kStrV1V2Label)));
-  devices.SetItemText(row, kColumnLocation, QString::fromStdString(location));
+  devices.SetItemText(row, discovery::kColumnLocation, QString::fromStdString(location));
   return true;
 }
 

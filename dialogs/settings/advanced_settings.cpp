@@ -2,6 +2,7 @@
 #include "dialogs/settings/advanced_settings.h"
 
 #include "dialogs/common/list_view.h"
+#include "discovery/discovered_device.h"
 #include "module/discovery_module.h"
 #include "snmpsettings/id_file.h"
 #include "snmpsettings/settings_store.h"
@@ -12,8 +13,6 @@ namespace advanced {
 
 namespace {
 
-constexpr int kColumnAddress = 1;
-constexpr int kColumnVersion = 2;
 constexpr int kControllerSearchOn = 5;
 
 // The ten product-family flags from bSearchMarsk to bSearch27.
@@ -44,22 +43,17 @@ void ApplyFirstUseDefaults(discovery::DiscoveryRunState& state) {
   state.m_bControllerSearch = kControllerSearchOn;
 }
 
-void RemoveRowsLabelled(ui::ReportListView& devices, const char* label) {
-  for (int row = devices.GetItemCount() - 1; row >= 0; --row)
-    if (devices.GetItemText(row, kColumnVersion) == QLatin1String(label)) devices.DeleteItem(row);
-}
-
 // Rows found with earlier SNMPv3 credentials stay only while their device
 // answers the host ID file's credentials.
 void RecheckV3Rows(const AdvancedSettingsTarget& target) {
   ui::ReportListView& devices = *target.devices;
   int row = 0;
   while (row < devices.GetItemCount()) {
-    if (devices.GetItemText(row, kColumnVersion) != QLatin1String("V3")) {
+    if (devices.GetItemText(row, discovery::kColumnVersion) != QLatin1String("V3")) {
       ++row;
       continue;
     }
-    const std::string address = devices.GetItemText(row, kColumnAddress).toStdString();
+    const std::string address = devices.GetItemText(row, discovery::kColumnAddress).toStdString();
     if (!CSNMPRegistry(g_nAppType).VerifyV3Credentials(address)) {
       devices.DeleteItem(row);  // the next row moves up into its place
       continue;
@@ -138,7 +132,7 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
     registry.ReadRegistrySettings(versionCode, idFilePath);
   if (versionCode != snmpsettings::kCodeV3 && ChecksCommunity(state) && target.devices &&
       dialog.CommunityAtOpen() != snmpsettings::ReadCommNameFromIniFile())
-    RemoveRowsLabelled(*target.devices, "V1/V2");
+    target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V1/V2");
   // 8.
   const bool anyTransport = state.bTcpIpSearch || state.bIpxSearch;
   state.m_bControllerSearch = state.families.AnyController() && anyTransport ? kControllerSearchOn : 0;
