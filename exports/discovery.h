@@ -32,8 +32,11 @@
  *    process that already has a QCoreApplication that is not a QApplication
  *    is treated the same way.
  *  - The functions are not reentrant and share process-wide state; call them
- *    from one thread. While a discovery dialog is open anywhere in the user's
- *    session, a second DoNetworkDiscovery returns 0.
+ *    from one thread. A function that must show a dialog runs it on the
+ *    thread of the process's QApplication (the host's, or the one the library
+ *    made on its first dialog call); called on any other thread it returns
+ *    its failure result. While a discovery dialog is open anywhere in the
+ *    user's session, a second DoNetworkDiscovery returns 0.
  */
 #ifndef DISCOVERY_DISCOVERY_H
 #define DISCOVERY_DISCOVERY_H

@@ -11,7 +11,6 @@
 //   4. run CDiscoveryLocal modally, release the guard, return 1.
 #include <cstdint>
 
-#include "dialogs/common/application.h"
 #include "dialogs/discovery/discovery_local.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
@@ -32,10 +31,7 @@ int RunDiscovery(int nAppType, int bSnmpV3) {
 
   std::unique_ptr<platform::NamedGuard> guard = exports::TakeDiscoveryGuard();
   if (!guard) return 0;
-  if (!ui::EnsureApplication()) {
-    platform::Trace("DoNetworkDiscovery: no display, the dialog cannot be shown");
-    return 0;
-  }
+  if (!exports::DialogCanRun("DoNetworkDiscovery")) return 0;
   CDiscoveryLocal dialog(nullptr);
   dialog.m_nAppType = nAppType;
   dialog.m_bControllerSearch = kControllerSearchOfExports;

@@ -1,9 +1,12 @@
 // The steps the exported functions share (see export_steps.h).
 #include "exports/export_steps.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QWidget>
 #include <array>
 
+#include "dialogs/common/application.h"
 #include "module/discovery_module.h"
 #include "platform/locations.h"
 #include "platform/printer_data.h"
@@ -82,6 +85,18 @@ std::unique_ptr<platform::NamedGuard> TakeDiscoveryGuard() {
   else if (!guard)
     platform::Trace("discovery guard \"%s\" could not be made", name.c_str());
   return guard;
+}
+
+bool DialogCanRun(const char* exportName) {
+  if (!ui::EnsureApplication()) {
+    platform::Trace("%s: no display, the dialog cannot be shown", exportName);
+    return false;
+  }
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    platform::Trace("%s: called on another thread than the application's, the dialog cannot be shown", exportName);
+    return false;
+  }
+  return true;
 }
 
 OwnerWindow ResolveOwnerWindow(void* windowHandle) {

@@ -53,6 +53,12 @@ std::string DiscoveryGuardName();
 // this one) holds it, or it cannot be made.
 std::unique_ptr<platform::NamedGuard> TakeDiscoveryGuard();
 
+// Whether this call can show a dialog: there is a QApplication (the host's,
+// or one made here for a usable display) and the call runs on its thread,
+// the only thread on which Qt can make and run widgets. When not, the reason
+// is traced under `exportName` and the export returns its failure result.
+bool DialogCanRun(const char* exportName);
+
 // The owner and placement point a window handle gives a settings dialog:
 // the Qt widget of this process whose native window ID the handle carries
 // and its top-left corner on screen; no owner and (0, 0) for a null or

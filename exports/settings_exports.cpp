@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <optional>
 
-#include "dialogs/common/application.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
 #include "snmpsettings/dialog/snmp_settings_dlg.h"
@@ -38,18 +37,12 @@ void PlaceAtOwner(SettingsDialogInputs& inputs, void* hWndParent) {
   inputs.placement = owner.topLeft;
 }
 
-bool DisplayReady(const char* exportName) {
-  if (ui::EnsureApplication()) return true;
-  platform::Trace("%s: no display, the dialog cannot be shown", exportName);
-  return false;
-}
-
 // The module host forms: language folder, module load, then the dialog.
 int RunModuleHostSettings(const char* exportName, const char* binFilePath, void* hWndParent, bool withOwner,
                           const char* langDir) {
   if (!langDir || !exports::LoadModuleFile(binFilePath)) return 0;
   g_nAppType = host::kModuleIdentified;
-  if (!DisplayReady(exportName)) return 0;
+  if (!exports::DialogCanRun(exportName)) return 0;
   SettingsDialogInputs inputs;
   inputs.appType = g_nAppType;
   inputs.bothAllowed = exports::ModuleSupportsSnmpV3();
@@ -72,7 +65,7 @@ int RunDriverHostSettings(const char* exportName, const char* binFilePath, void*
   if (!exports::LoadModuleFile(binFilePath)) return exports::kOtherValue;
   const bool bothAllowed = consultSnmpKey && exports::ModuleSupportsSnmpV3();
   g_nAppType = host::kModuleIdentified;
-  if (!DisplayReady(exportName)) return exports::kOtherValue;
+  if (!exports::DialogCanRun(exportName)) return exports::kOtherValue;
   SettingsDialogInputs inputs;
   inputs.appType = host::kModuleIdentified;
   inputs.bothAllowed = bothAllowed;
@@ -87,7 +80,7 @@ extern "C" {
 
 int CallSNMPSettingsDlg(int nAppType, int bSnmpV3) {
   return exports::Guarded("CallSNMPSettingsDlg", 0, [&] {
-    if (!DisplayReady("CallSNMPSettingsDlg")) return 0;
+    if (!exports::DialogCanRun("CallSNMPSettingsDlg")) return 0;
     SettingsDialogInputs inputs;
     inputs.appType = nAppType;
     inputs.bothAllowed = (bSnmpV3 & 0xFF) != 0;

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "exports/discovery.h"
@@ -199,6 +205,55 @@ TEST_F(SettingsExports, DriverHostCallsCheckInOrderAndRunTheDialog) {
       EXPECT_EQ(g_nAppType, 130);
     }
   }
+}
+
+// Runs `call` on a thread of its own and returns what it returned. A call
+// that has not come back after 20 seconds is stuck in a dialog no one can
+// close: the test fails and ends the process, whose other thread cannot be
+// joined.
+int OnOtherThread(std::function<int()> call) {
+  auto done = std::make_shared<std::promise<int>>();
+  std::future<int> result = done->get_future();
+  std::thread([call = std::move(call), done] { done->set_value(call()); }).detach();
+  if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the export did not return";
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  return result.get();
+}
+
+// Qt makes and runs widgets only on the application's thread: a call from
+// another thread gets the export's failure result and shows nothing, and the
+// discovery guard it took is free again afterwards.
+TEST_F(SettingsExports, CallsOffTheApplicationThreadShowNothingAndFail) {
+  exports_test::FakePrinters printers(std::map<std::string, std::string>{{"office", "Community=private"}});
+  const std::string bin = module_;
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"DoNetworkDiscovery", [] { return DoNetworkDiscovery(141, 0); }, 0},
+      {"CallSNMPSettingsDlg", [] { return CallSNMPSettingsDlg(129, 1); }, 0},
+      {"CallSNMPSettingsDlgEx", [bin] { return CallSNMPSettingsDlgEx(bin.c_str(), "/lang"); }, 0},
+      {"CallSNMPSettingsDlgEx1", [bin] { return CallSNMPSettingsDlgEx1(bin.c_str(), nullptr, "/lang"); }, 0},
+      {"CallSNMPSettingsDlgFaxEx",
+       [bin] { return CallSNMPSettingsDlgFaxEx(bin.c_str(), const_cast<char*>("office")); }, -600},
+      {"CallSNMPSettingsDlgPDEx1",
+       [bin] { return CallSNMPSettingsDlgPDEx1(bin.c_str(), const_cast<char*>("office"), nullptr, "/etc/host.ini"); },
+       -600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OnOtherThread(c.call), c.result);
+    EXPECT_EQ(ui_test::TopModalDialog(), nullptr);
+  }
+  bool shown = false;
+  OnExportDialog([&](QDialog&) { shown = true; });
+  EXPECT_EQ(DoNetworkDiscovery(141, 0), 1);
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace
