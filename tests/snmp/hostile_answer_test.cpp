@@ -162,6 +162,7 @@ std::uint16_t PortOf(int fd) {
 struct Reply {
   Bytes data;
   std::size_t from = 0;
+  int times = 1;
 };
 
 // Listens on 127.0.0.1 and answers each request with what `script` returns.
@@ -202,7 +203,8 @@ class ScriptedAgent {
       for (const Reply& reply : script_(*request)) {
         if (stop.stop_requested()) break;
         const int out = reply.from == 0 ? fd_ : extra_[reply.from - 1];
-        sendto(out, reply.data.data(), reply.data.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+        for (int i = 0; i < reply.times && !stop.stop_requested(); ++i)
+          sendto(out, reply.data.data(), reply.data.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
       }
     }
   }
@@ -303,8 +305,7 @@ TEST(HostileAnswer, GetSurvivesGarbageAndFloods) {
   EXPECT_EQ(Get(patient), "printer");
 
   ScriptedAgent flood([](const Request& request) {
-    std::vector<Reply> replies(20000, Reply{V1Response(request.id + 1, Octets(std::string(1000, 'f')))});
-    return replies;
+    return std::vector<Reply>{{V1Response(request.id + 1, Octets(std::string(1000, 'f'))), 0, 20000}};
   });
   const auto start = Clock::now();
   EXPECT_EQ(Get(flood), std::nullopt);
@@ -380,10 +381,9 @@ TEST(HostileAnswer, BroadcastFloodEndsWithThePass) {
   ASSERT_GE(senders.agent, 0);
   ScriptedAgent agent(
       [](const Request& request) {
-        std::vector<Reply> replies;
-        for (int i = 0; i < 20000; ++i)
-          replies.push_back({i % 2 ? V1Response(request.id, Octets(std::string(1200, 'f'))) : Bytes(1400, 0x30), 2});
-        return replies;
+        return std::vector<Reply>{{V1Response(request.id, Octets("printer")), 2},
+                                  {Bytes(1400, 0x30), 2, 20000},
+                                  {V1Response(request.id, Octets(std::string(1200, 'f'))), 2, 20000}};
       },
       senders.extra, senders.agent);
   const auto start = Clock::now();
