@@ -126,8 +126,9 @@ Bytes V1Response(std::int64_t requestId, const Bytes& value, int errorStatus = 0
 }
 
 // The REPORT an agent sends to an SNMPv3 discovery probe.
-Bytes V3Report(std::int64_t messageId) {
-  const Bytes engine{0x80, 0x00, 0x1f, 0x88, 0x80, 0x01, 0x02, 0x03, 0x04};
+const Bytes kEngineId{0x80, 0x00, 0x1f, 0x88, 0x80, 0x01, 0x02, 0x03, 0x04};
+
+Bytes V3Report(std::int64_t messageId, const Bytes& engine = kEngineId) {
   const Bytes global = Tlv(0x30, Cat({Integer(messageId), Integer(65507), Octets(std::string(1, '\0')), Integer(3)}));
   const Bytes usm = Tlv(0x30, Cat({Tlv(0x04, engine), Integer(1), Integer(100), Octets(""), Octets(""), Octets("")}));
   const Bytes counter = Tlv(0x30, Tlv(0x30, Cat({Tlv(0x06, {0x2b, 6, 1, 6, 3, 15, 1, 1, 4, 0}), Tlv(0x41, {1})})));
@@ -310,6 +311,41 @@ TEST(HostileAnswer, GetSurvivesGarbageAndFloods) {
   const auto start = Clock::now();
   EXPECT_EQ(Get(flood), std::nullopt);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+}
+
+// SNMPv3 agents that answer the engine discovery but never properly: each
+// GET gives null within its time-outs (discovery, then the request).
+TEST(HostileAnswer, V3GetGivesNullForBrokenAgents) {
+  using Script = ScriptedAgent::Script;
+  struct Case {
+    const char* what;
+    Script script;
+  };
+  const Case cases[] = {
+      {"a REPORT to every request", [](const Request& r) { return std::vector<Reply>{{V3Report(r.id)}}; }},
+      {"an engine ID of 200 bytes",
+       [](const Request& r) { return std::vector<Reply>{{V3Report(r.id, Bytes(200, 0x80))}}; }},
+      {"an SNMPv1 answer", [](const Request& r) { return std::vector<Reply>{{V1Response(r.id, Octets("x"))}}; }},
+      {"a flood of cut REPORTs",
+       [](const Request& r) {
+         Bytes cut = V3Report(r.id);
+         cut.resize(cut.size() / 2);
+         return std::vector<Reply>{{cut, 0, 20000}};
+       }},
+  };
+  std::vector<std::jthread> threads;
+  for (const Case& c : cases) {
+    threads.emplace_back([&c] {
+      ScriptedAgent agent(c.script);
+      ASSERT_TRUE(agent.ok());
+      CDevSnmp request("1.3.6.1.2.1.1.5.0", 1, agent.address().c_str(), 3);
+      request.PopulateV3Parameters("", "labprivpass", "md5aes", "labauthpass", "", "", 3, 3, 1, 1, 4);
+      const auto start = Clock::now();
+      EXPECT_EQ(request.SnmpGetPtrToStringValue(), nullptr) << c.what;
+      EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << c.what;
+      EXPECT_GT(agent.requests(), 0) << c.what;
+    });
+  }
 }
 
 // ---- broadcast passes (sent to the loopback agent, not broadcast) ----
