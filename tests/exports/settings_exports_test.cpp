@@ -17,8 +17,10 @@
 
 #include "exports/discovery.h"
 #include "snmpsettings/dialog/snmp_settings_dlg.h"
+#include "snmpsettings/settings_store.h"
 #include "tests/exports/exports_test_support.h"
 #include "util/host_context.h"
+#include "util/language_library.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ struct SeenDialog {
   QWidget* owner = nullptr;
   bool fullLayout = false;
   std::optional<QPoint> placement;
+  snmpsettings::SnmpSettingsRecord locations;  // where the dialog files its settings
 };
 
 void RecordOnOpen(SeenDialog& seen, int closeWith = ui::IDCANCEL) {
@@ -45,6 +48,7 @@ void RecordOnOpen(SeenDialog& seen, int closeWith = ui::IDCANCEL) {
         seen.owner = dialog.parentWidget();
         seen.fullLayout = settings->IsFullCommunityLayout();
         seen.placement = settings->Placement();
+        seen.locations = settings->SettingsRecord();
       },
       closeWith);
 }
@@ -91,6 +95,13 @@ TEST_F(SettingsExports, ApplicationHostDialogTakesItsInputsAndLeavesTheAppType) 
     EXPECT_EQ(seen.bothAllowed, c.bothAllowed);
     EXPECT_EQ(seen.owner, nullptr);
     EXPECT_EQ(g_nAppType, 163);
+    // The dialog files the settings as the host the call names (129: "RV"),
+    // not as the process's application type.
+    snmpsettings::SnmpSettingsRecord expected;
+    lang::LanguageLibrary strings(lang::kDefaultLibrary);
+    snmpsettings::ComputeLocations(expected, 129, strings.handle());
+    EXPECT_EQ(seen.locations.m_strRegistryKey, expected.m_strRegistryKey);
+    EXPECT_EQ(seen.locations.m_strGeneratedIDFilePath, expected.m_strGeneratedIDFilePath);
   }
 }
 
