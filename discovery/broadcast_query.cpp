@@ -35,12 +35,7 @@ struct RequestSettings {
 
 std::optional<std::string> GetValue(const RequestSettings& settings, const std::string& oid) {
   CDevSnmp request(oid.c_str(), settings.timeoutSeconds, settings.address.c_str(), settings.version);
-  if (settings.version == 3 && settings.credentials) {
-    const RunCredentials& c = *settings.credentials;
-    request.PopulateV3Parameters("", c.privPassword.c_str(), c.userName.c_str(), c.authPassword.c_str(),
-                                 c.tag.c_str(), "", 3, snmpsettings::SecurityLevelOf(c.privProtocol), 1,
-                                 c.authProtocol, c.privProtocol);
-  }
+  if (settings.version == 3 && settings.credentials) snmpsettings::ApplyV3Credentials(request, *settings.credentials);
   if (settings.community) request.SetReadCommunity(settings.community->c_str());
   return request.Get();
 }

@@ -38,26 +38,6 @@ bool FamilySelection::AnyController() const {
   return bSearchQX7735 || bSearchQX7745 || bSearchRM2 || bSearchOlmarn;
 }
 
-namespace {
-void Wipe(std::string& text) {
-  volatile char* p = text.data();
-  for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  text.clear();
-}
-}  // namespace
-
-RunCredentials::~RunCredentials() { clear(); }
-
-void RunCredentials::clear() {
-  bIdValid = false;
-  Wipe(tag);
-  Wipe(userName);
-  Wipe(authPassword);
-  Wipe(privPassword);
-  authProtocol = 1;
-  privProtocol = 1;
-}
-
 UdpAddressCollection* WorkerLists::FullUdpList(Transport transport, int version) {
   bool v3 = version == 3;
   switch (transport) {

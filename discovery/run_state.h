@@ -21,6 +21,7 @@
 #include "discovery/discovered_device.h"
 #include "discovery/discovery_sink.h"
 #include "discovery/snmp/snmp_address.h"
+#include "snmpsettings/id_file.h"
 #include "util/language_library.h"
 
 namespace discovery {
@@ -59,21 +60,15 @@ struct FamilySelection {
 };
 
 // The SNMPv3 credentials of a run, as the cipher library's DecryptIDFile
-// returns them. Wiped when cleared or destroyed.
-struct RunCredentials {
-  bool bIdValid = false;     // the ID file could be read
-  std::string tag;           // context text, the file's first text field
-  std::string userName;
-  std::string authPassword;
-  std::string privPassword;
-  int authProtocol = 1;      // 1 HMAC-MD5, 2 HMAC-SHA
-  int privProtocol = 1;      // 1 none, 2 DES, 4 AES-128
+// returns them, and whether the ID file could be read. Wiped when cleared or
+// destroyed.
+struct RunCredentials : snmpsettings::V3Credentials {
+  bool bIdValid = false;
 
-  RunCredentials() = default;
-  RunCredentials(const RunCredentials&) = default;
-  RunCredentials& operator=(const RunCredentials&) = default;
-  ~RunCredentials();
-  void clear();
+  void clear() {
+    bIdValid = false;
+    V3Credentials::clear();
+  }
 };
 
 // The address lists of a run and their publication state.

@@ -1,5 +1,5 @@
-// The credential set, the cipher library's two calls, and the checkpoint
-// copy of the host ID file.
+// The credential set and the SNMPv3 parameters it gives a request, the
+// cipher library's two calls, and the checkpoint copy of the host ID file.
 #include "snmpsettings/id_file.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "discovery/snmp/dev_snmp.h"
 #include "module/discovery_module.h"
 #include "snmpsettings/cipher/id_cipher.h"
 #include "snmpsettings/snmp_registry.h"
@@ -150,6 +151,20 @@ bool CipherLibrary::DecryptIDFile(const std::string& path, V3Credentials& creden
   credentials.authProtocol = authProtocol;
   credentials.privProtocol = privProtocol;
   return true;
+}
+
+bool ReadIdFile(const std::string& path, V3Credentials& credentials, lang::HLANG language) {
+  const CipherLibrary cipher = CipherLibrary::ForCurrentHost(language);
+  return cipher.loaded() && cipher.DecryptIDFile(path, credentials);
+}
+
+void ApplyV3Credentials(CDevSnmp& request, const V3Credentials& credentials) {
+  constexpr int kSnmpV3 = 3;
+  constexpr int kUserSecurityModel = 1;
+  request.PopulateV3Parameters("", credentials.privPassword.c_str(), credentials.userName.c_str(),
+                               credentials.authPassword.c_str(), credentials.context.c_str(), "", kSnmpV3,
+                               SecurityLevelOf(credentials.privProtocol), kUserSecurityModel,
+                               credentials.authProtocol, credentials.privProtocol);
 }
 
 bool CopyIdFile(const std::string& from, const std::string& to, bool replace) {

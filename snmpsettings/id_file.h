@@ -13,6 +13,8 @@
 #include "util/language_library.h"
 #include "platform/dynamic_library.h"
 
+class CDevSnmp;
+
 namespace snmpsettings {
 
 constexpr const char* kIdFileExtension = ".id";
@@ -21,7 +23,7 @@ constexpr const char* kGeneratedContext = "MFP";
 
 // A credential set. Its texts are wiped when it is cleared or destroyed.
 struct V3Credentials {
-  std::string context;
+  std::string context;       // the file's first text field (the "tag")
   std::string userName;
   std::string authPassword;
   std::string privPassword;
@@ -69,6 +71,16 @@ class CipherLibrary {
  private:
   platform::LoadedLibrary library_;
 };
+
+// Opens the ID file at `path` with the current host's cipher library, loaded
+// for this call only. False (`credentials` untouched) when the library does
+// not load or the file cannot be read.
+bool ReadIdFile(const std::string& path, V3Credentials& credentials, lang::HLANG language);
+
+// Gives `request` the SNMPv3 parameters of `credentials`: no context engine
+// ID, the user-based security model, the security level SecurityLevelOf of
+// its privacy protocol.
+void ApplyV3Credentials(CDevSnmp& request, const V3Credentials& credentials);
 
 // Copies `from` over `to` (mode 0600, atomically); with `replace` false an
 // existing `to` is kept. False, `to` untouched,

@@ -159,6 +159,12 @@ bool SettingsInIniFile(std::int32_t appType) {
   return host::IsDiscoveryHost(appType);
 }
 
+bool DiscoveryReadsIniFile(std::int32_t appType) {
+  if (appType != host::kModuleIdentified) return true;
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  return module && IsCredentialFileModuleKey(module->GetModuleKey());
+}
+
 bool CommunityInRegistry() {
   if (g_nAppType != host::kModuleIdentified) return false;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();

@@ -75,6 +75,11 @@ bool ReadFromIniFile(SnmpSettingsRecord& record, lang::HLANG language);
 // when g_nAppType is -1 and the module key is "WIA", "PD" or "FAX", or when
 // g_nAppType is not -1 and `appType` (the caller's own code) is 141 or 163.
 bool SettingsInIniFile(std::int32_t appType);
+// Where the discovery side reads the version and ID file path before it asks
+// a device: the settings file for an application host (`appType` not -1) and
+// for a module-identified host whose module key is "WIA", "PD" or "FAX"; the
+// registry for every other module-identified host.
+bool DiscoveryReadsIniFile(std::int32_t appType);
 // The community of a module-identified host whose settings live in the
 // registry is written to the registry (the community key).
 bool CommunityInRegistry();

@@ -11,6 +11,7 @@
 #include "snmpsettings/settings_internal.h"
 #include "snmpsettings/settings_store.h"
 #include "snmpsettings/snmp_registry.h"
+#include "util/host_context.h"
 
 namespace snmpsettings {
 
@@ -69,6 +70,12 @@ bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) {
   versionCode = m_nSNMPVersion;
   idFilePath = m_strIDFilePath;
   return true;
+}
+
+bool snmpsettings::ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath) {
+  CSNMPRegistry registry(g_nAppType);
+  return DiscoveryReadsIniFile(appType) ? registry.ReadIniSettings(versionCode, idFilePath)
+                                        : registry.ReadRegistrySettings(versionCode, idFilePath);
 }
 
 bool CSNMPRegistry::ReadLastSelectedIdFilePath(std::string& path) {

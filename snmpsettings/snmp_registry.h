@@ -78,4 +78,9 @@ SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG lan
 // Empty when the profile folder cannot be expanded.
 std::string SettingsFilePath(lang::HLANG language);
 
+// The version code and ID file path of CSNMPRegistry(g_nAppType) from the
+// store DiscoveryReadsIniFile(appType) picks. False, outputs untouched, when
+// that store holds none.
+bool ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath);
+
 }  // namespace snmpsettings

@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kVerificationOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kTimeoutSeconds = 3;
 constexpr int kSnmpV3 = 3;
-constexpr int kUserSecurityModel = 1;
 
 bool StartsWithLetterOrDigit(const char* text) {
   const char first = text ? text[0] : '\0';
@@ -37,14 +36,10 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
   if (m_strIDFileStem.empty() || !std::filesystem::exists(idFile, ignored)) return false;
 
   snmpsettings::V3Credentials credentials;
-  {
-    const lang::LanguageLibrary language;
-    const auto cipher = snmpsettings::CipherLibrary::ForCurrentHost(language.handle());
-    if (!cipher.loaded() || !cipher.DecryptIDFile(idFile, credentials)) {
-      platform::Trace("[SNMP] VerifyV3Credentials: the ID file could not be read");
-      return false;
-    }
-  }  // the cipher library is released here
+  if (!snmpsettings::ReadIdFile(idFile, credentials, lang::LanguageLibrary().handle())) {
+    platform::Trace("[SNMP] VerifyV3Credentials: the ID file could not be read");
+    return false;
+  }
 
   CDevSnmp request(kVerificationOid, kTimeoutSeconds, address.c_str(), kSnmpV3);
   if (g_nAppType == host::kModuleIdentified) {
@@ -54,10 +49,7 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
       if (!community.empty()) request.SetReadCommunity(community.c_str());
     }
   }
-  request.PopulateV3Parameters("", credentials.privPassword.c_str(), credentials.userName.c_str(),
-                               credentials.authPassword.c_str(), credentials.context.c_str(), "", kSnmpV3,
-                               snmpsettings::SecurityLevelOf(credentials.privProtocol), kUserSecurityModel,
-                               credentials.authProtocol, credentials.privProtocol);
+  snmpsettings::ApplyV3Credentials(request, credentials);
   const bool answered = StartsWithLetterOrDigit(request.SnmpGetPtrToStringValue());
   platform::Trace("[SNMP] VerifyV3Credentials %s: %s", address.c_str(), answered ? "answered" : "no answer");
   return answered;

@@ -51,18 +51,13 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   if (version == 3) {
     int code = 0;
     std::string idFile;
-    CSNMPRegistry registry(g_nAppType);
-    const bool read = SettingsInIniFile() ? registry.ReadIniSettings(code, idFile) : registry.ReadRegistrySettings(code, idFile);
-    if (read && snmpsettings::UsesSnmpV3(code)) {
-      snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
+    if (snmpsettings::ReadDiscoverySnmpSettings(m_nAppType, code, idFile) && snmpsettings::UsesSnmpV3(code)) {
       snmpsettings::V3Credentials v3;
-      if (!cipher.loaded() || !cipher.DecryptIDFile(idFile, v3)) {
+      if (!snmpsettings::ReadIdFile(idFile, v3, m_hLangLib)) {
         MessageText(LoadString(kStrDecryptFailed), "", platform::MB_OK | platform::MB_ICONERROR);
         return;
       }
-      query.PopulateV3Parameters("", v3.privPassword.c_str(), v3.userName.c_str(), v3.authPassword.c_str(),
-                                 v3.context.c_str(), "", 3, snmpsettings::SecurityLevelOf(v3.privProtocol), 1,
-                                 v3.authProtocol, v3.privProtocol);
+      snmpsettings::ApplyV3Credentials(query, v3);
     }
   }
 

@@ -27,13 +27,6 @@ bool CDiscoveryLocal::ModuleChecksCommunity() const {
   return IsModuleIdentified() && discovery::ModuleChecksCommunity();
 }
 
-bool CDiscoveryLocal::SettingsInIniFile() const {
-  if (!IsModuleIdentified()) return true;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  const std::string key = module ? module->GetModuleKey() : std::string();
-  return key == "WIA" || key == "PD" || key == "FAX";
-}
-
 std::string CDiscoveryLocal::HostString(int applicationString, const char* moduleResource) const {
   if (!IsModuleIdentified()) return LoadString(applicationString);
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
@@ -60,8 +53,7 @@ void CDiscoveryLocal::SaveHostIdFile() {
   // Only a file that was read can be put back by Cancel: writing back
   // credentials that were never read would replace the host's file (and its
   // checkpoint copy) with an empty credential set.
-  snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
-  if (!cipher.loaded() || !cipher.DecryptIDFile(path, m_savedV3.credentials)) return;
+  if (!snmpsettings::ReadIdFile(path, m_savedV3.credentials, m_hLangLib)) return;
   m_bV3Saved = true;
   m_savedV3.path = path;
 }

@@ -116,7 +116,6 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   void ClearDeviceList();
   void StoreLastDiscovered();
   bool ModuleChecksCommunity() const;
-  bool SettingsInIniFile() const;
   std::string HostString(int applicationString, const char* moduleResource) const;
   void SaveHostIdFile();
   void UseV1V2IfV3Unavailable();

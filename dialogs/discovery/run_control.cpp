@@ -181,33 +181,19 @@ void CDiscoveryLocal::OnStartStop() {
   NewerOsTest();
 
   // 8. The host's SNMP version and stored ID file.
+  // A module host without a loaded module reads nothing.
   int code = 0;
   std::string idFile;
-  bool read = false;
-  if (!IsModuleIdentified() || SettingsInIniFile()) {
-    if (!IsModuleIdentified() || discovery::ModuleLoaded()) read = CSNMPRegistry(g_nAppType).ReadIniSettings(code, idFile);
-  } else if (discovery::ModuleLoaded()) {
-    read = CSNMPRegistry(g_nAppType).ReadRegistrySettings(code, idFile);
-  }
+  const bool read = (!IsModuleIdentified() || discovery::ModuleLoaded()) &&
+                    snmpsettings::ReadDiscoverySnmpSettings(m_nAppType, code, idFile);
   if (read) {
     m_szIDFilePath = idFile.substr(0, 254);
     if (code == 1 || code == 3 || code == 13) nVersionChoice = code;
   }
 
   // 9. SNMPv3 credentials of the run; without them the run goes on.
-  if (nVersionChoice == 3 || nVersionChoice == 13) {
-    snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
-    snmpsettings::V3Credentials v3;
-    if (cipher.loaded() && cipher.DecryptIDFile(m_szIDFilePath, v3)) {
-      credentials.bIdValid = true;
-      credentials.tag = v3.context;
-      credentials.userName = v3.userName;
-      credentials.authPassword = v3.authPassword;
-      credentials.privPassword = v3.privPassword;
-      credentials.authProtocol = v3.authProtocol;
-      credentials.privProtocol = v3.privProtocol;
-    }
-  }
+  if (nVersionChoice == 3 || nVersionChoice == 13)
+    credentials.bIdValid = snmpsettings::ReadIdFile(m_szIDFilePath, credentials, m_hLangLib);
 
   // 10. The two threads.
   RunSink();

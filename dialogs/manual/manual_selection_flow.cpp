@@ -32,39 +32,12 @@ constexpr int kStrCommunityNoAnswer = 246;
 
 constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kQueryTimeoutSeconds = 3;
-constexpr int kUserSecurityModel = 1;
 constexpr int kNewRowImage = 2;
 
 bool ModuleKeepsCommunity() {
   if (!host::IsModuleIdentified()) return false;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
-}
-
-// Application hosts and the module hosts "WIA", "PD", "FAX" keep the version
-// the discovery uses in the settings file, the others in the registry.
-bool ReadStoredSnmpSettings(int& version, std::string& idFile) {
-  CSNMPRegistry registry(g_nAppType);
-  bool iniFile = true;
-  if (host::IsModuleIdentified()) {
-    const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-    const std::string key = module ? module->GetModuleKey() : std::string();
-    iniFile = key == "WIA" || key == "PD" || key == "FAX";
-  }
-  return iniFile ? registry.ReadIniSettings(version, idFile) : registry.ReadRegistrySettings(version, idFile);
-}
-
-// Opens an ID file with the host's cipher library, loaded for this call only.
-bool DecryptIdFile(const std::string& path, snmpsettings::V3Credentials& credentials, lang::HLANG language) {
-  const auto cipher = snmpsettings::CipherLibrary::ForCurrentHost(language);
-  return cipher.loaded() && cipher.DecryptIDFile(path, credentials);
-}
-
-void ApplyV3Parameters(CDevSnmp& query, const snmpsettings::V3Credentials& credentials) {
-  query.PopulateV3Parameters("", credentials.privPassword.c_str(), credentials.userName.c_str(),
-                             credentials.authPassword.c_str(), credentials.context.c_str(), "", 3,
-                             snmpsettings::SecurityLevelOf(credentials.privProtocol), kUserSecurityModel,
-                             credentials.authProtocol, credentials.privProtocol);
 }
 
 // A device answers when its printer name starts with a letter or a digit.
@@ -112,14 +85,14 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   ui::CDialog& owner = *target.owner;
   const lang::HLANG language = owner.LanguageLibrary()->handle();
   snmpsettings::V3Credentials stored;
-  if (!DecryptIdFile(idFile, stored, language)) {
+  if (!snmpsettings::ReadIdFile(idFile, stored, language)) {
     owner.MessageBoxString(kStrIdFileUnreadable);
     return false;
   }
 
   CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 3);
   if (ModuleKeepsCommunity()) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
-  ApplyV3Parameters(query, stored);
+  snmpsettings::ApplyV3Credentials(query, stored);
   const std::string checkpoint = CSNMPRegistry(g_nAppType).CheckpointFilePath();
   const auto setUnchanged = [&target](std::uint8_t value) {
     if (target.idFileUnchanged) *target.idFileUnchanged = value;
@@ -140,7 +113,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   }
   // A checkpoint copy that cannot be read counts as other credentials.
   snmpsettings::V3Credentials saved;
-  const bool same = DecryptIdFile(checkpoint, saved, language) && saved.userName == stored.userName &&
+  const bool same = snmpsettings::ReadIdFile(checkpoint, saved, language) && saved.userName == stored.userName &&
                     saved.authPassword == stored.authPassword && saved.privPassword == stored.privPassword;
   if (same) {
     setUnchanged(1);
@@ -213,7 +186,7 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
 
   int version = 0;
   std::string idFile;
-  ReadStoredSnmpSettings(version, idFile);
+  snmpsettings::ReadDiscoverySnmpSettings(g_nAppType, version, idFile);
   if (version == snmpsettings::kCodeV3) {
     if (!CheckV3Device(target, typed, idFile)) return false;
   } else if (ModuleKeepsCommunity()) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/profile.h"
+#include "platform/registry.h"
 #include "snmpsettings/settings_store.h"
 #include "snmpsettings/snmp_registry.h"
 #include "tests/snmpsettings/settings_fixture.h"
@@ -168,6 +171,44 @@ TEST_F(SettingsLocationsTest, StoreSelectionFollowsTheHost) {
     UseModule(c.moduleKey, {});
     EXPECT_EQ(snmpsettings::SettingsInIniFile(c.appType), c.inSettingsFile);
     EXPECT_EQ(snmpsettings::CommunityInRegistry(), c.communityInRegistry);
+  }
+}
+
+// The discovery side reads the settings file of every application host, even
+// one whose settings dialog stores in the registry, and the registry of a
+// module host whose key is not one of the three. Both stores hold a version.
+TEST_F(SettingsLocationsTest, DiscoveryReadsTheStoreOfItsHost) {
+  struct Case {
+    const char* moduleKey;  // "": an application host
+    std::int32_t appType;
+    bool readsSettingsFile;
+  };
+  const Case cases[] = {
+      {"", 141, true}, {"", 134, true}, {"", 0, true}, {"WIA", -1, true},
+      {"PD", -1, true}, {"FAX", -1, true}, {"TWAIN", -1, false}, {"NC", -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.moduleKey) + " " + std::to_string(c.appType));
+    g_nAppType = c.appType;
+    UseModule(c.moduleKey, {});
+    EXPECT_EQ(snmpsettings::DiscoveryReadsIniFile(c.appType), c.readsSettingsFile);
+
+    CSNMPRegistry registry(g_nAppType);
+    const std::string file = registry.SettingsFilePath();
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    ASSERT_TRUE(platform::WritePrivateProfileString("SNMP", "SNMPVersion", "3", file));
+    ASSERT_TRUE(platform::WritePrivateProfileString("SNMP", "IDFilePath", "/from/file.id", file));
+    platform::RegKeyHolder key;
+    ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, registry.RegistryKeyPath(), key.out()),
+              platform::ERROR_SUCCESS);
+    platform::RegSetDword(key.get(), "SNMPVersion", 13);
+    platform::RegSetString(key.get(), "IDFilePath", "/from/registry.id");
+
+    int code = 0;
+    std::string path;
+    ASSERT_TRUE(snmpsettings::ReadDiscoverySnmpSettings(c.appType, code, path));
+    EXPECT_EQ(code, c.readsSettingsFile ? 3 : 13);
+    EXPECT_EQ(path, c.readsSettingsFile ? "/from/file.id" : "/from/registry.id");
   }
 }
 

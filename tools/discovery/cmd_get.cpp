@@ -5,6 +5,7 @@
 #include <string>
 
 #include "discovery/snmp/dev_snmp.h"
+#include "snmpsettings/id_file.h"
 #include "tools/discovery/command.h"
 
 namespace {
@@ -73,13 +74,16 @@ int RunGet(std::span<char*> args) {
   CDevSnmp request(oid.c_str(), timeout, address.c_str(), v3 ? 3 : 1);
   if (v3) {
     if (user.empty()) return tool::UsageError("get", "--v3 needs --user");
-    long authCode = auth == "md5" ? 1 : auth == "sha" ? 2 : 0;
-    long privCode = priv.empty() ? 1 : priv == "des" ? 2 : priv == "aes" ? 4 : 0;
-    if (authCode == 0) return tool::UsageError("get", "--auth must be md5 or sha");
-    if (privCode == 0) return tool::UsageError("get", "--priv must be des or aes");
-    const int level = privCode == 1 ? 2 : 3;
-    request.PopulateV3Parameters("", privPass.c_str(), user.c_str(), authPass.c_str(), context.c_str(), "", 3, level,
-                                 1, authCode, privCode);
+    snmpsettings::V3Credentials credentials;
+    credentials.authProtocol = auth == "md5" ? 1 : auth == "sha" ? 2 : 0;
+    credentials.privProtocol = priv.empty() ? 1 : priv == "des" ? 2 : priv == "aes" ? 4 : 0;
+    if (credentials.authProtocol == 0) return tool::UsageError("get", "--auth must be md5 or sha");
+    if (credentials.privProtocol == 0) return tool::UsageError("get", "--priv must be des or aes");
+    credentials.context = context;
+    credentials.userName = user;
+    credentials.authPassword = authPass;
+    credentials.privPassword = privPass;
+    snmpsettings::ApplyV3Credentials(request, credentials);
   } else {
     request.SetReadCommunity(community.c_str());
   }

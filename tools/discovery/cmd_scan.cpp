@@ -248,31 +248,17 @@ int RunScan(std::span<char*> args) {
   }
   state.bIpv6Os = discovery::Ipv6OsSupported(g_nAppType, moduleLoaded, discovery::SystemMajorVersion());
 
-  std::string key = moduleLoaded ? LDDM::GetDiscoveryModule()->GetModuleKey() : "";
-  bool iniHost = !moduleHost || key == "WIA" || key == "PD" || key == "FAX";
   int versionCode = 1;
   std::string idFilePath;
   if (!moduleHost || moduleLoaded) {
-    CSNMPRegistry settings(g_nAppType);
-    bool read = iniHost ? settings.ReadIniSettings(versionCode, idFilePath)
-                        : settings.ReadRegistrySettings(versionCode, idFilePath);
+    bool read = snmpsettings::ReadDiscoverySnmpSettings(g_nAppType, versionCode, idFilePath);
     if (!read || (versionCode != 1 && versionCode != 3 && versionCode != 13)) versionCode = 1;
   }
   state.nVersionChoice = versionCode;
   if (versionCode == 3 || versionCode == 13) {
-    snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(language.handle());
-    snmpsettings::V3Credentials credentials;
-    if (cipher.loaded() && cipher.DecryptIDFile(idFilePath, credentials)) {
-      state.credentials.bIdValid = true;
-      state.credentials.tag = credentials.context;
-      state.credentials.userName = credentials.userName;
-      state.credentials.authPassword = credentials.authPassword;
-      state.credentials.privPassword = credentials.privPassword;
-      state.credentials.authProtocol = credentials.authProtocol;
-      state.credentials.privProtocol = credentials.privProtocol;
-    } else {
+    state.credentials.bIdValid = snmpsettings::ReadIdFile(idFilePath, state.credentials, language.handle());
+    if (!state.credentials.bIdValid)
       std::fprintf(stderr, "discovery scan: the ID file could not be read; SNMPv3 devices are skipped\n");
-    }
   }
   std::fprintf(stderr, "discovery scan: host %d, SNMP version %d, IPv4 range %s - %s\n", g_nAppType,
                state.nVersionChoice, state.ipRangeFrom.get_printable(), state.ipRangeTo.get_printable());
