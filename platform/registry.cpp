@@ -41,9 +41,10 @@ struct RegKey {
 
 namespace {
 
-// Constant-initialised, so they are usable from any other static initialiser.
-constinit RegKey g_userRoot(Hive::User, true);
-constinit RegKey g_machineRoot(Hive::Machine, true);
+// Constant-initialised (where the compiler can), so they are usable from any
+// other static initialiser.
+DISCOVERY_CONSTINIT_STRING RegKey g_userRoot(Hive::User, true);
+DISCOVERY_CONSTINIT_STRING RegKey g_machineRoot(Hive::Machine, true);
 
 constexpr int kBusyTimeoutMs = 15000;
 

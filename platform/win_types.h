@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+// `constinit` for objects that hold a std::string: GCC evaluates libstdc++'s
+// constexpr string at compile time, clang 14 (the fuzz build) cannot, and
+// there the objects are initialised dynamically instead.
+#if defined(__clang__)
+#define DISCOVERY_CONSTINIT_STRING
+#else
+#define DISCOVERY_CONSTINIT_STRING constinit
+#endif
+
 namespace platform {
 
 using DWORD = std::uint32_t;

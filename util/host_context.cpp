@@ -3,6 +3,8 @@
 // read by the discovery workers only while the dialog keeps them unchanged.
 #include "util/host_context.h"
 
+#include "platform/win_types.h"
+
 #include <map>
 #include <mutex>
 
@@ -11,7 +13,7 @@
 // still to be constructed.
 constinit std::int32_t g_nAppType = 0;
 constinit std::uint8_t g_bSnmpV3Support = 0;
-constinit std::string g_strCommunityName;
+DISCOVERY_CONSTINIT_STRING std::string g_strCommunityName;
 
 namespace host {
 
