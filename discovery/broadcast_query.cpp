@@ -8,6 +8,7 @@
 #include "module/discovery_module.h"
 #include "platform/registry.h"
 #include "snmpsettings/id_file.h"
+#include "snmpsettings/settings_store.h"
 #include "util/address_text.h"
 #include "util/host_context.h"
 
@@ -50,13 +51,8 @@ int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, la
   return ControllerModelType(get, appType, ModelTexts::FromLanguage(language));
 }
 
-bool ModuleChecksCommunity() {
-  LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
-}
-
 std::optional<std::string> RequestCommunity(std::int32_t appType) {
-  if (appType != host::kModuleIdentified || !ModuleChecksCommunity() || g_strCommunityName.empty())
+  if (!snmpsettings::HostChecksCommunity(appType) || g_strCommunityName.empty())
     return std::nullopt;
   return Cut(g_strCommunityName);
 }

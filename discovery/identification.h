@@ -118,9 +118,6 @@ std::optional<std::string> RequestCommunity(std::int32_t appType);
 // The community of a broadcast pass: as RequestCommunity, else "public".
 std::string PassCommunity(std::int32_t appType);
 
-// True when the module's resource entry "SNMPCOMMNAME" is 1.
-bool ModuleChecksCommunity();
-
 // The display form of a queried address: IPv6 text in its display form
 // (a zone is kept), everything else as it is; cut at 259 bytes.
 std::string DisplayAddress(const std::string& address);

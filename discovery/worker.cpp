@@ -14,6 +14,7 @@
 #include "discovery/identification.h"
 #include "discovery/snmp/broadcast.h"
 #include "platform/trace.h"
+#include "snmpsettings/settings_store.h"
 #include "util/address_text.h"
 #include "util/host_context.h"
 
@@ -189,7 +190,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
         // an address that both passes found once.
         pass(Transport::kIpv4, version, false);
         pass(Transport::kIpv4, version, false);
-      } else if (version == 3 || ModuleChecksCommunity()) {
+      } else if (version == 3 || snmpsettings::ModuleChecksCommunity()) {
         pass(Transport::kIpv4, version, false);
       }
     }

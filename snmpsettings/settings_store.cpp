@@ -165,6 +165,15 @@ bool DiscoveryReadsIniFile(std::int32_t appType) {
   return module && IsCredentialFileModuleKey(module->GetModuleKey());
 }
 
+bool ModuleChecksCommunity() {
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
+}
+
+bool HostChecksCommunity(std::int32_t appType) {
+  return appType == host::kModuleIdentified && ModuleChecksCommunity();
+}
+
 bool CommunityInRegistry() {
   if (g_nAppType != host::kModuleIdentified) return false;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();

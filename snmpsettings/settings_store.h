@@ -83,6 +83,11 @@ bool DiscoveryReadsIniFile(std::int32_t appType);
 // The community of a module-identified host whose settings live in the
 // registry is written to the registry (the community key).
 bool CommunityInRegistry();
+// True when the module configuration's resource entry "SNMPCOMMNAME" is 1:
+// its host asks devices with the user's community name.
+bool ModuleChecksCommunity();
+// The same for a host: only a module-identified host (`appType` -1) does.
+bool HostChecksCommunity(std::int32_t appType);
 
 // The current user's community name from the settings file; "public" when
 // none is stored, "NULL" when the profile folder cannot be expanded.

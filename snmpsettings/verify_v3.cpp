@@ -10,7 +10,6 @@
 #include <filesystem>
 
 #include "discovery/snmp/dev_snmp.h"
-#include "module/discovery_module.h"
 #include "platform/trace.h"
 #include "snmpsettings/id_file.h"
 #include "snmpsettings/settings_store.h"
@@ -42,12 +41,9 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
   }
 
   CDevSnmp request(kVerificationOid, kTimeoutSeconds, address.c_str(), kSnmpV3);
-  if (g_nAppType == host::kModuleIdentified) {
-    const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-    if (module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1) {
-      const std::string community = snmpsettings::ReadCommNameFromIniFile();
-      if (!community.empty()) request.SetReadCommunity(community.c_str());
-    }
+  if (snmpsettings::HostChecksCommunity(g_nAppType)) {
+    const std::string community = snmpsettings::ReadCommNameFromIniFile();
+    if (!community.empty()) request.SetReadCommunity(community.c_str());
   }
   snmpsettings::ApplyV3Credentials(request, credentials);
   const bool answered = StartsWithLetterOrDigit(request.SnmpGetPtrToStringValue());

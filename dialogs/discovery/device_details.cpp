@@ -46,7 +46,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   CDevSnmp query(discovery::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
   const int version = label == "V1/V2" ? 1 : 3;
   query.SetSnmpVersion(version);
-  if (ModuleChecksCommunity()) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
+  if (snmpsettings::HostChecksCommunity(m_nAppType)) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
 
   if (version == 3) {
     int code = 0;

@@ -8,7 +8,6 @@
 #include "dialogs/discovery/advanced_settings_handler.h"
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/store/discovery_settings_store.h"
-#include "discovery/identification.h"
 #include "discovery/local_network.h"
 #include "module/discovery_module.h"
 #include "platform/dynamic_library.h"
@@ -22,10 +21,6 @@ using namespace discovery_dialog;
 // The bitmap strips are linked into this library as Qt resources; a static
 // library needs its resources registered by name.
 void LoadDiscoveryImages() { Q_INIT_RESOURCE(discovery_images); }
-
-bool CDiscoveryLocal::ModuleChecksCommunity() const {
-  return IsModuleIdentified() && discovery::ModuleChecksCommunity();
-}
 
 std::string CDiscoveryLocal::HostString(int applicationString, const char* moduleResource) const {
   if (!IsModuleIdentified()) return LoadString(applicationString);

@@ -115,7 +115,6 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   void ShowLink(const std::string& text);
   void ClearDeviceList();
   void StoreLastDiscovered();
-  bool ModuleChecksCommunity() const;
   std::string HostString(int applicationString, const char* moduleResource) const;
   void SaveHostIdFile();
   void UseV1V2IfV3Unavailable();

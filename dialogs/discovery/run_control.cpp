@@ -146,7 +146,7 @@ void CDiscoveryLocal::OnStartStop() {
   if (stopping) StopThreads();
 
   // 1. A community-checking host runs with the user's community.
-  if (IsModuleIdentified() && ModuleChecksCommunity()) g_strCommunityName = snmpsettings::ReadCommNameFromIniFile();
+  if (snmpsettings::HostChecksCommunity(m_nAppType)) g_strCommunityName = snmpsettings::ReadCommNameFromIniFile();
 
   // 2. Module hosts identify devices by their product table.
   if (IsModuleIdentified()) {

@@ -34,7 +34,7 @@ void CDiscoveryLocal::OnOK() {
   if (!platform::ExpandEnvironmentStrings("%USERNAME%", section)) return;
 
   // 5. A community-checking host keeps the user's community in the section.
-  const bool keepCommunity = ModuleChecksCommunity();
+  const bool keepCommunity = snmpsettings::HostChecksCommunity(m_nAppType);
   if (keepCommunity) {
     const bool stored = ::stat(file.c_str(), &info) == 0 &&
                         !platform::ReadProfileString(file, section, "SNMPCommunityName", "", 256).empty();

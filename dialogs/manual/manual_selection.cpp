@@ -40,7 +40,7 @@ void CManualSelection::ShowSnmpSettingsButtonAsHostSays() {
   bool shown = g_bSnmpV3Support == 1;
   if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
     shown = false;
-  else if (host::IsModuleIdentified() && module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1)
+  else if (snmpsettings::HostChecksCommunity(g_nAppType))
     shown = true;
   ShowItem(ids::kSnmpSettings, shown);
 }

@@ -34,12 +34,6 @@ constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kQueryTimeoutSeconds = 3;
 constexpr int kNewRowImage = 2;
 
-bool ModuleKeepsCommunity() {
-  if (!host::IsModuleIdentified()) return false;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
-}
-
 // A device answers when its printer name starts with a letter or a digit.
 bool Answers(CDevSnmp& query) {
   const char* value = query.SnmpGetPtrToStringValue();
@@ -91,7 +85,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   }
 
   CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 3);
-  if (ModuleKeepsCommunity()) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
+  if (snmpsettings::HostChecksCommunity(g_nAppType)) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
   snmpsettings::ApplyV3Credentials(query, stored);
   const std::string checkpoint = CSNMPRegistry(g_nAppType).CheckpointFilePath();
   const auto setUnchanged = [&target](std::uint8_t value) {
@@ -189,7 +183,7 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
   snmpsettings::ReadDiscoverySnmpSettings(g_nAppType, version, idFile);
   if (version == snmpsettings::kCodeV3) {
     if (!CheckV3Device(target, typed, idFile)) return false;
-  } else if (ModuleKeepsCommunity()) {
+  } else if (snmpsettings::HostChecksCommunity(g_nAppType)) {
     if (!CheckCommunityDevice(target, typed, communityAtOpen)) return false;
   }
 

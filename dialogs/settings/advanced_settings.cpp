@@ -3,7 +3,6 @@
 
 #include "dialogs/common/list_view.h"
 #include "discovery/discovered_device.h"
-#include "module/discovery_module.h"
 #include "snmpsettings/id_file.h"
 #include "snmpsettings/settings_store.h"
 #include "snmpsettings/snmp_registry.h"
@@ -62,12 +61,6 @@ void RecheckV3Rows(const AdvancedSettingsTarget& target) {
     snmpsettings::SyncLastSelectedIdFile(static_cast<int>(snmpsettings::CheckpointMode::Save));
     ++row;
   }
-}
-
-bool ChecksCommunity(const discovery::DiscoveryRunState& state) {
-  if (!state.IsModuleIdentified()) return false;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
 }
 
 }  // namespace
@@ -130,7 +123,7 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
     registry.ReadIniSettings(versionCode, idFilePath);
   else
     registry.ReadRegistrySettings(versionCode, idFilePath);
-  if (versionCode != snmpsettings::kCodeV3 && ChecksCommunity(state) && target.devices &&
+  if (versionCode != snmpsettings::kCodeV3 && snmpsettings::HostChecksCommunity(state.m_nAppType) && target.devices &&
       dialog.CommunityAtOpen() != snmpsettings::ReadCommNameFromIniFile())
     target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V1/V2");
   // 8.

@@ -136,7 +136,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   bool snmpShown = g_bSnmpV3Support != 0;
   if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
     snmpShown = false;
-  else if (g_nAppType == -1 && module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1)
+  else if (snmpsettings::HostChecksCommunity(g_nAppType))
     snmpShown = true;
   ShowItem(ids::kSnmpSettings, snmpShown);
 

@@ -32,14 +32,6 @@ constexpr std::size_t kCommunityTextLength = 260;
 constexpr std::array kLabels = {ids::kUserNameLabel, ids::kAuthProtocolLabel, ids::kAuthPasswordLabel,
                                 ids::kPrivProtocolLabel, ids::kPrivPasswordLabel};
 
-// The community variant: a module-identified host whose module asks for
-// the community ("SNMPCOMMNAME" 1).
-bool HostWantsCommunity() {
-  if (!host::IsModuleIdentified()) return false;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
-}
-
 std::string ModuleSnmpCheck() {
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   return module ? module->GetCheckValue("SNMP") : std::string();
@@ -106,7 +98,7 @@ bool CSNMPSettingsDlg::OnInitDialog() {
     return true;
   }
 
-  if (HostWantsCommunity()) {
+  if (HostChecksCommunity(g_nAppType)) {
     CreateCommunityControls();
     m_bFullCommunityLayout =
         UseFullCommunityLayout(ModuleSnmpCheck(), m_cipherLibrary.loaded(), static_cast<bool>(m_v3SupportLibrary));

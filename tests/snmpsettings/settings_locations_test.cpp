@@ -212,4 +212,19 @@ TEST_F(SettingsLocationsTest, DiscoveryReadsTheStoreOfItsHost) {
   }
 }
 
+TEST_F(SettingsLocationsTest, OnlyAModuleHostWhoseModuleSaysSoChecksTheCommunity) {
+  struct Case {
+    std::int32_t commNameEntry;  // -1: missing
+    std::int32_t appType;
+    bool checks;
+  };
+  const Case cases[] = {{1, -1, true}, {0, -1, false}, {2, -1, false}, {-1, -1, false}, {1, 141, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.commNameEntry) + " " + std::to_string(c.appType));
+    UseModule("NC", {{"SNMPCOMMNAME", c.commNameEntry}});
+    EXPECT_EQ(snmpsettings::ModuleChecksCommunity(), c.commNameEntry == 1);
+    EXPECT_EQ(snmpsettings::HostChecksCommunity(c.appType), c.checks);
+  }
+}
+
 }  // namespace

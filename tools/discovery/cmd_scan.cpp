@@ -236,7 +236,7 @@ int RunScan(std::span<char*> args) {
   discovery::InitSearchScope(state);
 
   // What Start does.
-  if (moduleHost && discovery::ModuleChecksCommunity()) g_strCommunityName = snmpsettings::ReadCommNameFromIniFile();
+  if (snmpsettings::HostChecksCommunity(g_nAppType)) g_strCommunityName = snmpsettings::ReadCommNameFromIniFile();
   if (moduleHost) {
     if (moduleLoaded) state.m_bControllerSearch = 5;
     for (auto flag : discovery::FamilySelection::ProductFamilyFlags()) state.families.*flag = false;
