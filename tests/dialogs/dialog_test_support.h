@@ -26,10 +26,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogs/common/application.h"
 #include "dialogs/common/dialog.h"
 #include "dialogs/common/layout.h"
+#include "platform/message_box.h"
 
 namespace ui_test {
 
@@ -92,6 +94,21 @@ int RunModal(Dialog& dialog, std::function<void(Dialog&)> script) {
   OnNextModal([&dialog, script = std::move(script)](QDialog&) { script(dialog); }, nullptr);
   return dialog.DoModal();
 }
+
+// Records the message boxes shown while it lives; none of them waits.
+struct MessageBoxRecorder {
+  std::vector<platform::MessageBoxCall> calls;
+  platform::MessageBoxObserver previous;
+  MessageBoxRecorder() {
+    previous = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
+      calls.push_back(call);
+      return platform::IDOK;
+    });
+  }
+  ~MessageBoxRecorder() { platform::SetMessageBoxObserver(previous); }
+  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+};
 
 inline QWidget* Control(const QWidget* dialog, int id) { return ui::FindControl(dialog, id); }
 

@@ -24,17 +24,7 @@ namespace discovery_test {
 
 namespace ids = discovery_dialog;
 
-struct MessageBoxRecorder {
-  std::vector<platform::MessageBoxCall> calls;
-  platform::MessageBoxObserver previous;
-  MessageBoxRecorder() {
-    previous = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
-      calls.push_back(call);
-      return platform::IDOK;
-    });
-  }
-  ~MessageBoxRecorder() { platform::SetMessageBoxObserver(previous); }
-};
+using ui_test::MessageBoxRecorder;
 
 struct BrowserRecorder {
   std::vector<QString> opened;

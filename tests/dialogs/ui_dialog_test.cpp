@@ -48,18 +48,7 @@ class SmallDialog : public ui::CDialog {
   }
 };
 
-// Records the message boxes shown while it lives.
-struct MessageBoxRecorder {
-  std::vector<platform::MessageBoxCall> calls;
-  platform::MessageBoxObserver previous;
-  MessageBoxRecorder() {
-    previous = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
-      calls.push_back(call);
-      return platform::IDOK;
-    });
-  }
-  ~MessageBoxRecorder() { platform::SetMessageBoxObserver(previous); }
-};
+using ui_test::MessageBoxRecorder;
 
 TEST(ModalDialog, EndsThroughItsButtonsAndHooks) {
   ASSERT_NE(ui_test::App(), nullptr);

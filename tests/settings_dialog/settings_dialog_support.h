@@ -1,17 +1,11 @@
-// What the discovery settings dialog tests share: a private home, the built
-// language library, the message boxes a test saw, the host context put back
-// afterwards, values as a discovery dialog would hand them in, and clicks
-// where a user would make them.
+// What the discovery settings dialog tests share: the host dialog context
+// (see host_dialog_support.h) with the module configuration put back
+// afterwards, and values as a discovery dialog would hand them in.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QRadioButton>
-#include <QTest>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,12 +14,8 @@
 #include "dialogs/settings/local_discovery_cfg_dlg.h"
 #include "module/discovery_module.h"
 #include "platform/message_box.h"
-#include "snmpsettings/id_file.h"
-#include "snmpsettings/snmp_registry.h"
-#include "tests/dialogs/dialog_test_support.h"
-#include "tests/support/temp_environment.h"
+#include "tests/dialogs/host_dialog_support.h"
 #include "util/host_context.h"
-#include "util/language_library.h"
 
 namespace settings_test {
 
@@ -33,31 +23,12 @@ namespace ids = settings_dialog::ids;
 namespace strings = settings_dialog::strings;
 using settings_dialog::DiscoverySettingsValues;
 
-constexpr int kCipherLibraryString = 224;
-
-// The host context of one test, set on construction and put back on
-// destruction (a plain class, so lab test bodies can make one too).
-class SettingsContext {
+// The host context of one test: the discovery host 141 unless a test makes
+// it a module host.
+class SettingsContext : public ui_test::HostDialogContext {
  public:
-  SettingsContext() {
-    if (!ui_test::App()) ADD_FAILURE() << "no QApplication";
-    if (!language_.loaded()) ADD_FAILURE() << "the language library must be built beside the test";
-    previousObserver_ = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
-      messages_.push_back(call);
-      return platform::IDOK;
-    });
-    ClearModule();
-    g_nAppType = 141;
-    g_bSnmpV3Support = 1;
-  }
-  ~SettingsContext() {
-    platform::SetMessageBoxObserver(previousObserver_);
-    ClearModule();
-    g_nAppType = 0;
-    g_bSnmpV3Support = 0;
-  }
-  SettingsContext(const SettingsContext&) = delete;
-  SettingsContext& operator=(const SettingsContext&) = delete;
+  SettingsContext() : HostDialogContext(141) { ClearModule(); }
+  ~SettingsContext() { ClearModule(); }
 
   // Makes the process a module-identified host with the built language and
   // cipher libraries and the given check values and resource entries.
@@ -66,7 +37,7 @@ class SettingsContext {
     LDDM::CDiscoveryModule& module = *LDDM::GetDiscoveryModule();
     module.ModuleKey = "NC";
     module.LangDLLPath32 = lang::kDefaultLibrary;
-    module.GetResIDs()->SetResID("BLOWFISH", kCipherLibraryString);
+    module.GetResIDs()->SetResID("BLOWFISH", ui_test::kCipherLibraryString);
     for (const auto& [key, value] : checks) module.GetChecks()->SetCheckValue(key, value);
     for (const auto& [key, id] : resIds) module.GetResIDs()->SetResID(key, id);
     g_nAppType = host::kModuleIdentified;
@@ -97,8 +68,6 @@ class SettingsContext {
     for (const char* key : {"SNMP_SUPPORT", "OSVERSION", "IPX"}) module.GetChecks()->SetCheckValue(key, "");
   }
 
-  std::string Text(int number) const { return language_.text(number); }
-
   // The values of a machine with IPv4 and IPv6, searching both over the
   // local subnet, for host `appType`.
   static DiscoverySettingsValues Values(std::int32_t appType) {
@@ -126,32 +95,6 @@ class SettingsContext {
   }
   void ClearMessages() { messages_.clear(); }
 
-  // ID files of the current host.
-  static std::string HostIdFile() { return CSNMPRegistry(g_nAppType).IdFilePath(); }
-  static std::string CheckpointFile() { return CSNMPRegistry(g_nAppType).CheckpointFilePath(); }
-  void WriteIdFile(const std::string& path, const snmpsettings::V3Credentials& credentials) const {
-    ASSERT_TRUE(testing_support::WriteFile(path, ""));  // makes the folder
-    const snmpsettings::CipherLibrary cipher(Text(kCipherLibraryString));
-    ASSERT_TRUE(cipher.loaded());
-    ASSERT_TRUE(cipher.EncryptIDFile(path, credentials));
-  }
-
-  // Clicks button `id` where a user would: a radio button or check box
-  // takes the click on its indicator.
-  static void Click(const QWidget* dialog, int id) {
-    auto* button = ui_test::ControlAs<QAbstractButton>(dialog, id);
-    ASSERT_NE(button, nullptr) << "no button " << id;
-    ASSERT_TRUE(button->isEnabled()) << "button " << id << " is disabled";
-    const bool indicator = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
-    QTest::mouseClick(button, Qt::LeftButton, {}, indicator ? QPoint(6, button->height() / 2) : QPoint());
-  }
-
-  static void SetText(const QWidget* dialog, int id, const std::string& text) {
-    auto* edit = ui_test::ControlAs<QLineEdit>(dialog, id);
-    ASSERT_NE(edit, nullptr) << "no edit " << id;
-    edit->setText(QString::fromStdString(text));
-  }
-
   // The texts and checks of the product list's rows.
   static std::vector<std::pair<std::string, bool>> Rows(const CLocalDiscoveryCfgDlg& dialog) {
     std::vector<std::pair<std::string, bool>> rows;
@@ -160,13 +103,6 @@ class SettingsContext {
       rows.emplace_back(list->item(i)->text().toStdString(), list->item(i)->checkState() == Qt::Checked);
     return rows;
   }
-
-  testing_support::TempEnvironment env_;
-  lang::LanguageLibrary language_{lang::kDefaultLibrary};
-
- private:
-  std::vector<platform::MessageBoxCall> messages_;
-  platform::MessageBoxObserver previousObserver_;
 };
 
 class SettingsDialogTest : public ::testing::Test, public SettingsContext {};
