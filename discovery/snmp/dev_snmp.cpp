@@ -18,9 +18,11 @@
 #include <poll.h>
 #include <syslog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "discovery/snmp/snmp_address.h"
@@ -132,6 +134,37 @@ std::optional<std::string> ValueText(const netsnmp_variable_list* variable) {
   return text;
 }
 
+// Derives the master key Ku of a password (one megabyte of hashing, the bulk
+// of an SNMPv3 GET's CPU time) and keeps the last few so that the GETs of a
+// run, which all use the same credentials, derive it once. Called with
+// g_v3Mutex held; evicted keys are wiped.
+bool DeriveKu(const oid* auth, const std::string& password, u_char* key, size_t* keyLength) {
+  struct Entry {
+    const oid* auth;
+    std::string password;
+    std::vector<u_char> key;
+  };
+  static std::vector<Entry> cache;
+  constexpr std::size_t kCacheSize = 8;
+  for (const Entry& entry : cache)
+    if (entry.auth == auth && entry.password == password && entry.key.size() <= *keyLength) {
+      std::memcpy(key, entry.key.data(), entry.key.size());
+      *keyLength = entry.key.size();
+      return true;
+    }
+  if (generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(password.data()), password.size(),
+                  key, keyLength) != SNMPERR_SUCCESS)
+    return false;  // e.g. a password shorter than eight characters
+  if (cache.size() == kCacheSize) {
+    Entry& oldest = cache.front();
+    std::fill(oldest.password.begin(), oldest.password.end(), '\0');
+    std::fill(oldest.key.begin(), oldest.key.end(), u_char{0});
+    cache.erase(cache.begin());
+  }
+  cache.push_back(Entry{auth, password, std::vector<u_char>(key, key + *keyLength)});
+  return true;
+}
+
 // Removes every USM user of this name, whatever engine it was made for.
 void ForgetUsmUser(const std::string& name) {
   for (usmUser* user = usm_get_userList(); user != nullptr;) {
@@ -230,17 +263,13 @@ std::optional<std::string> CDevSnmp::Get() {
     settings.securityAuthProto = const_cast<oid*>(auth);
     settings.securityAuthProtoLen = USM_AUTH_PROTO_MD5_LEN;
     settings.securityAuthKeyLen = USM_AUTH_KU_LEN;
-    if (generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(authPassword_.data()),
-                    authPassword_.size(), settings.securityAuthKey, &settings.securityAuthKeyLen) != SNMPERR_SUCCESS)
-      return std::nullopt;  // e.g. a password shorter than eight characters
+    if (!DeriveKu(auth, authPassword_, settings.securityAuthKey, &settings.securityAuthKeyLen)) return std::nullopt;
     if (privacy) {
       const oid* priv = privProtocol_ == 2 ? usmDESPrivProtocol : usmAESPrivProtocol;
       settings.securityPrivProto = const_cast<oid*>(priv);
       settings.securityPrivProtoLen = USM_PRIV_PROTO_DES_LEN;
       settings.securityPrivKeyLen = USM_PRIV_KU_LEN;
-      if (generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(privPassword_.data()),
-                      privPassword_.size(), settings.securityPrivKey, &settings.securityPrivKeyLen) != SNMPERR_SUCCESS)
-        return std::nullopt;
+      if (!DeriveKu(auth, privPassword_, settings.securityPrivKey, &settings.securityPrivKeyLen)) return std::nullopt;
     }
     if (!contextName_.empty()) {
       settings.contextName = contextName_.data();
