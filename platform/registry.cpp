@@ -271,20 +271,30 @@ LONG WithHive(HKEY key, bool forWrite, Work&& work) {
   return status;
 }
 
+// The id of the key a value reader looks in: ERROR_FILE_NOT_FOUND when the
+// key does not exist; none (and ERROR_SUCCESS) when the hive has no tables
+// yet, so the key has no values.
+LONG FindKeyOfValues(sqlite3* db, const std::string& foldedPath, std::optional<sqlite3_int64>* id) {
+  int rc = FindKey(db, foldedPath, id);
+  if (rc != SQLITE_OK) return MapError(rc, false);
+  if (!*id) return ERROR_FILE_NOT_FOUND;
+  bool has = false;
+  rc = HasSchema(db, &has);
+  if (rc != SQLITE_OK) return MapError(rc, false);
+  if (!has) id->reset();
+  return ERROR_SUCCESS;
+}
+
 LONG ReadValue(HKEY key, const std::string& valueName, DWORD* type, std::vector<BYTE>* data) {
   return WithHive(key, false, [&](sqlite3* db) -> LONG {
     std::optional<sqlite3_int64> id;
-    int rc = FindKey(db, key->path, &id);
-    if (rc != SQLITE_OK) return MapError(rc, false);
+    const LONG status = FindKeyOfValues(db, key->path, &id);
+    if (status != ERROR_SUCCESS) return status;
     if (!id) return ERROR_FILE_NOT_FOUND;
-    bool has = false;
-    rc = HasSchema(db, &has);
-    if (rc != SQLITE_OK) return MapError(rc, false);
-    if (!has) return ERROR_FILE_NOT_FOUND;
     Statement s(db, "SELECT type, data FROM reg_values WHERE key_id = ?1 AND folded = ?2");
     s.bind(1, *id);
     s.bind(2, Fold(valueName));
-    rc = s.step();
+    const int rc = s.step();
     if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
     if (rc != SQLITE_ROW) return MapError(rc, false);
     *type = static_cast<DWORD>(s.integer(0));
@@ -414,17 +424,13 @@ LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* typ
   if ((name && !nameSize) || (data && !cbData)) return ERROR_INVALID_PARAMETER;
   return WithHive(key, false, [&](sqlite3* db) -> LONG {
     std::optional<sqlite3_int64> id;
-    int rc = FindKey(db, key->path, &id);
-    if (rc != SQLITE_OK) return MapError(rc, false);
-    if (!id) return ERROR_FILE_NOT_FOUND;
-    bool has = false;
-    rc = HasSchema(db, &has);
-    if (rc != SQLITE_OK) return MapError(rc, false);
-    if (!has) return ERROR_NO_MORE_ITEMS;
+    const LONG found = FindKeyOfValues(db, key->path, &id);
+    if (found != ERROR_SUCCESS) return found;
+    if (!id) return ERROR_NO_MORE_ITEMS;
     Statement s(db, "SELECT name, type, data FROM reg_values WHERE key_id = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
     s.bind(1, *id);
     s.bind(2, static_cast<sqlite3_int64>(index));
-    rc = s.step();
+    const int rc = s.step();
     if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
     if (rc != SQLITE_ROW) return MapError(rc, false);
     const std::string storedName = s.text(0);
@@ -511,16 +517,13 @@ LONG RegGetDword(HKEY key, const std::string& valueName, DWORD& value) {
 LONG RegListValues(HKEY key, std::vector<RegValue>& values) {
   return WithHive(key, false, [&](sqlite3* db) -> LONG {
     std::optional<sqlite3_int64> id;
-    int rc = FindKey(db, key->path, &id);
-    if (rc != SQLITE_OK) return MapError(rc, false);
-    if (!id) return ERROR_FILE_NOT_FOUND;
+    const LONG found = FindKeyOfValues(db, key->path, &id);
+    if (found != ERROR_SUCCESS) return found;
     std::vector<RegValue> list;
-    bool has = false;
-    rc = HasSchema(db, &has);
-    if (rc != SQLITE_OK) return MapError(rc, false);
-    if (has) {
+    if (id) {
       Statement s(db, "SELECT name, type, data FROM reg_values WHERE key_id = ?1 ORDER BY id");
       s.bind(1, *id);
+      int rc = SQLITE_OK;
       while ((rc = s.step()) == SQLITE_ROW) list.push_back(RegValue{s.text(0), static_cast<DWORD>(s.integer(1)), s.blob(2)});
       if (rc != SQLITE_DONE) return MapError(rc, false);
     }

@@ -228,6 +228,19 @@ TEST_F(RegistryTest, UserAndMachineHivesAreSeparateFilesThatFollowTheEnvironment
   EXPECT_EQ(RegGetDword(user.get(), "TimeOut", value), ERROR_SUCCESS) << "an open key stays in its hive";
 }
 
+// An empty file is a database without tables: its root exists, with no values.
+TEST_F(RegistryTest, TheRootOfAnEmptyHiveFileHasNoValues) {
+  ASSERT_TRUE(testing_support::WriteFile(UserHiveFile(), ""));
+  std::string text;
+  EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "Anything", text), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegEnumValue(HKEY_CURRENT_USER, 0, nullptr, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  std::vector<RegValue> values{RegValue{}};
+  EXPECT_EQ(RegListValues(HKEY_CURRENT_USER, values), ERROR_SUCCESS);
+  EXPECT_TRUE(values.empty());
+  RegKeyHolder key;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", key.out()), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(RegistryTest, AHiveFileThatIsNotADatabaseIsAnErrorNotACrash) {
   RegKeyHolder good = Create("Software\\Vendor");
   ASSERT_EQ(RegSetString(good.get(), "Name", "value"), ERROR_SUCCESS);
