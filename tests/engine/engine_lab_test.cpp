@@ -5,7 +5,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <dirent.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +22,7 @@
 #include "module/discovery_module.h"
 #include "tests/lab/device_lab.h"
 #include "tests/support/temp_environment.h"
+#include "tests/support/thread_count.h"
 #include "util/host_context.h"
 
 namespace {
@@ -243,23 +243,7 @@ LAB_TEST(EngineLab, ShortPassOnlyDeviceIsMergedAndVersion1ComesFirst, FourDravik
   EXPECT_EQ(order, (std::vector<std::string>{"1s", "1f", "1f", "3s", "3f"}));
 }
 
-// Threads of this process. The first call starts and ends a thread, so
-// that helper threads a runtime starts with the first thread (the thread
-// sanitizer's) are already in the count.
-int ThreadCount() {
-  static const bool warmedUp = [] {
-    std::thread([] {}).join();
-    return true;
-  }();
-  (void)warmedUp;
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(dir);
-  }
-  return count;
-}
+using testing_support::ThreadCount;
 
 LAB_TEST(EngineLab, StopInTheMiddleOfAFullPass, FourDravik()) {
   LabHost host(false);  // 15-second full passes

@@ -3,7 +3,6 @@
 // the one completion per run. Run under the thread sanitizer as well.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "discovery/worker.h"
+#include "tests/support/thread_count.h"
 #include "util/host_context.h"
 
 namespace {
@@ -144,23 +144,7 @@ void Ipv4State(discovery::DiscoveryRunState& state, int appType, int versionChoi
   state.ipRangeTo = "198.18.0.255";
 }
 
-// Threads of this process. The first call starts and ends a thread, so
-// that helper threads a runtime starts with the first thread (the thread
-// sanitizer's) are already in the count.
-int ThreadCount() {
-  static const bool warmedUp = [] {
-    std::thread([] {}).join();
-    return true;
-  }();
-  (void)warmedUp;
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(dir);
-  }
-  return count;
-}
+using testing_support::ThreadCount;
 
 TEST(Worker, BothVersionsRunInOrderAndVersion1IsQueriedFirst) {
   ScriptedNetwork net;
