@@ -9,11 +9,17 @@
 // Qt libraries would instead drop every report with a Qt frame anywhere in
 // either stack, which includes all of our own code that runs under Qt's
 // event loop (slots, timers, modal dialogs).
+// One handover stays invisible: a functor a worker thread posts as a queued
+// call is published through Qt's event queue, whose lock the sanitizer does
+// not see, so its delivery (QObject::event) and its disposal (the queued
+// call event's destructor) appear to race with its construction on the worker.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
 extern "C" __attribute__((used, visibility("default"))) const char* __tsan_default_suppressions() {
   return "called_from_lib:libQt6Core.so\n"
          "called_from_lib:libQt6Gui.so\n"
-         "called_from_lib:libQt6Widgets.so\n";
+         "called_from_lib:libQt6Widgets.so\n"
+         "race:QObject::event\n"
+         "race:QMetaCallEvent::~QMetaCallEvent\n";
 }
