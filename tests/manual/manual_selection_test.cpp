@@ -3,6 +3,7 @@
 // their messages and focus, the address kind chosen at opening, the SNMP
 // settings button, and Cancel's restores.
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <optional>
@@ -175,6 +176,8 @@ TEST_P(ManualSelectionOk, ChecksInOrderWithMessageAndFocus) {
                                        << ui::ControlId(d.focusWidget() ? d.focusWidget()->parentWidget() : nullptr);
     if (c.message == 51) {
       EXPECT_EQ(d.GetItemText(ids::kName), "") << "the blank name is cleared";
+    } else if (auto* edit = ui_test::ControlAs<QLineEdit>(&d, c.focus)) {
+      EXPECT_EQ(edit->selectedText(), edit->text()) << "the refused field is selected whole";
     }
     // Every other field keeps what was typed.
     EXPECT_EQ(d.GetItemText(ids::kLocation), c.location);
