@@ -33,7 +33,7 @@ const ui::DialogTemplate& DiscoverySettingsTemplate() {
           {ControlKind::Button, ids::kSnmpSettings, {7, 196, 76, 14}, 0, 190, "&SNMP Settings"},
           {ControlKind::DefaultButton, ids::kOk, {101, 196, 48, 14}, 0, 4, "OK"},
           {ControlKind::Button, ids::kCancel, {153, 196, 48, 14}, 0, 3, "Cancel"},
-          {ControlKind::Button, ids::kHelp, {205, 196, 48, 14}, 0, 2, "&Help"},
+          {ControlKind::Button, ids::kHelp, {205, 196, 48, 14}, 0, 2, "Help"},
       }};
   return layout;
 }

@@ -381,6 +381,9 @@ TEST_F(SettingsDialogTest, WithoutTheLanguageLibraryOnlyCancelWorks) {
   CLocalDiscoveryCfgDlg dialog(Values(-1));
   const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     ASSERT_EQ(Messages().size(), 1u) << "the opening reports the missing library";
+    // The controls keep the template's own captions.
+    EXPECT_EQ(d.GetItemText(ids::kHelp), "Help");
+    EXPECT_EQ(d.GetItemText(ids::kIpx), "Enable &IPX/SPX Search");
     Click(&d, ids::kListButton);
     EXPECT_FALSE(d.IsListOpen());
     Click(&d, ids::kOk);
