@@ -71,31 +71,31 @@ QString StripMnemonic(const QString& text) {
 
 namespace {
 
-QString TextOf(const ControlSpec& spec, const lang::LanguageLibrary* language) {
-  if (spec.textString > 0 && language && language->loaded()) {
-    const std::string text = language->text(spec.textString);
+QString TextOf(const ControlSpec& entry, const lang::LanguageLibrary* language) {
+  if (entry.textString > 0 && language && language->loaded()) {
+    const std::string text = language->text(entry.textString);
     if (!text.empty()) return QString::fromStdString(text);
   }
-  return QString::fromUtf8(spec.templateText ? spec.templateText : "");
+  return QString::fromUtf8(entry.templateText ? entry.templateText : "");
 }
 
-QWidget* CreateControl(QWidget* dialog, const ControlSpec& spec, const QString& text, QButtonGroup*& radioGroup) {
-  switch (spec.kind) {
+QWidget* CreateControl(QWidget* dialog, const ControlSpec& entry, const QString& text, QButtonGroup*& radioGroup) {
+  switch (entry.kind) {
     case ControlKind::StaticText:
     case ControlKind::Picture: {
       auto* label = new QLabel(dialog);
       Qt::Alignment align = Qt::AlignLeft;
-      if (spec.style & style::Center) align = Qt::AlignHCenter;
-      if (spec.style & style::Right) align = Qt::AlignRight;
+      if (entry.style & style::Center) align = Qt::AlignHCenter;
+      if (entry.style & style::Right) align = Qt::AlignRight;
       label->setAlignment(align | Qt::AlignTop);
       label->setTextFormat(Qt::PlainText);
-      if (spec.kind == ControlKind::StaticText) {
+      if (entry.kind == ControlKind::StaticText) {
         label->setWordWrap(true);
         label->setProperty("windowText", text);
-        label->setText((spec.style & style::NoPrefix) ? text : StripMnemonic(text));
+        label->setText((entry.style & style::NoPrefix) ? text : StripMnemonic(text));
       }
-      if (spec.style & style::Border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
-      if (spec.style & style::Sunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      if (entry.style & style::Border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+      if (entry.style & style::Sunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       return label;
     }
     case ControlKind::LinkStatic: {
@@ -105,15 +105,15 @@ QWidget* CreateControl(QWidget* dialog, const ControlSpec& spec, const QString& 
     }
     case ControlKind::EtchedLine: {
       auto* line = new QFrame(dialog);
-      line->setFrameShape(spec.rect.height > spec.rect.width ? QFrame::VLine : QFrame::HLine);
+      line->setFrameShape(entry.rect.height > entry.rect.width ? QFrame::VLine : QFrame::HLine);
       line->setFrameShadow(QFrame::Sunken);
       return line;
     }
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(dialog);
-      if (spec.style & style::Password) edit->setEchoMode(QLineEdit::Password);
-      if (spec.style & style::ReadOnly) edit->setReadOnly(true);
-      if (spec.style & style::Number)
+      if (entry.style & style::Password) edit->setEchoMode(QLineEdit::Password);
+      if (entry.style & style::ReadOnly) edit->setReadOnly(true);
+      if (entry.style & style::Number)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
       edit->setText(text);
       return edit;
@@ -122,7 +122,7 @@ QWidget* CreateControl(QWidget* dialog, const ControlSpec& spec, const QString& 
     case ControlKind::DefaultButton: {
       auto* button = new QPushButton(text, dialog);
       button->setAutoDefault(false);
-      button->setDefault(spec.kind == ControlKind::DefaultButton);
+      button->setDefault(entry.kind == ControlKind::DefaultButton);
       return button;
     }
     case ControlKind::CheckBox: {
@@ -146,13 +146,13 @@ QWidget* CreateControl(QWidget* dialog, const ControlSpec& spec, const QString& 
     }
     case ControlKind::ComboBox: {
       auto* combo = new QComboBox(dialog);
-      combo->setEditable(!(spec.style & style::DropDownList));
+      combo->setEditable(!(entry.style & style::DropDownList));
       return combo;
     }
     case ControlKind::ListView: {
       auto* list = new ReportListView(dialog);
-      if (!(spec.style & style::SingleSelection)) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-      list->setFrameShape((spec.style & style::Border) ? QFrame::StyledPanel : QFrame::NoFrame);
+      if (!(entry.style & style::SingleSelection)) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      list->setFrameShape((entry.style & style::Border) ? QFrame::StyledPanel : QFrame::NoFrame);
       return list;
     }
     case ControlKind::CheckList: {
@@ -183,21 +183,21 @@ DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, c
 
   QButtonGroup* radioGroup = nullptr;
   std::vector<QWidget*> groupBoxes;
-  for (const ControlSpec& spec : dialogTemplate.controls) {
+  for (const ControlSpec& entry : dialogTemplate.controls) {
     // A control with the group style ends the radio group before it.
-    if (spec.style & style::Group) radioGroup = nullptr;
-    QWidget* control = CreateControl(dialog, spec, TextOf(spec, language), radioGroup);
-    control->setProperty(kControlIdProperty, spec.id);
+    if (entry.style & style::Group) radioGroup = nullptr;
+    QWidget* control = CreateControl(dialog, entry, TextOf(entry, language), radioGroup);
+    control->setProperty(kControlIdProperty, entry.id);
     control->setFont(font);
-    QRect rect = units.toPixels(spec.rect);
+    QRect rect = units.toPixels(entry.rect);
     // A combo box's template height includes its drop-down list; the closed box
     // takes the height its style asks for.
-    if (spec.kind == ControlKind::ComboBox) rect.setHeight(control->sizeHint().height());
+    if (entry.kind == ControlKind::ComboBox) rect.setHeight(control->sizeHint().height());
     control->setGeometry(rect);
-    if (spec.style & style::Disabled) control->setEnabled(false);
-    if (spec.style & style::Hidden) control->hide();
-    if (spec.style & style::NoTabStop) control->setFocusPolicy(Qt::ClickFocus);
-    if (spec.kind == ControlKind::GroupBox) groupBoxes.push_back(control);
+    if (entry.style & style::Disabled) control->setEnabled(false);
+    if (entry.style & style::Hidden) control->hide();
+    if (entry.style & style::NoTabStop) control->setFocusPolicy(Qt::ClickFocus);
+    if (entry.kind == ControlKind::GroupBox) groupBoxes.push_back(control);
   }
   // Frames go behind the controls they surround.
   for (QWidget* group : groupBoxes) group->lower();

@@ -83,13 +83,13 @@ TEST(DialogLayout, EveryControlIsAWidgetOfItsKindAtItsPixelRectangle) {
     EXPECT_STREQ(control->metaObject()->className(), kind.className) << kind.id;
     EXPECT_EQ(ui::ControlId(control), kind.id);
   }
-  for (const ui::ControlSpec& spec : SampleTemplate().controls) {
-    if (spec.kind == ControlKind::ComboBox) continue;  // closed height comes from the style
-    const QRect expected(static_cast<int>(std::lround(spec.rect.x * units.baseX / 4.0)),
-                         static_cast<int>(std::lround(spec.rect.y * units.baseY / 8.0)),
-                         static_cast<int>(std::lround(spec.rect.width * units.baseX / 4.0)),
-                         static_cast<int>(std::lround(spec.rect.height * units.baseY / 8.0)));
-    EXPECT_EQ(ui::FindControl(&dialog, spec.id)->geometry(), expected) << spec.id;
+  for (const ui::ControlSpec& entry : SampleTemplate().controls) {
+    if (entry.kind == ControlKind::ComboBox) continue;  // closed height comes from the style
+    const QRect expected(static_cast<int>(std::lround(entry.rect.x * units.baseX / 4.0)),
+                         static_cast<int>(std::lround(entry.rect.y * units.baseY / 8.0)),
+                         static_cast<int>(std::lround(entry.rect.width * units.baseX / 4.0)),
+                         static_cast<int>(std::lround(entry.rect.height * units.baseY / 8.0)));
+    EXPECT_EQ(ui::FindControl(&dialog, entry.id)->geometry(), expected) << entry.id;
   }
   EXPECT_EQ(ui::FindControl(&dialog, 4242), nullptr);
 }
