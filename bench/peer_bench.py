@@ -219,9 +219,8 @@ def write_table(results, path, command, args):
               "- cups snmp ends after a fixed wait of about 2 s whatever N is, and lists what it "
               "identified by then: its times are those of an incomplete list when it reports fewer "
               "than N.",
-              "- ours v3 is CPU-bound: every identification GET is a new SNMPv3 session (see the CPU "
-              "column, about 24 ms per device at N = 250), which is where its last-device time leaves "
-              "the bound as N grows.",
+              "- ours v3: every identification GET is a new SNMPv3 session (one engine discovery "
+              "exchange and the GET); a password's master key is derived once per run, not once per GET.",
               "- CPU times have GNU time's resolution of 10 ms.",
               "", "Plot: [peers.png](peers.png). Raw runs: [peers.json](peers.json).", ""]
     with open(path, "w") as f:
