@@ -13,4 +13,8 @@ fuzz_seconds=${DISCOVERY_FUZZ_SECONDS:-30}
 if (( fuzz_seconds > 0 )); then
   FUZZ_SECONDS=$fuzz_seconds ./scripts/fuzz-smoke.sh
 fi
-ctest --preset default "$@"
+# As many tests at once as there are cores, at most eight: the lab tests'
+# timing checks assume they are not starved of CPU.
+jobs=$(nproc)
+(( jobs <= 8 )) || jobs=8
+ctest --preset default -j "$jobs" "$@"
