@@ -13,6 +13,10 @@
 // call is published through Qt's event queue, whose lock the sanitizer does
 // not see, so its delivery (QObject::event) and its disposal (the queued
 // call event's destructor) appear to race with its construction on the worker.
+// A host that loads libDiscovery.so with dlopen adds two more uninstrumented
+// parties: glib (Qt's event dispatcher allocates through it on Qt's threads)
+// and the dynamic loader, which allocates and frees the dynamic TLS of a
+// dlopened library on thread start and exit.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
@@ -20,6 +24,8 @@ extern "C" __attribute__((used, visibility("default"))) const char* __tsan_defau
   return "called_from_lib:libQt6Core.so\n"
          "called_from_lib:libQt6Gui.so\n"
          "called_from_lib:libQt6Widgets.so\n"
+         "called_from_lib:libglib-2.0.so.0\n"
+         "called_from_lib:ld-linux-x86-64.so.2\n"
          "race:QObject::event\n"
          "race:QMetaCallEvent::~QMetaCallEvent\n";
 }
