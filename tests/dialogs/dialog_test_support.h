@@ -17,10 +17,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -122,12 +126,22 @@ inline bool IsEnabled(const QWidget* dialog, int id) {
   return control && control->isEnabled();
 }
 
-// Clicks button `id` (fails the test when there is none or it is disabled).
+// Clicks button `id` where a user would (fails the test when there is none
+// or it is disabled). A radio button or check box only takes a click on its
+// indicator or its text, so those are clicked at the middle of their
+// indicator; a click in the middle of a wide one would be silently lost.
 inline void Click(const QWidget* dialog, int id) {
   auto* button = ControlAs<QAbstractButton>(dialog, id);
   ASSERT_NE(button, nullptr) << "no button " << id;
   ASSERT_TRUE(button->isEnabled()) << "button " << id << " is disabled";
-  QTest::mouseClick(button, Qt::LeftButton);
+  QPoint where;  // null: the middle of the control
+  QStyleOptionButton option;
+  option.initFrom(button);
+  if (qobject_cast<QRadioButton*>(button))
+    where = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).center();
+  else if (qobject_cast<QCheckBox*>(button))
+    where = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
+  QTest::mouseClick(button, Qt::LeftButton, {}, where);
 }
 
 // Types `text` into control `id` (an edit or anything that takes keys).

@@ -51,16 +51,7 @@ constexpr int kRegistryBaseString = 139;
 constexpr std::int32_t kRegistryHost = 134;
 constexpr std::int32_t kIniFileHost = 141;
 
-// Clicks button `id` where a user would: a radio button or check box only
-// takes a click on its indicator or text, so those are clicked at their
-// indicator rather than in the middle of the control.
-void Click(const QWidget* dialog, int id) {
-  auto* button = ui_test::ControlAs<QAbstractButton>(dialog, id);
-  ASSERT_NE(button, nullptr) << "no button " << id;
-  ASSERT_TRUE(button->isEnabled()) << "button " << id << " is disabled";
-  const bool indicator = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
-  QTest::mouseClick(button, Qt::LeftButton, {}, indicator ? QPoint(6, button->height() / 2) : QPoint());
-}
+using ui_test::Click;
 
 // Sends one key press that produces `character` (QTest types Latin-1 only).
 void TypeCharacter(QWidget* control, const QString& character) {
