@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "discovery/identification.h"
-#include "discovery/snmp/dev_snmp.h"
-#include "module/discovery_module.h"
-#include "snmpsettings/id_file.h"
-#include "snmpsettings/settings_store.h"
-#include "snmpsettings/snmp_registry.h"
+#include "engine/identification.h"
+#include "snmp/snmp_get.h"
+#include "module/module_model.h"
+#include "store/id_file.h"
+#include "store/snmp_settings_store.h"
+#include "store/snmp_registry.h"
 #include "tests/lab/device_lab.h"
 #include "util/host_context.h"
 #include "util/language_library.h"

@@ -1,7 +1,7 @@
 // The exports that answer without a dialog: the printer address of older
 // hosts (always empty) and whether the device at an address is a compatible
 // controller.
-#include "discovery/identification.h"
+#include "engine/identification.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
 #include "util/host_context.h"

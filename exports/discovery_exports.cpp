@@ -11,7 +11,7 @@
 //   4. run CDiscoveryLocal modally, release the guard, return 1.
 #include <cstdint>
 
-#include "dialogs/discovery/discovery_local.h"
+#include "dialogs/discovery/discovery_dialog.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
 #include "util/host_context.h"

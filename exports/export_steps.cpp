@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <array>
 
-#include "dialogs/common/application.h"
-#include "module/discovery_module.h"
+#include "ui/application.h"
+#include "module/module_model.h"
 #include "platform/locations.h"
 #include "platform/printer_data.h"
 #include "util/language_library.h"

@@ -7,7 +7,7 @@
 
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
-#include "snmpsettings/dialog/snmp_settings_dlg.h"
+#include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "util/host_context.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "module/module_xml_writer.h"
+#include "module/xml_writer.h"
 #include "platform/message_box.h"
 
 namespace fuzzing {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "module/discovery_module.h"
+#include "module/module_model.h"
 
 namespace fuzzing {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "module/discovery_module.h"
+#include "module/module_model.h"
 #include "util/host_context.h"
 
 namespace lang {

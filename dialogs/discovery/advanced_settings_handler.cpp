@@ -2,7 +2,7 @@
 // exchange's target.
 #include "dialogs/discovery/advanced_settings_handler.h"
 
-#include "dialogs/discovery/discovery_local.h"
+#include "dialogs/discovery/discovery_dialog.h"
 
 namespace discovery_dialog {
 

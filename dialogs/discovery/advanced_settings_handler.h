@@ -1,11 +1,11 @@
 // The Advanced button (3) of the discovery dialog: runs the exchange with the
-// discovery settings dialog (dialogs/settings/advanced_settings.h) on the
+// discovery settings dialog (dialogs/discovery_settings/advanced_settings.h) on the
 // dialog's run state and device list. Fits CDiscoveryLocal::m_onAdvanced:
 //
 //   dialog.m_onAdvanced = discovery_dialog::OnAdvancedSettings;
 #pragma once
 
-#include "dialogs/settings/advanced_settings.h"
+#include "dialogs/discovery_settings/advanced_settings.h"
 
 class CDiscoveryLocal;
 

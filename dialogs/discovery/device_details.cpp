@@ -3,13 +3,13 @@
 // OK is enabled once the query has ended; every other change of the list
 // disables it.
 #include "dialogs/discovery/discovery_layout.h"
-#include "dialogs/discovery/discovery_local.h"
-#include "discovery/identification.h"
-#include "discovery/local_network.h"
-#include "discovery/snmp/dev_snmp.h"
-#include "module/discovery_module.h"
-#include "snmpsettings/settings_store.h"
-#include "snmpsettings/snmp_registry.h"
+#include "dialogs/discovery/discovery_dialog.h"
+#include "engine/identification.h"
+#include "engine/local_network.h"
+#include "snmp/snmp_get.h"
+#include "module/module_model.h"
+#include "store/snmp_settings_store.h"
+#include "store/snmp_registry.h"
 #include "util/host_context.h"
 
 using namespace discovery_dialog;

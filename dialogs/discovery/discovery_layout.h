@@ -2,7 +2,7 @@
 // it shows, and the columns of the device list.
 #pragma once
 
-#include "dialogs/common/layout.h"
+#include "ui/layout.h"
 
 namespace discovery_dialog {
 

@@ -1,7 +1,7 @@
 // The Manual Selection button (4): the manual entry flow with this dialog's
 // device list and what the machine offers (see manual_selection_flow.h).
-#include "dialogs/discovery/discovery_local.h"
-#include "dialogs/manual/manual_selection_flow.h"
+#include "dialogs/discovery/discovery_dialog.h"
+#include "dialogs/manual_selection/manual_selection_flow.h"
 
 void CDiscoveryLocal::OnManualSelection() {
   manual::ManualSelectionTarget target;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "discovery/discovered_device.h"
+#include "engine/discovered_device.h"
 
 namespace results {
 

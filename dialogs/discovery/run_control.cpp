@@ -9,11 +9,11 @@
 #include <QEvent>
 
 #include "dialogs/discovery/discovery_layout.h"
-#include "dialogs/discovery/discovery_local.h"
-#include "discovery/local_network.h"
-#include "module/discovery_module.h"
-#include "snmpsettings/settings_store.h"
-#include "snmpsettings/snmp_registry.h"
+#include "dialogs/discovery/discovery_dialog.h"
+#include "engine/local_network.h"
+#include "module/module_model.h"
+#include "store/snmp_settings_store.h"
+#include "store/snmp_registry.h"
 #include "util/host_context.h"
 
 using namespace discovery_dialog;

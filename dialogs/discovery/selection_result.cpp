@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include "dialogs/discovery/discovery_layout.h"
-#include "dialogs/discovery/discovery_local.h"
+#include "dialogs/discovery/discovery_dialog.h"
 #include "dialogs/discovery/result_delivery.h"
-#include "module/discovery_module.h"
+#include "module/module_model.h"
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/profile.h"
-#include "snmpsettings/settings_store.h"
+#include "store/snmp_settings_store.h"
 #include "util/host_context.h"
 
 using namespace discovery_dialog;

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "discovery/identification.h"
-#include "discovery/local_network.h"
-#include "discovery/snmp/broadcast.h"
-#include "discovery/worker.h"
-#include "module/discovery_module.h"
+#include "engine/identification.h"
+#include "engine/local_network.h"
+#include "snmp/broadcast.h"
+#include "engine/worker.h"
+#include "module/module_model.h"
 #include "tests/lab/device_lab.h"
 #include "tests/support/temp_environment.h"
 #include "tests/support/thread_count.h"

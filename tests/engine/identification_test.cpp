@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "discovery/identification.h"
-#include "module/discovery_module.h"
+#include "engine/identification.h"
+#include "module/module_model.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "discovery/identification.h"
-#include "discovery/local_network.h"
-#include "discovery/worker.h"
-#include "module/discovery_module.h"
+#include "engine/identification.h"
+#include "engine/local_network.h"
+#include "engine/worker.h"
+#include "module/module_model.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "discovery/worker.h"
+#include "engine/worker.h"
 #include "tests/support/thread_count.h"
 #include "util/host_context.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/discovery/discovery_local.h"
+#include "dialogs/discovery/discovery_dialog.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
 #include "tests/exports/exports_test_support.h"

@@ -17,10 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "module/discovery_module.h"
+#include "module/module_model.h"
 #include "platform/message_box.h"
 #include "platform/printer_data.h"
-#include "tests/dialogs/dialog_test_support.h"
+#include "tests/support/dialog_test_support.h"
 #include "tests/support/temp_environment.h"
 
 extern char** environ;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "exports/discovery.h"
-#include "snmpsettings/dialog/snmp_settings_dlg.h"
-#include "snmpsettings/settings_store.h"
+#include "dialogs/snmp_settings/snmp_settings_dialog.h"
+#include "store/snmp_settings_store.h"
 #include "tests/exports/exports_test_support.h"
 #include "util/host_context.h"
 #include "util/language_library.h"

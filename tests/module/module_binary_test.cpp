@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "module/discovery_module.h"
+#include "module/module_model.h"
 #include "tests/support/temp_environment.h"
 
 namespace {

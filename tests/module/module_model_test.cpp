@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "module/discovery_module.h"
+#include "module/module_model.h"
 
 namespace {
 

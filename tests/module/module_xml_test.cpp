@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "module/discovery_module.h"
-#include "module/module_xml_writer.h"
+#include "module/module_model.h"
+#include "module/xml_writer.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_environment.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "discovery/snmp/broadcast.h"
+#include "snmp/broadcast.h"
 #include "tests/support/temp_environment.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "discovery/snmp/dev_snmp.h"
-#include "discovery/snmp/snmp.h"
+#include "snmp/snmp_get.h"
+#include "snmp/broadcast_socket.h"
 
 namespace {
 

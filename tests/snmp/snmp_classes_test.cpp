@@ -6,9 +6,9 @@
 #include <random>
 #include <thread>
 
-#include "discovery/snmp/broadcast.h"
-#include "discovery/snmp/snmp_address.h"
-#include "discovery/snmp/snmp_message.h"
+#include "snmp/broadcast.h"
+#include "snmp/address_classes.h"
+#include "snmp/probe_message.h"
 
 namespace {
 

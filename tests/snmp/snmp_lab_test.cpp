@@ -7,9 +7,9 @@
 #include <set>
 #include <thread>
 
-#include "discovery/snmp/broadcast.h"
-#include "discovery/snmp/dev_snmp.h"
-#include "discovery/snmp/snmp.h"
+#include "snmp/broadcast.h"
+#include "snmp/snmp_get.h"
+#include "snmp/broadcast_socket.h"
 #include "tests/lab/device_lab.h"
 
 namespace {

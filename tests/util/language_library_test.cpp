@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "module/discovery_module.h"
+#include "module/module_model.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "exports/discovery.h"
-#include "module/discovery_module.h"
+#include "module/module_model.h"
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/profile.h"
-#include "snmpsettings/snmp_registry.h"
+#include "store/snmp_registry.h"
 #include "tools/discovery/command.h"
 #include "util/language_library.h"
 

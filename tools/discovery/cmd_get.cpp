@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "discovery/snmp/dev_snmp.h"
-#include "snmpsettings/id_file.h"
+#include "snmp/snmp_get.h"
+#include "store/id_file.h"
 #include "tools/discovery/command.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "module/discovery_module.h"
-#include "module/module_archive.h"
-#include "module/module_xml_writer.h"
+#include "module/module_model.h"
+#include "module/binary_form.h"
+#include "module/xml_writer.h"
 #include "platform/message_box.h"
 #include "tools/discovery/command.h"
 

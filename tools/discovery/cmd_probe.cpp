@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "discovery/snmp/broadcast.h"
-#include "discovery/snmp/snmp.h"
+#include "snmp/broadcast.h"
+#include "snmp/broadcast_socket.h"
 #include "tools/discovery/command.h"
 
 namespace {

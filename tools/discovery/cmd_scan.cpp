@@ -16,13 +16,13 @@
 #include <optional>
 #include <string>
 
-#include "discovery/identification.h"
-#include "discovery/local_network.h"
-#include "discovery/worker.h"
-#include "module/discovery_module.h"
-#include "snmpsettings/id_file.h"
-#include "snmpsettings/settings_store.h"
-#include "snmpsettings/snmp_registry.h"
+#include "engine/identification.h"
+#include "engine/local_network.h"
+#include "engine/worker.h"
+#include "module/module_model.h"
+#include "store/id_file.h"
+#include "store/snmp_settings_store.h"
+#include "store/snmp_registry.h"
 #include "tools/discovery/command.h"
 #include "util/host_context.h"
 #include "util/language_library.h"

@@ -1,0 +1,185 @@
+// The discovery dialog: construction, opening, animation, help, close box.
+#include "dialogs/discovery/discovery_dialog.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <sys/stat.h>
+
+#include "dialogs/discovery/advanced_settings_handler.h"
+#include "dialogs/discovery/discovery_layout.h"
+#include "store/discovery_settings_store.h"
+#include "engine/local_network.h"
+#include "module/module_model.h"
+#include "platform/dynamic_library.h"
+#include "store/snmp_settings_store.h"
+#include "store/snmp_registry.h"
+#include "util/host_context.h"
+#include "util/paths.h"
+
+using namespace discovery_dialog;
+
+// The bitmap strips are linked into this library as Qt resources; a static
+// library needs its resources registered by name.
+void LoadDiscoveryImages() { Q_INIT_RESOURCE(discovery_images); }
+
+std::string CDiscoveryLocal::HostString(int applicationString, const char* moduleResource) const {
+  if (!IsModuleIdentified()) return LoadString(applicationString);
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  if (!module) return "";
+  const int number = module->GetResIDs()->GetResID(moduleResource);
+  return number >= 0 ? LoadString(number) : std::string();
+}
+
+void CDiscoveryLocal::UseV1V2IfV3Unavailable() {
+  snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
+  platform::LoadedLibrary support(LoadString(kStrV3SupportLibrary));
+  if (cipher.loaded() && support) return;
+  // Without SNMPv3 the host's settings fall back to v1/v2c, as a settings
+  // dialog that was never changed would store them.
+  snmpsettings::SnmpSettingsRecord defaults;
+  snmpsettings::WriteToRegistry(defaults, 0, m_hLangLib);
+  snmpsettings::WriteToIniFile(defaults, m_hLangLib);
+}
+
+void CDiscoveryLocal::SaveHostIdFile() {
+  const std::string path = CSNMPRegistry(g_nAppType).IdFilePath();
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return;
+  // Only a file that was read can be put back by Cancel: writing back
+  // credentials that were never read would replace the host's file (and its
+  // checkpoint copy) with an empty credential set.
+  if (!snmpsettings::ReadIdFile(path, m_savedV3.credentials, m_hLangLib)) return;
+  m_bV3Saved = true;
+  m_savedV3.path = path;
+}
+
+bool CDiscoveryLocal::OnInitDialog() {
+  // 1. Without the language library the dialog does not open.
+  if (!HasLanguage()) {
+    LanguageLibraryMissing();
+    return false;
+  }
+  // 2. The device link starts disabled and empty.
+  m_listDevices = Item<ui::ReportListView>(kIdDeviceList);
+  m_linkDevice = Item<CStaticLink>(kIdDeviceLink);
+  m_linkDevice->setEnabled(false);
+  CollapseLink();
+
+  // 3. SNMPv3 needs the cipher library and the v3 support library.
+  UseV1V2IfV3Unavailable();
+
+  // 4. Columns; 5. image lists.
+  for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
+    m_listDevices->InsertColumn(c, QString::fromStdString(LoadString(kColumns[c].headerString)), kColumns[c].width);
+  m_imlDevices = ui::ImageList::FromFile(kDeviceImages, QSize(16, 16), QColor(0, 128, 128));
+  m_imlAnim = ui::ImageList::FromFile(kAnimationImages, QSize(31, 31), QColor(255, 0, 255));
+  m_listDevices->SetImageList(&m_imlDevices);
+  connect(m_listDevices, &ui::ReportListView::itemNotified, this, &CDiscoveryLocal::OnItemNotified);
+
+  // 6. Where the animation is painted.
+  m_ptAnim = ItemRect(kIdAnimationMark).topLeft();
+
+  // 7.
+  SetItemText(kIdStatus, LoadString(kStrStatusPreparing));
+  SetItemText(kIdLinkCaption, LoadString(kStrLinkCaption));
+  SetItemText(kIdStartStop, LoadString(kStrStart));
+
+  // 8. What the machine offers and what a run searches.
+  discovery::CheckInstalledProtocols(*this);
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  if (!(IsModuleIdentified() && module && module->GetCheckValue("IPX") != "NO")) bIpxAvailable = false;
+  if (bIpv4Available)
+    discovery::GetSubnetMask(*this);
+  else
+    ipSubnetMask = IpAddress("0.0.0.0");
+  discovery::InitSearchScope(*this);
+
+  // 9. Texts; Manual Selection needs some protocol.
+  setWindowTitle(QString::fromStdString(LoadString(kStrTitle)));
+  SetItemText(kIdStatus, LoadString(kStrStatusReady));
+  SetItemText(kIdStartStop, LoadString(kStrStart));
+  SetItemText(kIdAdvanced, LoadString(kStrAdvanced));
+  SetItemText(kIdManualSelection, LoadString(kStrManualSelection));
+  if (!bIpv4Available && !bIpxAvailable && !bIpv6Available) EnableItem(kIdManualSelection, false);
+  SetItemText(kIdOk, LoadString(kStrOk));
+  SetItemText(kIdCancel, LoadString(kStrCancel));
+  SetItemText(kIdHelp, LoadString(kStrHelp));
+
+  OnClicked(kIdStartStop, [this] { OnStartStop(); });
+  OnClicked(kIdAdvanced, [this] {
+    if (m_onAdvanced)
+      m_onAdvanced(*this);
+    else
+      discovery_dialog::OnAdvancedSettings(*this);
+  });
+  OnClicked(kIdManualSelection, [this] {
+    if (m_onManualSelection)
+      m_onManualSelection(*this);
+    else
+      OnManualSelection();
+  });
+  OnClicked(kIdHelp, [this] { OnHelp(); });
+
+  // 10. The host ID file as it is now, for Cancel; 11. the community too.
+  SaveHostIdFile();
+  m_strCommunityAtOpen = snmpsettings::ReadCommNameFromIniFile();
+  return true;
+}
+
+bool CDiscoveryLocal::DoDataExchange(bool save) {
+  if (!save) return true;
+  discovery_store::DiscoverySettings settings;
+  settings.bUseLocalSubnet = bUseLocalSubnet;
+  settings.bTcpIpSearch = bTcpIpSearch;
+  settings.bIpxSearch = bIpxSearch;
+  settings.bIpv4Search = bIpv4Search;
+  settings.bIpv6Search = bIpv6Search;
+  settings.ipRangeFrom = ipRangeFrom.get_printable();
+  settings.ipRangeTo = ipRangeTo.get_printable();
+  settings.strIpv6RangeFrom = strIpv6RangeFrom;
+  settings.strIpv6RangeTo = strIpv6RangeTo;
+  discovery_store::StoreSettings(settings, discovery::SettingsLocationKindOf(m_nAppType));
+  return true;
+}
+
+void CDiscoveryLocal::OnAnimationTick() {
+  m_nAnimFrame = m_nAnimFrame >= 6 ? 2 : m_nAnimFrame + 1;
+  RepaintAnimation();
+}
+
+void CDiscoveryLocal::RepaintAnimation() { repaint(QRect(m_ptAnim, QSize(32, 32))); }
+
+void CDiscoveryLocal::OnPaint(QPainter& painter) { m_imlAnim.draw(painter, m_nAnimFrame, m_ptAnim); }
+
+void CDiscoveryLocal::OnHelp() {
+  const std::string file = HostString(kStrHelpFile, "HELP");
+  m_hHelpWnd = help::HtmlHelp(this, paths::ModuleRelativePath(file), help::HH_HELP_CONTEXT, kHelpContext);
+}
+
+bool CDiscoveryLocal::PreTranslateKey(QKeyEvent* event) {
+  if (event->key() != Qt::Key_F1) return false;
+  OnHelp();
+  return true;
+}
+
+void CDiscoveryLocal::OnClose() {
+  if (m_bDiscovering || !IsCloseBoxEnabled()) return;
+  OnCancel();
+}
+
+void CDiscoveryLocal::CollapseLink() {
+  if (!m_linkDevice) return;
+  m_linkDevice->resize(0, kLinkHeight);
+}
+
+void CDiscoveryLocal::ShowLink(const std::string& text) {
+  m_linkDevice->SetWindowText(QString::fromStdString(text));
+  QFont underlined = m_linkDevice->font();
+  underlined.setUnderline(true);
+  const int width = QFontMetrics(underlined).horizontalAdvance(m_linkDevice->text()) + 2;
+  m_linkDevice->resize(width, kLinkHeight);
+}
+
+void CDiscoveryLocal::NewerOsTest() {
+  bIpv6Os = discovery::Ipv6OsSupported(m_nAppType, discovery::ModuleLoaded(), discovery::SystemMajorVersion());
+}

@@ -1,0 +1,126 @@
+// CDiscoveryLocal: the modal dialog in which a user finds a device on the
+// network and picks it. The dialog object is also the state of a discovery
+// run (DiscoveryRunState): the two worker threads read its settings and
+// report rows through the dialog's sink, which hands them to the GUI thread
+// by queued calls, in order. The GUI thread never waits on a worker that
+// waits on it: the sink only posts.
+//
+// States of the controls (E enabled, D disabled):
+//               301        3  4            OK              2  600 link   close
+//   opened      E start    E  E/D(no net)  D               E  D, empty   E
+//   discovering E stop     D  D            D until a row   D  D, 0 wide  D
+//   finished    E start    E  E            E if a row      E  as before  E
+//   row chosen  -          -  -            E after query   -  E, link    -
+//
+// Handlers that open other dialogs (Advanced, Manual Selection) are hooks
+// the host wiring fills in; the buttons' enable rules stay here.
+#pragma once
+
+#include <QPoint>
+#include <QTimer>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "ui/dialog_base.h"
+#include "ui/image_list.h"
+#include "ui/list_view.h"
+#include "dialogs/discovery/result_delivery.h"
+#include "engine/discovery_sink.h"
+#include "engine/run_state.h"
+#include "engine/worker.h"
+#include "store/id_file.h"
+#include "ui/help_launcher.h"
+#include "ui/hyperlink.h"
+
+class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState {
+  Q_OBJECT
+
+ public:
+  // Loads the current host's language library (g_nAppType decides which).
+  explicit CDiscoveryLocal(QWidget* parent = nullptr);
+  // Ends a run still going (waiting for its threads) before anything goes.
+  ~CDiscoveryLocal() override;
+
+  // --- Set by the caller (m_nAppType, m_bControllerSearch are run state) ---
+  void* m_hPrinter = nullptr;
+  std::string m_szIniPath;
+
+  // Hooks of the buttons whose dialogs live elsewhere. Empty: the built-in
+  // handler runs (advanced_settings_handler.h, OnManualSelection).
+  std::function<void(CDiscoveryLocal&)> m_onAdvanced;         // button 3
+  std::function<void(CDiscoveryLocal&)> m_onManualSelection;  // button 4
+  // What the run's threads call for the network (tests); empty: the real one.
+  discovery::WorkerBackend m_workerBackend;
+
+  // --- Language and SNMP settings ---
+  std::string m_strCommunityAtOpen;
+  std::string m_szIDFilePath;            // stored ID file of the run
+  struct SavedV3 {
+    snmpsettings::V3Credentials credentials;
+    std::string path;
+  } m_savedV3;
+  bool m_bV3Saved = false;              // the host ID file existed and was read at opening
+  bool m_bAdvancedUsed = false;
+
+  // --- Run, list, selection ---
+  bool m_bDiscovering = false;
+  ui::ReportListView* m_listDevices = nullptr;
+  int m_nSelItem = -1;
+  std::uint8_t m_bIdFileUnchanged = 0;
+  CStaticLink* m_linkDevice = nullptr;
+
+  // --- Animation and decoration ---
+  ui::ImageList m_imlDevices;
+  ui::ImageList m_imlAnim;
+  int m_nAnimFrame = 1;
+  QTimer m_animTimer;
+  QPoint m_ptAnim;
+  help::HelpWindow m_hHelpWnd = 0;
+
+  // Handlers (public so that hooks and tests can drive them as the buttons do).
+  void OnStartStop();
+  void EnterDiscovering();
+  void Completion();
+  void NewerOsTest();
+  void OnHelp();
+  void OnItemNotified(int row, bool stateChanged, bool selected);
+  void OnManualSelection();
+  void AddDeviceRow(const discovery::DiscoveredDevice& device);
+  // Where the run's threads report (rows go to the list by queued calls).
+  discovery::DiscoverySink& RunSink();
+  // The five texts of every row, in list order.
+  std::vector<results::DeviceRow> Rows() const;
+
+ protected:
+  bool OnInitDialog() override;
+  bool DoDataExchange(bool save) override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnClose() override;
+  bool PreTranslateKey(QKeyEvent* event) override;
+  void OnPaint(QPainter& painter) override;
+
+ private:
+  class Sink;
+  // Ends both threads and delivers the rows they posted; returns whether a run was going.
+  bool StopThreads();
+  void OnRunFinished(int run);
+  void OnAnimationTick();
+  void RepaintAnimation();
+  void CollapseLink();
+  void ShowLink(const std::string& text);
+  void ClearDeviceList();
+  void StoreLastDiscovered();
+  std::string HostString(int applicationString, const char* moduleResource) const;
+  void SaveHostIdFile();
+  void UseV1V2IfV3Unavailable();
+
+  std::unique_ptr<Sink> sink_;
+  std::unique_ptr<discovery::DiscoveryWorker> worker_;
+  int run_ = 0;                 // number of the current run (GUI thread)
+  bool stoppingThreads_ = false;
+};

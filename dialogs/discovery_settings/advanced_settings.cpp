@@ -1,0 +1,143 @@
+// The Advanced button's exchange with the discovery settings dialog.
+#include "dialogs/discovery_settings/advanced_settings.h"
+
+#include "ui/list_view.h"
+#include "engine/discovered_device.h"
+#include "store/id_file.h"
+#include "store/snmp_settings_store.h"
+#include "store/snmp_registry.h"
+#include "util/host_context.h"
+
+namespace advanced {
+
+namespace {
+
+constexpr int kControllerSearchOn = 5;
+
+// The ten product-family flags from bSearchMarsk to bSearch27.
+constexpr discovery::FamilySelection::Flag kMarskTo27[] = {
+    &discovery::FamilySelection::bSearchMarsk, &discovery::FamilySelection::bSearchVelo,
+    &discovery::FamilySelection::bSearchZelvar, &discovery::FamilySelection::bSearch19,
+    &discovery::FamilySelection::bSearch20,    &discovery::FamilySelection::bSearch21,
+    &discovery::FamilySelection::bSearch22,    &discovery::FamilySelection::bSearch25,
+    &discovery::FamilySelection::bSearch26,    &discovery::FamilySelection::bSearch27};
+
+// The defaults of the first use: what the initial family selection sets
+// when the discovery dialog opens.
+void ApplyFirstUseDefaults(discovery::DiscoveryRunState& state) {
+  discovery::FamilySelection& f = state.families;
+  f.bSearchQX7735 = f.bSearchQX7745 = f.bSearchRM2 = false;
+  if (state.IsModuleIdentified()) {
+    state.m_bControllerSearch = 0;
+    return;
+  }
+  if (state.m_nAppType != 141 && state.m_nAppType != 163) return;
+  f.bSearchOlmarn = f.bSearchDravik = false;
+  f.bSearch28 = f.bSearch29 = true;
+  for (auto flag : kMarskTo27) f.*flag = false;
+  if (state.m_nAppType == 163) {
+    f.bSearch32 = false;
+    f.bSearch33 = f.bSearch34 = true;
+  }
+  state.m_bControllerSearch = kControllerSearchOn;
+}
+
+// Rows found with earlier SNMPv3 credentials stay only while their device
+// answers the host ID file's credentials.
+void RecheckV3Rows(const AdvancedSettingsTarget& target) {
+  ui::ReportListView& devices = *target.devices;
+  int row = 0;
+  while (row < devices.GetItemCount()) {
+    if (devices.GetItemText(row, discovery::kColumnVersion) != QLatin1String("V3")) {
+      ++row;
+      continue;
+    }
+    const std::string address = devices.GetItemText(row, discovery::kColumnAddress).toStdString();
+    if (!CSNMPRegistry(g_nAppType).VerifyV3Credentials(address)) {
+      devices.DeleteItem(row);  // the next row moves up into its place
+      continue;
+    }
+    if (target.idFileUnchanged) *target.idFileUnchanged = 0;
+    snmpsettings::SyncLastSelectedIdFile(static_cast<int>(snmpsettings::CheckpointMode::Save));
+    ++row;
+  }
+}
+
+}  // namespace
+
+settings_dialog::DiscoverySettingsValues ValuesFromRunState(const discovery::DiscoveryRunState& state) {
+  settings_dialog::DiscoverySettingsValues values;
+  values.bTcpIpSearch = state.bTcpIpSearch;
+  values.bIpxSearch = state.bIpxSearch;
+  values.bIpv4Search = state.bIpv4Search;
+  values.bIpv6Search = state.bIpv6Search;
+  values.bTcpIpAvailable = state.bTcpIpAvailable;
+  values.bIpxAvailable = state.bIpxAvailable;
+  values.bIpv4Available = state.bIpv4Available;
+  values.bIpv6Available = state.bIpv6Available;
+  values.families = state.families;
+  values.bUseLocalSubnet = state.bUseLocalSubnet;
+  values.ipSubnetMask = state.ipSubnetMask;
+  values.ipLocalAddress = state.ipLocalAddress;
+  values.ipRangeFrom = state.ipRangeFrom;
+  values.ipRangeTo = state.ipRangeTo;
+  values.strIpv6RangeFrom = state.strIpv6RangeFrom;
+  values.strIpv6RangeTo = state.strIpv6RangeTo;
+  values.appType = state.m_nAppType;
+  return values;
+}
+
+bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDialogRunner& run) {
+  discovery::DiscoveryRunState& state = *target.state;
+  // 1.
+  if (!target.owner->HasLanguage()) {
+    target.owner->LanguageLibraryMissing();
+    return false;
+  }
+  // 2. Kept even when the dialog is cancelled.
+  if (!*target.advancedUsed) ApplyFirstUseDefaults(state);
+
+  // 3.
+  CLocalDiscoveryCfgDlg dialog(ValuesFromRunState(state), target.owner);
+  dialog.SetPrinter(target.printer);
+  dialog.SetIniPath(target.iniPath);
+  const int result = run ? run(dialog) : dialog.DoModal();
+  if (result != ui::IDOK) return false;
+  const settings_dialog::DiscoverySettingsValues& chosen = dialog.Values();
+
+  // 4.
+  if (target.devices) RecheckV3Rows(target);
+  // 5.
+  if (dialog.IsHelpOpen() && help::IsHelpWindow(dialog.HelpWindow())) help::CloseHelpWindow(dialog.HelpWindow());
+  // 6.
+  state.bTcpIpSearch = chosen.bTcpIpSearch;
+  state.bIpxSearch = chosen.bIpxSearch;
+  state.bIpv4Search = chosen.bIpv4Search;
+  state.bIpv6Search = chosen.bIpv6Search;
+  state.families = chosen.families;
+  // 7. Rows found with the community the dialog opened with.
+  int versionCode = 0;
+  std::string idFilePath;
+  CSNMPRegistry registry(g_nAppType);
+  if (snmpsettings::SettingsInIniFile(state.m_nAppType))
+    registry.ReadIniSettings(versionCode, idFilePath);
+  else
+    registry.ReadRegistrySettings(versionCode, idFilePath);
+  if (versionCode != snmpsettings::kCodeV3 && snmpsettings::HostChecksCommunity(state.m_nAppType) && target.devices &&
+      dialog.CommunityAtOpen() != snmpsettings::ReadCommNameFromIniFile())
+    target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V1/V2");
+  // 8.
+  const bool anyTransport = state.bTcpIpSearch || state.bIpxSearch;
+  state.m_bControllerSearch = state.families.AnyController() && anyTransport ? kControllerSearchOn : 0;
+  // 9.
+  state.bUseLocalSubnet = chosen.bUseLocalSubnet;
+  state.ipRangeFrom = chosen.ipRangeFrom;
+  state.ipRangeTo = chosen.ipRangeTo;
+  state.strIpv6RangeFrom = chosen.strIpv6RangeFrom;
+  state.strIpv6RangeTo = chosen.strIpv6RangeTo;
+  // 10.
+  *target.advancedUsed = true;
+  return true;
+}
+
+}  // namespace advanced

@@ -1,0 +1,56 @@
+// The Advanced button of the discovery dialog: what it hands to the
+// discovery settings dialog, the defaults of the first use, and what it does
+// with the answer.
+//
+//   1. no language library: its message, nothing else;
+//   2. first use: the controller flags QX7735, QX7745, RM2 off, and by host:
+//      module hosts stop the controller search; hosts 141 and 163 look for
+//      families 28 and 29 (163 also 33 and 34) and nothing else (141 keeps
+//      32, 33, 34 as they are), with the controller search on;
+//   3. the settings dialog; anything but OK ends here;
+//   4. every "V3" row whose device does not answer the host ID file's
+//      credentials goes; a device that answers renews the checkpoint copy;
+//   5. the settings dialog's help is closed;
+//   6. the search switches and the twenty family flags come back;
+//   7. a community-checking module host whose community changed in the
+//      dialog (and whose SNMP version is not 3) loses every "V1/V2" row;
+//   8. the controller search is on exactly when a controller flag is on and
+//      TCP/IP or IPX is searched;
+//   9. "use local subnet" and the ranges come back; the button counts as used.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "dialogs/discovery_settings/discovery_settings_dialog.h"
+#include "engine/run_state.h"
+
+namespace ui {
+class ReportListView;
+}
+
+namespace advanced {
+
+// What the exchange works on: the discovery dialog's run state and list.
+struct AdvancedSettingsTarget {
+  ui::CDialog* owner = nullptr;             // messages; parent of the settings dialog
+  discovery::DiscoveryRunState* state = nullptr;
+  ui::ReportListView* devices = nullptr;    // columns name, address, version label, location, model
+  bool* advancedUsed = nullptr;             // m_bAdvancedUsed
+  std::uint8_t* idFileUnchanged = nullptr;  // m_bIdFileUnchanged
+  void* printer = nullptr;                  // handed on to the settings dialog
+  std::string iniPath;
+};
+
+// Runs the settings dialog modally and returns its result. The default
+// calls DoModal(); tests and automation may drive it otherwise.
+using SettingsDialogRunner = std::function<int(CLocalDiscoveryCfgDlg&)>;
+
+// The values the discovery settings dialog opens with.
+settings_dialog::DiscoverySettingsValues ValuesFromRunState(const discovery::DiscoveryRunState& state);
+
+// Runs the Advanced button's exchange; true when the settings dialog ended with OK.
+bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDialogRunner& run = {});
+
+}  // namespace advanced

@@ -1,0 +1,69 @@
+// Layout 15011 of the discovery settings dialog: its control IDs, the
+// language strings it shows and the messages of its checks.
+#pragma once
+
+#include "ui/layout.h"
+
+namespace settings_dialog {
+
+inline constexpr int kTemplateId = 15011;
+
+// Control IDs.
+namespace ids {
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+inline constexpr int kHelp = 9;
+inline constexpr int kListButton = 204;       // opens and closes the product list
+inline constexpr int kDevicesGroup = 209;
+inline constexpr int kNetworkGroup = 210;
+inline constexpr int kIpv4FromLabel = 211;
+inline constexpr int kIpv4ToLabel = 212;
+inline constexpr int kTcpIp = 303;
+inline constexpr int kLocalSubnet = 308;      // first radio of the group
+inline constexpr int kRange = 311;
+inline constexpr int kIpv4From = 316;
+inline constexpr int kIpv4To = 320;
+inline constexpr int kIpx = 321;
+inline constexpr int kIpv6 = 3006;
+inline constexpr int kIpv4 = 3007;
+inline constexpr int kIpv6From = 3008;
+inline constexpr int kIpv6To = 3009;
+inline constexpr int kIpv6FromLabel = 3015;
+inline constexpr int kIpv6ToLabel = 3016;
+inline constexpr int kProductList = 3017;
+inline constexpr int kSnmpSettings = 3039;
+}  // namespace ids
+
+// Bitmaps of the list button.
+inline constexpr int kBitmapListClosed = 205;
+inline constexpr int kBitmapListOpen = 206;
+
+// Language strings beyond the layout's own texts.
+namespace strings {
+inline constexpr int kTitle = 70;
+inline constexpr int kErrorCaption = 46;
+inline constexpr int kRangeCaption = 26;
+inline constexpr int kIpv4Invalid = 24;        // end below start, or 255.255.255.255
+inline constexpr int kIpv4AllZero = 54;
+inline constexpr int kIpv6Unusable = 137;      // empty field or the all-zero address
+inline constexpr int kIpv6RangeInvalid = 138;
+inline constexpr int kNoProtocol = 98;
+inline constexpr int kNoProduct = 111;
+inline constexpr int kNoIpVersion = 136;
+inline constexpr int kHelpFile = 185;
+// Product rows of the discovery hosts.
+inline constexpr int kRowFamily28 = 181;
+inline constexpr int kRowFamily29 = 182;
+inline constexpr int kRowFamily33 = 233;
+inline constexpr int kRowFamily34 = 234;
+}  // namespace strings
+
+inline constexpr int kHelpContext = 1003;
+inline constexpr int kMaxIpv6TextLength = 39;
+inline constexpr int kMaxProductRowLength = 255;
+// The opened product list is this many times as tall as the closed one.
+inline constexpr double kOpenListFactor = 4.5;
+
+const ui::DialogTemplate& DiscoverySettingsTemplate();
+
+}  // namespace settings_dialog

@@ -1,0 +1,199 @@
+// The Manual Selection flow of the discovery dialog (see manual_selection_flow.h).
+#include "dialogs/manual_selection/manual_selection_flow.h"
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "ui/dialog_base.h"
+#include "ui/list_view.h"
+#include "dialogs/manual_selection/manual_selection_dialog.h"
+#include "engine/discovered_device.h"
+#include "snmp/snmp_get.h"
+#include "module/module_model.h"
+#include "platform/trace.h"
+#include "store/id_file.h"
+#include "store/snmp_settings_store.h"
+#include "store/snmp_registry.h"
+#include "util/address_text.h"
+#include "util/host_context.h"
+
+namespace manual {
+
+namespace {
+
+constexpr int kStrListFull = 47;
+constexpr int kStrAlreadyListed = 60;
+constexpr int kStrV1V2Label = 192;
+constexpr int kStrV3Label = 193;
+constexpr int kStrIdFileUnreadable = 206;
+constexpr int kStrV3NoAnswer = 211;
+constexpr int kStrCommunityNoAnswer = 246;
+
+constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
+constexpr int kQueryTimeoutSeconds = 3;
+constexpr int kNewRowImage = 2;
+
+// A device answers when its printer name starts with a letter or a digit.
+bool Answers(CDevSnmp& query) {
+  const char* value = query.SnmpGetPtrToStringValue();
+  return value && std::isalnum(static_cast<unsigned char>(value[0]));
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::exists(path, ignored);
+}
+
+// Full form of an IPv6 text shorter than the full form; other texts as they are.
+std::string FullFormIfShort(const std::string& address) {
+  std::string full = address;
+  if (addr::IsIpv6Text(address) && address.size() < addr::kIpv6FullLength) addr::ExpandIpv6(address.c_str(), full);
+  return full;
+}
+
+bool SameText(const QString& a, const std::string& b) {
+  return a.compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+bool IsListed(const ui::ReportListView& devices, const std::string& address, const std::string& name) {
+  const bool ipv6 = addr::IsIpv6Text(address);
+  const std::string typedFull = ipv6 ? FullFormIfShort(address) : address;
+  for (int row = 0; row < devices.GetItemCount(); ++row) {
+    if (!SameText(devices.GetItemText(row, discovery::kColumnName), name)) continue;
+    const std::string listed = devices.GetItemText(row, discovery::kColumnAddress).toStdString();
+    if (ipv6) {
+      const std::string listedFull = FullFormIfShort(listed);
+      if (typedFull.size() == addr::kIpv6FullLength && listedFull.size() == addr::kIpv6FullLength &&
+          SameText(QString::fromStdString(listedFull), typedFull))
+        return true;
+    } else if (SameText(QString::fromStdString(listed), address)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The SNMPv3 check of a typed device; false when no row may be added.
+bool CheckV3Device(const ManualSelectionTarget& target, const std::string& address, const std::string& idFile) {
+  ui::CDialog& owner = *target.owner;
+  const lang::HLANG language = owner.LanguageLibrary()->handle();
+  snmpsettings::V3Credentials stored;
+  if (!snmpsettings::ReadIdFile(idFile, stored, language)) {
+    owner.MessageBoxString(kStrIdFileUnreadable);
+    return false;
+  }
+
+  CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 3);
+  if (snmpsettings::HostChecksCommunity(g_nAppType)) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
+  snmpsettings::ApplyV3Credentials(query, stored);
+  const std::string checkpoint = CSNMPRegistry(g_nAppType).CheckpointFilePath();
+  const auto setUnchanged = [&target](std::uint8_t value) {
+    if (target.idFileUnchanged) *target.idFileUnchanged = value;
+  };
+
+  if (!Answers(query)) {
+    platform::Trace("Manual selection: %s did not answer by SNMPv3", address.c_str());
+    owner.MessageBoxString(kStrV3NoAnswer);
+    setUnchanged(0);
+    if (FileExists(checkpoint)) snmpsettings::CopyIdFile(checkpoint, idFile);
+    return false;
+  }
+
+  if (!FileExists(checkpoint)) {
+    setUnchanged(0);
+    if (!checkpoint.empty()) snmpsettings::CopyIdFile(idFile, checkpoint);
+    return true;
+  }
+  // A checkpoint copy that cannot be read counts as other credentials.
+  snmpsettings::V3Credentials saved;
+  const bool same = snmpsettings::ReadIdFile(checkpoint, saved, language) && saved.userName == stored.userName &&
+                    saved.authPassword == stored.authPassword && saved.privPassword == stored.privPassword;
+  if (same) {
+    setUnchanged(1);
+    return true;
+  }
+  // Rows found with the earlier credentials may not answer the new ones.
+  target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V3");
+  setUnchanged(0);
+  snmpsettings::CopyIdFile(idFile, checkpoint);
+  return true;
+}
+
+// The community check of a module host that keeps a community; false when
+// no row may be added.
+bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string& address,
+                          const std::string& communityAtOpen) {
+  const std::string community = snmpsettings::ReadCommNameFromIniFile();
+  CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 1);
+  query.SetReadCommunity(community.c_str());
+  if (!Answers(query)) {
+    target.owner->MessageBoxString(kStrCommunityNoAnswer);
+    snmpsettings::WriteCommNameToIniFile(communityAtOpen);
+    return false;
+  }
+  if (communityAtOpen != community) target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V1/V2");
+  return true;
+}
+
+}  // namespace
+
+bool RunManualSelection(const ManualSelectionTarget& target) {
+  if (!target.owner || !target.devices) return false;
+  ui::CDialog& owner = *target.owner;
+  ui::ReportListView& devices = *target.devices;
+  if (!owner.HasLanguage()) {
+    owner.LanguageLibraryMissing();
+    return false;
+  }
+  if (devices.GetItemCount() >= kMaxListedDevices) {
+    owner.MessageBoxString(kStrListFull);
+    return false;
+  }
+
+  CManualSelection dialog(&owner);
+  dialog.m_bTcpIpAllowed = target.tcpIpAvailable;
+  dialog.m_bIpv4Allowed = target.ipv4Available;
+  dialog.m_bIpv6Allowed = target.ipv6Available;
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  dialog.m_bIpxAllowed =
+      host::IsModuleIdentified() && module && module->GetCheckValue("IPX") != "NO" && target.ipxAvailable;
+  dialog.m_nPlacementY = owner.window()->frameGeometry().y();
+  if (dialog.DoModal() != ui::IDOK) return false;
+
+  const std::string typed = dialog.m_strAddress;
+  const std::string name = dialog.m_strName;
+  const std::string location = dialog.m_strLocation;
+  const std::string communityAtOpen = dialog.m_strCommunityAtOpen;
+  // With no address kind to choose from, OK gives no address: there is no
+  // device to list.
+  if (typed.empty()) return false;
+
+  if (IsListed(devices, typed, name)) {
+    owner.MessageBoxString(kStrAlreadyListed);
+    snmpsettings::WriteCommNameToIniFile(communityAtOpen);
+    return false;
+  }
+
+  std::string shown = typed;
+  if (addr::IsIpv6Text(typed)) addr::CompressIpv6(FullFormIfShort(typed).c_str(), shown);
+
+  int version = 0;
+  std::string idFile;
+  snmpsettings::ReadDiscoverySnmpSettings(g_nAppType, version, idFile);
+  if (version == snmpsettings::kCodeV3) {
+    if (!CheckV3Device(target, typed, idFile)) return false;
+  } else if (snmpsettings::HostChecksCommunity(g_nAppType)) {
+    if (!CheckCommunityDevice(target, typed, communityAtOpen)) return false;
+  }
+
+  const int row = devices.InsertItem(devices.GetItemCount(), QString::fromStdString(name), kNewRowImage);
+  devices.SetItemText(row, discovery::kColumnAddress, QString::fromStdString(shown));
+  devices.SetItemText(row, discovery::kColumnVersion,
+                      QString::fromStdString(owner.LoadString(version == snmpsettings::kCodeV3 ? kStrV3Label
+                                                                                             : kStrV1V2Label)));
+  devices.SetItemText(row, discovery::kColumnLocation, QString::fromStdString(location));
+  return true;
+}
+
+}  // namespace manual

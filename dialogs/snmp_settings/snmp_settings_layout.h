@@ -1,0 +1,108 @@
+// The layout of the SNMP settings dialog (template 3002) and the two layouts
+// of its community variant.
+//
+// The template holds the version group, the SNMPv3 group and the button row.
+// The community variant adds a community group at run time and rearranges
+// the dialog in one of two ways, always in the order version group,
+// community group, SNMPv3 group, buttons:
+//   full   version, community and SNMPv3 groups one below the other;
+//   small  the community group and the buttons alone.
+// The community layouts are given in pixels of the classic dialog font
+// (base units 6 x 13) and scaled to the dialog font in use.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <string>
+#include <vector>
+
+#include "ui/layout.h"
+
+namespace snmpsettings {
+
+inline constexpr int kSnmpSettingsTemplateId = 3002;
+
+// Control IDs of template 3002 and of the community controls.
+namespace ids {
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+inline constexpr int kVersionV1V2c = 3020;  // first radio of the version group
+inline constexpr int kVersionV3 = 3021;
+inline constexpr int kVersionBoth = 3022;
+inline constexpr int kIdFilePath = 3023;
+inline constexpr int kOptionIdFile = 3024;  // first radio of the option group
+inline constexpr int kSnmpV3Group = 3025;
+inline constexpr int kUserName = 3026;
+inline constexpr int kUserNameLabel = 3027;
+inline constexpr int kBrowse = 3028;
+inline constexpr int kOptionUserName = 3029;
+inline constexpr int kAuthPassword = 3030;
+inline constexpr int kPrivPassword = 3031;
+inline constexpr int kAuthProtocolLabel = 3032;
+inline constexpr int kAuthProtocol = 3033;
+inline constexpr int kPrivProtocol = 3034;
+inline constexpr int kRestoreDefault = 3035;
+inline constexpr int kAuthPasswordLabel = 3036;
+inline constexpr int kPrivProtocolLabel = 3038;
+inline constexpr int kPrivPasswordLabel = 3040;
+inline constexpr int kVersionGroup = 3041;
+inline constexpr int kCommunityGroup = 3045;
+inline constexpr int kCommunityLabel = 3047;
+inline constexpr int kCommunityName = 3048;
+}  // namespace ids
+
+// Language strings of the dialog beyond the template's own.
+namespace strings {
+inline constexpr int kAuthHmacMd5 = 207;
+inline constexpr int kAuthHmacSha = 208;
+inline constexpr int kPrivNone = 209;
+inline constexpr int kPrivFirst = 210;
+inline constexpr int kPrivSecond = 310;
+inline constexpr int kCommunityGroup = 244;
+inline constexpr int kCommunityLabel = 245;
+inline constexpr int kIdFileUnreadable = 206;
+inline constexpr int kCommunityCaption = 263;
+inline constexpr int kCommunityLeadingSpace = 264;
+inline constexpr int kV3SupportLibrary = 259;
+}  // namespace strings
+
+// The longest user name, password and community name the fields take.
+inline constexpr int kMaxFieldLength = 31;
+
+// Template 3002 in dialog units.
+const ui::DialogTemplate& SnmpSettingsTemplate();
+
+// The controls that belong to the version group and to the SNMPv3 group
+// (frames included), which a community layout moves or hides together.
+const std::vector<int>& VersionGroupControls();
+const std::vector<int>& SnmpV3GroupControls();
+
+// One community layout, in pixels of the classic dialog font.
+struct CommunityLayout {
+  bool full = false;
+  QPoint position;         // where the dialog goes, unless it is the full layout (caller's placement)
+  QSize dialogSize;        // client size
+  QRect versionGroup;      // full layout only
+  QRect communityGroup;
+  QRect communityLabel;
+  QRect communityField;
+  QRect snmpV3Group;       // full layout only
+  int buttonRowY = 0;
+  QRect restoreDefault;    // x, width and height; y is buttonRowY
+  QRect ok;
+  QRect cancel;
+};
+
+// The full layout needs the both-versions module check and SNMPv3 support
+// (the cipher and v3 support libraries loaded).
+bool UseFullCommunityLayout(const std::string& moduleSnmpCheck, bool cipherLoaded, bool v3SupportLoaded);
+const CommunityLayout& FullCommunityLayout();
+const CommunityLayout& SmallCommunityLayout();
+
+// Classic pixels to pixels of a dialog font with `units`.
+QRect ScaleClassicPixels(const QRect& rect, const ui::DialogUnits& units);
+QSize ScaleClassicPixels(const QSize& size, const ui::DialogUnits& units);
+QPoint ScaleClassicPixels(const QPoint& point, const ui::DialogUnits& units);
+
+}  // namespace snmpsettings

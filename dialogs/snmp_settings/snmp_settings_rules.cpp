@@ -1,0 +1,72 @@
+// The enable rules, the community check and the field filter of the SNMP
+// settings dialog.
+#include "dialogs/snmp_settings/snmp_settings_rules.h"
+
+#include "store/snmp_settings_store.h"
+
+namespace snmpsettings {
+
+namespace {
+
+// The SNMPv3 rules; `blocked` keeps OK disabled whatever the credentials say.
+void ApplySnmpV3Rules(const SnmpDialogValues& values, bool blocked, SnmpControlStates& states) {
+  states.optionRadios = true;
+  if (values.option == kOptionIdFile) {
+    states.idFileControls = true;
+    states.ok = values.hasPickedIdFile && !values.pickedFileRejected && !blocked;
+    return;
+  }
+  if (values.option != kOptionUserName) return;
+  states.credentialControls = true;
+  if (values.privacyIndex == kNoPrivacyIndex) {
+    states.clearPrivPassword = true;
+    states.ok = values.hasUserName && values.hasAuthPassword && !blocked;
+    return;
+  }
+  states.privPassword = true;
+  states.ok = values.hasUserName && values.hasAuthPassword && values.hasPrivPassword && !blocked;
+}
+
+}  // namespace
+
+SnmpControlStates EvaluateSnmpControls(const SnmpDialogValues& values) {
+  SnmpControlStates states;
+  const bool communityMissing = values.hasCommunityField && !values.hasCommunityText;
+  switch (values.version) {
+    case kChoiceV1V2c:
+      states.community = values.hasCommunityField;
+      states.ok = !communityMissing;
+      break;
+    case kChoiceV3:
+      ApplySnmpV3Rules(values, false, states);
+      break;
+    case kChoiceBoth:
+      states.community = values.hasCommunityField;
+      ApplySnmpV3Rules(values, communityMissing, states);
+      break;
+    default:
+      break;
+  }
+  return states;
+}
+
+bool CommunityRefused(int version, std::string_view community) {
+  return version != kChoiceV3 && !community.empty() && community.front() == ' ';
+}
+
+QString KeepPrintableAscii(const QString& text, int& cursor) {
+  QString kept;
+  kept.reserve(text.size());
+  const int originalCursor = cursor;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i].unicode();
+    if (unit >= 0x20 && unit < 0x7f) {
+      kept += text[i];
+    } else if (i < originalCursor) {
+      --cursor;
+    }
+  }
+  return kept;
+}
+
+}  // namespace snmpsettings

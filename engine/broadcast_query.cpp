@@ -1,0 +1,152 @@
+// The network side of device identification: the GETs through CDevSnmp
+// with the request time-out, community and SNMPv3 parameters of the host,
+// the row a wanted device becomes, and GetControllerModelType.
+#include <algorithm>
+
+#include "engine/identification.h"
+#include "snmp/snmp_get.h"
+#include "module/module_model.h"
+#include "platform/registry.h"
+#include "store/id_file.h"
+#include "store/snmp_settings_store.h"
+#include "util/address_text.h"
+#include "util/host_context.h"
+
+namespace discovery {
+
+namespace {
+
+std::string Cut(std::string text, std::size_t length = kMaxTextLength) {
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
+}  // namespace
+
+namespace {
+
+// A GET through CDevSnmp with the settings of one query.
+struct RequestSettings {
+  std::string address;
+  int version = 1;
+  int timeoutSeconds = kDefaultRequestTimeout;
+  std::optional<std::string> community;
+  const RunCredentials* credentials = nullptr;
+};
+
+std::optional<std::string> GetValue(const RequestSettings& settings, const std::string& oid) {
+  CDevSnmp request(oid.c_str(), settings.timeoutSeconds, settings.address.c_str(), settings.version);
+  if (settings.version == 3 && settings.credentials) snmpsettings::ApplyV3Credentials(request, *settings.credentials);
+  if (settings.community) request.SetReadCommunity(settings.community->c_str());
+  return request.Get();
+}
+
+}  // namespace
+
+int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, lang::HLANG language) {
+  if (!lpszPortAddress) return 0;
+  RequestSettings settings;
+  settings.address = lpszPortAddress;
+  SnmpGet get = [&](const std::string& oid) { return GetValue(settings, oid); };
+  return ControllerModelType(get, appType, ModelTexts::FromLanguage(language));
+}
+
+std::optional<std::string> RequestCommunity(std::int32_t appType) {
+  if (!snmpsettings::HostChecksCommunity(appType) || g_strCommunityName.empty())
+    return std::nullopt;
+  return Cut(g_strCommunityName);
+}
+
+std::string PassCommunity(std::int32_t appType) { return RequestCommunity(appType).value_or("public"); }
+
+int RequestTimeout(std::int32_t appType, lang::HLANG language) {
+  platform::HKEY root = nullptr;
+  std::string keyPath;
+  if (host::IsDiscoveryHost(appType)) {
+    root = platform::HKEY_LOCAL_MACHINE;
+    keyPath = lang::LoadString(language, kStringTimeoutKey);
+  } else if (appType == host::kModuleIdentified) {
+    LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+    int number = module ? module->GetResIDs()->GetResID("RM3_REG_BASE") : -1;
+    if (number < 0) return kDefaultRequestTimeout;
+    root = platform::HKEY_CURRENT_USER;
+    keyPath = lang::LoadString(language, number);
+  } else {
+    return kDefaultRequestTimeout;
+  }
+  if (keyPath.empty()) return kDefaultRequestTimeout;
+  platform::RegKeyHolder key;
+  if (platform::RegOpenKeyEx(root, keyPath, key.out()) != platform::ERROR_SUCCESS) return kDefaultRequestTimeout;
+  platform::DWORD hundredths = 0;
+  if (platform::RegGetDword(key.get(), kTimeoutValueName, hundredths) != platform::ERROR_SUCCESS)
+    return kDefaultRequestTimeout;
+  // Below one second a request could never be answered; keep one second.
+  platform::DWORD seconds = hundredths / 100;
+  if (seconds < 1) return 1;
+  constexpr platform::DWORD kLongest = 3600;
+  return static_cast<int>(std::min(seconds, kLongest));
+}
+
+std::string DisplayAddress(const std::string& address) {
+  if (!addr::IsIpv6Text(address)) return Cut(address);
+  std::string bare = address;
+  std::string zone;
+  if (std::size_t percent = bare.find('%'); percent != std::string::npos) {
+    zone = bare.substr(percent);
+    bare.resize(percent);
+  }
+  std::string full, display;
+  if (addr::ExpandIpv6(bare.c_str(), full) && addr::CompressIpv6(full.c_str(), display)) return Cut(display + zone);
+  return Cut(address);
+}
+
+void AddDiscoveredDevice(DiscoveryRunState& state, DiscoverySink& sink, const std::string& name,
+                         const std::string& address, const std::string& location, const std::string& model,
+                         bool bHighlight, int version) {
+  DiscoveredDevice device;
+  device.strName = Cut(name);
+  device.strAddress = DisplayAddress(address);
+  device.nSnmpVersion = version == 3 ? 3 : 1;
+  device.strLocation = Cut(location);
+  device.strModel = Cut(model);
+  device.bHighlight = bHighlight;
+  if (device.strAddress.find_first_of(".:") != std::string::npos)
+    state.AppendFoundAddress(DiscoveredAddress{-1, device.strAddress});
+  sink.OnDeviceAdded(device);
+}
+
+void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address, int version,
+                    const RunCredentials& credentials, std::stop_token stop) {
+  if (!state.m_hLangLib) {
+    sink.OnMessage(lang::kLoadFailedText, "");
+    return;
+  }
+  RequestSettings settings;
+  settings.address = address;
+  if (version == 1) {
+    settings.version = 1;
+  } else if (version == 3 || version == 13) {
+    if (!credentials.bIdValid) return;
+    settings.version = 3;
+    settings.credentials = &credentials;
+  } else {
+    return;
+  }
+  settings.timeoutSeconds = RequestTimeout(state.m_nAppType, state.m_hLangLib);
+  settings.community = RequestCommunity(state.m_nAppType);
+
+  IdentifyContext context;
+  context.appType = state.m_nAppType;
+  context.families = &state.families;
+  LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  context.products = module ? &module->Products : nullptr;
+  context.texts = ModelTexts::FromLanguage(state.m_hLangLib);
+
+  SnmpGet get = [&](const std::string& oid) { return GetValue(settings, oid); };
+  std::optional<DeviceTexts> texts = IdentifyDevice(get, context, stop);
+  if (texts)
+    AddDiscoveredDevice(state, sink, texts->name, address, texts->location, texts->model, false, settings.version);
+  sink.OnDeviceListRepaint();
+}
+
+}  // namespace discovery

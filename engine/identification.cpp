@@ -1,0 +1,202 @@
+// Device identification.
+//
+// For one answering address: GET sysObjectID; if it is a controller agent's
+// identifier, GET the controller model text; decide by the family table
+// (explicit hosts) or the module's product table (module hosts) whether the
+// device is wanted; GET name, model and location; let the product table's
+// gate pass it; append the row.
+#include "engine/identification.h"
+
+#include <cctype>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "module/module_model.h"
+#include "util/host_context.h"
+
+namespace discovery {
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+std::string Cut(std::string text, std::size_t length = kMaxTextLength) {
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
+constexpr const char* kPrefix = "1.3.6.1.4.1.1129.2.3.";
+
+using F = FamilySelection;
+
+// Rows 5..24 test "contains prefix <arc>".
+struct PrefixRow {
+  int row;
+  int arc;
+};
+constexpr std::array<PrefixRow, 20> kPrefixRows = {{{5, 15},  {6, 16},  {7, 17},  {8, 18},  {9, 19},
+                                                    {10, 20}, {11, 26}, {12, 27}, {13, 25}, {14, 28},
+                                                    {15, 29}, {16, 32}, {17, 33}, {18, 34}, {19, 30},
+                                                    {20, 31}, {21, 21}, {22, 24}, {23, 35}, {24, 22}}};
+
+const std::array<FamilyRow, 24> kFamilyTable = {{
+    {1, "QX7735 controller", &F::bSearchQX7735, false},
+    {2, "QX7745 controller", &F::bSearchQX7745, false},
+    {3, "RM2 controller", &F::bSearchRM2, false},
+    {4, "Olmarn", &F::bSearchOlmarn, true},
+    {5, "Dravik", &F::bSearchDravik, true},
+    {6, "Marsk", &F::bSearchMarsk, true},
+    {7, "Velo", &F::bSearchVelo, true},
+    {8, "Zelvar", &F::bSearchZelvar, true},
+    {9, "arc 19", &F::bSearch19, true},
+    {10, "arc 20", &F::bSearch20, true},
+    {11, "arc 26", &F::bSearch26, true},
+    {12, "arc 27", &F::bSearch27, true},
+    {13, "arc 25", &F::bSearch25, true},
+    {14, "arc 28", &F::bSearch28, true},
+    {15, "arc 29", &F::bSearch29, true},
+    {16, "arc 32", &F::bSearch32, true},
+    {17, "arc 33", &F::bSearch33, true},
+    {18, "arc 34", &F::bSearch34, true},
+    {19, "arc 28", &F::bSearch28, true},
+    {20, "arc 29", &F::bSearch29, true},
+    {21, "arc 21", &F::bSearch21, true},
+    {22, "-", nullptr, false},
+    {23, "-", nullptr, false},
+    {24, "arc 22", &F::bSearch22, true},
+}};
+
+std::string PrefixOf(int arc) { return kPrefix + std::to_string(arc); }
+
+bool IsOlmarn(const std::string& answer) {
+  return EqualsNoCase(answer, kOidOlmarn1) || EqualsNoCase(answer, kOidOlmarn2);
+}
+
+}  // namespace
+
+const FamilyRow& FamilyTableRow(int row) { return kFamilyTable.at(static_cast<std::size_t>(row - 1)); }
+
+bool IsAgentIdentifier(const std::string& sysObjectId) {
+  return EqualsNoCase(sysObjectId, kOidWindowsAgent) || EqualsNoCase(sysObjectId, kOidLinuxAgent);
+}
+
+const FamilyRow* MatchFamilyRow(const std::string& answer, ControllerModel controller) {
+  if (controller == ControllerModel::kQx7735) return &FamilyTableRow(1);
+  if (controller == ControllerModel::kQx7745) return &FamilyTableRow(2);
+  if (EqualsNoCase(answer, kOidWindowsAgent)) return &FamilyTableRow(3);
+  if (IsOlmarn(answer)) return &FamilyTableRow(4);
+  for (const PrefixRow& prefix : kPrefixRows)
+    if (Contains(answer, PrefixOf(prefix.arc))) return &FamilyTableRow(prefix.row);
+  return nullptr;
+}
+
+ModelTexts ModelTexts::FromLanguage(lang::HLANG language) {
+  return {lang::LoadString(language, kStringQx7735A), lang::LoadString(language, kStringQx7735B)};
+}
+
+namespace {
+bool IsQx7735Text(const std::string& model, const ModelTexts& texts) {
+  return EqualsNoCase(model, texts.qx7735A) || EqualsNoCase(model, texts.qx7735B);
+}
+}  // namespace
+
+ControllerModel CheckController(const std::string& answer, const SnmpGet& get, const ModelTexts& texts) {
+  if (!IsAgentIdentifier(answer)) return ControllerModel::kNone;
+  std::optional<std::string> model = get(kOidControllerModel);
+  if (!model) return ControllerModel::kNone;
+  if (IsQx7735Text(*model, texts)) return ControllerModel::kQx7735;
+  if (EqualsNoCase(*model, kQx7745ModelText)) return ControllerModel::kQx7745;
+  return ControllerModel::kNone;
+}
+
+std::optional<DeviceTexts> IdentifyDevice(const SnmpGet& get, const IdentifyContext& context, std::stop_token stop) {
+  std::optional<std::string> answer = get(kOidSysObjectId);
+  if (!answer || stop.stop_requested()) return std::nullopt;
+
+  ControllerModel controller = CheckController(*answer, get, context.texts);
+  if (stop.stop_requested()) return std::nullopt;
+
+  LDDM::CProducts* products = context.products;
+  bool moduleHost = context.appType == host::kModuleIdentified;
+  bool nameWithSuffix = false;
+  if (moduleHost) {
+    if (!products || !products->IsAnyChecked()) return std::nullopt;
+    LDDM::COID* product = products->FindByOID(*answer);
+    if (!product) return std::nullopt;
+    product->Found = 1;
+    nameWithSuffix = products->IsAnyFound();
+  } else {
+    const FamilyRow* row = MatchFamilyRow(*answer, controller);
+    if (!row || !row->flag || !context.families || !(context.families->*(row->flag))) return std::nullopt;
+    nameWithSuffix = row->nameWithSuffix;
+  }
+
+  DeviceTexts texts;
+  std::string nameOid = kOidDeviceName;
+  if (nameWithSuffix) nameOid += ".1";
+  const std::pair<std::string, std::string*> reads[] = {
+      {nameOid, &texts.name}, {kOidDeviceModel, &texts.model}, {kOidDeviceLocation, &texts.location}};
+  for (const auto& [oid, target] : reads) {
+    if (stop.stop_requested()) return std::nullopt;
+    if (std::optional<std::string> value = get(oid)) *target = Cut(*value);
+  }
+  if (stop.stop_requested()) return std::nullopt;
+
+  // The product gate: an explicit host passes only through a product with an
+  // empty ID whose Key occurs in the model text.
+  if (!products) return std::nullopt;
+  if (!products->FindByOIDAndKey(moduleHost ? *answer : std::string(), texts.model)) return std::nullopt;
+  return texts;
+}
+
+int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTexts& texts) {
+  std::optional<std::string> answer = get(kOidSysObjectId);
+  if (!answer) return 1;
+  if (appType == host::kModuleIdentified) return -1;
+  if (IsOlmarn(*answer)) return 1;
+  if (EqualsNoCase(*answer, kOidLinuxAgent)) return 2;
+  if (EqualsNoCase(*answer, kOidWindowsAgent)) {
+    std::optional<std::string> model = get(kOidControllerModel);
+    return model && IsQx7735Text(*model, texts) ? 3 : 4;
+  }
+  struct Entry {
+    int arc;
+    int type;
+  };
+  static constexpr Entry kTypes[] = {{15, 5},  {16, 6},  {17, 7},  {18, 9},  {19, 10}, {20, 11}, {21, 12},
+                                     {24, 12}, {22, 13}, {26, 14}, {27, 15}, {25, 16}, {28, 17}, {29, 18},
+                                     {32, 19}, {33, 20}, {34, 21}, {43, 22}, {44, 23}, {45, 24}};
+  for (const Entry& entry : kTypes)
+    if (Contains(*answer, PrefixOf(entry.arc))) return entry.type;
+  return 25;
+}
+
+void ApplyInitialFamilySelection(DiscoveryRunState& state) {
+  FamilySelection& f = state.families;
+  f.bSearchQX7735 = f.bSearchQX7745 = f.bSearchRM2 = false;
+  if (state.m_nAppType == 141 || state.m_nAppType == 163) {
+    f.bSearch28 = f.bSearch29 = true;
+    for (FamilySelection::Flag flag : {&F::bSearchDravik, &F::bSearchOlmarn, &F::bSearchMarsk, &F::bSearchVelo,
+                                       &F::bSearchZelvar, &F::bSearch19, &F::bSearch20, &F::bSearch21,
+                                       &F::bSearch22, &F::bSearch25, &F::bSearch26, &F::bSearch27})
+      f.*flag = false;
+    if (state.m_nAppType == 163) {
+      f.bSearch33 = f.bSearch34 = true;
+      f.bSearch32 = false;
+    }
+    state.m_bControllerSearch = 5;
+  } else if (state.m_nAppType == host::kModuleIdentified) {
+    if (LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule()) module->Products.ApplyDefaultChecks();
+  }
+}
+
+}  // namespace discovery

@@ -1,0 +1,141 @@
+// Device identification: which family a device belongs to, judged from its
+// sysObjectID (and, for controllers, a model text), whether the host wants
+// it, and the row that a wanted device becomes.
+//
+// The decision is made by pure functions over the answers of the device's
+// GETs (an SnmpGet callback), so the whole rule set is testable without a
+// network; BroadCastQuery and GetControllerModelType wire it to CDevSnmp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "engine/discovery_sink.h"
+#include "engine/run_state.h"
+#include "util/language_library.h"
+
+namespace LDDM {
+class CProducts;
+}
+
+namespace discovery {
+
+// Object identifiers.
+inline constexpr const char* kOidSysObjectId = "1.3.6.1.2.1.1.2.0";
+inline constexpr const char* kOidWindowsAgent = "1.3.6.1.4.1.311.1.1.3.1.2";
+inline constexpr const char* kOidLinuxAgent = "1.3.6.1.4.1.8072.3.2.10";
+inline constexpr const char* kOidControllerModel = "1.3.6.1.4.1.1129.2.3.50.1.2.3.1.3.1";
+inline constexpr const char* kOidDeviceName = "1.3.6.1.4.1.1129.2.3.50.1.2.3.1.2.1";
+inline constexpr const char* kOidDeviceModel = "1.3.6.1.4.1.1129.2.3.50.1.2.3.1.3.1.1";
+inline constexpr const char* kOidDeviceLocation = "1.3.6.1.4.1.1129.2.3.50.1.2.4.1.4.1.1";
+inline constexpr const char* kOidOlmarn1 = "1.3.6.1.4.1.1129.2.3.14.1";
+inline constexpr const char* kOidOlmarn2 = "1.3.6.1.4.1.1129.2.3.14.2";
+
+// Language strings that name the QX7735 model, and the request time-out key.
+constexpr int kStringQx7735A = 67;
+constexpr int kStringQx7735B = 68;
+constexpr int kStringV3Label = 193;
+constexpr int kStringTimeoutKey = 184;
+inline constexpr const char* kQx7745ModelText = "QX-7745";
+inline constexpr const char* kTimeoutValueName = "TimeOut";
+constexpr int kDefaultRequestTimeout = 3;
+
+// One GET against the device being identified: the value, or none.
+using SnmpGet = std::function<std::optional<std::string>(const std::string& oid)>;
+
+// Result of the controller check.
+enum class ControllerModel { kNone, kQx7735, kQx7745 };
+
+// A row of the family table.
+struct FamilyRow {
+  int row;                       // 1..24
+  const char* family;            // display name for traces and tests
+  FamilySelection::Flag flag;    // null: never shown
+  bool nameWithSuffix;           // the name OID is asked with ".1" appended
+};
+
+// The row of the family table that an answer falls into (first match), or
+// none. `controller` is the outcome of the controller check of that answer.
+const FamilyRow* MatchFamilyRow(const std::string& sysObjectId, ControllerModel controller);
+const FamilyRow& FamilyTableRow(int row);  // 1..24
+
+// Equals the Windows- or the Linux-agent identifier, without case.
+bool IsAgentIdentifier(const std::string& sysObjectId);
+
+// The QX7735 texts (language strings 67 and 68) a model text is compared with.
+struct ModelTexts {
+  std::string qx7735A;
+  std::string qx7735B;
+  static ModelTexts FromLanguage(lang::HLANG language);
+};
+
+// The controller check: GETs the controller model text when the answer is an
+// agent identifier.
+ControllerModel CheckController(const std::string& sysObjectId, const SnmpGet& get, const ModelTexts& texts);
+
+// What the host is and wants, for one identification.
+struct IdentifyContext {
+  std::int32_t appType = 0;                 // -1 module-identified
+  const FamilySelection* families = nullptr;
+  LDDM::CProducts* products = nullptr;      // the module's product table
+  ModelTexts texts;
+};
+
+// The texts of an accepted device.
+struct DeviceTexts {
+  std::string name, model, location;
+};
+
+// Steps 5 to 9 of the query of one device: the sysObjectID, the controller
+// check, the show decision, the name/model/location GETs and the product
+// gate. None when the device is not shown (or a stop came between requests).
+std::optional<DeviceTexts> IdentifyDevice(const SnmpGet& get, const IdentifyContext& context,
+                                          std::stop_token stop = {});
+
+// The model type decision of GetControllerModelType over one device's GETs
+// (step 2 onward; the GETs use `get`).
+int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTexts& texts);
+
+// Classifies the device at `lpszPortAddress` with the library's default
+// request settings (time-out 3 seconds). 0 for a null address, 1 when it does
+// not answer; see the model type table.
+int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, lang::HLANG language);
+
+// The request time-out of BroadCastQuery in seconds for a host: "TimeOut"
+// (hundredths of a second) under the key of string 184 (machine, hosts 141
+// and 163) or under the key of the module's "RM3_REG_BASE" string (user,
+// module-identified hosts); 3 when missing, at least 1.
+int RequestTimeout(std::int32_t appType, lang::HLANG language);
+
+// The community a device GET uses: g_strCommunityName (cut at 259) for a
+// module-identified host whose module has "SNMPCOMMNAME" = 1 and a non-empty
+// name; otherwise none (the library's default).
+std::optional<std::string> RequestCommunity(std::int32_t appType);
+
+// The community of a broadcast pass: as RequestCommunity, else "public".
+std::string PassCommunity(std::int32_t appType);
+
+// The display form of a queried address: IPv6 text in its display form
+// (a zone is kept), everything else as it is; cut at 259 bytes.
+std::string DisplayAddress(const std::string& address);
+
+// Appends one row through the sink and, when the address holds "." or ":",
+// an entry of the found-address list.
+void AddDiscoveredDevice(DiscoveryRunState& state, DiscoverySink& sink, const std::string& name,
+                         const std::string& address, const std::string& location, const std::string& model,
+                         bool bHighlight, int version);
+
+// Queries one address of a run and appends a row when the device is wanted.
+// version 1 or 3 (13 counts as 3). Stops early when `stop` is requested.
+void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address, int version,
+                    const RunCredentials& credentials, std::stop_token stop = {});
+
+// The initial family selection (and m_bControllerSearch) for the dialog's
+// application type; for -1 the module's product table applies its default
+// checks instead.
+void ApplyInitialFamilySelection(DiscoveryRunState& state);
+
+}  // namespace discovery

@@ -1,0 +1,163 @@
+// The state of a discovery run that the discovery dialog owns and the two
+// worker threads share: the switches and ranges that decide what a run
+// searches, the family selection, the SNMPv3 credentials of the run, the ten
+// address lists with their final counts and done flags, and the list of
+// discovered addresses.
+//
+// Sharing rules: everything except the worker state (lists, counts, done
+// flags) and the found-address list is set before a run starts and only read
+// while it runs (the dialog disables every control that would change it).
+// The lists lock themselves; a transport's final counts are stored before its
+// done flag, with release order, and read after it with acquire order.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/discovered_device.h"
+#include "engine/discovery_sink.h"
+#include "snmp/address_classes.h"
+#include "store/id_file.h"
+#include "util/language_library.h"
+
+namespace discovery {
+
+// The twenty family selection flags, in the order the discovery settings
+// dialog exchanges them (controller flags first).
+struct FamilySelection {
+  bool bSearchQX7735 = false;
+  bool bSearchQX7745 = false;
+  bool bSearchRM2 = false;
+  bool bSearchOlmarn = false;
+  bool bSearchDravik = false;
+  bool bSearchMarsk = false;
+  bool bSearchVelo = false;
+  bool bSearchZelvar = false;
+  bool bSearch19 = false;
+  bool bSearch20 = false;
+  bool bSearch21 = false;
+  bool bSearch22 = false;
+  bool bSearch25 = false;
+  bool bSearch26 = false;
+  bool bSearch27 = false;
+  bool bSearch28 = false;
+  bool bSearch29 = false;
+  bool bSearch32 = false;
+  bool bSearch33 = false;
+  bool bSearch34 = false;
+
+  using Flag = bool FamilySelection::*;
+  // The twenty flags in exchange order.
+  static const std::array<Flag, 20>& ExchangeOrder();
+  // The sixteen product-family flags (from bSearchDravik on).
+  static const std::array<Flag, 16>& ProductFamilyFlags();
+  bool AnyProductFamily() const;
+  bool AnyController() const;  // one of the first four
+};
+
+// The SNMPv3 credentials of a run, as the cipher library's DecryptIDFile
+// returns them, and whether the ID file could be read. Wiped when cleared or
+// destroyed.
+struct RunCredentials : snmpsettings::V3Credentials {
+  bool bIdValid = false;
+
+  void clear() {
+    bIdValid = false;
+    V3Credentials::clear();
+  }
+};
+
+// The address lists of a run and their publication state.
+class WorkerLists {
+ public:
+  // Index of a full list's final count.
+  enum FullList { kIpxV1 = 0, kIpxV3, kIpv4V1, kIpv4V3, kIpv6V1, kIpv6V3, kFullListCount };
+
+  GenAddressCollection ipxV1, ipxV3;
+  UdpAddressCollection ipv4V1, ipv4V3, ipv4ShortV1, ipv4ShortV3;
+  UdpAddressCollection ipv6V1, ipv6V3, ipv6ShortV1, ipv6ShortV3;
+
+  // The full and short lists of a transport and version (short: null for IPX).
+  UdpAddressCollection* FullUdpList(Transport transport, int version);
+  UdpAddressCollection* ShortUdpList(Transport transport, int version);
+  GenAddressCollection* IpxList(int version);
+  static FullList FullListOf(Transport transport, int version);
+
+  // Broadcast thread: the final counts of a transport, then its done flag.
+  void PublishFinalCount(FullList list, int count);
+  void SetDone(Transport transport);
+  // Query thread.
+  bool IsDone(Transport transport) const;
+  int FinalCount(FullList list) const;
+  // The merge step makes a grown full list's count the final one.
+  void SetFinalCount(FullList list, int count);
+
+  // Addresses in every list (for progress reports).
+  int TotalAddresses() const;
+
+  // Empties every list, zeroes the counts, clears the done flags. Only while
+  // no worker thread runs.
+  void Reset();
+
+ private:
+  std::array<std::atomic<int>, kFullListCount> finalCounts_{};
+  std::array<std::atomic<bool>, 3> done_{};
+};
+
+class DiscoveryRunState {
+ public:
+  DiscoveryRunState();
+
+  // The host: its application type (-1 module-identified) and the dialog's
+  // language library (owned by the caller; null when it could not load).
+  std::int32_t m_nAppType = 0;
+  lang::HLANG m_hLangLib = nullptr;
+  int m_bControllerSearch = 0;
+
+  // SNMP versions of the run: 1, 3 or 13 (version 1 work first).
+  int nVersionChoice = 1;
+  RunCredentials credentials;
+
+  // What the machine offers (local network detection).
+  bool bTcpIpAvailable = false;
+  bool bIpxAvailable = false;
+  bool bIpv4Available = false;
+  bool bIpv6Available = false;
+  bool bIpv6Os = true;
+  IpAddress ipLocalAddress;
+  IpAddress ipSubnetMask;
+
+  // What a run searches.
+  bool bTcpIpSearch = false;
+  bool bIpxSearch = false;
+  bool bIpv4Search = false;
+  bool bIpv6Search = false;
+  bool bUseLocalSubnet = true;
+  IpAddress ipRangeFrom, ipRangeTo;
+  std::string strIpv6RangeFrom, strIpv6RangeTo;
+  FamilySelection families;
+
+  // Worker state.
+  WorkerLists lists;
+
+  // The found-address list (appended by AddDiscoveredDevice on the query
+  // thread, taken by the dialog when it stores "LastDiscovered").
+  void AppendFoundAddress(DiscoveredAddress address);
+  std::vector<DiscoveredAddress> TakeFoundAddresses();
+  std::vector<DiscoveredAddress> FoundAddresses() const;
+
+  // Empties the lists and clears the done flags (start and completion).
+  void ResetWorkerState() { lists.Reset(); }
+
+  bool IsModuleIdentified() const { return m_nAppType == -1; }
+
+ private:
+  mutable std::mutex foundMutex_;
+  std::vector<DiscoveredAddress> found_;
+};
+
+}  // namespace discovery

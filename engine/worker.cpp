@@ -1,0 +1,300 @@
+// The broadcast thread and the query thread of a discovery run.
+//
+// The broadcast thread writes the address lists (through the broadcasts),
+// then per transport the final counts and the done flag, with release order.
+// The query thread reads each list up to the size it sees, and takes a list
+// as finished once the transport's done flag is set and it has processed the
+// final count; in between it sleeps on a condition variable that the stop
+// token and the broadcast thread's milestones wake early.
+#include "engine/worker.h"
+
+#include <chrono>
+#include <set>
+
+#include "engine/identification.h"
+#include "snmp/broadcast.h"
+#include "platform/trace.h"
+#include "store/snmp_settings_store.h"
+#include "util/address_text.h"
+#include "util/host_context.h"
+
+namespace discovery {
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+
+bool IncludesVersion(int choice, int version) {
+  if (version == 1) return choice == 1 || choice == 13;
+  return choice == 3 || choice == 13;
+}
+
+std::string CutAt(const std::string& text, char c) {
+  std::size_t at = text.find(c);
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+// The full form used for the IPv6 scope comparison.
+std::string ScopeForm(const std::string& text, bool rangeEnd) {
+  if (rangeEnd && text.size() >= addr::kIpv6FullLength) return text;
+  std::string bare = CutAt(text, '%');
+  std::string full;
+  if (addr::ExpandIpv6(bare.c_str(), full)) return full;
+  return text;
+}
+
+}  // namespace
+
+int MergeShortIntoFull(const UdpAddressCollection& shortList, UdpAddressCollection& fullList) {
+  std::vector<UdpAddress> before = fullList.snapshot();
+  int added = 0;
+  for (const UdpAddress& entry : shortList.snapshot()) {
+    bool known = false;
+    for (const UdpAddress& existing : before)
+      if (existing == entry) {
+        known = true;
+        break;
+      }
+    if (!known) {
+      fullList += entry;
+      ++added;
+    }
+  }
+  return added;
+}
+
+bool IsInIpv4Range(const IpAddress& address, const IpAddress& from, const IpAddress& to) {
+  if (address.get_ip_version() != 4) return false;
+  auto compare = [](const IpAddress& a, const IpAddress& b) {
+    for (int i = 0; i < 4; ++i)
+      if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+  };
+  return compare(from, address) <= 0 && compare(address, to) <= 0;
+}
+
+bool IsInIpv6Range(const std::string& address, const std::string& from, const std::string& to) {
+  std::string a = ScopeForm(address, false);
+  return ScopeForm(from, true) <= a && a <= ScopeForm(to, true);
+}
+
+std::string IpQueryText(const std::string& printable) { return CutAt(printable, '/'); }
+
+std::string Ipv6QueryText(const std::string& printable) {
+  std::string text = CutAt(printable, '/');
+  if (!text.empty()) text.erase(0, 1);
+  return CutAt(text, ']');
+}
+
+DiscoveryWorker::DiscoveryWorker(DiscoveryRunState& state, DiscoverySink& sink, WorkerBackend backend)
+    : state_(state), sink_(sink), backend_(std::move(backend)) {
+  if (!backend_.ipv4)
+    backend_.ipv4 = [](int timeout, UdpAddressCollection& list, int version, const std::string& community,
+                       std::stop_token stop) { return BroadcastIpv4(timeout, list, version, community, stop); };
+  if (!backend_.ipv6)
+    backend_.ipv6 = [](int timeout, UdpAddressCollection& list, int version, const std::string& community,
+                       std::stop_token stop) { return BroadcastIpv6(timeout, list, version, community, stop); };
+  if (!backend_.ipx)
+    backend_.ipx = [](int timeout, GenAddressCollection& list, int version, const std::string& community,
+                      std::stop_token stop) { return BroadcastIpx(timeout, list, version, community, stop); };
+  if (!backend_.query)
+    backend_.query = [this](const std::string& address, int version, std::stop_token stop) {
+      BroadCastQuery(state_, sink_, address, version, state_.credentials, stop);
+    };
+}
+
+DiscoveryWorker::~DiscoveryWorker() { Stop(); }
+
+bool DiscoveryWorker::Start() {
+  if (Running()) return false;
+  JoinThreads();
+  state_.ResetWorkerState();
+  {
+    std::lock_guard lock(wakeMutex_);
+    broadcastEnded_ = false;
+  }
+  shortPassAppType_ = g_nAppType;
+  running_.store(true, std::memory_order_release);
+  broadcastThread_ = std::jthread([this](std::stop_token stop) { BroadcastThread(stop); });
+  queryThread_ = std::jthread([this](std::stop_token stop) { QueryThread(stop); });
+  return true;
+}
+
+void DiscoveryWorker::Stop() {
+  broadcastThread_.request_stop();
+  queryThread_.request_stop();
+  JoinThreads();
+}
+
+void DiscoveryWorker::Wait() { JoinThreads(); }
+
+void DiscoveryWorker::JoinThreads() {
+  // A call from one of the run's own threads cannot wait for itself; the
+  // stop request it made is enough.
+  auto self = std::this_thread::get_id();
+  if (self == broadcastThread_.get_id() || self == queryThread_.get_id()) return;
+  if (broadcastThread_.joinable()) broadcastThread_.join();
+  if (queryThread_.joinable()) queryThread_.join();
+}
+
+void DiscoveryWorker::Notify() {
+  {
+    std::lock_guard lock(wakeMutex_);
+    ++wakeGeneration_;
+  }
+  wake_.notify_all();
+}
+
+void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
+  const DiscoveryRunState& s = state_;
+  const int choice = s.nVersionChoice;
+  WorkerLists& lists = state_.lists;
+  const std::string shortCommunity = PassCommunity(shortPassAppType_);
+  const std::string fullCommunity = PassCommunity(s.m_nAppType);
+
+  auto pass = [&](Transport transport, int version, bool isShort) {
+    if (stop.stop_requested()) return;
+    sink_.OnPassStarted(PassInfo{transport, version, isShort});
+    int timeout = isShort ? kShortPassTimeout : kFullPassTimeout;
+    const std::string& community = isShort ? shortCommunity : fullCommunity;
+    if (transport == Transport::kIpx) {
+      backend_.ipx(timeout, *lists.IpxList(version), version, community, stop);
+    } else {
+      UdpAddressCollection* list = isShort ? lists.ShortUdpList(transport, version) : lists.FullUdpList(transport, version);
+      auto& broadcast = transport == Transport::kIpv4 ? backend_.ipv4 : backend_.ipv6;
+      broadcast(timeout, *list, version, community, stop);
+    }
+  };
+  auto finish = [&](Transport transport) {
+    for (int version : {1, 3}) {
+      WorkerLists::FullList which = WorkerLists::FullListOf(transport, version);
+      int count = transport == Transport::kIpx ? lists.IpxList(version)->size()
+                                               : lists.FullUdpList(transport, version)->size();
+      lists.PublishFinalCount(which, count);
+    }
+    lists.SetDone(transport);
+    Notify();
+  };
+
+  if (s.bIpxAvailable && s.bIpxSearch) {
+    for (int version : {1, 3})
+      if (IncludesVersion(choice, version)) pass(Transport::kIpx, version, false);
+    finish(Transport::kIpx);
+  }
+  if (s.bTcpIpAvailable && s.bTcpIpSearch && s.bIpv4Search) {
+    for (int version : {1, 3}) {
+      if (!IncludesVersion(choice, version)) continue;
+      pass(Transport::kIpv4, version, true);
+      if (version == 1 && !s.IsModuleIdentified()) {
+        // Explicit hosts send the full pass twice; the query thread queries
+        // an address that both passes found once.
+        pass(Transport::kIpv4, version, false);
+        pass(Transport::kIpv4, version, false);
+      } else if (version == 3 || snmpsettings::ModuleChecksCommunity()) {
+        pass(Transport::kIpv4, version, false);
+      }
+    }
+    finish(Transport::kIpv4);
+  }
+  if (s.bIpv6Os && s.bTcpIpAvailable && s.bIpv6Available && s.bIpv6Search && s.bTcpIpSearch) {
+    for (int version : {1, 3}) {
+      if (!IncludesVersion(choice, version)) continue;
+      pass(Transport::kIpv6, version, true);
+      pass(Transport::kIpv6, version, false);
+    }
+    finish(Transport::kIpv6);
+  }
+  {
+    std::lock_guard lock(wakeMutex_);
+    broadcastEnded_ = true;
+    ++wakeGeneration_;
+  }
+  wake_.notify_all();
+}
+
+void DiscoveryWorker::QueryThread(std::stop_token stop) {
+  const DiscoveryRunState& s = state_;
+  const int choice = s.nVersionChoice;
+  WorkerLists& lists = state_.lists;
+  int queried = 0;
+
+  // Sleeps until the next poll, a milestone of the broadcast thread or a stop.
+  auto wait = [&] {
+    std::unique_lock lock(wakeMutex_);
+    std::uint64_t seen = wakeGeneration_;
+    wake_.wait_for(lock, stop, kPollInterval, [&] { return wakeGeneration_ != seen; });
+  };
+  auto query = [&](const std::string& text, int version) {
+    sink_.OnAddressQueried(text, version, ++queried);
+    backend_.query(text, version, stop);
+  };
+
+  // Processes list entries from `index` on while the list grows, until the
+  // transport is done and the final count is reached. False on a stop.
+  auto drain = [&](const auto& list, Transport transport, int version, int& index, const auto& handle) {
+    WorkerLists::FullList which = WorkerLists::FullListOf(transport, version);
+    for (;;) {
+      if (stop.stop_requested()) return false;
+      int size = list.size();
+      while (index < size) {
+        if (stop.stop_requested()) return false;
+        handle(std::string(list[index++].get_printable()));
+      }
+      if (lists.IsDone(transport) && index >= lists.FinalCount(which)) return true;
+      wait();
+    }
+  };
+
+  bool completed = [&] {
+    if (s.bIpxAvailable && s.bIpxSearch) {
+      for (int version : {1, 3}) {
+        if (!IncludesVersion(choice, version)) continue;
+        int index = 0;
+        auto handle = [&](const std::string& printable) { query(IpQueryText(printable), version); };
+        if (!drain(*lists.IpxList(version), Transport::kIpx, version, index, handle)) return false;
+      }
+    }
+    auto udpTransport = [&](Transport transport, const auto& inScope) {
+      for (int version : {1, 3}) {
+        if (!IncludesVersion(choice, version)) continue;
+        UdpAddressCollection& full = *lists.FullUdpList(transport, version);
+        std::set<std::string> seen;  // each address once per list
+        auto handle = [&](const std::string& printable) {
+          std::string text = transport == Transport::kIpv6 ? Ipv6QueryText(printable) : IpQueryText(printable);
+          if (!inScope(text) || !seen.insert(text).second) return;
+          query(text, version);
+        };
+        int index = 0;
+        if (!drain(full, transport, version, index, handle)) return false;
+        if (MergeShortIntoFull(*lists.ShortUdpList(transport, version), full) > 0) {
+          lists.SetFinalCount(WorkerLists::FullListOf(transport, version), full.size());
+          if (!drain(full, transport, version, index, handle)) return false;
+        }
+      }
+      return true;
+    };
+    if (s.bTcpIpAvailable && s.bTcpIpSearch && s.bIpv4Search) {
+      auto inRange = [&](const std::string& text) { return IsInIpv4Range(IpAddress(text), s.ipRangeFrom, s.ipRangeTo); };
+      if (!udpTransport(Transport::kIpv4, inRange)) return false;
+    }
+    if (s.bIpv6Os && s.bTcpIpAvailable && s.bIpv6Available && s.bIpv6Search && s.bTcpIpSearch) {
+      auto inRange = [&](const std::string& text) {
+        return s.bUseLocalSubnet || IsInIpv6Range(text, s.strIpv6RangeFrom, s.strIpv6RangeTo);
+      };
+      if (!udpTransport(Transport::kIpv6, inRange)) return false;
+    }
+    return true;
+  }();
+
+  // The completion follows the broadcast thread's end, so whoever handles it
+  // may reset the lists at once.
+  {
+    std::unique_lock lock(wakeMutex_);
+    wake_.wait(lock, [&] { return broadcastEnded_; });
+  }
+  platform::Trace("run %s after %d queries", completed ? "completed" : "stopped", queried);
+  running_.store(false, std::memory_order_release);
+  sink_.OnRunFinished(completed ? RunEnd::kCompleted : RunEnd::kStopped);
+}
+
+}  // namespace discovery

@@ -1,0 +1,111 @@
+// The two threads of a discovery run. The broadcast thread sends the passes
+// of the schedule into the run state's address lists; the query thread walks
+// the lists while they fill, keeps the addresses in scope and queries each
+// once with BroadCastQuery, then reports the end of the run through the sink.
+//
+// Schedule (transports in the order IPX, IPv4, IPv6; version 1 before 3):
+//   IPX   a full pass per version (never on this platform: no IPX);
+//   IPv4  per version a 3-second short pass, then the full pass (an explicit
+//         host sends it twice with "public"; a module host that does not
+//         check the community sends none), then the final counts and the
+//         done flag;
+//   IPv6  per version a short and a full pass.
+// The query thread merges each short list into its full list once the
+// transport is done, so an address only the short pass found is queried too.
+//
+// Stop: a stop token reaches both threads; passes and waits end at once, a
+// GET in flight ends by its own time-out. Stop() returns when both threads
+// have ended, and the sink has then seen OnRunFinished exactly once.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "engine/discovery_sink.h"
+#include "engine/run_state.h"
+
+namespace discovery {
+
+// What the threads call for the network. Empty members use the real thing
+// (the SNMP broadcasts and BroadCastQuery); tests put in their own.
+struct WorkerBackend {
+  using UdpBroadcast = std::function<int(int defaultTimeout, UdpAddressCollection& addresses, int version,
+                                         const std::string& community, std::stop_token stop)>;
+  using IpxBroadcast = std::function<int(int defaultTimeout, GenAddressCollection& addresses, int version,
+                                         const std::string& community, std::stop_token stop)>;
+  using Query = std::function<void(const std::string& address, int version, std::stop_token stop)>;
+
+  UdpBroadcast ipv4;
+  UdpBroadcast ipv6;
+  IpxBroadcast ipx;
+  Query query;
+};
+
+// Appends every entry of `shortList` that is not equal to one of the entries
+// `fullList` had before the merge (once per occurrence); returns how many.
+int MergeShortIntoFull(const UdpAddressCollection& shortList, UdpAddressCollection& fullList);
+
+// from <= address <= to, octet by octet.
+bool IsInIpv4Range(const IpAddress& address, const IpAddress& from, const IpAddress& to);
+
+// The IPv6 scope test: the address and the range ends compared in their
+// full forms (character order). Ends of 39 or more characters are used as
+// they are; an address or end that does not expand is compared unchanged.
+// A zone ("%eth0") is left out of the comparison.
+bool IsInIpv6Range(const std::string& address, const std::string& from, const std::string& to);
+
+// The address text the query thread hands to BroadCastQuery for a list
+// entry: IPv4/IPX cut at the first "/"; IPv6 "[addr]/port" -> "addr".
+std::string IpQueryText(const std::string& printable);
+std::string Ipv6QueryText(const std::string& printable);
+
+class DiscoveryWorker {
+ public:
+  DiscoveryWorker(DiscoveryRunState& state, DiscoverySink& sink, WorkerBackend backend = {});
+  DiscoveryWorker(const DiscoveryWorker&) = delete;
+  DiscoveryWorker& operator=(const DiscoveryWorker&) = delete;
+  // Stops a run still going (the sink sees OnRunFinished(kStopped)).
+  ~DiscoveryWorker();
+
+  // Empties the lists, clears the done flags and starts the broadcast thread
+  // and then the query thread. Joins the threads of an earlier finished run
+  // first. False when a run is in progress.
+  bool Start();
+  // Ends a run: both threads see the stop, Stop waits for them. Harmless
+  // when no run is in progress. Never call it from a sink callback.
+  void Stop();
+  // Waits until the run has ended by itself or by Stop.
+  void Wait();
+  // True from Start until the query thread has reported the end.
+  bool Running() const { return running_.load(std::memory_order_acquire); }
+
+ private:
+  void BroadcastThread(std::stop_token stop);
+  void QueryThread(std::stop_token stop);
+  void JoinThreads();
+  void Notify();
+
+  DiscoveryRunState& state_;
+  DiscoverySink& sink_;
+  WorkerBackend backend_;
+
+  std::jthread broadcastThread_;
+  std::jthread queryThread_;
+  std::atomic<bool> running_{false};
+
+  // The query thread's wake-up: new done flags, the broadcast thread's end.
+  std::mutex wakeMutex_;
+  std::condition_variable_any wake_;
+  bool broadcastEnded_ = false;
+  std::uint64_t wakeGeneration_ = 0;
+  // g_nAppType when the run started: the short pass's community rule.
+  std::int32_t shortPassAppType_ = 0;
+};
+
+}  // namespace discovery

@@ -1,0 +1,50 @@
+// The broadcast transport: one UDP socket (IPv4, or IPv6 for the all-nodes
+// group) that sends one SNMP request to a broadcast or multicast target and
+// collects every answering address until its time-out.
+//
+// SNMPv1 sends a GET of sysObjectID.0 with the community; SNMPv3 sends an
+// engine discovery probe (noAuthNoPriv, no user) to which every agent answers
+// with a REPORT. Any well-formed answer from port 161 that matches the
+// request counts; each address enters the list once per call, the moment it
+// arrives. A stop request ends the wait early.
+#pragma once
+
+#include <cstdint>
+#include <stop_token>
+
+#include "snmp/address_classes.h"
+
+enum snmp_version { version1 = 0, version2c = 1, version3 = 3 };
+
+class Snmp {
+ public:
+  // An IPv4 (bindIPv6 false) or IPv6 socket bound to `port` (0: any port).
+  // status is 0 on success, else an errno value; a failed object finds nothing.
+  Snmp(int& status, std::uint16_t port, bool bindIPv6);
+  // The IPX transport; status is non-zero (and nothing is ever sent) when the
+  // system has no IPX sockets.
+  Snmp(int& status, const IpxSockAddress& local);
+  ~Snmp();
+  Snmp(const Snmp&) = delete;
+  Snmp& operator=(const Snmp&) = delete;
+
+  static int socket_startup() { return 0; }
+  static void socket_cleanup() {}
+
+  // Sends the request to `target` (IPv4 broadcast, or an IPv6 multicast
+  // group, sent on every interface that is up and can multicast) and appends
+  // each answering address to `addresses` while waiting `timeoutSeconds`.
+  // version: version1 (with `community`) or version3 (community ignored).
+  // Returns 0 when the request was sent, else a negative value.
+  int broadcast_discovery(UdpAddressCollection& addresses, int timeoutSeconds, const UdpAddress& target,
+                          snmp_version version, const OctetStr* community, std::stop_token stop = {});
+  // IPX: with no IPX support nothing is sent; returns a negative value.
+  int broadcast_discovery(GenAddressCollection& addresses, int timeoutSeconds, const IpxSockAddress& target,
+                          snmp_version version, const OctetStr* community, std::stop_token stop = {});
+
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  bool ipv6_ = false;
+};

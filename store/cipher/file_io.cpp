@@ -1,0 +1,60 @@
+// Small file operations of the cipher library; see file_io.h.
+#include "store/cipher/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace idcipher {
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+            static_cast<std::size_t>(info.st_size) <= largest;
+  if (ok) {
+    bytes.resize(largest + 1);
+    std::size_t filled = 0;
+    for (;;) {
+      const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) ok = false;
+      if (got <= 0) break;
+      filled += static_cast<std::size_t>(got);
+      if (filled == bytes.size()) break;
+    }
+    bytes.resize(filled);
+    ok = ok && filled <= largest;
+  }
+  close(fd);
+  return ok;
+}
+
+}  // namespace idcipher

@@ -1,0 +1,93 @@
+// The SNMP read community of the current user: in the user's section of the
+// settings file for every host, and for some module-identified hosts also in
+// the registry under the community key.
+#include <fstream>
+
+#include "module/module_model.h"
+#include "platform/locations.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/trace.h"
+#include "store/snmp_settings_internal.h"
+#include "store/snmp_settings_store.h"
+#include "util/host_context.h"
+
+namespace snmpsettings {
+
+namespace {
+
+constexpr const char* kCommunityValue = "SNMPCommunityName";
+
+std::string TrimSpaces(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The first line of the file whose key names the community value, whatever
+// section it stands in: the text after its first "=" (the whole line
+// without one). Only the key part before the "=" is searched: values hold
+// texts that devices supplied (their names, models, locations), and such a
+// text must never be taken for the community.
+std::string FirstCommunityLine(const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto equals = line.find('=');
+    if (line.substr(0, equals).find(kCommunityValue) == std::string::npos) continue;
+    std::string name = TrimSpaces(equals == std::string::npos ? line : line.substr(equals + 1));
+    if (name.size() > kMaxPathLength) name.resize(kMaxPathLength);
+    return name;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ReadCommNameFromIniFile() {
+  std::string profile;
+  if (!ExpandProfileFolder(profile)) return "NULL";
+  const lang::LanguageLibrary language;
+  const std::string file = SettingsFilePath(profile, language.handle());
+  std::string user;
+  if (!ExpandUserName(user)) return kDefaultCommunity;
+  if (!SettingsFileHasSection(file, user)) return kDefaultCommunity;
+  const std::string name = FirstCommunityLine(file);
+  return name.empty() ? kDefaultCommunity : name;
+}
+
+void WriteCommNameToIniFile(const std::string& name) {
+  std::string profile;
+  if (!ExpandProfileFolder(profile)) return;
+  const lang::LanguageLibrary language;
+  // The settings folder may lie more than one level below the profile
+  // folder (".config/discovery"): every missing level is made.
+  if (!platform::CreateFolders(SettingsFolderPath(profile, language.handle()))) return;
+  const std::string file = SettingsFilePath(profile, language.handle());
+  std::string user;
+  if (!ExpandUserName(user)) return;
+  CreatePrivateFile(file);
+  platform::WritePrivateProfileString(user.c_str(), kCommunityValue, nullptr, file);
+  platform::WritePrivateProfileString(user.c_str(), kCommunityValue, name.c_str(), file);
+}
+
+void WriteCommNameToRegistry(const std::string& communityKeyPath, const std::string& name) {
+  platform::RegKeyHolder key;
+  if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, communityKeyPath, key.out()) != platform::ERROR_SUCCESS)
+    return;
+  platform::RegSetString(key.get(), kCommunityValue, name, true);
+}
+
+std::string CommunityKeyPath() {
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  if (!module) return {};
+  const std::string moduleKey = module->GetModuleKey();
+  const auto settingsName = host::SettingsNameOfModuleKey(moduleKey);
+  if (!settingsName || settingsName->empty()) return {};
+  std::string hostPart = *settingsName;
+  if (moduleKey == "JOBWATCH") hostPart += "\\PrinterDiscovery";
+  const lang::LanguageLibrary language;
+  return language.text(module->GetResIDs()->GetResID("RM3_REG_BASE")) + "\\" + hostPart;
+}
+
+}  // namespace snmpsettings

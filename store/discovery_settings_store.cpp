@@ -1,0 +1,126 @@
+// The discovery settings registry store: value names from the value table,
+// key paths from the language library, values under HKEY_CURRENT_USER.
+#include "store/discovery_settings_store.h"
+
+#include <array>
+
+#include "platform/message_box.h"
+#include "platform/registry.h"
+#include "util/language_library.h"
+
+namespace discovery_store {
+
+namespace {
+
+// The entries of the host's value table that this library looks up. The
+// host's own settings (refresh intervals, list layouts, ...) share the key
+// but are never read here. The two IP version switches have no name in the
+// host's table; they are stored under names of our own so that a host can
+// see them, and nothing reads them back.
+constexpr std::array<ValueEntry, 9> kValueTable = {{
+    {kIdIpxDiscovery, "DoIpxDiscovery", 1},
+    {kIdIpDiscovery, "DoIpDiscovery", 1},
+    {kIdIpv4Discovery, "DoIpDiscoveryIPV4", 1},
+    {kIdIpv6Discovery, "DoIpDiscoveryIPV6", 1},
+    {kIdUseSubnet, "DoIpDiscoveryUseSubnet", 1},
+    {kIdRangeFrom, "DoIpDiscoveryRangeFrom", 0},
+    {kIdRangeTo, "DoIpDiscoveryRangeTo", 0},
+    {kIdIpv6RangeFrom, "DoIpDiscoveryIPV6RangeFrom", 0},
+    {kIdIpv6RangeTo, "DoIpDiscoveryIPV6RangeTo", 0},
+}};
+
+constexpr int kStringKind1 = 149;
+constexpr int kStringKind2 = 143;
+constexpr int kStringOther = 144;
+
+// The current host's language library, or the failure message.
+bool LoadLanguage(lang::LanguageLibrary& library) {
+  if (library.loaded()) return true;
+  platform::MessageBox(nullptr, kLoadFailedText, "", platform::MB_OK);
+  return false;
+}
+
+bool OpenKey(const lang::LanguageLibrary& library, int stringNumber, platform::RegKeyHolder& key) {
+  std::string path = library.text(stringNumber);
+  if (path.empty()) return false;
+  return platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path, key.out()) == platform::ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::optional<ValueEntry> FindValueEntry(int id) {
+  for (const ValueEntry& entry : kValueTable)
+    if (entry.id == id) return entry;
+  return std::nullopt;
+}
+
+int KeyStringOfKind(int kind) {
+  if (kind == 1) return kStringKind1;
+  if (kind == 2) return kStringKind2;
+  return kStringOther;
+}
+
+int ReadNumber(int id, int kind) {
+  lang::LanguageLibrary library;
+  if (!LoadLanguage(library)) return 0;
+  std::optional<ValueEntry> entry = FindValueEntry(id);
+  int fallback = entry ? entry->defaultValue : 0;
+  platform::RegKeyHolder key;
+  if (!entry || !OpenKey(library, KeyStringOfKind(kind), key)) return fallback;
+  platform::DWORD value = 0;
+  if (platform::RegGetDword(key.get(), entry->name, value) != platform::ERROR_SUCCESS) return fallback;
+  return static_cast<int>(value);
+}
+
+void ReadText(int id, std::string& text, int bufferSize, int kind) {
+  text.clear();
+  lang::LanguageLibrary library;
+  if (!LoadLanguage(library)) return;
+  std::optional<ValueEntry> entry = FindValueEntry(id);
+  if (!entry || bufferSize <= 1) return;
+  platform::RegKeyHolder key;
+  bool opened = OpenKey(library, KeyStringOfKind(kind), key);
+  if (!opened && kind == 1) opened = OpenKey(library, kStringOther, key);
+  if (!opened) return;
+  std::string value;
+  if (platform::RegGetString(key.get(), entry->name, value, static_cast<platform::DWORD>(bufferSize)) !=
+      platform::ERROR_SUCCESS)
+    return;
+  // A caller's buffer of bufferSize bytes holds at most bufferSize-1 bytes
+  // of text; a stored NUL ends the text as it would in that buffer.
+  if (std::size_t nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
+  if (value.size() > static_cast<std::size_t>(bufferSize - 1)) value.resize(static_cast<std::size_t>(bufferSize - 1));
+  text = std::move(value);
+}
+
+void WriteText(int id, const std::string& text, int kind) {
+  lang::LanguageLibrary library;
+  if (!LoadLanguage(library)) return;
+  std::optional<ValueEntry> entry = FindValueEntry(id);
+  platform::RegKeyHolder key;
+  if (!entry || !OpenKey(library, KeyStringOfKind(kind), key)) return;
+  platform::RegSetString(key.get(), entry->name, text, true);
+}
+
+void WriteNumber(int id, int value, int kind) {
+  lang::LanguageLibrary library;
+  if (!LoadLanguage(library)) return;
+  std::optional<ValueEntry> entry = FindValueEntry(id);
+  platform::RegKeyHolder key;
+  if (!entry || !OpenKey(library, KeyStringOfKind(kind), key)) return;
+  platform::RegSetDword(key.get(), entry->name, static_cast<platform::DWORD>(value));
+}
+
+void StoreSettings(const DiscoverySettings& settings, int kind) {
+  WriteNumber(kIdUseSubnet, settings.bUseLocalSubnet ? 1 : 0, kind);
+  WriteNumber(kIdIpDiscovery, settings.bTcpIpSearch ? 1 : 0, kind);
+  WriteNumber(kIdIpxDiscovery, settings.bIpxSearch ? 1 : 0, kind);
+  WriteNumber(kIdIpv4Discovery, settings.bIpv4Search ? 1 : 0, kind);
+  WriteNumber(kIdIpv6Discovery, settings.bIpv6Search ? 1 : 0, kind);
+  WriteText(kIdRangeFrom, settings.ipRangeFrom, kind);
+  WriteText(kIdRangeTo, settings.ipRangeTo, kind);
+  WriteText(kIdIpv6RangeFrom, settings.strIpv6RangeFrom, kind);
+  WriteText(kIdIpv6RangeTo, settings.strIpv6RangeTo, kind);
+}
+
+}  // namespace discovery_store

@@ -1,0 +1,210 @@
+// The credential set and the SNMPv3 parameters it gives a request, the
+// cipher library's two calls, and the checkpoint copy of the host ID file.
+#include "store/id_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "snmp/snmp_get.h"
+#include "module/module_model.h"
+#include "store/cipher/id_cipher.h"
+#include "store/snmp_registry.h"
+#include "util/host_context.h"
+
+namespace snmpsettings {
+
+namespace {
+
+constexpr int kCipherLibraryString = 224;
+// ID files are small; anything larger is not one.
+constexpr std::size_t kLargestIdFile = 64 * 1024;
+
+// Fixed text buffers handed to the cipher library, wiped when released.
+template <std::size_t Size>
+struct SecretBuffers {
+  std::array<std::array<char, Size>, 4> texts{};
+  ~SecretBuffers() { explicit_bzero(texts.data(), sizeof texts); }
+  char* at(std::size_t i) { return texts[i].data(); }
+};
+
+bool ReadWholeFile(const std::string& path, std::vector<char>& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kLargestIdFile;
+  char chunk[4096];
+  while (ok) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    ok = bytes.size() <= kLargestIdFile;
+  }
+  close(fd);
+  explicit_bzero(chunk, sizeof chunk);
+  return ok;
+}
+
+}  // namespace
+
+void WipeText(std::string& text) {
+  text.resize(text.capacity());
+  explicit_bzero(text.data(), text.size());
+  text.clear();
+}
+
+V3Credentials::~V3Credentials() { clear(); }
+
+void V3Credentials::clear() {
+  for (std::string* text : {&context, &userName, &authPassword, &privPassword}) WipeText(*text);
+  authProtocol = 1;
+  privProtocol = 1;
+}
+
+int AuthProtocolCode(int listIndex) {
+  switch (listIndex) {
+    case 0: return 1;
+    case 1: return 2;
+    default: return listIndex;
+  }
+}
+
+int PrivProtocolCode(int listIndex) {
+  switch (listIndex) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 4;
+    default: return listIndex;
+  }
+}
+
+int SecurityLevelOf(int privProtocol) { return privProtocol == 2 || privProtocol == 4 ? 3 : 2; }
+
+std::string CipherLibraryName(lang::HLANG language) {
+  if (g_nAppType != host::kModuleIdentified) return lang::LoadString(language, kCipherLibraryString);
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  if (!module) return {};
+  const std::int32_t number = module->GetResIDs()->GetResID("BLOWFISH");
+  return number < 0 ? std::string() : lang::LoadString(language, number);
+}
+
+CipherLibrary::CipherLibrary(const std::string& fileName) {
+  if (!fileName.empty()) library_ = platform::LoadedLibrary(fileName);
+}
+
+CipherLibrary CipherLibrary::ForCurrentHost(lang::HLANG language) { return CipherLibrary(CipherLibraryName(language)); }
+
+bool CipherLibrary::loaded() const {
+  return library_ && library_.symbol<EncryptIDFileFunction>(idcipher::kEncryptSymbol) &&
+         library_.symbol<DecryptIDFileFunction>(idcipher::kDecryptSymbol);
+}
+
+void CipherLibrary::reset() { library_.reset(); }
+
+bool CipherLibrary::EncryptIDFile(const std::string& path, const V3Credentials& credentials) const {
+  const auto encrypt = library_ ? library_.symbol<EncryptIDFileFunction>(idcipher::kEncryptSymbol) : nullptr;
+  if (!encrypt || path.empty()) return false;
+  SecretBuffers<idcipher::kMaxTextLength + 1> buffers;
+  const std::string* texts[] = {&credentials.context, &credentials.userName, &credentials.authPassword,
+                                &credentials.privPassword};
+  for (std::size_t i = 0; i < 4; ++i) {
+    // A text that does not fit is refused, never stored cut.
+    if (texts[i]->size() > static_cast<std::size_t>(idcipher::kMaxTextLength) ||
+        texts[i]->find('\0') != std::string::npos)
+      return false;
+    texts[i]->copy(buffers.at(i), texts[i]->size());
+  }
+  std::vector<char> pathBuffer(path.begin(), path.end());
+  pathBuffer.push_back('\0');
+  int authProtocol = credentials.authProtocol;
+  int privProtocol = credentials.privProtocol;
+  int reserved = 0;
+  return encrypt(pathBuffer.data(), buffers.at(0), buffers.at(1), buffers.at(2), buffers.at(3), &authProtocol,
+                 &privProtocol, &reserved) != 0;
+}
+
+bool CipherLibrary::DecryptIDFile(const std::string& path, V3Credentials& credentials) const {
+  const auto decrypt = library_ ? library_.symbol<DecryptIDFileFunction>(idcipher::kDecryptSymbol) : nullptr;
+  if (!decrypt) return false;
+  // The library writes at most 255 characters and a NUL; 260 bytes with a
+  // NUL at the end stay terminated whatever it does.
+  SecretBuffers<260> buffers;
+  int authProtocol = 20;
+  int privProtocol = 20;
+  if (decrypt(path.c_str(), buffers.at(0), buffers.at(1), buffers.at(2), buffers.at(3), &authProtocol,
+              &privProtocol) == 0)
+    return false;
+  std::string* texts[] = {&credentials.context, &credentials.userName, &credentials.authPassword,
+                          &credentials.privPassword};
+  for (std::size_t i = 0; i < 4; ++i) {
+    buffers.texts[i].back() = '\0';
+    WipeText(*texts[i]);
+    texts[i]->assign(buffers.at(i));
+  }
+  credentials.authProtocol = authProtocol;
+  credentials.privProtocol = privProtocol;
+  return true;
+}
+
+bool ReadIdFile(const std::string& path, V3Credentials& credentials, lang::HLANG language) {
+  const CipherLibrary cipher = CipherLibrary::ForCurrentHost(language);
+  return cipher.loaded() && cipher.DecryptIDFile(path, credentials);
+}
+
+void ApplyV3Credentials(CDevSnmp& request, const V3Credentials& credentials) {
+  constexpr int kSnmpV3 = 3;
+  constexpr int kUserSecurityModel = 1;
+  request.PopulateV3Parameters("", credentials.privPassword.c_str(), credentials.userName.c_str(),
+                               credentials.authPassword.c_str(), credentials.context.c_str(), "", kSnmpV3,
+                               SecurityLevelOf(credentials.privProtocol), kUserSecurityModel,
+                               credentials.authProtocol, credentials.privProtocol);
+}
+
+bool CopyIdFile(const std::string& from, const std::string& to, bool replace) {
+  std::vector<char> bytes;
+  if (from.empty() || to.empty() || !ReadWholeFile(from, bytes)) return false;
+  std::string temporary = to + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());  // mode 0600
+  bool ok = fd >= 0;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) ok = false;
+    else done += static_cast<std::size_t>(written);
+  }
+  if (fd >= 0) {
+    ok = fchmod(fd, 0600) == 0 && fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+  }
+  explicit_bzero(bytes.data(), bytes.size());
+  if (!ok) {
+    if (fd >= 0) unlink(temporary.c_str());
+    return false;
+  }
+  // rename() replaces the target atomically; link() never replaces one.
+  ok = replace ? rename(temporary.c_str(), to.c_str()) == 0 : link(temporary.c_str(), to.c_str()) == 0;
+  if (!replace || !ok) unlink(temporary.c_str());
+  return ok;
+}
+
+void SyncLastSelectedIdFile(int mode) {
+  const CSNMPRegistry registry(g_nAppType);
+  if (registry.IdFileStem().empty()) return;  // no profile folder: no files
+  const std::string idFile = registry.IdFilePath();
+  const std::string checkpoint = registry.CheckpointFilePath();
+  switch (static_cast<CheckpointMode>(mode)) {
+    case CheckpointMode::Restore: CopyIdFile(checkpoint, idFile); break;
+    case CheckpointMode::Save: CopyIdFile(idFile, checkpoint); break;
+    case CheckpointMode::SaveIfMissing: CopyIdFile(idFile, checkpoint, false); break;
+  }
+}
+
+}  // namespace snmpsettings

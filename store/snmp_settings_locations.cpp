@@ -1,0 +1,141 @@
+// Where a host's SNMP settings live: the registry key path, the ID file stem
+// and the per-user settings file.
+//
+// 1. Registry key := language string 139; stem := the profile folder.
+// 2. An application type with a settings string P appends P to the stem
+//    twice (folder, then file base name), and to the key either its settings
+//    name after a backslash or, for the credential-file hosts, P itself.
+// 3. A module-identified host takes P from the module's "JOBWATCH_REG_PATH"
+//    entry and the key's ending from its module key.
+// The settings strings begin with "/", the file separator; where one is
+// joined onto a registry key it is written with the key separator "\".
+#include <algorithm>
+#include <optional>
+
+#include "module/module_model.h"
+#include "platform/environment.h"
+#include "platform/trace.h"
+#include "store/id_file.h"
+#include "store/snmp_settings_internal.h"
+#include "store/snmp_registry.h"
+#include "util/host_context.h"
+
+namespace snmpsettings {
+
+namespace {
+
+constexpr int kRegistryBaseString = 139;
+constexpr int kSettingsFolderString = 226;
+constexpr int kSettingsFileString = 227;
+
+// A settings string as a part of a registry key path.
+std::string AsKeyPart(std::string part) {
+  std::replace(part.begin(), part.end(), '/', '\\');
+  return part;
+}
+
+// Appends the host's part to the key: its settings name after a backslash,
+// or with no name (credential-file hosts) the settings string itself.
+void AppendHostPart(std::string& key, const std::string& settingsName, const std::string& settingsString) {
+  if (settingsName.empty()) key += AsKeyPart(settingsString);
+  else key += "\\" + settingsName;
+}
+
+}  // namespace
+
+bool ExpandProfileFolder(std::string& profile) {
+  std::string expanded;
+  // A profile path too long for the host's 260-character buffers cannot be
+  // stored whole; it counts as not expandable rather than being cut.
+  if (!platform::ExpandEnvironmentStrings("%USERPROFILE%", expanded) || expanded.empty() ||
+      expanded.size() > kMaxPathLength) {
+    platform::Trace("[SNMP] cannot expand %%USERPROFILE%%");
+    return false;
+  }
+  profile = expanded;
+  return true;
+}
+
+bool ExpandUserName(std::string& user) {
+  std::string expanded;
+  if (!platform::ExpandEnvironmentStrings("%USERNAME%", expanded) || expanded.empty() ||
+      expanded.size() > kMaxPathLength) {
+    platform::Trace("[SNMP] cannot expand %%USERNAME%%");
+    return false;
+  }
+  user = expanded;
+  return true;
+}
+
+std::string SettingsFolderPath(const std::string& profile, lang::HLANG language) {
+  return profile + lang::LoadString(language, kSettingsFolderString);
+}
+
+std::string SettingsFilePath(const std::string& profile, lang::HLANG language) {
+  return SettingsFolderPath(profile, language) + lang::LoadString(language, kSettingsFileString);
+}
+
+std::string SettingsFilePath(lang::HLANG language) {
+  std::string profile;
+  if (!ExpandProfileFolder(profile)) return {};
+  return SettingsFilePath(profile, language);
+}
+
+namespace {
+
+// Steps 2 and 3: the host's part of the key and of the ID file stem.
+void AppendHostParts(SettingsLocations& locations, std::int32_t appType, lang::HLANG language) {
+  if (const auto row = host::FindAppType(appType); row && row->settingsString > 0) {
+    const std::string part = lang::LoadString(language, row->settingsString);
+    locations.idFileStem += part + part;
+    AppendHostPart(locations.registryKey, row->settingsName ? row->settingsName : "", part);
+    // A row's places are whole: the module's part is not added on top.
+    return;
+  }
+
+  // The module decides while the process is a module-identified host,
+  // whatever code without a row the caller passed (-1 included).
+  if (g_nAppType != host::kModuleIdentified) return;
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  if (!module) return;
+  // A module without the entry (-1) has no settings string, like one whose
+  // entry is 0: both keep the locations of a host without a row.
+  const std::int32_t partString = module->GetResIDs()->GetResID("JOBWATCH_REG_PATH");
+  if (partString <= 0) return;
+  const std::string part = lang::LoadString(language, partString);
+  locations.idFileStem += part + part;
+  if (const auto name = host::SettingsNameOfModuleKey(module->GetModuleKey()))
+    AppendHostPart(locations.registryKey, *name, part);
+}
+
+}  // namespace
+
+SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG language) {
+  SettingsLocations locations;
+  locations.registryKey = lang::LoadString(language, kRegistryBaseString);
+  const bool haveProfile = ExpandProfileFolder(locations.idFileStem);
+  AppendHostParts(locations, appType, language);
+  // Without a profile folder there is no place for ID files: the settings
+  // strings alone would name folders at the root of the file system.
+  if (!haveProfile) locations.idFileStem.clear();
+  return locations;
+}
+
+}  // namespace snmpsettings
+
+CSNMPRegistry::CSNMPRegistry(std::int32_t appType) : m_nAppType(appType) {
+  // The language library is held only while the locations are computed.
+  const lang::LanguageLibrary language;
+  auto locations = snmpsettings::ComputeSettingsLocations(appType, language.handle());
+  m_strRegistryKey = std::move(locations.registryKey);
+  m_strIDFileStem = std::move(locations.idFileStem);
+  m_strSettingsFile = snmpsettings::SettingsFilePath(language.handle());
+}
+
+std::string CSNMPRegistry::IdFilePath() const {
+  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + snmpsettings::kIdFileExtension;
+}
+
+std::string CSNMPRegistry::CheckpointFilePath() const {
+  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + snmpsettings::kCheckpointSuffix;
+}

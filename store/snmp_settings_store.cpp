@@ -1,0 +1,183 @@
+// The settings record of the SNMP settings dialog in its two stores, the
+// version code conversions and the rule that picks the store.
+#include "store/snmp_settings_store.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "module/module_model.h"
+#include "platform/locations.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/trace.h"
+#include "store/id_file.h"
+#include "store/snmp_settings_internal.h"
+#include "store/snmp_registry.h"
+#include "util/host_context.h"
+
+namespace snmpsettings {
+
+namespace {
+
+constexpr const char* kSection = "SNMP";
+constexpr const char* kVersionValue = "SNMPVersion";
+constexpr const char* kIdFileValue = "IDFilePath";
+constexpr const char* kLastSelectedValue = "LastSelectedIDFilePath";
+
+bool FileExists(const std::string& path) {
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::exists(path, ignored);
+}
+
+// Code -> choice, and the option the choice allows; shared by both readers
+// after they have read the record's paths.
+void ApplyStoredCode(SnmpSettingsRecord& record, int code) {
+  record.m_nSNMPVersion = VersionChoiceOf(code, record.m_bBothAllowed != 0);
+  if (code == kCodeBoth && record.m_bBothAllowed == 0) record.m_strIDFilePath.clear();
+}
+
+bool IsCredentialFileModuleKey(const std::string& moduleKey) {
+  return moduleKey == "WIA" || moduleKey == "PD" || moduleKey == "FAX";
+}
+
+}  // namespace
+
+int StoredVersionCode(int versionChoice) {
+  switch (versionChoice) {
+    case kChoiceV3: return kCodeV3;
+    case kChoiceBoth: return kCodeBoth;
+    default: return kCodeV1V2c;
+  }
+}
+
+int VersionChoiceOf(int versionCode, bool bothAllowed) {
+  switch (versionCode) {
+    case kCodeV3: return kChoiceV3;
+    case kCodeBoth: return bothAllowed ? kChoiceBoth : kChoiceV1V2c;
+    default: return kChoiceV1V2c;
+  }
+}
+
+bool UsesSnmpV3(int versionCode) { return versionCode == kCodeV3 || versionCode == kCodeBoth; }
+
+void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language) {
+  auto locations = ComputeSettingsLocations(appType, language);
+  record.m_strRegistryKey = std::move(locations.registryKey);
+  record.m_strGeneratedIDFilePath = locations.idFileStem.empty() ? std::string() : locations.idFileStem + kIdFileExtension;
+}
+
+bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language) {
+  if (record.m_strRegistryKey.empty()) ComputeLocations(record, appType, language);
+  const int code = StoredVersionCode(record.m_nSNMPVersion);
+  platform::RegKeyHolder key;
+  if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, record.m_strRegistryKey, key.out()) !=
+      platform::ERROR_SUCCESS)
+    return false;
+  if (platform::RegSetDword(key.get(), kVersionValue, static_cast<platform::DWORD>(code)) != platform::ERROR_SUCCESS)
+    return false;
+  if (!UsesSnmpV3(code)) return true;  // the paths of an earlier v3 save stay
+
+  std::string idFile;
+  if (record.m_nSNMPV3Option == kOptionUserName) {
+    idFile = record.m_strIDFilePath;
+    record.m_strLastSelectedIDFilePath = record.m_strIDFilePath;
+  } else {
+    idFile = record.m_strGeneratedIDFilePath;
+  }
+  // Text values are stored without a terminating NUL.
+  if (platform::RegSetString(key.get(), kIdFileValue, idFile, false) != platform::ERROR_SUCCESS) return false;
+  return platform::RegSetString(key.get(), kLastSelectedValue, record.m_strLastSelectedIDFilePath, false) ==
+         platform::ERROR_SUCCESS;
+}
+
+bool WriteToIniFile(SnmpSettingsRecord& record, lang::HLANG language) {
+  const int code = StoredVersionCode(record.m_nSNMPVersion);
+  std::string profile;
+  if (!ExpandProfileFolder(profile)) return false;
+  if (!platform::CreateFolders(SettingsFolderPath(profile, language))) return false;
+  const std::string file = SettingsFilePath(profile, language);
+  CreatePrivateFile(file);
+
+  // The section is rewritten whole: no path of an earlier save survives.
+  platform::WritePrivateProfileString(kSection, nullptr, nullptr, file);
+  platform::WritePrivateProfileString(kSection, kVersionValue, std::to_string(code).c_str(), file);
+  std::string idFile;
+  std::string lastSelected;
+  if (record.m_nSNMPV3Option == kOptionUserName) {
+    idFile = record.m_strIDFilePath;
+    record.m_strLastSelectedIDFilePath = record.m_strIDFilePath;
+    lastSelected = record.m_strLastSelectedIDFilePath;
+  } else {
+    // The picked file is in use once it has been copied onto the host's
+    // own ID file; until then the path stored before stands.
+    const bool generatedExists = FileExists(record.m_strGeneratedIDFilePath);
+    if (!record.m_strLastSelectedIDFilePath.empty())
+      idFile = generatedExists ? record.m_strGeneratedIDFilePath : record.m_strIDFilePath;
+    lastSelected = generatedExists ? record.m_strLastSelectedIDFilePath : record.m_strIDFilePath;
+  }
+  platform::WritePrivateProfileString(kSection, kIdFileValue, idFile.c_str(), file);
+  platform::WritePrivateProfileString(kSection, kLastSelectedValue, lastSelected.c_str(), file);
+  return true;
+}
+
+bool ReadFromRegistry(SnmpSettingsRecord& record) {
+  platform::RegKeyHolder key;
+  if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, record.m_strRegistryKey, key.out()) !=
+      platform::ERROR_SUCCESS)
+    return false;
+  platform::DWORD code = 0;
+  if (platform::RegGetDword(key.get(), kVersionValue, code) != platform::ERROR_SUCCESS) return false;
+  std::string text;
+  if (platform::RegGetString(key.get(), kIdFileValue, text) == platform::ERROR_SUCCESS)
+    record.m_strIDFilePath = text.substr(0, kMaxIdFilePathLength);
+  if (platform::RegGetString(key.get(), kLastSelectedValue, text) == platform::ERROR_SUCCESS)
+    record.m_strLastSelectedIDFilePath = text.substr(0, kMaxIdFilePathLength);
+  ApplyStoredCode(record, static_cast<int>(code));
+  record.m_nSNMPV3Option = record.m_strIDFilePath.empty() ? kOptionIdFile : kOptionUserName;
+  return true;
+}
+
+bool ReadFromIniFile(SnmpSettingsRecord& record, lang::HLANG language) {
+  std::string profile;
+  if (!ExpandProfileFolder(profile)) return false;
+  const std::string file = SettingsFilePath(profile, language);
+  if (!SettingsFileHasSection(file, kSection)) return false;
+  const int code = std::atoi(platform::ReadProfileString(file, kSection, kVersionValue, "", 256).c_str());
+  record.m_strIDFilePath = platform::ReadProfileString(file, kSection, kIdFileValue, "", 256);
+  record.m_strLastSelectedIDFilePath = platform::ReadProfileString(file, kSection, kLastSelectedValue, "", 256);
+  ApplyStoredCode(record, code);
+  record.m_nSNMPV3Option = record.m_strIDFilePath.empty() ? kOptionUserName : kOptionIdFile;
+  if (record.m_nSNMPVersion == kChoiceV1V2c) record.m_nSNMPV3Option = kOptionIdFile;
+  return true;
+}
+
+bool SettingsInIniFile(std::int32_t appType) {
+  if (g_nAppType == host::kModuleIdentified) {
+    const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+    return module && IsCredentialFileModuleKey(module->GetModuleKey());
+  }
+  return host::IsDiscoveryHost(appType);
+}
+
+bool DiscoveryReadsIniFile(std::int32_t appType) {
+  if (appType != host::kModuleIdentified) return true;
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  return module && IsCredentialFileModuleKey(module->GetModuleKey());
+}
+
+bool ModuleChecksCommunity() {
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
+}
+
+bool HostChecksCommunity(std::int32_t appType) {
+  return appType == host::kModuleIdentified && ModuleChecksCommunity();
+}
+
+bool CommunityInRegistry() {
+  if (g_nAppType != host::kModuleIdentified) return false;
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  return module && !IsCredentialFileModuleKey(module->GetModuleKey());
+}
+
+}  // namespace snmpsettings

@@ -1,0 +1,52 @@
+// CSNMPRegistry::VerifyV3Credentials: does a device answer a request made
+// with the credentials of the host ID file?
+//
+// 1. Open the host ID file with the cipher library (missing file, missing
+//    library or unreadable file: no).
+// 2. GET the printer's console display text (1.3.6.1.2.1.43.5.1.1.16.1) by
+//    SNMPv3 with those credentials; a module host that keeps a community
+//    name also sets it as the read community.
+// 3. Yes when the answer starts with a letter or a digit.
+#include <filesystem>
+
+#include "snmp/snmp_get.h"
+#include "platform/trace.h"
+#include "store/id_file.h"
+#include "store/snmp_settings_store.h"
+#include "store/snmp_registry.h"
+#include "util/host_context.h"
+
+namespace {
+
+constexpr const char* kVerificationOid = "1.3.6.1.2.1.43.5.1.1.16.1";
+constexpr int kTimeoutSeconds = 3;
+constexpr int kSnmpV3 = 3;
+
+bool StartsWithLetterOrDigit(const char* text) {
+  const char first = text ? text[0] : '\0';
+  return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9');
+}
+
+}  // namespace
+
+bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
+  const std::string idFile = IdFilePath();
+  std::error_code ignored;
+  if (m_strIDFileStem.empty() || !std::filesystem::exists(idFile, ignored)) return false;
+
+  snmpsettings::V3Credentials credentials;
+  if (!snmpsettings::ReadIdFile(idFile, credentials, lang::LanguageLibrary().handle())) {
+    platform::Trace("[SNMP] VerifyV3Credentials: the ID file could not be read");
+    return false;
+  }
+
+  CDevSnmp request(kVerificationOid, kTimeoutSeconds, address.c_str(), kSnmpV3);
+  if (snmpsettings::HostChecksCommunity(g_nAppType)) {
+    const std::string community = snmpsettings::ReadCommNameFromIniFile();
+    if (!community.empty()) request.SetReadCommunity(community.c_str());
+  }
+  snmpsettings::ApplyV3Credentials(request, credentials);
+  const bool answered = StartsWithLetterOrDigit(request.SnmpGetPtrToStringValue());
+  platform::Trace("[SNMP] VerifyV3Credentials %s: %s", address.c_str(), answered ? "answered" : "no answer");
+  return answered;
+}

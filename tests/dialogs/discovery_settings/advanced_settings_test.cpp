@@ -1,0 +1,170 @@
+// The Advanced exchange headless: what it hands to the settings dialog, the
+// first-use defaults (also when the dialog is cancelled), and what comes
+// back on OK.
+#include "ui/ip_address_edit.h"
+#include "ui/list_view.h"
+#include "dialogs/discovery_settings/advanced_settings.h"
+#include "tests/dialogs/discovery_settings/settings_dialog_support.h"
+
+namespace {
+
+using namespace settings_test;
+using discovery::FamilySelection;
+
+std::vector<FamilySelection::Flag> Except(const std::vector<FamilySelection::Flag>& all,
+                                          const std::vector<FamilySelection::Flag>& off) {
+  std::vector<FamilySelection::Flag> on;
+  for (auto flag : all)
+    if (std::find(off.begin(), off.end(), flag) == off.end()) on.push_back(flag);
+  return on;
+}
+
+// The discovery dialog's side: its run state, its list and its language.
+class AdvancedTest : public SettingsDialogTest {
+ protected:
+  AdvancedTest() : owner_(ui::DialogTemplate{1, 0, "", 100, 100, "MS Shell Dlg", 8, {}}) {
+    owner_.SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>(lang::kDefaultLibrary));
+    const DiscoverySettingsValues v = Values(141);
+    state_.m_nAppType = 141;
+    state_.bTcpIpSearch = v.bTcpIpSearch;
+    state_.bIpv4Search = v.bIpv4Search;
+    state_.bIpv6Search = v.bIpv6Search;
+    state_.bTcpIpAvailable = v.bTcpIpAvailable;
+    state_.bIpv4Available = v.bIpv4Available;
+    state_.bIpv6Available = v.bIpv6Available;
+    state_.ipSubnetMask = v.ipSubnetMask;
+    state_.ipLocalAddress = v.ipLocalAddress;
+    state_.ipRangeFrom = v.ipRangeFrom;
+    state_.ipRangeTo = v.ipRangeTo;
+    for (int c = 0; c < 5; ++c) devices_.InsertColumn(c, "", 50);
+    AddRow("V1/V2 printer", "10.1.2.9", "V1/V2");
+  }
+
+  void AddRow(const char* name, const char* address, const char* version) {
+    const int row = devices_.InsertItem(devices_.GetItemCount(), name);
+    devices_.SetItemText(row, 1, address);
+    devices_.SetItemText(row, 2, version);
+  }
+
+  advanced::AdvancedSettingsTarget Target() {
+    advanced::AdvancedSettingsTarget target;
+    target.owner = &owner_;
+    target.state = &state_;
+    target.devices = &devices_;
+    target.advancedUsed = &advancedUsed_;
+    target.idFileUnchanged = &idFileUnchanged_;
+    return target;
+  }
+
+  ui::CDialog owner_;
+  discovery::DiscoveryRunState state_;
+  ui::ReportListView devices_;
+  bool advancedUsed_ = false;
+  std::uint8_t idFileUnchanged_ = 1;
+};
+
+TEST_F(AdvancedTest, FirstUseDefaultsStayWhenTheDialogIsCancelled) {
+  struct Case {
+    std::int32_t appType;
+    std::vector<FamilySelection::Flag> on;  // every other flag is off
+    int controllerSearch;
+  };
+  const std::vector<FamilySelection::Flag> all(FamilySelection::ExchangeOrder().begin(),
+                                               FamilySelection::ExchangeOrder().end());
+  const Case cases[] = {
+      {141, {&FamilySelection::bSearch28, &FamilySelection::bSearch29, &FamilySelection::bSearch32,
+             &FamilySelection::bSearch33, &FamilySelection::bSearch34}, 5},
+      {163, {&FamilySelection::bSearch28, &FamilySelection::bSearch29, &FamilySelection::bSearch33,
+             &FamilySelection::bSearch34}, 5},
+      {-1, Except(all, {&FamilySelection::bSearchQX7735, &FamilySelection::bSearchQX7745, &FamilySelection::bSearchRM2}),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.appType);
+    if (c.appType == -1) {
+      UseModule();
+      AddProduct("1.3.6.1.4.1.1129.2.3.15", 0, 181, true, true);
+    }
+    state_.m_nAppType = c.appType;
+    state_.m_bControllerSearch = 4;
+    for (auto flag : all) state_.families.*flag = true;
+    FamilySelection handedIn;
+    const bool confirmed = advanced::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& d) {
+      handedIn = d.Values().families;
+      return ui::IDCANCEL;
+    });
+    EXPECT_FALSE(confirmed);
+    for (auto flag : all) {
+      const bool expected = std::find(c.on.begin(), c.on.end(), flag) != c.on.end();
+      EXPECT_EQ(state_.families.*flag, expected);
+      EXPECT_EQ(handedIn.*flag, expected) << "the dialog opens with the defaults";
+    }
+    EXPECT_EQ(state_.m_bControllerSearch, c.controllerSearch);
+    EXPECT_FALSE(advancedUsed_) << "the defaults apply again next time";
+    EXPECT_EQ(devices_.GetItemCount(), 1) << "the list is untouched";
+    ClearModule();
+  }
+}
+
+TEST_F(AdvancedTest, OkBringsBackTheChoicesAndTheRange) {
+  const bool confirmed = advanced::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& dialog) {
+    return ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [](CLocalDiscoveryCfgDlg& d) {
+      SettingsContext::Click(&d, ids::kRange);
+      SettingsContext::Click(&d, ids::kIpv6);
+      ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4From)->setText("10.1.2.20");
+      ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4To)->setText("10.1.2.40");
+      d.ProductList()->item(1)->setCheckState(Qt::Unchecked);
+      SettingsContext::Click(&d, ids::kOk);
+    });
+  });
+  ASSERT_TRUE(confirmed);
+  EXPECT_TRUE(advancedUsed_);
+  EXPECT_FALSE(state_.bUseLocalSubnet);
+  EXPECT_EQ(std::string(state_.ipRangeFrom.get_printable()), "10.1.2.20");
+  EXPECT_EQ(std::string(state_.ipRangeTo.get_printable()), "10.1.2.40");
+  EXPECT_TRUE(state_.bIpv4Search);
+  EXPECT_FALSE(state_.bIpv6Search);
+  EXPECT_TRUE(state_.families.bSearch28);
+  EXPECT_FALSE(state_.families.bSearch29);
+  EXPECT_EQ(state_.m_bControllerSearch, 0) << "no controller kind is searched";
+  EXPECT_EQ(devices_.GetItemCount(), 1) << "an application host keeps its V1/V2 rows";
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(AdvancedTest, ControllerSearchNeedsAControllerAndATransport) {
+  struct Case {
+    bool controller, tcpIp, ipx;
+    bool searching;
+  };
+  const Case cases[] = {
+      {true, true, false, true}, {true, false, true, true}, {true, false, false, false}, {false, true, true, false}};
+  advancedUsed_ = true;  // no first-use defaults
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.controller << c.tcpIp << c.ipx);
+    advanced::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& d) {
+      DiscoverySettingsValues& v = d.MutableValues();
+      v.families.bSearchRM2 = c.controller;
+      v.bTcpIpSearch = c.tcpIp;
+      v.bIpxSearch = c.ipx;
+      return ui::IDOK;
+    });
+    EXPECT_EQ(state_.m_bControllerSearch != 0, c.searching);
+  }
+}
+
+TEST_F(AdvancedTest, WithoutTheLanguageLibraryNothingOpens) {
+  owner_.SetLanguageLibrary(nullptr);
+  state_.families.bSearchQX7735 = true;
+  bool ran = false;
+  advanced::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg&) {
+    ran = true;
+    return ui::IDOK;
+  });
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, lang::kLoadFailedText);
+  EXPECT_TRUE(state_.families.bSearchQX7735) << "no first-use defaults either";
+  EXPECT_FALSE(advancedUsed_);
+}
+
+}  // namespace

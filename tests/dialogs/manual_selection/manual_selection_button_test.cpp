@@ -1,0 +1,67 @@
+// The Manual Selection button of the real discovery dialog in the device
+// lab: the typed device is verified by SNMPv3 and lands in the dialog's own
+// device list, after the rows found with other credentials are gone.
+#include "ui/ip_address_edit.h"
+#include "dialogs/discovery/discovery_layout.h"
+#include "dialogs/discovery/discovery_dialog.h"
+#include "dialogs/manual_selection/manual_selection_dialog.h"
+#include "dialogs/manual_selection/manual_selection_layout.h"
+#include "store/snmp_settings_store.h"
+#include "tests/lab/device_lab.h"
+#include "tests/dialogs/manual_selection/manual_test_support.h"
+
+namespace {
+
+using manual_test::ManualContext;
+
+LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::Devices(1)) {
+  ManualContext context;
+  snmpsettings::V3Credentials credentials;
+  credentials.context = snmpsettings::kGeneratedContext;
+  credentials.userName = "md5des";
+  credentials.authPassword = lab::kAuthPassword;
+  credentials.privPassword = lab::kPrivPassword;
+  credentials.authProtocol = 1;
+  credentials.privProtocol = 2;
+  context.WriteIdFile(context.HostIdFile(), credentials);
+  credentials.userName = "someone-else";
+  context.WriteIdFile(context.CheckpointFile(), credentials);
+  snmpsettings::SnmpSettingsRecord record;
+  record.m_nSNMPVersion = snmpsettings::kChoiceV3;
+  record.m_nSNMPV3Option = snmpsettings::kOptionUserName;
+  record.m_strIDFilePath = context.HostIdFile();
+  ASSERT_TRUE(snmpsettings::WriteToIniFile(record, context.language_.handle()));
+
+  CDiscoveryLocal dialog;
+  dialog.m_nAppType = g_nAppType;
+  ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
+    ASSERT_TRUE(d.bIpv4Available);
+    discovery::DiscoveredDevice earlier;
+    earlier.strName = "Found with the old credentials";
+    earlier.strAddress = "198.18.0.99";
+    earlier.nSnmpVersion = 3;
+    d.AddDeviceRow(earlier);
+    ASSERT_EQ(d.m_listDevices->GetItemCount(), 1);
+
+    ui_test::OnNextModal(
+        [&](QDialog& opened) {
+          auto* manual = qobject_cast<CManualSelection*>(&opened);
+          ASSERT_NE(manual, nullptr);
+          EXPECT_TRUE(manual->m_bIpv4Allowed);
+          manual->m_ipAddress->setText(QString::fromStdString(lab.DeviceIpv4(0)));
+          ManualContext::SetText(manual, manual::ids::kName, "Typed printer");
+          ManualContext::Click(manual, manual::ids::kOk);
+        },
+        &d);
+    ui_test::Click(&d, discovery_dialog::kIdManualSelection);
+
+    ASSERT_EQ(d.m_listDevices->GetItemCount(), 1);
+    EXPECT_EQ(d.m_listDevices->GetItemText(0, 0), "Typed printer");
+    EXPECT_EQ(d.m_listDevices->GetItemText(0, 1).toStdString(), lab.DeviceIpv4(0));
+    EXPECT_EQ(d.m_listDevices->GetItemText(0, 2), "V3");
+    EXPECT_EQ(d.m_bIdFileUnchanged, 0);
+  });
+  context.ExpectOnlyMessage(0);
+}
+
+}  // namespace

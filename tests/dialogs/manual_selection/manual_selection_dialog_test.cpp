@@ -1,0 +1,385 @@
+// The manual selection dialog, headless, driven by control ID with the real
+// language, cipher and settings files in a temporary home: the OK tests with
+// their messages and focus, the address kind chosen at opening, the SNMP
+// settings button, and Cancel's restores.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <optional>
+
+#include "ui/ip_address_edit.h"
+#include "dialogs/manual_selection/manual_selection_dialog.h"
+#include "dialogs/manual_selection/manual_selection_layout.h"
+#include "store/snmp_settings_store.h"
+#include "tests/dialogs/manual_selection/manual_test_support.h"
+
+namespace {
+
+namespace ids = manual::ids;
+using manual_test::ManualTest;
+
+constexpr int kNoFocus = 0;
+
+bool Checked(const QWidget* dialog, int id) {
+  auto* button = ui_test::ControlAs<QAbstractButton>(dialog, id);
+  return button && button->isChecked();
+}
+
+// Whether control `id` (or one of its parts) has the dialog's focus.
+bool HasFocus(const QWidget* dialog, int id) {
+  const QWidget* control = ui_test::Control(dialog, id);
+  const QWidget* focused = dialog->focusWidget();
+  return control && focused && (focused == control || control->isAncestorOf(focused));
+}
+
+// Types an address into the IPv4 control key by key, as a user would.
+void TypeIpv4(CManualSelection& dialog, const std::string& typed) {
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.m_ipAddress->ClearAddress();
+  dialog.m_ipAddress->SetFieldFocus(0);
+  for (const char ch : typed) QTest::keyClicks(QApplication::focusWidget(), QString(QChar(ch)));
+}
+
+struct Allowed {
+  bool tcpIp, ipv4, ipv6, ipx;
+};
+constexpr Allowed kIpv4Only{true, true, false, false};
+constexpr Allowed kIpv6Only{true, false, true, false};
+constexpr Allowed kIpv4AndIpx{true, true, false, true};
+constexpr Allowed kIpxOnly{false, false, false, true};
+constexpr Allowed kAll{true, true, true, true};
+
+CManualSelection& Allow(CManualSelection& dialog, const Allowed& allowed) {
+  dialog.m_bTcpIpAllowed = allowed.tcpIp;
+  dialog.m_bIpv4Allowed = allowed.ipv4;
+  dialog.m_bIpv6Allowed = allowed.ipv6;
+  dialog.m_bIpxAllowed = allowed.ipx;
+  return dialog;
+}
+
+// ---------------------------------------------------------------------------
+// OK
+
+struct OkCase {
+  const char* label = "";
+  Allowed allowed{};
+  std::optional<std::string> ipv4{};  // typed into 1004; none: the preset stays
+  bool chooseIpv6 = false;            // click 3013 first
+  std::string ipv6{};
+  std::string network{};
+  std::string node{};
+  std::string name = "Office printer";
+  std::string location = "Room 4";
+  int message = 0;                  // 0: accepted
+  int focus = kNoFocus;
+  std::string address{};            // when accepted
+};
+
+const std::string k32Characters(32, 'n');
+// 32 characters, 64 bytes: lengths count characters.
+const std::string k32Accented = [] {
+  std::string s;
+  for (int i = 0; i < 32; ++i) s += "\xC3\xA9";
+  return s;
+}();
+
+const OkCase kOkCases[] = {
+    {.label = "preset broadcast address", .allowed = kIpv4Only, .message = 119, .focus = ids::kIpv4Address},
+    {.label = "all zero IPv4", .allowed = kIpv4Only, .ipv4 = "0.0.0.0", .message = 54, .focus = ids::kIpv4Address},
+    {.label = "typed IPv4", .allowed = kIpv4Only, .ipv4 = "198.18.0.7", .address = "198.18.0.7"},
+    {.label = "first byte zero", .allowed = kIpv4Only, .ipv4 = "0.1.2.3", .address = "0.1.2.3"},
+    {.label = "empty name", .allowed = kIpv4Only, .ipv4 = "10.0.0.1", .name = "", .message = 51, .focus = ids::kName},
+    {.label = "blank name", .allowed = kIpv4Only, .ipv4 = "10.0.0.1", .name = "   ", .message = 51,
+     .focus = ids::kName},
+    {.label = "name of 33", .allowed = kIpv4Only, .ipv4 = "10.0.0.1", .name = k32Characters + "x", .message = 52,
+     .focus = ids::kName},
+    {.label = "name of 32 two-byte characters", .allowed = kIpv4Only, .ipv4 = "10.0.0.1", .name = k32Accented,
+     .address = "10.0.0.1"},
+    {.label = "location of 65", .allowed = kIpv4Only, .ipv4 = "10.0.0.1", .location = std::string(65, 'l'),
+     .message = 53, .focus = ids::kLocation},
+    // The name is tested before the address.
+    {.label = "blank name before address", .allowed = kIpv4Only, .name = " ", .message = 51, .focus = ids::kName},
+
+    // IPX fields, once filled, decide even with an IPv4 address entered.
+    {.label = "IPX over IPv4", .allowed = kIpv4AndIpx, .ipv4 = "10.0.0.1", .network = "0000ABcd",
+     .node = "00a0c9123456", .address = "0000ABcd:00a0c9123456"},
+    {.label = "IPX node only", .allowed = kIpv4AndIpx, .ipv4 = "10.0.0.1", .node = "00a0c9123456", .message = 88,
+     .focus = ids::kIpxNetwork},
+    {.label = "network letter G", .allowed = kIpv4AndIpx, .network = "0000000G", .node = "00a0c9123456",
+     .message = 92, .focus = ids::kIpxNetwork},
+    {.label = "network punctuation", .allowed = kIpv4AndIpx, .network = "0000-001", .node = "00a0c9123456",
+     .message = 92, .focus = ids::kIpxNetwork},
+    {.label = "network of 7", .allowed = kIpv4AndIpx, .network = "1234567", .node = "00a0c9123456", .message = 88,
+     .focus = ids::kIpxNetwork},
+    {.label = "network with a space", .allowed = kIpv4AndIpx, .network = "1234 567", .node = "00a0c9123456",
+     .message = 90, .focus = ids::kIpxNetwork},
+    {.label = "node letter z", .allowed = kIpv4AndIpx, .network = "00000001", .node = "00a0c912345z",
+     .message = 93, .focus = ids::kIpxNode},
+    {.label = "node of 11", .allowed = kIpv4AndIpx, .network = "00000001", .node = "00a0c912345", .message = 89,
+     .focus = ids::kIpxNode},
+    {.label = "node with a space", .allowed = kIpv4AndIpx, .network = "00000001", .node = "00a0c9 23456",
+     .message = 91, .focus = ids::kIpxNode},
+    {.label = "all-zero node", .allowed = kIpv4AndIpx, .network = "00000001", .node = "000000000000",
+     .message = 93, .focus = ids::kIpxNode},
+    // Neither TCP/IP nor IPv6: the IPX fields are the address even when empty.
+    {.label = "IPX only, empty", .allowed = kIpxOnly, .message = 88, .focus = ids::kIpxNetwork},
+    {.label = "IPX only", .allowed = kIpxOnly, .network = "00000001", .node = "00a0c9123456",
+     .address = "00000001:00a0c9123456"},
+    // IPX typed but not allowed: the IPv4 address decides.
+    {.label = "IPX not allowed", .allowed = kIpv4Only, .ipv4 = "10.0.0.1", .network = "zz", .address = "10.0.0.1"},
+
+    // IPv6.
+    {.label = "IPv6 long form", .allowed = kIpv6Only, .ipv6 = "2001:0DB8:0000:0000:0000:0000:0000:0001",
+     .address = "2001:db8::1"},
+    {.label = "IPv6 chosen by click", .allowed = kAll, .ipv4 = "10.0.0.1", .chooseIpv6 = true,
+     .ipv6 = "fe80::0202:b3ff:fe1e:8329", .address = "fe80::202:b3ff:fe1e:8329"},
+    {.label = "two double colons", .allowed = kIpv6Only, .ipv6 = "fe80::1::2", .message = 133,
+     .focus = ids::kIpv6Address},
+    {.label = "zone suffix", .allowed = kIpv6Only, .ipv6 = "fe80::1%eth0", .message = 133,
+     .focus = ids::kIpv6Address},
+    {.label = "unspecified", .allowed = kIpv6Only, .ipv6 = "::", .message = 137, .focus = ids::kIpv6Address},
+    {.label = "colons and zeros", .allowed = kIpv6Only, .ipv6 = "0:0:0::0:0", .message = 137,
+     .focus = ids::kIpv6Address},
+    {.label = "leading space", .allowed = kIpv6Only, .ipv6 = " 2001:db8::1", .message = 133,
+     .focus = ids::kIpv6Address},
+    {.label = "all ones in full", .allowed = kIpv6Only, .ipv6 = "ffff:FFFF:ffff:ffff:ffff:ffff:ffff:ffff",
+     .message = 133, .focus = ids::kIpv6Address},
+    {.label = "empty IPv6", .allowed = kIpv6Only, .ipv6 = "", .message = 133, .focus = ids::kIpv6Address},
+    // The parser takes an IPv4 tail, but such a text has no full form to list.
+    {.label = "IPv4 tail", .allowed = kIpv6Only, .ipv6 = "::ffff:192.0.2.1", .message = 133,
+     .focus = ids::kIpv6Address},
+};
+
+void PrintTo(const OkCase& c, std::ostream* out) { *out << c.label; }
+
+class ManualSelectionOk : public ManualTest, public ::testing::WithParamInterface<OkCase> {};
+
+TEST_P(ManualSelectionOk, ChecksInOrderWithMessageAndFocus) {
+  const OkCase& c = GetParam();
+  CManualSelection dialog;
+  Allow(dialog, c.allowed);
+  bool stayedOpen = false;
+  const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    if (c.ipv4) TypeIpv4(d, *c.ipv4);
+    if (c.chooseIpv6) Click(&d, ids::kIpv6Choice);
+    SetText(&d, ids::kIpv6Address, c.ipv6);
+    SetText(&d, ids::kIpxNetwork, c.network);
+    SetText(&d, ids::kIpxNode, c.node);
+    SetText(&d, ids::kName, c.name);
+    SetText(&d, ids::kLocation, c.location);
+    ui_test::Click(&d, ids::kOk);
+    stayedOpen = d.isVisible();
+    if (!stayedOpen) return;
+    EXPECT_TRUE(HasFocus(&d, c.focus)) << "focus is on "
+                                       << ui::ControlId(d.focusWidget() ? d.focusWidget()->parentWidget() : nullptr);
+    if (c.message == 51) {
+      EXPECT_EQ(d.GetItemText(ids::kName), "") << "the blank name is cleared";
+    } else if (auto* edit = ui_test::ControlAs<QLineEdit>(&d, c.focus)) {
+      EXPECT_EQ(edit->selectedText(), edit->text()) << "the refused field is selected whole";
+    }
+    // Every other field keeps what was typed.
+    EXPECT_EQ(d.GetItemText(ids::kLocation), c.location);
+    EXPECT_EQ(d.GetItemText(ids::kIpv6Address), c.ipv6);
+  });
+  ExpectOnlyMessage(c.message);
+  if (c.message != 0) {
+    EXPECT_TRUE(stayedOpen);
+    return;
+  }
+  EXPECT_EQ(result, ui::IDOK);
+  EXPECT_EQ(dialog.m_strAddress, c.address);
+  EXPECT_EQ(dialog.m_strName, c.name);
+  EXPECT_EQ(dialog.m_strLocation, c.location);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<OkCase>& param) {
+  std::string name = param.param.label;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ManualSelectionOk, ::testing::ValuesIn(kOkCases), CaseName);
+
+// ---------------------------------------------------------------------------
+// Opening
+
+class ManualSelectionDialog : public ManualTest {};
+
+TEST_F(ManualSelectionDialog, ChoosesIpv4OrIpv6AtOpening) {
+  struct Case {
+    const char* label;
+    Allowed allowed;
+    std::string osVersion;  // module hosts only: the system must be newer than this
+    bool ipv4Checked, ipv6Enabled, ipv6Checked;
+  };
+  const Case cases[] = {
+      {"both allowed: IPv4 first", kAll, "", true, true, false},
+      {"IPv6 only", kIpv6Only, "", false, true, true},
+      {"IPv4 only", kIpv4Only, "", true, false, false},
+      {"module host on a system it calls too old", kIpv6Only, "99", false, false, false},
+      {"module host on a newer system", kIpv6Only, "2", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (!c.osVersion.empty()) UseModule("NC", {}, {{"OSVERSION", c.osVersion}});
+    CManualSelection dialog;
+    Allow(dialog, c.allowed);
+    ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+      EXPECT_EQ(d.m_ipAddress->text(), "255.255.255.255");
+      EXPECT_EQ(Checked(&d, ids::kIpv4Choice), c.ipv4Checked);
+      EXPECT_EQ(d.m_bIpv4Selected, c.ipv4Checked ? 1 : 0);
+      for (int id : {ids::kIpv4Choice, ids::kIpv4Address, ids::kIpv4Label})
+        EXPECT_EQ(ui_test::IsEnabled(&d, id), c.allowed.ipv4) << id;
+      EXPECT_EQ(ui_test::IsEnabled(&d, ids::kIpv6Choice), c.ipv6Enabled);
+      EXPECT_EQ(Checked(&d, ids::kIpv6Choice), c.ipv6Checked);
+      EXPECT_EQ(d.m_bIpv6Selected, c.ipv6Checked ? 1 : 0);
+      for (int id : {ids::kIpv6Address, ids::kIpv6Label}) EXPECT_EQ(ui_test::IsEnabled(&d, id), c.ipv6Checked) << id;
+      for (int id : {ids::kIpxNetwork, ids::kIpxNode, ids::kIpxLabel, ids::kIpxSeparator})
+        EXPECT_EQ(ui_test::IsEnabled(&d, id), c.allowed.ipx) << id;
+    });
+    UseModule("", {}, {});
+    g_nAppType = manual_test::kDiscoveryHost;
+  }
+}
+
+TEST_F(ManualSelectionDialog, RadiosSwitchTheAddressFields) {
+  CManualSelection dialog;
+  Allow(dialog, kAll);
+  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    Click(&d, ids::kIpv6Choice);
+    EXPECT_FALSE(ui_test::IsEnabled(&d, ids::kIpv4Address));
+    EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kIpv6Address));
+    EXPECT_EQ(d.m_bIpv6Selected, 1);
+    Click(&d, ids::kIpv4Choice);
+    EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kIpv4Address));
+    EXPECT_FALSE(ui_test::IsEnabled(&d, ids::kIpv6Address));
+    EXPECT_EQ(d.m_bIpv4Selected, 1);
+    EXPECT_EQ(d.m_bIpv6Selected, 0);
+  });
+}
+
+TEST_F(ManualSelectionDialog, ShowsLanguageTextsAndLeavesAScreenshot) {
+  CManualSelection dialog;
+  Allow(dialog, kAll);
+  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), Text(69));
+    EXPECT_EQ(d.GetItemText(ids::kIpxLabel), Text(87));
+    EXPECT_EQ(d.GetItemText(ids::kNameLabel), Text(43));
+    EXPECT_EQ(ui_test::ControlAs<QAbstractButton>(&d, ids::kSnmpSettings)->text().toStdString(), Text(190));
+    TypeIpv4(d, "198.18.0.7");
+    SetText(&d, ids::kName, "Office printer");
+    SetText(&d, ids::kLocation, "Room 4");
+    EXPECT_FALSE(ui_test::SaveScreenshot(&d, "manual_selection").isEmpty());
+  });
+}
+
+TEST_F(ManualSelectionDialog, MissingLanguageLibraryKeepsTheDialogClosed) {
+  UseModule("NC", {}, {});
+  LDDM::GetDiscoveryModule()->LangDLLPath32 = "NoSuchLanguage.dll";
+  CManualSelection dialog;
+  Allow(dialog, kAll);
+  EXPECT_EQ(dialog.DoModal(), -1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, lang::kLoadFailedText);
+  EXPECT_EQ(messages_[0].caption, "");
+}
+
+// ---------------------------------------------------------------------------
+// SNMP settings button
+
+TEST_F(ManualSelectionDialog, SnmpSettingsButtonFollowsTheHostsRules) {
+  struct Case {
+    const char* label;
+    bool moduleHost;
+    std::uint8_t v3Support;
+    std::int32_t communityEntry;  // module resource "SNMPCOMMNAME"; -1: none
+    std::string snmpSupport;      // module check "SNMP_SUPPORT"
+    bool shown;
+  };
+  const Case cases[] = {
+      {"application host with SNMPv3", false, 1, -1, "", true},
+      {"application host without SNMPv3", false, 0, -1, "", false},
+      {"module host with a community", true, 0, 1, "", true},
+      {"module host without a community, with SNMPv3", true, 1, 0, "", true},
+      {"module host without a community or SNMPv3", true, 0, -1, "", false},
+      {"module host with SNMP support off", true, 1, 1, "OFF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.moduleHost) UseModule("NC", {{"SNMPCOMMNAME", c.communityEntry}}, {{"SNMP_SUPPORT", c.snmpSupport}});
+    g_bSnmpV3Support = c.v3Support;
+    CManualSelection dialog;
+    Allow(dialog, kIpv4Only);
+    ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+      EXPECT_EQ(d.IsItemVisible(ids::kSnmpSettings), c.shown);
+    });
+    UseModule("", {}, {});
+    g_nAppType = manual_test::kDiscoveryHost;
+  }
+}
+
+TEST_F(ManualSelectionDialog, SnmpSettingsButtonOpensTheSettingsDialog) {
+  CManualSelection dialog;
+  Allow(dialog, kIpv4Only);
+  int openedTemplate = 0;
+  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    ui_test::OnNextModal(
+        [&](QDialog& settings) {
+          if (auto* opened = qobject_cast<ui::CDialog*>(&settings)) openedTemplate = opened->TemplateId();
+        },
+        &d);
+    ui_test::Click(&d, ids::kSnmpSettings);
+    EXPECT_TRUE(d.isVisible()) << "the manual dialog stays open";
+  });
+  EXPECT_EQ(openedTemplate, 3002);
+}
+
+// ---------------------------------------------------------------------------
+// Cancel
+
+TEST_F(ManualSelectionDialog, CancelPutsBackTheIdFileAndTheCommunity) {
+  snmpsettings::V3Credentials before;
+  before.userName = "before";
+  before.authPassword = "before-auth";
+  WriteIdFile(HostIdFile(), before);
+  ASSERT_TRUE(snmpsettings::CopyIdFile(HostIdFile(), CheckpointFile()));
+  const std::string savedBytes = testing_support::ReadFile(CheckpointFile());
+  snmpsettings::WriteCommNameToIniFile("opening");
+
+  CManualSelection dialog;
+  Allow(dialog, kIpv4Only);
+  const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    // What the SNMP settings dialog may leave behind meanwhile.
+    snmpsettings::V3Credentials after;
+    after.userName = "after";
+    after.authPassword = "after-auth";
+    WriteIdFile(HostIdFile(), after);
+    snmpsettings::WriteCommNameToIniFile("changed");
+    ui_test::Click(&d, ids::kCancel);
+  });
+  EXPECT_EQ(result, ui::IDCANCEL);
+  EXPECT_EQ(dialog.m_strCommunityAtOpen, "opening");
+  EXPECT_EQ(testing_support::ReadFile(HostIdFile()), savedBytes);
+  EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "opening");
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ManualSelectionDialog, OkKeepsWhatTheSettingsChanged) {
+  snmpsettings::WriteCommNameToIniFile("opening");
+  CManualSelection dialog;
+  Allow(dialog, kIpv4Only);
+  const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    snmpsettings::WriteCommNameToIniFile("changed");
+    TypeIpv4(d, "10.1.2.3");
+    SetText(&d, ids::kName, "Printer");
+    ui_test::Click(&d, ids::kOk);
+  });
+  EXPECT_EQ(result, ui::IDOK);
+  EXPECT_EQ(dialog.m_strCommunityAtOpen, "opening");
+  EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "changed");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// What the manual selection tests share: the host dialog context (see
+// host_dialog_support.h), with the module configuration put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "module/module_model.h"
+#include "platform/message_box.h"
+#include "tests/support/host_dialog_support.h"
+#include "util/host_context.h"
+#include "util/language_library.h"
+
+namespace manual_test {
+
+// The discovery host 141 keeps its SNMP settings in the settings file.
+constexpr std::int32_t kDiscoveryHost = 141;
+constexpr int kErrorCaption = 46;
+
+// The host context of one test: the discovery host 141 unless a test makes
+// it a module host.
+class ManualContext : public ui_test::HostDialogContext {
+ public:
+  ManualContext() : HostDialogContext(kDiscoveryHost) {}
+  ~ManualContext() { UseModule("", {}, {}); }
+
+  // Makes the process a module-identified host with `moduleKey` (or, with an
+  // empty key, empties the module), the built language and cipher libraries,
+  // and the given resource entries and check values.
+  void UseModule(const std::string& moduleKey, const std::vector<std::pair<std::string, std::int32_t>>& resIds,
+                 const std::vector<std::pair<std::string, std::string>>& checks) {
+    LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+    if (!module) {
+      ADD_FAILURE() << "no module configuration";
+      return;
+    }
+    module->ModuleKey = moduleKey;
+    module->LangDLLPath32 = moduleKey.empty() ? "" : lang::kDefaultLibrary;
+    for (const char* key : {"SNMPCOMMNAME", "BLOWFISH"}) module->GetResIDs()->SetResID(key, -1);
+    for (const char* key : {"SNMP_SUPPORT", "OSVERSION", "IPX"}) module->GetChecks()->SetCheckValue(key, "");
+    if (moduleKey.empty()) return;
+    module->GetResIDs()->SetResID("BLOWFISH", ui_test::kCipherLibraryString);
+    for (const auto& [key, id] : resIds) module->GetResIDs()->SetResID(key, id);
+    for (const auto& [key, value] : checks) module->GetChecks()->SetCheckValue(key, value);
+    g_nAppType = host::kModuleIdentified;
+  }
+
+  // Checks that the test saw exactly language string `textString` as an
+  // error message with caption 46 (0: no message at all).
+  void ExpectOnlyMessage(int textString) const {
+    if (textString == 0) {
+      EXPECT_TRUE(messages_.empty()) << "unexpected message: " << (messages_.empty() ? "" : messages_[0].text);
+      return;
+    }
+    ASSERT_EQ(messages_.size(), 1u) << "expected message " << textString;
+    EXPECT_EQ(messages_[0].text, Text(textString));
+    EXPECT_EQ(messages_[0].caption, Text(kErrorCaption));
+    EXPECT_TRUE(messages_[0].flags & platform::MB_ICONERROR);
+  }
+};
+
+class ManualTest : public ::testing::Test, public ManualContext {};
+
+}  // namespace manual_test

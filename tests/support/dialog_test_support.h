@@ -1,0 +1,170 @@
+// Headless dialog tests. Tests run under the offscreen Qt platform; this
+// header makes the QApplication, opens a dialog modally with a script that
+// runs once the dialog is on screen (find controls by ID, type, click, check
+// what is enabled), waits for conditions while events flow, and saves
+// screenshots under <build>/test-artifacts/.
+//
+//   ui_test::RunModal(dialog, [&](ui::CDialog& d) {
+//     EXPECT_FALSE(ui_test::Control(&d, 1)->isEnabled());
+//     ui_test::Click(&d, 2);
+//   });
+//
+// A script that leaves its dialog open has it ended with IDCANCEL (without
+// running the dialog's Cancel handler), so a failing check never hangs a test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/application.h"
+#include "ui/dialog_base.h"
+#include "ui/layout.h"
+#include "platform/message_box.h"
+
+namespace ui_test {
+
+// The process's QApplication (made on first use, offscreen unless the
+// environment says otherwise).
+inline QApplication* App() {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (!ui::EnsureApplication()) return nullptr;
+  return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// Processes events until `condition` holds or `timeoutMs` passes; returns
+// whether it held.
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// The modal dialog now on top that is not `other`; null when none.
+inline QDialog* TopModalDialog(const QWidget* other = nullptr) {
+  auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (top && top != other && top->isVisible()) return top;
+  return nullptr;
+}
+
+// Runs `script` on the next modal dialog (other than `other`) that opens,
+// from the event loop of its modal run. If it does not open within
+// `timeoutMs`, the test fails.
+inline void OnNextModal(std::function<void(QDialog&)> script, const QWidget* other = nullptr, int timeoutMs = 10000) {
+  auto* poll = new QTimer();
+  auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
+  poll->setInterval(0);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, script = std::move(script), other, deadline]() {
+    QDialog* dialog = TopModalDialog(other);
+    if (!dialog) {
+      if (deadline->hasExpired()) {
+        ADD_FAILURE() << "no modal dialog opened";
+        poll->deleteLater();
+        poll->stop();
+      }
+      return;
+    }
+    poll->stop();
+    poll->deleteLater();
+    QPointer<QDialog> guard(dialog);
+    script(*dialog);
+    if (guard && guard->isVisible()) guard->done(ui::IDCANCEL);
+  });
+  poll->start();
+}
+
+// Opens `dialog` modally, runs `script` in its modal loop, returns DoModal's result.
+template <typename Dialog>
+int RunModal(Dialog& dialog, std::function<void(Dialog&)> script) {
+  OnNextModal([&dialog, script = std::move(script)](QDialog&) { script(dialog); }, nullptr);
+  return dialog.DoModal();
+}
+
+// Records the message boxes shown while it lives; none of them waits.
+struct MessageBoxRecorder {
+  std::vector<platform::MessageBoxCall> calls;
+  platform::MessageBoxObserver previous;
+  MessageBoxRecorder() {
+    previous = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
+      calls.push_back(call);
+      return platform::IDOK;
+    });
+  }
+  ~MessageBoxRecorder() { platform::SetMessageBoxObserver(previous); }
+  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+};
+
+inline QWidget* Control(const QWidget* dialog, int id) { return ui::FindControl(dialog, id); }
+
+template <typename Widget>
+Widget* ControlAs(const QWidget* dialog, int id) {
+  return qobject_cast<Widget*>(ui::FindControl(dialog, id));
+}
+
+inline bool IsEnabled(const QWidget* dialog, int id) {
+  QWidget* control = Control(dialog, id);
+  return control && control->isEnabled();
+}
+
+// Clicks button `id` where a user would (fails the test when there is none
+// or it is disabled). A radio button or check box only takes a click on its
+// indicator or its text, so those are clicked at the middle of their
+// indicator; a click in the middle of a wide one would be silently lost.
+inline void Click(const QWidget* dialog, int id) {
+  auto* button = ControlAs<QAbstractButton>(dialog, id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  ASSERT_TRUE(button->isEnabled()) << "button " << id << " is disabled";
+  QPoint where;  // null: the middle of the control
+  QStyleOptionButton option;
+  option.initFrom(button);
+  if (qobject_cast<QRadioButton*>(button))
+    where = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).center();
+  else if (qobject_cast<QCheckBox*>(button))
+    where = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
+  QTest::mouseClick(button, Qt::LeftButton, {}, where);
+}
+
+// Types `text` into control `id` (an edit or anything that takes keys).
+inline void Type(const QWidget* dialog, int id, const QString& text) {
+  QWidget* control = Control(dialog, id);
+  ASSERT_NE(control, nullptr) << "no control " << id;
+  control->setFocus();
+  QTest::keyClicks(control, text);
+}
+
+// <build>/test-artifacts
+inline QString ArtifactFolder() {
+  const char* bin = std::getenv("DISCOVERY_TEST_BIN_DIR");
+  QString folder = bin ? QString::fromUtf8(bin) + QStringLiteral("/../test-artifacts") : QDir::tempPath() + QStringLiteral("/test-artifacts");
+  folder = QDir::cleanPath(folder);
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// Saves a picture of `widget` as <build>/test-artifacts/<name>.png; returns the path ("" on failure).
+inline QString SaveScreenshot(QWidget* widget, const QString& name) {
+  const QString path = ArtifactFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+  return widget->grab().save(path) ? path : QString();
+}
+
+}  // namespace ui_test

@@ -1,0 +1,89 @@
+// What the tests of dialogs that a host opens share: a private home, the
+// built language library, the message boxes a test saw, the host context
+// (application type, SNMPv3 flag) put back afterwards, the host's ID files,
+// and clicks and texts where a user would make them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "store/id_file.h"
+#include "store/snmp_registry.h"
+#include "tests/support/dialog_test_support.h"
+#include "tests/support/temp_environment.h"
+#include "util/host_context.h"
+#include "util/language_library.h"
+
+namespace ui_test {
+
+// The string number of the cipher library's file name.
+constexpr int kCipherLibraryString = 224;
+
+// The host context of one test, set on construction and put back on
+// destruction (a plain class, so lab test bodies can make one too).
+class HostDialogContext {
+ public:
+  explicit HostDialogContext(std::int32_t appType) {
+    if (!App()) ADD_FAILURE() << "no QApplication";
+    if (!language_.loaded()) ADD_FAILURE() << "the language library must be built beside the test";
+    previousObserver_ = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
+      messages_.push_back(call);
+      return platform::IDOK;
+    });
+    g_nAppType = appType;
+    g_bSnmpV3Support = 1;
+  }
+  ~HostDialogContext() {
+    platform::SetMessageBoxObserver(previousObserver_);
+    g_nAppType = 0;
+    g_bSnmpV3Support = 0;
+  }
+  HostDialogContext(const HostDialogContext&) = delete;
+  HostDialogContext& operator=(const HostDialogContext&) = delete;
+
+  std::string Text(int number) const { return language_.text(number); }
+
+  // ID files of the current host.
+  static std::string HostIdFile() { return CSNMPRegistry(g_nAppType).IdFilePath(); }
+  static std::string CheckpointFile() { return CSNMPRegistry(g_nAppType).CheckpointFilePath(); }
+  void WriteIdFile(const std::string& path, const snmpsettings::V3Credentials& credentials) const {
+    ASSERT_TRUE(testing_support::WriteFile(path, ""));  // makes the folder
+    const snmpsettings::CipherLibrary cipher(Text(kCipherLibraryString));
+    ASSERT_TRUE(cipher.loaded());
+    ASSERT_TRUE(cipher.EncryptIDFile(path, credentials));
+  }
+
+  // Clicks button `id` where a user would: a radio button or check box
+  // takes the click on its indicator.
+  static void Click(const QWidget* dialog, int id) {
+    auto* button = ControlAs<QAbstractButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "no button " << id;
+    ASSERT_TRUE(button->isEnabled()) << "button " << id << " is disabled";
+    const bool indicator = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, indicator ? QPoint(6, button->height() / 2) : QPoint());
+  }
+
+  static void SetText(const QWidget* dialog, int id, const std::string& text) {
+    auto* edit = ControlAs<QLineEdit>(dialog, id);
+    ASSERT_NE(edit, nullptr) << "no edit " << id;
+    edit->setText(QString::fromStdString(text));
+  }
+
+  testing_support::TempEnvironment env_;
+  lang::LanguageLibrary language_{lang::kDefaultLibrary};
+  std::vector<platform::MessageBoxCall> messages_;
+
+ private:
+  platform::MessageBoxObserver previousObserver_;
+};
+
+}  // namespace ui_test

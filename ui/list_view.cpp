@@ -1,0 +1,135 @@
+// The report-view list.
+#include "ui/list_view.h"
+
+#include <QHeaderView>
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace ui {
+
+namespace {
+constexpr int kImageRole = Qt::UserRole + 1;
+}
+
+ReportListView::ReportListView(QWidget* parent) : QTreeWidget(parent) {
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setItemsExpandable(false);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setColumnCount(0);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setIconSize(QSize(16, 16));
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ReportListView::onSelectionChanged);
+}
+
+void ReportListView::InsertColumn(int index, const QString& header, int widthPixels) {
+  QStringList headers;
+  QTreeWidgetItem* headerRow = headerItem();
+  for (int c = 0; c < columnCount(); ++c) headers << headerRow->text(c);
+  std::vector<int> widths;
+  for (int c = 0; c < columnCount(); ++c) widths.push_back(columnWidth(c));
+  index = std::clamp(index, 0, static_cast<int>(headers.size()));
+  headers.insert(index, header);
+  widths.insert(widths.begin() + index, widthPixels);
+  setColumnCount(static_cast<int>(headers.size()));
+  setHeaderLabels(headers);
+  for (int c = 0; c < columnCount(); ++c) setColumnWidth(c, widths[static_cast<size_t>(c)]);
+}
+
+void ReportListView::SetImageList(const ImageList* images) {
+  images_ = images;
+  if (images_ && images_->count() > 0) setIconSize(images_->imageSize());
+  for (int r = 0; r < GetItemCount(); ++r) SetItemImage(r, GetItemImage(r));
+}
+
+int ReportListView::InsertItem(int rowIndex, const QString& text, int image) {
+  auto* item = new QTreeWidgetItem();
+  item->setText(0, text);
+  item->setData(0, kImageRole, image);
+  if (images_) item->setIcon(0, images_->icon(image));
+  rowIndex = std::clamp(rowIndex, 0, GetItemCount());
+  insertTopLevelItem(rowIndex, item);
+  return rowIndex;
+}
+
+bool ReportListView::SetItemText(int rowIndex, int column, const QString& text) {
+  QTreeWidgetItem* item = row(rowIndex);
+  if (!item || column < 0 || column >= columnCount()) return false;
+  item->setText(column, text);
+  emit itemNotified(rowIndex, false, item->isSelected());
+  return true;
+}
+
+QString ReportListView::GetItemText(int rowIndex, int column) const {
+  QTreeWidgetItem* item = row(rowIndex);
+  return item ? item->text(column) : QString();
+}
+
+bool ReportListView::SetItemImage(int rowIndex, int image) {
+  QTreeWidgetItem* item = row(rowIndex);
+  if (!item) return false;
+  item->setData(0, kImageRole, image);
+  item->setIcon(0, images_ ? images_->icon(image) : QIcon());
+  emit itemNotified(rowIndex, false, item->isSelected());
+  return true;
+}
+
+int ReportListView::GetItemImage(int rowIndex) const {
+  QTreeWidgetItem* item = row(rowIndex);
+  return item ? item->data(0, kImageRole).toInt() : -1;
+}
+
+bool ReportListView::DeleteItem(int rowIndex) {
+  QTreeWidgetItem* item = row(rowIndex);
+  if (!item) return false;
+  delete takeTopLevelItem(rowIndex);
+  return true;
+}
+
+void ReportListView::DeleteItemsWithText(int column, const QString& text) {
+  // From the end, so that a deletion moves no row still to be looked at.
+  for (int r = GetItemCount() - 1; r >= 0; --r)
+    if (GetItemText(r, column) == text) DeleteItem(r);
+}
+
+void ReportListView::DeleteAllItems() { clear(); }
+
+int ReportListView::GetSelectedRow() const {
+  for (int r = 0; r < GetItemCount(); ++r)
+    if (row(r)->isSelected()) return r;
+  return -1;
+}
+
+int ReportListView::GetSelectedCount() const {
+  int selected = 0;
+  for (int r = 0; r < GetItemCount(); ++r)
+    if (row(r)->isSelected()) ++selected;
+  return selected;
+}
+
+void ReportListView::SelectRow(int rowIndex) {
+  QTreeWidgetItem* item = row(rowIndex);
+  if (!item) {
+    clearSelection();
+    return;
+  }
+  setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ReportListView::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  auto rowsOf = [](const QItemSelection& selection) {
+    std::set<int> rows;
+    for (const QModelIndex& index : selection.indexes())
+      if (!index.parent().isValid()) rows.insert(index.row());
+    return rows;
+  };
+  for (int r : rowsOf(deselected)) emit itemNotified(r, true, false);
+  for (int r : rowsOf(selected)) emit itemNotified(r, true, true);
+}
+
+}  // namespace ui
