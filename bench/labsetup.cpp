@@ -166,7 +166,7 @@ bool LoadHost(const std::string& path) {
     std::fprintf(stderr, "labsetup: could not load the module file %s\n", path.c_str());
     return false;
   }
-  g_nAppType = host::kModuleIdentified;
+  g_nAppType = util::kModuleIdentified;
   return true;
 }
 
@@ -179,34 +179,34 @@ int V3Host(const std::vector<std::string>& args) {
   lab::V3User user = LabUser(o->user);
   if (user.name.empty()) return std::fprintf(stderr, "labsetup: no lab user %s\n", o->user.c_str()), 2;
   if (!LoadHost(o->module)) return 1;
-  lang::LanguageLibrary language;
-  if (!language.loaded()) return std::fprintf(stderr, "labsetup: %s\n", lang::kLoadFailedText), 1;
+  util::LanguageLibrary language;
+  if (!language.loaded()) return std::fprintf(stderr, "labsetup: %s\n", util::kLoadFailedText), 1;
 
-  snmpsettings::SnmpSettingsRecord record;
-  snmpsettings::ComputeLocations(record, g_nAppType, language.handle());
-  snmpsettings::V3Credentials credentials;
-  credentials.context = snmpsettings::kGeneratedContext;
+  store::SnmpSettingsRecord record;
+  store::ComputeLocations(record, g_nAppType, language.handle());
+  store::V3Credentials credentials;
+  credentials.context = store::kGeneratedContext;
   credentials.userName = user.name;
   credentials.authPassword = user.authPassword;
   credentials.privPassword = user.priv.empty() ? "" : user.privPassword;
-  credentials.authProtocol = snmpsettings::AuthProtocolCode(user.auth == "SHA" ? 1 : 0);
-  credentials.privProtocol = snmpsettings::PrivProtocolCode(user.priv.empty() ? 0 : user.priv == "DES" ? 1 : 2);
+  credentials.authProtocol = store::AuthProtocolCode(user.auth == "SHA" ? 1 : 0);
+  credentials.privProtocol = store::PrivProtocolCode(user.priv.empty() ? 0 : user.priv == "DES" ? 1 : 2);
   if (record.m_strGeneratedIDFilePath.empty())
     return std::fputs("labsetup: the host has no ID file place (no profile folder)\n", stderr), 1;
-  snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(language.handle());
+  store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(language.handle());
   std::filesystem::create_directories(std::filesystem::path(record.m_strGeneratedIDFilePath).parent_path());
   if (!cipher.loaded() || !cipher.EncryptIDFile(record.m_strGeneratedIDFilePath, credentials))
     return std::fprintf(stderr, "labsetup: could not write the ID file %s\n", record.m_strGeneratedIDFilePath.c_str()), 1;
 
-  record.m_nSNMPVersion = o->version == 3 ? snmpsettings::kChoiceV3 : snmpsettings::kChoiceBoth;
-  record.m_nSNMPV3Option = snmpsettings::kOptionUserName;
+  record.m_nSNMPVersion = o->version == 3 ? store::kChoiceV3 : store::kChoiceBoth;
+  record.m_nSNMPV3Option = store::kOptionUserName;
   record.m_strIDFilePath = record.m_strGeneratedIDFilePath;  // what the dialog keeps for typed credentials
   record.m_bBothAllowed = 1;
   bool stored = false;
-  if (snmpsettings::SettingsInIniFile(g_nAppType)) {
-    stored = snmpsettings::WriteToIniFile(record, language.handle());
+  if (store::SettingsInIniFile(g_nAppType)) {
+    stored = store::WriteToIniFile(record, language.handle());
   } else {
-    stored = snmpsettings::WriteToRegistry(record, g_nAppType, language.handle());
+    stored = store::WriteToRegistry(record, g_nAppType, language.handle());
   }
   if (!stored) return std::fputs("labsetup: could not store the SNMP settings\n", stderr), 1;
   std::printf("version %d, ID file %s (user %s)\n", o->version, record.m_strGeneratedIDFilePath.c_str(),
@@ -219,30 +219,30 @@ int Rtt(const std::vector<std::string>& args) {
   if (!o || (o->version != 1 && o->version != 3) || o->rest.empty()) return Usage();
   const std::vector<std::string>& addresses = o->rest;
   if (!LoadHost(o->module)) return 1;
-  lang::LanguageLibrary language;
-  if (!language.loaded()) return std::fprintf(stderr, "labsetup: %s\n", lang::kLoadFailedText), 1;
+  util::LanguageLibrary language;
+  if (!language.loaded()) return std::fprintf(stderr, "labsetup: %s\n", util::kLoadFailedText), 1;
 
-  snmpsettings::V3Credentials credentials;
+  store::V3Credentials credentials;
   if (o->version == 3) {
     CSNMPRegistry settings(g_nAppType);
-    snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(language.handle());
+    store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(language.handle());
     if (!cipher.loaded() || !cipher.DecryptIDFile(settings.IdFilePath(), credentials))
       return std::fputs("labsetup: the host's ID file could not be read (run v3-host first)\n", stderr), 1;
   }
-  int timeout = discovery::RequestTimeout(g_nAppType, language.handle());
-  std::optional<std::string> community = discovery::RequestCommunity(g_nAppType);
+  int timeout = engine::RequestTimeout(g_nAppType, language.handle());
+  std::optional<std::string> community = engine::RequestCommunity(g_nAppType);
 
   // The GETs exactly as a discovery's identification sends them, each timed.
   std::vector<double> times;
   int gets = 0;
   std::string address;
-  discovery::SnmpGet get = [&](const std::string& oid) {
+  engine::SnmpGet get = [&](const std::string& oid) {
     ++gets;
     CDevSnmp request(oid.c_str(), timeout, address.c_str(), o->version);
     if (o->version == 3)
       request.PopulateV3Parameters("", credentials.privPassword.c_str(), credentials.userName.c_str(),
                                    credentials.authPassword.c_str(), credentials.context.c_str(), "", 3,
-                                   snmpsettings::SecurityLevelOf(credentials.privProtocol), 1,
+                                   store::SecurityLevelOf(credentials.privProtocol), 1,
                                    credentials.authProtocol, credentials.privProtocol);
     if (community) request.SetReadCommunity(community->c_str());
     auto start = std::chrono::steady_clock::now();
@@ -250,15 +250,15 @@ int Rtt(const std::vector<std::string>& args) {
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return value;
   };
-  discovery::IdentifyContext context;
+  engine::IdentifyContext context;
   context.appType = g_nAppType;
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   module->Products.ApplyDefaultChecks();
   context.products = &module->Products;
-  context.texts = discovery::ModelTexts::FromLanguage(language.handle());
+  context.texts = engine::ModelTexts::FromLanguage(language.handle());
   for (const std::string& each : addresses) {
     address = each;
-    if (!discovery::IdentifyDevice(get, context))
+    if (!engine::IdentifyDevice(get, context))
       return std::fprintf(stderr, "labsetup: the host does not admit the device at %s\n", each.c_str()), 1;
   }
   const int count = static_cast<int>(addresses.size());

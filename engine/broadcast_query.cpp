@@ -12,7 +12,7 @@
 #include "util/address_text.h"
 #include "util/host_context.h"
 
-namespace discovery {
+namespace engine {
 
 namespace {
 
@@ -36,14 +36,14 @@ struct RequestSettings {
 
 std::optional<std::string> GetValue(const RequestSettings& settings, const std::string& oid) {
   CDevSnmp request(oid.c_str(), settings.timeoutSeconds, settings.address.c_str(), settings.version);
-  if (settings.version == 3 && settings.credentials) snmpsettings::ApplyV3Credentials(request, *settings.credentials);
+  if (settings.version == 3 && settings.credentials) store::ApplyV3Credentials(request, *settings.credentials);
   if (settings.community) request.SetReadCommunity(settings.community->c_str());
   return request.Get();
 }
 
 }  // namespace
 
-int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, lang::HLANG language) {
+int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, util::HLANG language) {
   if (!lpszPortAddress) return 0;
   RequestSettings settings;
   settings.address = lpszPortAddress;
@@ -52,25 +52,25 @@ int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, la
 }
 
 std::optional<std::string> RequestCommunity(std::int32_t appType) {
-  if (!snmpsettings::HostChecksCommunity(appType) || g_strCommunityName.empty())
+  if (!store::HostChecksCommunity(appType) || g_strCommunityName.empty())
     return std::nullopt;
   return Cut(g_strCommunityName);
 }
 
 std::string PassCommunity(std::int32_t appType) { return RequestCommunity(appType).value_or("public"); }
 
-int RequestTimeout(std::int32_t appType, lang::HLANG language) {
+int RequestTimeout(std::int32_t appType, util::HLANG language) {
   platform::HKEY root = nullptr;
   std::string keyPath;
-  if (host::IsDiscoveryHost(appType)) {
+  if (util::IsDiscoveryHost(appType)) {
     root = platform::HKEY_LOCAL_MACHINE;
-    keyPath = lang::LoadString(language, kStringTimeoutKey);
-  } else if (appType == host::kModuleIdentified) {
+    keyPath = util::LoadString(language, kStringTimeoutKey);
+  } else if (appType == util::kModuleIdentified) {
     LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
     int number = module ? module->GetResIDs()->GetResID("RM3_REG_BASE") : -1;
     if (number < 0) return kDefaultRequestTimeout;
     root = platform::HKEY_CURRENT_USER;
-    keyPath = lang::LoadString(language, number);
+    keyPath = util::LoadString(language, number);
   } else {
     return kDefaultRequestTimeout;
   }
@@ -88,7 +88,7 @@ int RequestTimeout(std::int32_t appType, lang::HLANG language) {
 }
 
 std::string DisplayAddress(const std::string& address) {
-  if (!addr::IsIpv6Text(address)) return Cut(address);
+  if (!util::IsIpv6Text(address)) return Cut(address);
   std::string bare = address;
   std::string zone;
   if (std::size_t percent = bare.find('%'); percent != std::string::npos) {
@@ -96,7 +96,7 @@ std::string DisplayAddress(const std::string& address) {
     bare.resize(percent);
   }
   std::string full, display;
-  if (addr::ExpandIpv6(bare.c_str(), full) && addr::CompressIpv6(full.c_str(), display)) return Cut(display + zone);
+  if (util::ExpandIpv6(bare.c_str(), full) && util::CompressIpv6(full.c_str(), display)) return Cut(display + zone);
   return Cut(address);
 }
 
@@ -118,7 +118,7 @@ void AddDiscoveredDevice(DiscoveryRunState& state, DiscoverySink& sink, const st
 void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address, int version,
                     const RunCredentials& credentials, std::stop_token stop) {
   if (!state.m_hLangLib) {
-    sink.OnMessage(lang::kLoadFailedText, "");
+    sink.OnMessage(util::kLoadFailedText, "");
     return;
   }
   RequestSettings settings;
@@ -149,4 +149,4 @@ void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::st
   sink.OnDeviceListRepaint();
 }
 
-}  // namespace discovery
+}  // namespace engine

@@ -8,7 +8,7 @@
 
 #include "util/language_library.h"
 
-namespace discovery {
+namespace engine {
 
 // Every text of a row comes from a 260-byte buffer: at most 259 bytes.
 constexpr std::size_t kMaxTextLength = 259;
@@ -35,6 +35,6 @@ struct DiscoveredAddress {
 };
 
 // "V1/V2" for version 1, language string 193 for version 3.
-std::string VersionLabel(int version, lang::HLANG language);
+std::string VersionLabel(int version, util::HLANG language);
 
-}  // namespace discovery
+}  // namespace engine

@@ -15,7 +15,7 @@
 
 #include "engine/discovered_device.h"
 
-namespace discovery {
+namespace engine {
 
 enum class Transport { kIpx = 0, kIpv4 = 1, kIpv6 = 2 };
 
@@ -53,4 +53,4 @@ class DiscoverySink {
   virtual void OnRunFinished(RunEnd how) = 0;
 };
 
-}  // namespace discovery
+}  // namespace engine

@@ -16,7 +16,7 @@
 #include "module/module_model.h"
 #include "util/host_context.h"
 
-namespace discovery {
+namespace engine {
 
 namespace {
 
@@ -99,8 +99,8 @@ const FamilyRow* MatchFamilyRow(const std::string& answer, ControllerModel contr
   return nullptr;
 }
 
-ModelTexts ModelTexts::FromLanguage(lang::HLANG language) {
-  return {lang::LoadString(language, kStringQx7735A), lang::LoadString(language, kStringQx7735B)};
+ModelTexts ModelTexts::FromLanguage(util::HLANG language) {
+  return {util::LoadString(language, kStringQx7735A), util::LoadString(language, kStringQx7735B)};
 }
 
 namespace {
@@ -126,7 +126,7 @@ std::optional<DeviceTexts> IdentifyDevice(const SnmpGet& get, const IdentifyCont
   if (stop.stop_requested()) return std::nullopt;
 
   LDDM::CProducts* products = context.products;
-  bool moduleHost = context.appType == host::kModuleIdentified;
+  bool moduleHost = context.appType == util::kModuleIdentified;
   bool nameWithSuffix = false;
   if (moduleHost) {
     if (!products || !products->IsAnyChecked()) return std::nullopt;
@@ -161,7 +161,7 @@ std::optional<DeviceTexts> IdentifyDevice(const SnmpGet& get, const IdentifyCont
 int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTexts& texts) {
   std::optional<std::string> answer = get(kOidSysObjectId);
   if (!answer) return 1;
-  if (appType == host::kModuleIdentified) return -1;
+  if (appType == util::kModuleIdentified) return -1;
   if (IsOlmarn(*answer)) return 1;
   if (EqualsNoCase(*answer, kOidLinuxAgent)) return 2;
   if (EqualsNoCase(*answer, kOidWindowsAgent)) {
@@ -194,9 +194,9 @@ void ApplyInitialFamilySelection(DiscoveryRunState& state) {
       f.bSearch32 = false;
     }
     state.m_bControllerSearch = 5;
-  } else if (state.m_nAppType == host::kModuleIdentified) {
+  } else if (state.m_nAppType == util::kModuleIdentified) {
     if (LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule()) module->Products.ApplyDefaultChecks();
   }
 }
 
-}  // namespace discovery
+}  // namespace engine

@@ -21,7 +21,7 @@ namespace LDDM {
 class CProducts;
 }
 
-namespace discovery {
+namespace engine {
 
 // Object identifiers.
 inline constexpr const char* kOidSysObjectId = "1.3.6.1.2.1.1.2.0";
@@ -69,7 +69,7 @@ bool IsAgentIdentifier(const std::string& sysObjectId);
 struct ModelTexts {
   std::string qx7735A;
   std::string qx7735B;
-  static ModelTexts FromLanguage(lang::HLANG language);
+  static ModelTexts FromLanguage(util::HLANG language);
 };
 
 // The controller check: GETs the controller model text when the answer is an
@@ -102,13 +102,13 @@ int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTex
 // Classifies the device at `lpszPortAddress` with the library's default
 // request settings (time-out 3 seconds). 0 for a null address, 1 when it does
 // not answer; see the model type table.
-int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, lang::HLANG language);
+int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, util::HLANG language);
 
 // The request time-out of BroadCastQuery in seconds for a host: "TimeOut"
 // (hundredths of a second) under the key of string 184 (machine, hosts 141
 // and 163) or under the key of the module's "RM3_REG_BASE" string (user,
 // module-identified hosts); 3 when missing, at least 1.
-int RequestTimeout(std::int32_t appType, lang::HLANG language);
+int RequestTimeout(std::int32_t appType, util::HLANG language);
 
 // The community a device GET uses: g_strCommunityName (cut at 259) for a
 // module-identified host whose module has "SNMPCOMMNAME" = 1 and a non-empty
@@ -138,4 +138,4 @@ void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::st
 // checks instead.
 void ApplyInitialFamilySelection(DiscoveryRunState& state);
 
-}  // namespace discovery
+}  // namespace engine

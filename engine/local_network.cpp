@@ -26,7 +26,7 @@
 #define AF_IPX 4
 #endif
 
-namespace discovery {
+namespace engine {
 
 namespace {
 
@@ -115,7 +115,7 @@ bool CountsForIpv6(const LocalAddress& address) {
   if (text.find('.') != std::string::npos) return false;
   std::string first8 = text.substr(0, 8);
   if (first8 == "fe80::1%" || first8 == "FE80::1%") return false;
-  addr::Ipv6Bytes loopback{};
+  util::Ipv6Bytes loopback{};
   loopback[15] = 1;
   if (address.isIpv6 && address.bytes == loopback) return false;
   return true;
@@ -215,11 +215,11 @@ void ComputeSubnetRange(const IpAddress& mask, const IpAddress& address, IpAddre
 }
 
 int SettingsLocationKindOf(std::int32_t appType) {
-  if (appType == host::kModuleIdentified) {
+  if (appType == util::kModuleIdentified) {
     if (LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule())
       if (LDDM::COID* product = module->Products.FindByPriority(0)) return product->Family;
   }
-  return host::IsDiscoveryHost(appType) ? 4 : 3;
+  return util::IsDiscoveryHost(appType) ? 4 : 3;
 }
 
 namespace {
@@ -233,7 +233,7 @@ void InitSearchScope(DiscoveryRunState& state) {
   int kind = SettingsLocationKindOf(state.m_nAppType);
   state.bUseLocalSubnet = true;
   if (state.bTcpIpAvailable) {
-    state.bTcpIpSearch = discovery_store::ReadNumber(discovery_store::kIdIpDiscovery, kind) != 0;
+    state.bTcpIpSearch = store::ReadNumber(store::kIdIpDiscovery, kind) != 0;
     state.bIpv4Search = state.bIpv4Available;
     state.bIpv6Search = state.bIpv6Available;
   } else {
@@ -243,10 +243,10 @@ void InitSearchScope(DiscoveryRunState& state) {
   ApplyInitialFamilySelection(state);
 
   std::string from, to;
-  discovery_store::ReadText(discovery_store::kIdRangeFrom, from, 260, kind);
-  discovery_store::ReadText(discovery_store::kIdRangeTo, to, 260, kind);
-  discovery_store::ReadText(discovery_store::kIdIpv6RangeFrom, state.strIpv6RangeFrom, 260, kind);
-  discovery_store::ReadText(discovery_store::kIdIpv6RangeTo, state.strIpv6RangeTo, 260, kind);
+  store::ReadText(store::kIdRangeFrom, from, 260, kind);
+  store::ReadText(store::kIdRangeTo, to, 260, kind);
+  store::ReadText(store::kIdIpv6RangeFrom, state.strIpv6RangeFrom, 260, kind);
+  store::ReadText(store::kIdIpv6RangeTo, state.strIpv6RangeTo, 260, kind);
   state.ipRangeFrom = from.c_str();
   state.ipRangeTo = to.c_str();
   if ((state.bTcpIpSearch && state.bUseLocalSubnet) || !IsIpv4Text(from) || !IsIpv4Text(to))
@@ -279,15 +279,15 @@ bool AboveModuleThreshold(const LDDM::CDiscoveryModule& module, int systemMajor)
 }  // namespace
 
 bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor) {
-  if (appType != host::kModuleIdentified) return systemMajor > kLastOldSystem;
+  if (appType != util::kModuleIdentified) return systemMajor > kLastOldSystem;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!moduleLoaded || !module) return true;
   return AboveModuleThreshold(*module, systemMajor);
 }
 
 bool Ipv6OsOffered(std::int32_t appType, const LDDM::CDiscoveryModule* module, int systemMajor) {
-  if (appType != host::kModuleIdentified) return systemMajor > kLastOldSystem;
+  if (appType != util::kModuleIdentified) return systemMajor > kLastOldSystem;
   return ModuleLoaded(module) && AboveModuleThreshold(*module, systemMajor);
 }
 
-}  // namespace discovery
+}  // namespace engine

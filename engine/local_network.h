@@ -15,13 +15,13 @@ namespace LDDM {
 class CDiscoveryModule;
 }  // namespace LDDM
 
-namespace discovery {
+namespace engine {
 
 // A local IPv6 (or other) address as the sockets layer lists it.
 struct LocalAddress {
   std::string numericText;    // getnameinfo's numeric host text ("fe80::1%eth0")
   bool isIpv6 = false;
-  addr::Ipv6Bytes bytes{};    // the IPv6 address bytes
+  util::Ipv6Bytes bytes{};    // the IPv6 address bytes
 };
 
 // True when this address makes IPv6 available: no "." in its text, not
@@ -95,4 +95,4 @@ bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor);
 // gets no IPv6.
 bool Ipv6OsOffered(std::int32_t appType, const LDDM::CDiscoveryModule* module, int systemMajor);
 
-}  // namespace discovery
+}  // namespace engine

@@ -5,7 +5,7 @@
 #include "engine/discovery_sink.h"
 #include "platform/message_box.h"
 
-namespace discovery {
+namespace engine {
 
 const std::array<FamilySelection::Flag, 20>& FamilySelection::ExchangeOrder() {
   static const std::array<Flag, 20> order = {
@@ -122,9 +122,9 @@ void DiscoverySink::OnMessage(const std::string& text, const std::string& captio
   platform::MessageBox(nullptr, text, caption, platform::MB_OK);
 }
 
-std::string VersionLabel(int version, lang::HLANG language) {
-  if (version == 3) return lang::LoadString(language, 193);
+std::string VersionLabel(int version, util::HLANG language) {
+  if (version == 3) return util::LoadString(language, 193);
   return "V1/V2";
 }
 
-}  // namespace discovery
+}  // namespace engine

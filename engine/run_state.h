@@ -24,7 +24,7 @@
 #include "store/id_file.h"
 #include "util/language_library.h"
 
-namespace discovery {
+namespace engine {
 
 // The twenty family selection flags, in the order the discovery settings
 // dialog exchanges them (controller flags first).
@@ -62,7 +62,7 @@ struct FamilySelection {
 // The SNMPv3 credentials of a run, as the cipher library's DecryptIDFile
 // returns them, and whether the ID file could be read. Wiped when cleared or
 // destroyed.
-struct RunCredentials : snmpsettings::V3Credentials {
+struct RunCredentials : store::V3Credentials {
   bool bIdValid = false;
 
   void clear() {
@@ -115,7 +115,7 @@ class DiscoveryRunState {
   // The host: its application type (-1 module-identified) and the dialog's
   // language library (owned by the caller; null when it could not load).
   std::int32_t m_nAppType = 0;
-  lang::HLANG m_hLangLib = nullptr;
+  util::HLANG m_hLangLib = nullptr;
   int m_bControllerSearch = 0;
 
   // SNMP versions of the run: 1, 3 or 13 (version 1 work first).
@@ -160,4 +160,4 @@ class DiscoveryRunState {
   std::vector<DiscoveredAddress> found_;
 };
 
-}  // namespace discovery
+}  // namespace engine

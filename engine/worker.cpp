@@ -18,7 +18,7 @@
 #include "util/address_text.h"
 #include "util/host_context.h"
 
-namespace discovery {
+namespace engine {
 
 namespace {
 
@@ -36,10 +36,10 @@ std::string CutAt(const std::string& text, char c) {
 
 // The full form used for the IPv6 scope comparison.
 std::string ScopeForm(const std::string& text, bool rangeEnd) {
-  if (rangeEnd && text.size() >= addr::kIpv6FullLength) return text;
+  if (rangeEnd && text.size() >= util::kIpv6FullLength) return text;
   std::string bare = CutAt(text, '%');
   std::string full;
-  if (addr::ExpandIpv6(bare.c_str(), full)) return full;
+  if (util::ExpandIpv6(bare.c_str(), full)) return full;
   return text;
 }
 
@@ -90,13 +90,13 @@ DiscoveryWorker::DiscoveryWorker(DiscoveryRunState& state, DiscoverySink& sink, 
     : state_(state), sink_(sink), backend_(std::move(backend)) {
   if (!backend_.ipv4)
     backend_.ipv4 = [](int timeout, UdpAddressCollection& list, int version, const std::string& community,
-                       std::stop_token stop) { return BroadcastIpv4(timeout, list, version, community, stop); };
+                       std::stop_token stop) { return snmp::BroadcastIpv4(timeout, list, version, community, stop); };
   if (!backend_.ipv6)
     backend_.ipv6 = [](int timeout, UdpAddressCollection& list, int version, const std::string& community,
-                       std::stop_token stop) { return BroadcastIpv6(timeout, list, version, community, stop); };
+                       std::stop_token stop) { return snmp::BroadcastIpv6(timeout, list, version, community, stop); };
   if (!backend_.ipx)
     backend_.ipx = [](int timeout, GenAddressCollection& list, int version, const std::string& community,
-                      std::stop_token stop) { return BroadcastIpx(timeout, list, version, community, stop); };
+                      std::stop_token stop) { return snmp::BroadcastIpx(timeout, list, version, community, stop); };
   if (!backend_.query)
     backend_.query = [this](const std::string& address, int version, std::stop_token stop) {
       BroadCastQuery(state_, sink_, address, version, state_.credentials, stop);
@@ -155,7 +155,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
   auto pass = [&](Transport transport, int version, bool isShort) {
     if (stop.stop_requested()) return;
     sink_.OnPassStarted(PassInfo{transport, version, isShort});
-    int timeout = isShort ? kShortPassTimeout : kFullPassTimeout;
+    int timeout = isShort ? snmp::kShortPassTimeout : snmp::kFullPassTimeout;
     const std::string& community = isShort ? shortCommunity : fullCommunity;
     if (transport == Transport::kIpx) {
       backend_.ipx(timeout, *lists.IpxList(version), version, community, stop);
@@ -190,7 +190,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
         // an address that both passes found once.
         pass(Transport::kIpv4, version, false);
         pass(Transport::kIpv4, version, false);
-      } else if (version == 3 || snmpsettings::ModuleChecksCommunity()) {
+      } else if (version == 3 || store::ModuleChecksCommunity()) {
         pass(Transport::kIpv4, version, false);
       }
     }
@@ -297,4 +297,4 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
   sink_.OnRunFinished(completed ? RunEnd::kCompleted : RunEnd::kStopped);
 }
 
-}  // namespace discovery
+}  // namespace engine

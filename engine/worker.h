@@ -30,7 +30,7 @@
 #include "engine/discovery_sink.h"
 #include "engine/run_state.h"
 
-namespace discovery {
+namespace engine {
 
 // What the threads call for the network. Empty members use the real thing
 // (the SNMP broadcasts and BroadCastQuery); tests put in their own.
@@ -108,4 +108,4 @@ class DiscoveryWorker {
   std::int32_t shortPassAppType_ = 0;
 };
 
-}  // namespace discovery
+}  // namespace engine

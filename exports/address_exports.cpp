@@ -28,7 +28,7 @@ PrinterAddressResult GetPrinterAddress(const char*, int) { return EmptyAddress(1
 PrinterAddressResult GetPrinterAddressEx(const char* str, int n, const char* lpszBinFilePath) {
   return exports::Guarded("GetPrinterAddressEx", EmptyAddress(0), [&] {
     if (!exports::LoadModuleFile(lpszBinFilePath)) return EmptyAddress(0);
-    g_nAppType = host::kModuleIdentified;
+    g_nAppType = util::kModuleIdentified;
     return GetPrinterAddress(str, n);
   });
 }
@@ -39,9 +39,9 @@ int IsControllerCompatible(const char* strPortAddress) {
     // The classification is that of a discovery dialog made for the call and
     // never shown: the host's language library, and the dialog's own
     // application type, which is never that of a module host.
-    lang::LanguageLibrary language;
+    util::LanguageLibrary language;
     constexpr std::int32_t kDialogAppType = 0;
-    const int modelType = discovery::GetControllerModelType(strPortAddress, kDialogAppType, language.handle());
+    const int modelType = engine::GetControllerModelType(strPortAddress, kDialogAppType, language.handle());
     return modelType == kCompatibleModelType ? kCompatible : kNotCompatible;
   });
 }

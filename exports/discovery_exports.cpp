@@ -21,7 +21,7 @@ namespace {
 constexpr int kControllerSearchOfExports = 4;
 
 bool AcceptedByDiscovery(int appType) {
-  return appType == 141 || appType == 163 || appType == host::kModuleIdentified;
+  return appType == 141 || appType == 163 || appType == util::kModuleIdentified;
 }
 
 int RunDiscovery(int nAppType, int bSnmpV3) {
@@ -64,14 +64,14 @@ int DoNetworkDiscovery(int nAppType, int bSnmpV3) {
 int DoNetworkDiscoveryEx(const char* lpszBinFilePath) {
   return exports::Guarded("DoNetworkDiscoveryEx", 0, [&] {
     if (!exports::LoadModuleFile(lpszBinFilePath)) return 0;
-    return RunDiscovery(host::kModuleIdentified, exports::ModuleSupportsSnmpV3() ? 1 : 0);
+    return RunDiscovery(util::kModuleIdentified, exports::ModuleSupportsSnmpV3() ? 1 : 0);
   });
 }
 
 int DoNetworkDiscoveryInstallerEx(const char* lpszBinFilePath, const char* lpszLangDir) {
   return exports::Guarded("DoNetworkDiscoveryInstallerEx", 0, [&] {
     if (!lpszLangDir || !exports::LoadModuleFile(lpszBinFilePath)) return 0;
-    g_nAppType = host::kModuleIdentified;
+    g_nAppType = util::kModuleIdentified;
     return 1;
   });
 }
@@ -79,7 +79,7 @@ int DoNetworkDiscoveryInstallerEx(const char* lpszBinFilePath, const char* lpszL
 int DoNetworkDiscoveryRhEx(void*, void*, const char* lpszBinFilePath) {
   return exports::Guarded("DoNetworkDiscoveryRhEx", 0, [&] {
     if (!exports::LoadModuleFile(lpszBinFilePath)) return 0;
-    g_nAppType = host::kModuleIdentified;
+    g_nAppType = util::kModuleIdentified;
     return 1;
   });
 }

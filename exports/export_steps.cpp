@@ -71,8 +71,8 @@ std::string DiscoveryGuardName() {
   std::string library;
   if (const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule()) library = module->GetLangDLLPath();
   // A host that loaded no module still shares the one guard of the session.
-  if (library.empty()) library = lang::kDefaultLibrary;
-  lang::LanguageLibrary strings(platform::ModuleFolder() + "/" + library);
+  if (library.empty()) library = util::kDefaultLibrary;
+  util::LanguageLibrary strings(platform::ModuleFolder() + "/" + library);
   return strings.text(kGuardNameString, kGuardNameBufferSize);
 }
 

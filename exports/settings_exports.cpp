@@ -41,7 +41,7 @@ void PlaceAtOwner(SettingsDialogInputs& inputs, void* hWndParent) {
 int RunModuleHostSettings(const char* exportName, const char* binFilePath, void* hWndParent, bool withOwner,
                           const char* langDir) {
   if (!langDir || !exports::LoadModuleFile(binFilePath)) return 0;
-  g_nAppType = host::kModuleIdentified;
+  g_nAppType = util::kModuleIdentified;
   if (!exports::DialogCanRun(exportName)) return 0;
   SettingsDialogInputs inputs;
   inputs.appType = g_nAppType;
@@ -64,10 +64,10 @@ int RunDriverHostSettings(const char* exportName, const char* binFilePath, void*
   if (int check = exports::CheckPrinterData(hDriver); check != exports::kSuccess) return check;
   if (!exports::LoadModuleFile(binFilePath)) return exports::kOtherValue;
   const bool bothAllowed = consultSnmpKey && exports::ModuleSupportsSnmpV3();
-  g_nAppType = host::kModuleIdentified;
+  g_nAppType = util::kModuleIdentified;
   if (!exports::DialogCanRun(exportName)) return exports::kOtherValue;
   SettingsDialogInputs inputs;
-  inputs.appType = host::kModuleIdentified;
+  inputs.appType = util::kModuleIdentified;
   inputs.bothAllowed = bothAllowed;
   if (placement == DriverPlacement::OwnerWindow) PlaceAtOwner(inputs, hWndParent);
   RunSettingsDialog(inputs);

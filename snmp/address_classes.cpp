@@ -199,9 +199,9 @@ void UdpAddress::formatUdp() {
 // ---- IpxSockAddress ----
 
 IpxSockAddress::IpxSockAddress(const char* text) {
-  if (text != nullptr && std::strlen(text) <= addr::kMaxInputLength && addr::ParseIpxText(text, parts_)) {
+  if (text != nullptr && std::strlen(text) <= util::kMaxInputLength && util::ParseIpxText(text, parts_)) {
     type_ = Type::kIpx;
-    printable_ = addr::FormatIpxText(parts_);
+    printable_ = util::FormatIpxText(parts_);
   }
 }
 

@@ -48,7 +48,7 @@ class IpAddress : public Address {
   int get_ip_version() const;                 // 4, 6, or 0 when invalid
   std::uint8_t operator[](int index) const;   // octet 0..3 (IPv4) or 0..15 (IPv6); 0 outside
   const std::string& zone() const { return zone_; }   // IPv6 interface name, "" when none
-  const addr::Ipv6Bytes& bytes() const { return bytes_; }  // IPv4 in bytes 0..3
+  const util::Ipv6Bytes& bytes() const { return bytes_; }  // IPv4 in bytes 0..3
 
   // Order by version, then by the address bytes (for inclusive range tests).
   friend bool operator<(const IpAddress& lhs, const IpAddress& rhs);
@@ -62,7 +62,7 @@ class IpAddress : public Address {
   void setIpv6(const std::uint8_t* bytes, const std::string& zone);
   void formatIp();
   std::string ipText_;          // the address alone, as printed by IpAddress
-  addr::Ipv6Bytes bytes_{};
+  util::Ipv6Bytes bytes_{};
   std::string zone_;
 };
 
@@ -95,11 +95,11 @@ class IpxSockAddress : public Address {
  public:
   IpxSockAddress() = default;
   explicit IpxSockAddress(const char* text);
-  const addr::IpxText& parts() const { return parts_; }
+  const util::IpxText& parts() const { return parts_; }
   std::uint16_t get_socket() const { return parts_.socket.value_or(0); }
 
  private:
-  addr::IpxText parts_;
+  util::IpxText parts_;
 };
 
 // Any address: built from the text of an IpxSockAddress, an UdpAddress (a

@@ -6,7 +6,7 @@
 #include "platform/profile.h"
 #include "util/language_library.h"
 
-namespace discovery {
+namespace snmp {
 namespace {
 
 constexpr int kTimeoutFileString = 400;   // language string: the time-out settings file name
@@ -66,7 +66,7 @@ int GetBroadcastTimeout(const char* section, const char* key, int defaultValue) 
   if (defaultValue == kShortPassTimeout) return kShortPassTimeout;
   std::string fileName;
   {
-    lang::LanguageLibrary library(lang::CurrentLanguageLibraryName());
+    util::LanguageLibrary library(util::CurrentLanguageLibraryName());
     if (!library.loaded()) return defaultValue;
     fileName = library.text(kTimeoutFileString);
   }
@@ -77,4 +77,4 @@ int GetBroadcastTimeout(const char* section, const char* key, int defaultValue) 
   return value >= 3 && value <= 30 ? value : defaultValue;
 }
 
-}  // namespace discovery
+}  // namespace snmp

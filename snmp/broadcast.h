@@ -15,7 +15,7 @@
 
 #include "snmp/address_classes.h"
 
-namespace discovery {
+namespace snmp {
 
 constexpr const char* kIpv4BroadcastTarget = "255.255.255.255:161";
 constexpr const char* kIpv6BroadcastTarget = "FF02::1/161";
@@ -42,4 +42,4 @@ int BroadcastIpx(int defaultTimeout, GenAddressCollection& addresses, int versio
 // else `defaultValue` (also when the language library or file is missing).
 int GetBroadcastTimeout(const char* section, const char* key, int defaultValue);
 
-}  // namespace discovery
+}  // namespace snmp

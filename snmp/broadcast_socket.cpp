@@ -135,7 +135,7 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
   const std::int32_t id = RandomId();
   const int wireVersion = version == version1 ? 0 : 3;
   const std::vector<std::uint8_t> request =
-      version == version1 ? snmpwire::BuildV1Get(community->str(), id) : snmpwire::BuildV3Probe(id, RandomId());
+      version == version1 ? snmp::BuildV1Get(community->str(), id) : snmp::BuildV3Probe(id, RandomId());
 
   // Send.
   int sent = 0;
@@ -188,7 +188,7 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
     if (length <= 0) continue;
     UdpAddress sender = UdpAddress::FromSocketAddress(reinterpret_cast<sockaddr*>(&from), fromLength);
     if (!sender.valid() || sender.get_port() != target.get_port()) continue;
-    if (!snmpwire::IsAnswer(buffer.data(), static_cast<std::size_t>(length), wireVersion, id)) continue;
+    if (!snmp::IsAnswer(buffer.data(), static_cast<std::size_t>(length), wireVersion, id)) continue;
     if (seen.insert(sender.get_printable()).second) addresses += sender;
   }
   return 0;

@@ -1,7 +1,7 @@
 // BER encoding of the broadcast requests and the bounded answer reader.
 #include "snmp/probe_message.h"
 
-namespace snmpwire {
+namespace snmp {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -145,4 +145,4 @@ bool IsAnswer(const std::uint8_t* data, std::size_t size, int version, std::int3
   return false;
 }
 
-}  // namespace snmpwire
+}  // namespace snmp

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace snmpwire {
+namespace snmp {
 
 // SNMPv1 GetRequest of sysObjectID.0 with `community` and `requestId`.
 std::vector<std::uint8_t> BuildV1Get(const std::string& community, std::int32_t requestId);
@@ -23,4 +23,4 @@ std::vector<std::uint8_t> BuildV3Probe(std::int32_t messageId, std::int32_t requ
 // SNMPv3: any message whose msgID is `id` (a REPORT included).
 bool IsAnswer(const std::uint8_t* data, std::size_t size, int version, std::int32_t id);
 
-}  // namespace snmpwire
+}  // namespace snmp

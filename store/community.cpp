@@ -12,7 +12,7 @@
 #include "store/snmp_settings_store.h"
 #include "util/host_context.h"
 
-namespace snmpsettings {
+namespace store {
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string FirstCommunityLine(const std::string& file) {
 std::string ReadCommNameFromIniFile() {
   std::string profile;
   if (!ExpandProfileFolder(profile)) return "NULL";
-  const lang::LanguageLibrary language;
+  const util::LanguageLibrary language;
   const std::string file = SettingsFilePath(profile, language.handle());
   std::string user;
   if (!ExpandUserName(user)) return kDefaultCommunity;
@@ -59,7 +59,7 @@ std::string ReadCommNameFromIniFile() {
 void WriteCommNameToIniFile(const std::string& name) {
   std::string profile;
   if (!ExpandProfileFolder(profile)) return;
-  const lang::LanguageLibrary language;
+  const util::LanguageLibrary language;
   // The settings folder may lie more than one level below the profile
   // folder (".config/discovery"): every missing level is made.
   if (!platform::CreateFolders(SettingsFolderPath(profile, language.handle()))) return;
@@ -82,12 +82,12 @@ std::string CommunityKeyPath() {
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return {};
   const std::string moduleKey = module->GetModuleKey();
-  const auto settingsName = host::SettingsNameOfModuleKey(moduleKey);
+  const auto settingsName = util::SettingsNameOfModuleKey(moduleKey);
   if (!settingsName || settingsName->empty()) return {};
   std::string hostPart = *settingsName;
   if (moduleKey == "JOBWATCH") hostPart += "\\PrinterDiscovery";
-  const lang::LanguageLibrary language;
+  const util::LanguageLibrary language;
   return language.text(module->GetResIDs()->GetResID("RM3_REG_BASE")) + "\\" + hostPart;
 }
 
-}  // namespace snmpsettings
+}  // namespace store

@@ -8,7 +8,7 @@
 #include "platform/registry.h"
 #include "util/language_library.h"
 
-namespace discovery_store {
+namespace store {
 
 namespace {
 
@@ -34,13 +34,13 @@ constexpr int kStringKind2 = 143;
 constexpr int kStringOther = 144;
 
 // The current host's language library, or the failure message.
-bool LoadLanguage(lang::LanguageLibrary& library) {
+bool LoadLanguage(util::LanguageLibrary& library) {
   if (library.loaded()) return true;
   platform::MessageBox(nullptr, kLoadFailedText, "", platform::MB_OK);
   return false;
 }
 
-bool OpenKey(const lang::LanguageLibrary& library, int stringNumber, platform::RegKeyHolder& key) {
+bool OpenKey(const util::LanguageLibrary& library, int stringNumber, platform::RegKeyHolder& key) {
   std::string path = library.text(stringNumber);
   if (path.empty()) return false;
   return platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path, key.out()) == platform::ERROR_SUCCESS;
@@ -61,7 +61,7 @@ int KeyStringOfKind(int kind) {
 }
 
 int ReadNumber(int id, int kind) {
-  lang::LanguageLibrary library;
+  util::LanguageLibrary library;
   if (!LoadLanguage(library)) return 0;
   std::optional<ValueEntry> entry = FindValueEntry(id);
   int fallback = entry ? entry->defaultValue : 0;
@@ -74,7 +74,7 @@ int ReadNumber(int id, int kind) {
 
 void ReadText(int id, std::string& text, int bufferSize, int kind) {
   text.clear();
-  lang::LanguageLibrary library;
+  util::LanguageLibrary library;
   if (!LoadLanguage(library)) return;
   std::optional<ValueEntry> entry = FindValueEntry(id);
   if (!entry || bufferSize <= 1) return;
@@ -94,7 +94,7 @@ void ReadText(int id, std::string& text, int bufferSize, int kind) {
 }
 
 void WriteText(int id, const std::string& text, int kind) {
-  lang::LanguageLibrary library;
+  util::LanguageLibrary library;
   if (!LoadLanguage(library)) return;
   std::optional<ValueEntry> entry = FindValueEntry(id);
   platform::RegKeyHolder key;
@@ -103,7 +103,7 @@ void WriteText(int id, const std::string& text, int kind) {
 }
 
 void WriteNumber(int id, int value, int kind) {
-  lang::LanguageLibrary library;
+  util::LanguageLibrary library;
   if (!LoadLanguage(library)) return;
   std::optional<ValueEntry> entry = FindValueEntry(id);
   platform::RegKeyHolder key;
@@ -123,4 +123,4 @@ void StoreSettings(const DiscoverySettings& settings, int kind) {
   WriteText(kIdIpv6RangeTo, settings.strIpv6RangeTo, kind);
 }
 
-}  // namespace discovery_store
+}  // namespace store

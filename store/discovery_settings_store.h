@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace discovery_store {
+namespace store {
 
 // Identifiers of the values this library uses.
 constexpr int kIdIpxDiscovery = 97;        // "DoIpxDiscovery", number, default 1
@@ -62,4 +62,4 @@ struct DiscoverySettings {
 // Writes the nine values in the dialog's order, all under one kind.
 void StoreSettings(const DiscoverySettings& settings, int kind);
 
-}  // namespace discovery_store
+}  // namespace store

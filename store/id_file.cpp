@@ -17,7 +17,7 @@
 #include "store/snmp_registry.h"
 #include "util/host_context.h"
 
-namespace snmpsettings {
+namespace store {
 
 namespace {
 
@@ -87,36 +87,36 @@ int PrivProtocolCode(int listIndex) {
 
 int SecurityLevelOf(int privProtocol) { return privProtocol == 2 || privProtocol == 4 ? 3 : 2; }
 
-std::string CipherLibraryName(lang::HLANG language) {
-  if (g_nAppType != host::kModuleIdentified) return lang::LoadString(language, kCipherLibraryString);
+std::string CipherLibraryName(util::HLANG language) {
+  if (g_nAppType != util::kModuleIdentified) return util::LoadString(language, kCipherLibraryString);
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return {};
   const std::int32_t number = module->GetResIDs()->GetResID("BLOWFISH");
-  return number < 0 ? std::string() : lang::LoadString(language, number);
+  return number < 0 ? std::string() : util::LoadString(language, number);
 }
 
 CipherLibrary::CipherLibrary(const std::string& fileName) {
   if (!fileName.empty()) library_ = platform::LoadedLibrary(fileName);
 }
 
-CipherLibrary CipherLibrary::ForCurrentHost(lang::HLANG language) { return CipherLibrary(CipherLibraryName(language)); }
+CipherLibrary CipherLibrary::ForCurrentHost(util::HLANG language) { return CipherLibrary(CipherLibraryName(language)); }
 
 bool CipherLibrary::loaded() const {
-  return library_ && library_.symbol<EncryptIDFileFunction>(idcipher::kEncryptSymbol) &&
-         library_.symbol<DecryptIDFileFunction>(idcipher::kDecryptSymbol);
+  return library_ && library_.symbol<EncryptIDFileFunction>(store::cipher::kEncryptSymbol) &&
+         library_.symbol<DecryptIDFileFunction>(store::cipher::kDecryptSymbol);
 }
 
 void CipherLibrary::reset() { library_.reset(); }
 
 bool CipherLibrary::EncryptIDFile(const std::string& path, const V3Credentials& credentials) const {
-  const auto encrypt = library_ ? library_.symbol<EncryptIDFileFunction>(idcipher::kEncryptSymbol) : nullptr;
+  const auto encrypt = library_ ? library_.symbol<EncryptIDFileFunction>(store::cipher::kEncryptSymbol) : nullptr;
   if (!encrypt || path.empty()) return false;
-  SecretBuffers<idcipher::kMaxTextLength + 1> buffers;
+  SecretBuffers<store::cipher::kMaxTextLength + 1> buffers;
   const std::string* texts[] = {&credentials.context, &credentials.userName, &credentials.authPassword,
                                 &credentials.privPassword};
   for (std::size_t i = 0; i < 4; ++i) {
     // A text that does not fit is refused, never stored cut.
-    if (texts[i]->size() > static_cast<std::size_t>(idcipher::kMaxTextLength) ||
+    if (texts[i]->size() > static_cast<std::size_t>(store::cipher::kMaxTextLength) ||
         texts[i]->find('\0') != std::string::npos)
       return false;
     texts[i]->copy(buffers.at(i), texts[i]->size());
@@ -131,7 +131,7 @@ bool CipherLibrary::EncryptIDFile(const std::string& path, const V3Credentials& 
 }
 
 bool CipherLibrary::DecryptIDFile(const std::string& path, V3Credentials& credentials) const {
-  const auto decrypt = library_ ? library_.symbol<DecryptIDFileFunction>(idcipher::kDecryptSymbol) : nullptr;
+  const auto decrypt = library_ ? library_.symbol<DecryptIDFileFunction>(store::cipher::kDecryptSymbol) : nullptr;
   if (!decrypt) return false;
   // The library writes at most 255 characters and a NUL; 260 bytes with a
   // NUL at the end stay terminated whatever it does.
@@ -153,7 +153,7 @@ bool CipherLibrary::DecryptIDFile(const std::string& path, V3Credentials& creden
   return true;
 }
 
-bool ReadIdFile(const std::string& path, V3Credentials& credentials, lang::HLANG language) {
+bool ReadIdFile(const std::string& path, V3Credentials& credentials, util::HLANG language) {
   const CipherLibrary cipher = CipherLibrary::ForCurrentHost(language);
   return cipher.loaded() && cipher.DecryptIDFile(path, credentials);
 }
@@ -207,4 +207,4 @@ void SyncLastSelectedIdFile(int mode) {
   }
 }
 
-}  // namespace snmpsettings
+}  // namespace store

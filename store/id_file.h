@@ -15,7 +15,7 @@
 
 class CDevSnmp;
 
-namespace snmpsettings {
+namespace store {
 
 constexpr const char* kIdFileExtension = ".id";
 constexpr const char* kCheckpointSuffix = "LastselectedIDfile.id";
@@ -49,7 +49,7 @@ int SecurityLevelOf(int privProtocol);
 // File name of the cipher library for the current host: the string named by
 // the module's resource entry "BLOWFISH" when g_nAppType is -1 (empty without
 // a module configuration), language string 224 otherwise.
-std::string CipherLibraryName(lang::HLANG language);
+std::string CipherLibraryName(util::HLANG language);
 
 // The loaded cipher library.
 class CipherLibrary {
@@ -57,7 +57,7 @@ class CipherLibrary {
   CipherLibrary() = default;
   explicit CipherLibrary(const std::string& fileName);
   // The current host's cipher library (CipherLibraryName).
-  static CipherLibrary ForCurrentHost(lang::HLANG language);
+  static CipherLibrary ForCurrentHost(util::HLANG language);
 
   // True when the library loaded and has both functions.
   bool loaded() const;
@@ -75,7 +75,7 @@ class CipherLibrary {
 // Opens the ID file at `path` with the current host's cipher library, loaded
 // for this call only. False (`credentials` untouched) when the library does
 // not load or the file cannot be read.
-bool ReadIdFile(const std::string& path, V3Credentials& credentials, lang::HLANG language);
+bool ReadIdFile(const std::string& path, V3Credentials& credentials, util::HLANG language);
 
 // Gives `request` the SNMPv3 parameters of `credentials`: no context engine
 // ID, the user-based security model, the security level SecurityLevelOf of
@@ -95,4 +95,4 @@ bool CopyIdFile(const std::string& from, const std::string& to, bool replace = t
 enum class CheckpointMode { Restore = 1, Save = 2, SaveIfMissing = 3 };
 void SyncLastSelectedIdFile(int mode);
 
-}  // namespace snmpsettings
+}  // namespace store

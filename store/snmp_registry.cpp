@@ -13,7 +13,7 @@
 #include "store/snmp_registry.h"
 #include "util/host_context.h"
 
-namespace snmpsettings {
+namespace store {
 
 bool SettingsFileHasSection(const std::string& file, const std::string& section) {
   std::error_code ignored;
@@ -31,7 +31,7 @@ void CreatePrivateFile(const std::string& file) {
   if (fd >= 0) close(fd);
 }
 
-}  // namespace snmpsettings
+}  // namespace store
 
 namespace {
 
@@ -39,7 +39,7 @@ namespace {
 std::string ReadPathValue(platform::HKEY key, const char* name) {
   std::string text;
   if (platform::RegGetString(key, name, text) != platform::ERROR_SUCCESS) return {};
-  if (text.size() > snmpsettings::kMaxIdFilePathLength) text.resize(snmpsettings::kMaxIdFilePathLength);
+  if (text.size() > store::kMaxIdFilePathLength) text.resize(store::kMaxIdFilePathLength);
   return text;
 }
 
@@ -63,7 +63,7 @@ bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) {
     platform::Trace("[SNMP] ReadIniSettings: no profile folder");
     return false;
   }
-  if (!snmpsettings::SettingsFileHasSection(m_strSettingsFile, "SNMP")) return false;
+  if (!store::SettingsFileHasSection(m_strSettingsFile, "SNMP")) return false;
   const std::string version = platform::ReadProfileString(m_strSettingsFile, "SNMP", "SNMPVersion", "", 256);
   m_nSNMPVersion = std::atoi(version.c_str());
   m_strIDFilePath = platform::ReadProfileString(m_strSettingsFile, "SNMP", "IDFilePath", "", 256);
@@ -72,7 +72,7 @@ bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) {
   return true;
 }
 
-bool snmpsettings::ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath) {
+bool store::ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath) {
   CSNMPRegistry registry(g_nAppType);
   return DiscoveryReadsIniFile(appType) ? registry.ReadIniSettings(versionCode, idFilePath)
                                         : registry.ReadRegistrySettings(versionCode, idFilePath);

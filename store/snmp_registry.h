@@ -60,7 +60,7 @@ class CSNMPRegistry {
   std::string m_strSettingsFile;
 };
 
-namespace snmpsettings {
+namespace store {
 
 // The two locations a host's settings live at.
 struct SettingsLocations {
@@ -72,15 +72,15 @@ struct SettingsLocations {
 // of the application-type table give the same locations. A code without a
 // row (-1 included) takes the module configuration's places while
 // g_nAppType is -1, and otherwise string 139 and the profile folder itself.
-SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG language);
+SettingsLocations ComputeSettingsLocations(std::int32_t appType, util::HLANG language);
 
 // The per-user settings file: profile folder + string 226 + string 227.
 // Empty when the profile folder cannot be expanded.
-std::string SettingsFilePath(lang::HLANG language);
+std::string SettingsFilePath(util::HLANG language);
 
 // The version code and ID file path of CSNMPRegistry(g_nAppType) from the
 // store DiscoveryReadsIniFile(appType) picks. False, outputs untouched, when
 // that store holds none.
 bool ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath);
 
-}  // namespace snmpsettings
+}  // namespace store

@@ -5,7 +5,7 @@
 
 #include "util/language_library.h"
 
-namespace snmpsettings {
+namespace store {
 
 // Longest path the hosts' 260-character buffers hold.
 constexpr std::size_t kMaxPathLength = 259;
@@ -16,8 +16,8 @@ bool ExpandProfileFolder(std::string& profile);
 bool ExpandUserName(std::string& user);
 
 // profile + string 226, and that + string 227.
-std::string SettingsFolderPath(const std::string& profile, lang::HLANG language);
-std::string SettingsFilePath(const std::string& profile, lang::HLANG language);
+std::string SettingsFolderPath(const std::string& profile, util::HLANG language);
+std::string SettingsFilePath(const std::string& profile, util::HLANG language);
 
 // True when the file exists and the first 256 characters of its section-name
 // list hold `section` exactly (case-sensitive), as the hosts look for it.
@@ -27,4 +27,4 @@ bool SettingsFileHasSection(const std::string& file, const std::string& section)
 // only, when it does not exist; an existing file keeps its mode.
 void CreatePrivateFile(const std::string& file);
 
-}  // namespace snmpsettings
+}  // namespace store

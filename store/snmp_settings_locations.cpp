@@ -20,7 +20,7 @@
 #include "store/snmp_registry.h"
 #include "util/host_context.h"
 
-namespace snmpsettings {
+namespace store {
 
 namespace {
 
@@ -67,15 +67,15 @@ bool ExpandUserName(std::string& user) {
   return true;
 }
 
-std::string SettingsFolderPath(const std::string& profile, lang::HLANG language) {
-  return profile + lang::LoadString(language, kSettingsFolderString);
+std::string SettingsFolderPath(const std::string& profile, util::HLANG language) {
+  return profile + util::LoadString(language, kSettingsFolderString);
 }
 
-std::string SettingsFilePath(const std::string& profile, lang::HLANG language) {
-  return SettingsFolderPath(profile, language) + lang::LoadString(language, kSettingsFileString);
+std::string SettingsFilePath(const std::string& profile, util::HLANG language) {
+  return SettingsFolderPath(profile, language) + util::LoadString(language, kSettingsFileString);
 }
 
-std::string SettingsFilePath(lang::HLANG language) {
+std::string SettingsFilePath(util::HLANG language) {
   std::string profile;
   if (!ExpandProfileFolder(profile)) return {};
   return SettingsFilePath(profile, language);
@@ -84,9 +84,9 @@ std::string SettingsFilePath(lang::HLANG language) {
 namespace {
 
 // Steps 2 and 3: the host's part of the key and of the ID file stem.
-void AppendHostParts(SettingsLocations& locations, std::int32_t appType, lang::HLANG language) {
-  if (const auto row = host::FindAppType(appType); row && row->settingsString > 0) {
-    const std::string part = lang::LoadString(language, row->settingsString);
+void AppendHostParts(SettingsLocations& locations, std::int32_t appType, util::HLANG language) {
+  if (const auto row = util::FindAppType(appType); row && row->settingsString > 0) {
+    const std::string part = util::LoadString(language, row->settingsString);
     locations.idFileStem += part + part;
     AppendHostPart(locations.registryKey, row->settingsName ? row->settingsName : "", part);
     // A row's places are whole: the module's part is not added on top.
@@ -95,24 +95,24 @@ void AppendHostParts(SettingsLocations& locations, std::int32_t appType, lang::H
 
   // The module decides while the process is a module-identified host,
   // whatever code without a row the caller passed (-1 included).
-  if (g_nAppType != host::kModuleIdentified) return;
+  if (g_nAppType != util::kModuleIdentified) return;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return;
   // A module without the entry (-1) has no settings string, like one whose
   // entry is 0: both keep the locations of a host without a row.
   const std::int32_t partString = module->GetResIDs()->GetResID("JOBWATCH_REG_PATH");
   if (partString <= 0) return;
-  const std::string part = lang::LoadString(language, partString);
+  const std::string part = util::LoadString(language, partString);
   locations.idFileStem += part + part;
-  if (const auto name = host::SettingsNameOfModuleKey(module->GetModuleKey()))
+  if (const auto name = util::SettingsNameOfModuleKey(module->GetModuleKey()))
     AppendHostPart(locations.registryKey, *name, part);
 }
 
 }  // namespace
 
-SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG language) {
+SettingsLocations ComputeSettingsLocations(std::int32_t appType, util::HLANG language) {
   SettingsLocations locations;
-  locations.registryKey = lang::LoadString(language, kRegistryBaseString);
+  locations.registryKey = util::LoadString(language, kRegistryBaseString);
   const bool haveProfile = ExpandProfileFolder(locations.idFileStem);
   AppendHostParts(locations, appType, language);
   // Without a profile folder there is no place for ID files: the settings
@@ -121,21 +121,21 @@ SettingsLocations ComputeSettingsLocations(std::int32_t appType, lang::HLANG lan
   return locations;
 }
 
-}  // namespace snmpsettings
+}  // namespace store
 
 CSNMPRegistry::CSNMPRegistry(std::int32_t appType) : m_nAppType(appType) {
   // The language library is held only while the locations are computed.
-  const lang::LanguageLibrary language;
-  auto locations = snmpsettings::ComputeSettingsLocations(appType, language.handle());
+  const util::LanguageLibrary language;
+  auto locations = store::ComputeSettingsLocations(appType, language.handle());
   m_strRegistryKey = std::move(locations.registryKey);
   m_strIDFileStem = std::move(locations.idFileStem);
-  m_strSettingsFile = snmpsettings::SettingsFilePath(language.handle());
+  m_strSettingsFile = store::SettingsFilePath(language.handle());
 }
 
 std::string CSNMPRegistry::IdFilePath() const {
-  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + snmpsettings::kIdFileExtension;
+  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + store::kIdFileExtension;
 }
 
 std::string CSNMPRegistry::CheckpointFilePath() const {
-  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + snmpsettings::kCheckpointSuffix;
+  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + store::kCheckpointSuffix;
 }

@@ -15,7 +15,7 @@
 #include "store/snmp_registry.h"
 #include "util/host_context.h"
 
-namespace snmpsettings {
+namespace store {
 
 namespace {
 
@@ -60,13 +60,13 @@ int VersionChoiceOf(int versionCode, bool bothAllowed) {
 
 bool UsesSnmpV3(int versionCode) { return versionCode == kCodeV3 || versionCode == kCodeBoth; }
 
-void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language) {
+void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language) {
   auto locations = ComputeSettingsLocations(appType, language);
   record.m_strRegistryKey = std::move(locations.registryKey);
   record.m_strGeneratedIDFilePath = locations.idFileStem.empty() ? std::string() : locations.idFileStem + kIdFileExtension;
 }
 
-bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language) {
+bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language) {
   if (record.m_strRegistryKey.empty()) ComputeLocations(record, appType, language);
   const int code = StoredVersionCode(record.m_nSNMPVersion);
   platform::RegKeyHolder key;
@@ -90,7 +90,7 @@ bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, lang::HLA
          platform::ERROR_SUCCESS;
 }
 
-bool WriteToIniFile(SnmpSettingsRecord& record, lang::HLANG language) {
+bool WriteToIniFile(SnmpSettingsRecord& record, util::HLANG language) {
   const int code = StoredVersionCode(record.m_nSNMPVersion);
   std::string profile;
   if (!ExpandProfileFolder(profile)) return false;
@@ -137,7 +137,7 @@ bool ReadFromRegistry(SnmpSettingsRecord& record) {
   return true;
 }
 
-bool ReadFromIniFile(SnmpSettingsRecord& record, lang::HLANG language) {
+bool ReadFromIniFile(SnmpSettingsRecord& record, util::HLANG language) {
   std::string profile;
   if (!ExpandProfileFolder(profile)) return false;
   const std::string file = SettingsFilePath(profile, language);
@@ -152,15 +152,15 @@ bool ReadFromIniFile(SnmpSettingsRecord& record, lang::HLANG language) {
 }
 
 bool SettingsInIniFile(std::int32_t appType) {
-  if (g_nAppType == host::kModuleIdentified) {
+  if (g_nAppType == util::kModuleIdentified) {
     const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
     return module && IsCredentialFileModuleKey(module->GetModuleKey());
   }
-  return host::IsDiscoveryHost(appType);
+  return util::IsDiscoveryHost(appType);
 }
 
 bool DiscoveryReadsIniFile(std::int32_t appType) {
-  if (appType != host::kModuleIdentified) return true;
+  if (appType != util::kModuleIdentified) return true;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   return module && IsCredentialFileModuleKey(module->GetModuleKey());
 }
@@ -171,13 +171,13 @@ bool ModuleChecksCommunity() {
 }
 
 bool HostChecksCommunity(std::int32_t appType) {
-  return appType == host::kModuleIdentified && ModuleChecksCommunity();
+  return appType == util::kModuleIdentified && ModuleChecksCommunity();
 }
 
 bool CommunityInRegistry() {
-  if (g_nAppType != host::kModuleIdentified) return false;
+  if (g_nAppType != util::kModuleIdentified) return false;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   return module && !IsCredentialFileModuleKey(module->GetModuleKey());
 }
 
-}  // namespace snmpsettings
+}  // namespace store

@@ -15,7 +15,7 @@
 
 #include "util/language_library.h"
 
-namespace snmpsettings {
+namespace store {
 
 // Stored version codes and the dialog's version choices.
 constexpr int kCodeV1V2c = 1;
@@ -52,24 +52,24 @@ struct SnmpSettingsRecord {
 };
 
 // Fills m_strRegistryKey and m_strGeneratedIDFilePath for `appType`.
-void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language);
+void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language);
 
 // Writes the version; with a v3 code also the two paths (option 1 stores the
 // generated file and remembers it as last selected). With code 1 the stored
 // paths stay as they were. Computes the locations first when the record has
 // none. False at the first failed write.
-bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, lang::HLANG language);
+bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language);
 
 // Replaces the section "SNMP" of the settings file with the version and both
 // paths (whatever the version), creating the folder and the file (0600) when
 // missing. False only when the profile folder or the folder is unavailable.
-bool WriteToIniFile(SnmpSettingsRecord& record, lang::HLANG language);
+bool WriteToIniFile(SnmpSettingsRecord& record, util::HLANG language);
 
 // Read the stored settings into the record. False, record unchanged, when the
 // store is missing. The registry reader picks option 1 when a path is stored,
 // the settings-file reader option 0.
 bool ReadFromRegistry(SnmpSettingsRecord& record);
-bool ReadFromIniFile(SnmpSettingsRecord& record, lang::HLANG language);
+bool ReadFromIniFile(SnmpSettingsRecord& record, util::HLANG language);
 
 // Store selection: the version and ID file paths live in the settings file
 // when g_nAppType is -1 and the module key is "WIA", "PD" or "FAX", or when
@@ -100,4 +100,4 @@ void WriteCommNameToRegistry(const std::string& communityKeyPath, const std::str
 // "\\" and the module key's name; "" for other module keys.
 std::string CommunityKeyPath();
 
-}  // namespace snmpsettings
+}  // namespace store

@@ -34,18 +34,18 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
   std::error_code ignored;
   if (m_strIDFileStem.empty() || !std::filesystem::exists(idFile, ignored)) return false;
 
-  snmpsettings::V3Credentials credentials;
-  if (!snmpsettings::ReadIdFile(idFile, credentials, lang::LanguageLibrary().handle())) {
+  store::V3Credentials credentials;
+  if (!store::ReadIdFile(idFile, credentials, util::LanguageLibrary().handle())) {
     platform::Trace("[SNMP] VerifyV3Credentials: the ID file could not be read");
     return false;
   }
 
   CDevSnmp request(kVerificationOid, kTimeoutSeconds, address.c_str(), kSnmpV3);
-  if (snmpsettings::HostChecksCommunity(g_nAppType)) {
-    const std::string community = snmpsettings::ReadCommNameFromIniFile();
+  if (store::HostChecksCommunity(g_nAppType)) {
+    const std::string community = store::ReadCommNameFromIniFile();
     if (!community.empty()) request.SetReadCommunity(community.c_str());
   }
-  snmpsettings::ApplyV3Credentials(request, credentials);
+  store::ApplyV3Credentials(request, credentials);
   const bool answered = StartsWithLetterOrDigit(request.SnmpGetPtrToStringValue());
   platform::Trace("[SNMP] VerifyV3Credentials %s: %s", address.c_str(), answered ? "answered" : "no answer");
   return answered;

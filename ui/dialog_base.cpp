@@ -30,7 +30,7 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent) : QDialo
 
 CDialog::~CDialog() = default;
 
-void CDialog::SetLanguageLibrary(std::unique_ptr<lang::LanguageLibrary> library) { language_ = std::move(library); }
+void CDialog::SetLanguageLibrary(std::unique_ptr<util::LanguageLibrary> library) { language_ = std::move(library); }
 
 std::string CDialog::LoadString(int number, int bufferSize) const {
   return HasLanguage() ? language_->text(number, bufferSize) : std::string();
@@ -207,7 +207,7 @@ int CDialog::MessageText(const std::string& text, const std::string& caption, un
 }
 
 int CDialog::LanguageLibraryMissing() {
-  return platform::MessageBox(this, lang::kLoadFailedText, "", platform::MB_OK);
+  return platform::MessageBox(this, util::kLoadFailedText, "", platform::MB_OK);
 }
 
 int CDialog::MessageBoxString(int textString, int captionString, unsigned flags) {

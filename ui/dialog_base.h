@@ -54,8 +54,8 @@ class CDialog : public QDialog {
 
   // The language library of the dialog (texts of the layout and of
   // MessageBoxString). Replaces the current one; null: none.
-  void SetLanguageLibrary(std::unique_ptr<lang::LanguageLibrary> library);
-  const lang::LanguageLibrary* LanguageLibrary() const { return language_.get(); }
+  void SetLanguageLibrary(std::unique_ptr<util::LanguageLibrary> library);
+  const util::LanguageLibrary* LanguageLibrary() const { return language_.get(); }
   bool HasLanguage() const { return language_ && language_->loaded(); }
   // String `number` of the dialog's language library; "" without one.
   std::string LoadString(int number, int bufferSize = 260) const;
@@ -142,7 +142,7 @@ class CDialog : public QDialog {
 
   DialogTemplate template_;
   DialogUnits units_;
-  std::unique_ptr<lang::LanguageLibrary> language_;
+  std::unique_ptr<util::LanguageLibrary> language_;
   bool built_ = false;
   bool closeBoxEnabled_ = true;
   std::optional<QPoint> placement_;

@@ -9,7 +9,7 @@
 #include "platform/trace.h"
 #include "ui/hyperlink.h"
 
-namespace help {
+namespace ui {
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 // hyperlink control (which tests can observe). It needs a GUI application.
 HelpEngine DefaultEngineLookup() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
-  return [](const std::string& page) { return hyperlink::OpenUrl(QStringLiteral("file://") + QString::fromStdString(page)); };
+  return [](const std::string& page) { return ui::OpenUrl(QStringLiteral("file://") + QString::fromStdString(page)); };
 }
 
 struct LauncherState {
@@ -78,4 +78,4 @@ void SetEngineLookupForTesting(std::function<HelpEngine()> lookup) {
   state.failed = false;
 }
 
-}  // namespace help
+}  // namespace ui

@@ -15,7 +15,7 @@
 
 class QWidget;
 
-namespace help {
+namespace ui {
 
 // The commands callers use (the HTML Help values).
 constexpr unsigned HH_DISPLAY_TOPIC = 0x0000;   // the help's index page
@@ -46,4 +46,4 @@ using HelpEngine = std::function<bool(const std::string& pagePath)>;
 // lookup restores the default one (the browser).
 void SetEngineLookupForTesting(std::function<HelpEngine()> lookup);
 
-}  // namespace help
+}  // namespace ui

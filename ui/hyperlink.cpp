@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-namespace hyperlink {
+namespace ui {
 
 namespace {
 OpenUrlFunction& Hook() {
@@ -44,11 +44,11 @@ std::optional<std::string> OwnString(int number) {
 }
 }  // namespace
 
-}  // namespace hyperlink
+}  // namespace ui
 
 std::intptr_t CHyperlink::OpenTarget() {
   if (m_strLink.empty()) return 0;
-  return hyperlink::OpenUrl(QString::fromStdString(m_strLink)) ? 42 : 2;
+  return ui::OpenUrl(QString::fromStdString(m_strLink)) ? 42 : 2;
 }
 
 CStaticLink::CStaticLink(const std::string& linkText, bool deleteOnDestroy, QWidget* parent)
@@ -87,7 +87,7 @@ void CStaticLink::paintEvent(QPaintEvent* event) {
 std::intptr_t CStaticLink::Activate() {
   std::string target;
   const int id = property("controlId").toInt();
-  if (auto own = hyperlink::OwnString(id))
+  if (auto own = ui::OwnString(id))
     target = *own;
   else
     target = windowText_.toStdString();

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace hyperlink {
+namespace ui {
 
 // The "open" of the shell: opens a URL or file in the user's browser.
 // Returns true when it was handed over. Tests replace it to see what would
@@ -30,7 +30,7 @@ bool OpenUrl(const QString& target);
 using StringResourceLookup = std::function<std::optional<std::string>(int number)>;
 StringResourceLookup SetStringResourceLookup(StringResourceLookup lookup);
 
-}  // namespace hyperlink
+}  // namespace ui
 
 class CHyperlink {
  public:

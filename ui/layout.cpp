@@ -71,7 +71,7 @@ QString StripMnemonic(const QString& text) {
 
 namespace {
 
-QString TextOf(const ControlSpec& entry, const lang::LanguageLibrary* language) {
+QString TextOf(const ControlSpec& entry, const util::LanguageLibrary* language) {
   if (entry.textString > 0 && language && language->loaded()) {
     const std::string text = language->text(entry.textString);
     if (!text.empty()) return QString::fromStdString(text);
@@ -168,7 +168,7 @@ QWidget* CreateControl(QWidget* dialog, const ControlSpec& entry, const QString&
 
 }  // namespace
 
-DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const lang::LanguageLibrary* language) {
+DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const util::LanguageLibrary* language) {
   const QFont font = DialogFont(dialogTemplate.fontFamily, dialogTemplate.fontPointSize);
   dialog->setFont(font);
   const DialogUnits units = DialogUnits::ForFont(font);

@@ -21,7 +21,7 @@
 
 class QWidget;
 
-namespace lang {
+namespace util {
 class LanguageLibrary;
 }
 
@@ -112,7 +112,7 @@ struct DialogUnits {
 // Creates the controls of `dialogTemplate` as children of `dialog`, sizes the
 // dialog, and sets the title and texts from `language` (may be null or not
 // loaded: the template texts are used). Returns the dialog units used.
-DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const lang::LanguageLibrary* language);
+DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const util::LanguageLibrary* language);
 
 // The child of `dialog` (at any depth) whose "controlId" is `id`; null when none.
 QWidget* FindControl(const QWidget* dialog, int id);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace addr {
+namespace util {
 namespace {
 
 bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
@@ -248,4 +248,4 @@ std::string FormatIpxText(const IpxText& ipx) {
   return result;
 }
 
-}  // namespace addr
+}  // namespace util

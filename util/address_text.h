@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace addr {
+namespace util {
 
 constexpr std::size_t kMaxInputLength = 60;     // longer inputs are refused
 constexpr std::size_t kIpv6FullLength = 39;     // "xxxx:" * 7 + "xxxx"
@@ -58,4 +58,4 @@ bool ParseIpxText(std::string_view text, IpxText& out);
 // The canonical IPX text: lowercase hex, "/socket" when a socket is present.
 std::string FormatIpxText(const IpxText& ipx);
 
-}  // namespace addr
+}  // namespace util

@@ -15,7 +15,7 @@ constinit std::int32_t g_nAppType = 0;
 constinit std::uint8_t g_bSnmpV3Support = 0;
 DISCOVERY_CONSTINIT_STRING std::string g_strCommunityName;
 
-namespace host {
+namespace util {
 
 namespace {
 
@@ -105,4 +105,4 @@ unsigned JobWatchExitMessage() {
   return g_nJobWatchExitMessage ? g_nJobWatchExitMessage : RegisterWindowMessage("JobWatch_Exit");
 }
 
-}  // namespace host
+}  // namespace util

@@ -11,7 +11,7 @@ extern std::int32_t g_nAppType;          // 0 until an export sets it; -1: modul
 extern std::uint8_t g_bSnmpV3Support;    // 0 or 1
 extern std::string g_strCommunityName;   // community of module-identified hosts
 
-namespace host {
+namespace util {
 
 constexpr std::int32_t kModuleIdentified = -1;
 
@@ -42,4 +42,4 @@ bool IsDiscoveryHost(std::int32_t appType);
 unsigned RegisterWindowMessage(const std::string& name);
 unsigned JobWatchExitMessage();
 
-}  // namespace host
+}  // namespace util

@@ -7,7 +7,7 @@
 #include "module/module_model.h"
 #include "util/host_context.h"
 
-namespace lang {
+namespace util {
 
 namespace {
 
@@ -50,7 +50,7 @@ std::string LoadString(HLANG library, int number, int bufferSize) {
 }
 
 std::string CurrentLanguageLibraryName() {
-  if (!host::IsModuleIdentified()) return kDefaultLibrary;
+  if (!util::IsModuleIdentified()) return kDefaultLibrary;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   return module ? module->GetLangDLLPath() : std::string();
 }
@@ -59,4 +59,4 @@ LanguageLibrary::LanguageLibrary(const std::string& fileName) : library_(LoadLan
 
 LanguageLibrary::~LanguageLibrary() { FreeLanguageLibrary(library_); }
 
-}  // namespace lang
+}  // namespace util

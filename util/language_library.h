@@ -11,7 +11,7 @@
 
 #include "platform/dynamic_library.h"
 
-namespace lang {
+namespace util {
 
 constexpr const char* kDefaultLibrary = "DSCLANG.dll";
 constexpr const char* kLoadFailedText = "Could not load language library";
@@ -46,4 +46,4 @@ class LanguageLibrary {
   HLANG library_;
 };
 
-}  // namespace lang
+}  // namespace util

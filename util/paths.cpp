@@ -4,7 +4,7 @@
 
 #include "platform/locations.h"
 
-namespace paths {
+namespace util {
 
 namespace {
 constexpr size_t kMaxPath = 259;  // a 260-character buffer less its terminator
@@ -18,4 +18,4 @@ void PathJoin(std::string& folder, const std::string& name) {
 
 std::string ModuleRelativePath(const std::string& name) { return platform::ModuleFolder() + "/" + name; }
 
-}  // namespace paths
+}  // namespace util

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace paths {
+namespace util {
 
 // "folder/name" in place ("%s/%s"); the result is cut to 259 characters.
 void PathJoin(std::string& folder, const std::string& name);
@@ -12,4 +12,4 @@ void PathJoin(std::string& folder, const std::string& name);
 // The folder that holds libDiscovery.so, "/", and `name`.
 std::string ModuleRelativePath(const std::string& name);
 
-}  // namespace paths
+}  // namespace util

@@ -6,8 +6,8 @@
 
 namespace discovery_dialog {
 
-bool RunAdvancedSettings(CDiscoveryLocal& dialog, const advanced::SettingsDialogRunner& run) {
-  advanced::AdvancedSettingsTarget target;
+bool RunAdvancedSettings(CDiscoveryLocal& dialog, const discovery_settings::SettingsDialogRunner& run) {
+  discovery_settings::AdvancedSettingsTarget target;
   target.owner = &dialog;
   target.state = &dialog;
   target.devices = dialog.m_listDevices;
@@ -15,7 +15,7 @@ bool RunAdvancedSettings(CDiscoveryLocal& dialog, const advanced::SettingsDialog
   target.idFileUnchanged = &dialog.m_bIdFileUnchanged;
   target.printer = dialog.m_hPrinter;
   target.iniPath = dialog.m_szIniPath;
-  return advanced::RunAdvancedSettings(target, run);
+  return discovery_settings::RunAdvancedSettings(target, run);
 }
 
 void OnAdvancedSettings(CDiscoveryLocal& dialog) { RunAdvancedSettings(dialog, {}); }

@@ -13,6 +13,6 @@ namespace discovery_dialog {
 
 void OnAdvancedSettings(CDiscoveryLocal& dialog);
 // As above, with the settings dialog run by `run` (see SettingsDialogRunner).
-bool RunAdvancedSettings(CDiscoveryLocal& dialog, const advanced::SettingsDialogRunner& run);
+bool RunAdvancedSettings(CDiscoveryLocal& dialog, const discovery_settings::SettingsDialogRunner& run);
 
 }  // namespace discovery_dialog

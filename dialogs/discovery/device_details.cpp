@@ -41,23 +41,23 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   if (row >= 0) m_linkDevice->setEnabled(true);
   CollapseLink();
 
-  const std::string address = m_listDevices->GetItemText(row, discovery::kColumnAddress).toStdString();
-  const std::string label = m_listDevices->GetItemText(row, discovery::kColumnVersion).toStdString();
-  CDevSnmp query(discovery::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
+  const std::string address = m_listDevices->GetItemText(row, engine::kColumnAddress).toStdString();
+  const std::string label = m_listDevices->GetItemText(row, engine::kColumnVersion).toStdString();
+  CDevSnmp query(engine::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
   const int version = label == "V1/V2" ? 1 : 3;
   query.SetSnmpVersion(version);
-  if (snmpsettings::HostChecksCommunity(m_nAppType)) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
+  if (store::HostChecksCommunity(m_nAppType)) query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
 
   if (version == 3) {
     int code = 0;
     std::string idFile;
-    if (snmpsettings::ReadDiscoverySnmpSettings(m_nAppType, code, idFile) && snmpsettings::UsesSnmpV3(code)) {
-      snmpsettings::V3Credentials v3;
-      if (!snmpsettings::ReadIdFile(idFile, v3, m_hLangLib)) {
+    if (store::ReadDiscoverySnmpSettings(m_nAppType, code, idFile) && store::UsesSnmpV3(code)) {
+      store::V3Credentials v3;
+      if (!store::ReadIdFile(idFile, v3, m_hLangLib)) {
         MessageText(LoadString(kStrDecryptFailed), "", platform::MB_OK | platform::MB_ICONERROR);
         return;
       }
-      snmpsettings::ApplyV3Credentials(query, v3);
+      store::ApplyV3Credentials(query, v3);
     }
   }
 
@@ -65,7 +65,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   bool productFound = false;
   bool showLink = true;
   if (value && IsModuleIdentified()) {
-    if (!discovery::ModuleLoaded()) {
+    if (!engine::ModuleLoaded()) {
       showLink = false;
     } else if (LDDM::COID* product = LDDM::GetDiscoveryModule()->Products.FindByOID(*value)) {
       product->Found = 1;

@@ -31,14 +31,14 @@ std::string CDiscoveryLocal::HostString(int applicationString, const char* modul
 }
 
 void CDiscoveryLocal::UseV1V2IfV3Unavailable() {
-  snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
+  store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(m_hLangLib);
   platform::LoadedLibrary support(LoadString(kStrV3SupportLibrary));
   if (cipher.loaded() && support) return;
   // Without SNMPv3 the host's settings fall back to v1/v2c, as a settings
   // dialog that was never changed would store them.
-  snmpsettings::SnmpSettingsRecord defaults;
-  snmpsettings::WriteToRegistry(defaults, 0, m_hLangLib);
-  snmpsettings::WriteToIniFile(defaults, m_hLangLib);
+  store::SnmpSettingsRecord defaults;
+  store::WriteToRegistry(defaults, 0, m_hLangLib);
+  store::WriteToIniFile(defaults, m_hLangLib);
 }
 
 void CDiscoveryLocal::SaveHostIdFile() {
@@ -48,7 +48,7 @@ void CDiscoveryLocal::SaveHostIdFile() {
   // Only a file that was read can be put back by Cancel: writing back
   // credentials that were never read would replace the host's file (and its
   // checkpoint copy) with an empty credential set.
-  if (!snmpsettings::ReadIdFile(path, m_savedV3.credentials, m_hLangLib)) return;
+  if (!store::ReadIdFile(path, m_savedV3.credentials, m_hLangLib)) return;
   m_bV3Saved = true;
   m_savedV3.path = path;
 }
@@ -85,14 +85,14 @@ bool CDiscoveryLocal::OnInitDialog() {
   SetItemText(kIdStartStop, LoadString(kStrStart));
 
   // 8. What the machine offers and what a run searches.
-  discovery::CheckInstalledProtocols(*this);
+  engine::CheckInstalledProtocols(*this);
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!(IsModuleIdentified() && module && module->GetCheckValue("IPX") != "NO")) bIpxAvailable = false;
   if (bIpv4Available)
-    discovery::GetSubnetMask(*this);
+    engine::GetSubnetMask(*this);
   else
     ipSubnetMask = IpAddress("0.0.0.0");
-  discovery::InitSearchScope(*this);
+  engine::InitSearchScope(*this);
 
   // 9. Texts; Manual Selection needs some protocol.
   setWindowTitle(QString::fromStdString(LoadString(kStrTitle)));
@@ -122,13 +122,13 @@ bool CDiscoveryLocal::OnInitDialog() {
 
   // 10. The host ID file as it is now, for Cancel; 11. the community too.
   SaveHostIdFile();
-  m_strCommunityAtOpen = snmpsettings::ReadCommNameFromIniFile();
+  m_strCommunityAtOpen = store::ReadCommNameFromIniFile();
   return true;
 }
 
 bool CDiscoveryLocal::DoDataExchange(bool save) {
   if (!save) return true;
-  discovery_store::DiscoverySettings settings;
+  store::DiscoverySettings settings;
   settings.bUseLocalSubnet = bUseLocalSubnet;
   settings.bTcpIpSearch = bTcpIpSearch;
   settings.bIpxSearch = bIpxSearch;
@@ -138,7 +138,7 @@ bool CDiscoveryLocal::DoDataExchange(bool save) {
   settings.ipRangeTo = ipRangeTo.get_printable();
   settings.strIpv6RangeFrom = strIpv6RangeFrom;
   settings.strIpv6RangeTo = strIpv6RangeTo;
-  discovery_store::StoreSettings(settings, discovery::SettingsLocationKindOf(m_nAppType));
+  store::StoreSettings(settings, engine::SettingsLocationKindOf(m_nAppType));
   return true;
 }
 
@@ -153,7 +153,7 @@ void CDiscoveryLocal::OnPaint(QPainter& painter) { m_imlAnim.draw(painter, m_nAn
 
 void CDiscoveryLocal::OnHelp() {
   const std::string file = HostString(kStrHelpFile, "HELP");
-  m_hHelpWnd = help::HtmlHelp(this, paths::ModuleRelativePath(file), help::HH_HELP_CONTEXT, kHelpContext);
+  m_hHelpWnd = ui::HtmlHelp(this, util::ModuleRelativePath(file), ui::HH_HELP_CONTEXT, kHelpContext);
 }
 
 bool CDiscoveryLocal::PreTranslateKey(QKeyEvent* event) {
@@ -181,5 +181,5 @@ void CDiscoveryLocal::ShowLink(const std::string& text) {
 }
 
 void CDiscoveryLocal::NewerOsTest() {
-  bIpv6Os = discovery::Ipv6OsSupported(m_nAppType, discovery::ModuleLoaded(), discovery::SystemMajorVersion());
+  bIpv6Os = engine::Ipv6OsSupported(m_nAppType, engine::ModuleLoaded(), engine::SystemMajorVersion());
 }

@@ -36,7 +36,7 @@
 #include "ui/help_launcher.h"
 #include "ui/hyperlink.h"
 
-class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState {
+class CDiscoveryLocal : public ui::CDialog, public engine::DiscoveryRunState {
   Q_OBJECT
 
  public:
@@ -54,13 +54,13 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   std::function<void(CDiscoveryLocal&)> m_onAdvanced;         // button 3
   std::function<void(CDiscoveryLocal&)> m_onManualSelection;  // button 4
   // What the run's threads call for the network (tests); empty: the real one.
-  discovery::WorkerBackend m_workerBackend;
+  engine::WorkerBackend m_workerBackend;
 
   // --- Language and SNMP settings ---
   std::string m_strCommunityAtOpen;
   std::string m_szIDFilePath;            // stored ID file of the run
   struct SavedV3 {
-    snmpsettings::V3Credentials credentials;
+    store::V3Credentials credentials;
     std::string path;
   } m_savedV3;
   bool m_bV3Saved = false;              // the host ID file existed and was read at opening
@@ -79,7 +79,7 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   int m_nAnimFrame = 1;
   QTimer m_animTimer;
   QPoint m_ptAnim;
-  help::HelpWindow m_hHelpWnd = 0;
+  ui::HelpWindow m_hHelpWnd = 0;
 
   // Handlers (public so that hooks and tests can drive them as the buttons do).
   void OnStartStop();
@@ -89,11 +89,11 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   void OnHelp();
   void OnItemNotified(int row, bool stateChanged, bool selected);
   void OnManualSelection();
-  void AddDeviceRow(const discovery::DiscoveredDevice& device);
+  void AddDeviceRow(const engine::DiscoveredDevice& device);
   // Where the run's threads report (rows go to the list by queued calls).
-  discovery::DiscoverySink& RunSink();
+  engine::DiscoverySink& RunSink();
   // The five texts of every row, in list order.
-  std::vector<results::DeviceRow> Rows() const;
+  std::vector<discovery_dialog::DeviceRow> Rows() const;
 
  protected:
   bool OnInitDialog() override;
@@ -120,7 +120,7 @@ class CDiscoveryLocal : public ui::CDialog, public discovery::DiscoveryRunState 
   void UseV1V2IfV3Unavailable();
 
   std::unique_ptr<Sink> sink_;
-  std::unique_ptr<discovery::DiscoveryWorker> worker_;
+  std::unique_ptr<engine::DiscoveryWorker> worker_;
   int run_ = 0;                 // number of the current run (GUI thread)
   bool stoppingThreads_ = false;
 };

@@ -4,7 +4,7 @@
 #include "dialogs/manual_selection/manual_selection_flow.h"
 
 void CDiscoveryLocal::OnManualSelection() {
-  manual::ManualSelectionTarget target;
+  manual_selection::ManualSelectionTarget target;
   target.owner = this;
   target.devices = m_listDevices;
   target.tcpIpAvailable = bTcpIpAvailable;
@@ -12,5 +12,5 @@ void CDiscoveryLocal::OnManualSelection() {
   target.ipv6Available = bIpv6Available;
   target.ipxAvailable = bIpxAvailable;
   target.idFileUnchanged = &m_bIdFileUnchanged;
-  manual::RunManualSelection(target);
+  manual_selection::RunManualSelection(target);
 }

@@ -10,7 +10,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 
-namespace results {
+namespace discovery_dialog {
 
 namespace {
 
@@ -63,7 +63,7 @@ void WriteDeviceKeys(const std::string& file, const std::string& section, const 
   WriteKey(file, section, "Last Selected SNMP Version", chosen.version);
 }
 
-bool StoreLastDiscovered(const std::string& keyPath, const std::vector<discovery::DiscoveredAddress>& addresses) {
+bool StoreLastDiscovered(const std::string& keyPath, const std::vector<engine::DiscoveredAddress>& addresses) {
   platform::RegKeyHolder key;
   if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, keyPath, key.out()) != platform::ERROR_SUCCESS) return false;
 
@@ -86,7 +86,7 @@ bool StoreLastDiscovered(const std::string& keyPath, const std::vector<discovery
   // The key now holds exactly what this loop wrote, so the names in use and
   // their texts are known without reading them back.
   std::vector<std::string> stored;
-  for (const discovery::DiscoveredAddress& entry : addresses) {
+  for (const engine::DiscoveredAddress& entry : addresses) {
     const std::string& address = entry.szAddress;
     if (std::any_of(stored.begin(), stored.end(), [&](const std::string& s) { return EqualNoCase(s, address); }))
       continue;
@@ -106,4 +106,4 @@ void EnsureSettingsFile(const std::string& file) {
   if (fd >= 0) ::close(fd);
 }
 
-}  // namespace results
+}  // namespace discovery_dialog

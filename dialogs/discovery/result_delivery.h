@@ -19,7 +19,7 @@
 
 #include "engine/discovered_device.h"
 
-namespace results {
+namespace discovery_dialog {
 
 constexpr int kMaxLastDiscovered = 1028;
 constexpr std::size_t kMaxValueLength = 259;
@@ -43,10 +43,10 @@ void WriteDeviceKeys(const std::string& file, const std::string& section, const 
 
 // Replaces the values of the key at `keyPath` with `addresses` as above.
 // Returns false when the key does not exist (nothing is written).
-bool StoreLastDiscovered(const std::string& keyPath, const std::vector<discovery::DiscoveredAddress>& addresses);
+bool StoreLastDiscovered(const std::string& keyPath, const std::vector<engine::DiscoveredAddress>& addresses);
 
 // Creates `file` (empty, readable and writable by its owner only) when it
 // does not exist; an existing file is left as it is.
 void EnsureSettingsFile(const std::string& file);
 
-}  // namespace results
+}  // namespace discovery_dialog

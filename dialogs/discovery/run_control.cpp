@@ -20,7 +20,7 @@ using namespace discovery_dialog;
 
 // Hands the run's reports to the dialog on its own thread. Detached before
 // the dialog goes, after which nothing more is posted.
-class CDiscoveryLocal::Sink : public discovery::DiscoverySink {
+class CDiscoveryLocal::Sink : public engine::DiscoverySink {
  public:
   explicit Sink(CDiscoveryLocal* dialog) : dialog_(dialog) {}
 
@@ -33,7 +33,7 @@ class CDiscoveryLocal::Sink : public discovery::DiscoverySink {
     dialog_ = nullptr;
   }
 
-  void OnDeviceAdded(const discovery::DiscoveredDevice& device) override {
+  void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
     post([device](CDiscoveryLocal& dialog, int) { dialog.AddDeviceRow(device); });
   }
   void OnDeviceListRepaint() override {
@@ -42,7 +42,7 @@ class CDiscoveryLocal::Sink : public discovery::DiscoverySink {
   void OnMessage(const std::string& text, const std::string& caption) override {
     post([text, caption](CDiscoveryLocal& dialog, int) { dialog.MessageText(text, caption, platform::MB_OK); });
   }
-  void OnRunFinished(discovery::RunEnd) override {
+  void OnRunFinished(engine::RunEnd) override {
     post([](CDiscoveryLocal& dialog, int run) { dialog.OnRunFinished(run); });
   }
 
@@ -65,7 +65,7 @@ void LoadDiscoveryImages();
 
 CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplate(), parent) {
   LoadDiscoveryImages();
-  SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>());
+  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
   m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
   m_nAppType = g_nAppType;
   ipSubnetMask = IpAddress("0.0.0.0");
@@ -73,7 +73,7 @@ CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplat
   connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
 }
 
-discovery::DiscoverySink& CDiscoveryLocal::RunSink() {
+engine::DiscoverySink& CDiscoveryLocal::RunSink() {
   if (!sink_) sink_ = std::make_unique<Sink>(this);
   return *sink_;
 }
@@ -88,19 +88,19 @@ void CDiscoveryLocal::ClearDeviceList() {
   if (m_listDevices) m_listDevices->DeleteAllItems();
 }
 
-void CDiscoveryLocal::AddDeviceRow(const discovery::DiscoveredDevice& device) {
+void CDiscoveryLocal::AddDeviceRow(const engine::DiscoveredDevice& device) {
   if (!m_listDevices) return;
   const int row = m_listDevices->InsertItem(m_listDevices->GetItemCount(), QString::fromStdString(device.strName),
                                             device.Image());
-  m_listDevices->SetItemText(row, discovery::kColumnAddress, QString::fromStdString(device.strAddress));
-  m_listDevices->SetItemText(row, discovery::kColumnVersion,
-                             QString::fromStdString(discovery::VersionLabel(device.nSnmpVersion, m_hLangLib)));
-  m_listDevices->SetItemText(row, discovery::kColumnLocation, QString::fromStdString(device.strLocation));
-  m_listDevices->SetItemText(row, discovery::kColumnModel, QString::fromStdString(device.strModel));
+  m_listDevices->SetItemText(row, engine::kColumnAddress, QString::fromStdString(device.strAddress));
+  m_listDevices->SetItemText(row, engine::kColumnVersion,
+                             QString::fromStdString(engine::VersionLabel(device.nSnmpVersion, m_hLangLib)));
+  m_listDevices->SetItemText(row, engine::kColumnLocation, QString::fromStdString(device.strLocation));
+  m_listDevices->SetItemText(row, engine::kColumnModel, QString::fromStdString(device.strModel));
 }
 
-std::vector<results::DeviceRow> CDiscoveryLocal::Rows() const {
-  std::vector<results::DeviceRow> rows;
+std::vector<discovery_dialog::DeviceRow> CDiscoveryLocal::Rows() const {
+  std::vector<discovery_dialog::DeviceRow> rows;
   if (!m_listDevices) return rows;
   for (int r = 0; r < m_listDevices->GetItemCount(); ++r) {
     auto text = [&](int column) { return m_listDevices->GetItemText(r, column).toStdString(); };
@@ -146,12 +146,12 @@ void CDiscoveryLocal::OnStartStop() {
   if (stopping) StopThreads();
 
   // 1. A community-checking host runs with the user's community.
-  if (snmpsettings::HostChecksCommunity(m_nAppType)) g_strCommunityName = snmpsettings::ReadCommNameFromIniFile();
+  if (store::HostChecksCommunity(m_nAppType)) g_strCommunityName = store::ReadCommNameFromIniFile();
 
   // 2. Module hosts identify devices by their product table.
   if (IsModuleIdentified()) {
-    if (discovery::ModuleLoaded()) m_bControllerSearch = 5;
-    for (auto flag : discovery::FamilySelection::ProductFamilyFlags()) families.*flag = false;
+    if (engine::ModuleLoaded()) m_bControllerSearch = 5;
+    for (auto flag : engine::FamilySelection::ProductFamilyFlags()) families.*flag = false;
   }
 
   // 4. A run in progress: its threads have ended; bring the dialog to rest.
@@ -184,8 +184,8 @@ void CDiscoveryLocal::OnStartStop() {
   // A module host without a loaded module reads nothing.
   int code = 0;
   std::string idFile;
-  const bool read = (!IsModuleIdentified() || discovery::ModuleLoaded()) &&
-                    snmpsettings::ReadDiscoverySnmpSettings(m_nAppType, code, idFile);
+  const bool read = (!IsModuleIdentified() || engine::ModuleLoaded()) &&
+                    store::ReadDiscoverySnmpSettings(m_nAppType, code, idFile);
   if (read) {
     m_szIDFilePath = idFile.substr(0, 254);
     if (code == 1 || code == 3 || code == 13) nVersionChoice = code;
@@ -193,12 +193,12 @@ void CDiscoveryLocal::OnStartStop() {
 
   // 9. SNMPv3 credentials of the run; without them the run goes on.
   if (nVersionChoice == 3 || nVersionChoice == 13)
-    credentials.bIdValid = snmpsettings::ReadIdFile(m_szIDFilePath, credentials, m_hLangLib);
+    credentials.bIdValid = store::ReadIdFile(m_szIDFilePath, credentials, m_hLangLib);
 
   // 10. The two threads.
   RunSink();
   sink_->setRun(++run_);
-  if (!worker_) worker_ = std::make_unique<discovery::DiscoveryWorker>(*this, *sink_, m_workerBackend);
+  if (!worker_) worker_ = std::make_unique<engine::DiscoveryWorker>(*this, *sink_, m_workerBackend);
   worker_->Start();
 }
 
@@ -228,15 +228,15 @@ void CDiscoveryLocal::Completion() {
 
 void CDiscoveryLocal::OnCancel() {
   if (m_bV3Saved) {
-    snmpsettings::CipherLibrary cipher = snmpsettings::CipherLibrary::ForCurrentHost(m_hLangLib);
+    store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(m_hLangLib);
     if (cipher.loaded()) {
       if (cipher.EncryptIDFile(m_savedV3.path, m_savedV3.credentials))
-        snmpsettings::SyncLastSelectedIdFile(static_cast<int>(snmpsettings::CheckpointMode::Save));
+        store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Save));
       else
         MessageText("Unable to Generate IDFIle", "Error", platform::MB_OK | platform::MB_ICONERROR);
     }
   }
-  if (help::IsHelpWindow(m_hHelpWnd)) help::CloseHelpWindow(m_hHelpWnd);
-  snmpsettings::WriteCommNameToIniFile(m_strCommunityAtOpen);
+  if (ui::IsHelpWindow(m_hHelpWnd)) ui::CloseHelpWindow(m_hHelpWnd);
+  store::WriteCommNameToIniFile(m_strCommunityAtOpen);
   EndDialog(ui::IDCANCEL);
 }

@@ -34,31 +34,31 @@ void CDiscoveryLocal::OnOK() {
   if (!platform::ExpandEnvironmentStrings("%USERNAME%", section)) return;
 
   // 5. A community-checking host keeps the user's community in the section.
-  const bool keepCommunity = snmpsettings::HostChecksCommunity(m_nAppType);
+  const bool keepCommunity = store::HostChecksCommunity(m_nAppType);
   if (keepCommunity) {
     const bool stored = ::stat(file.c_str(), &info) == 0 &&
                         !platform::ReadProfileString(file, section, "SNMPCommunityName", "", 256).empty();
-    g_strCommunityName = stored ? snmpsettings::ReadCommNameFromIniFile() : std::string();
+    g_strCommunityName = stored ? store::ReadCommNameFromIniFile() : std::string();
   }
 
   // 6.-10.
-  results::EnsureSettingsFile(file);
-  const std::vector<results::DeviceRow> rows = Rows();
+  discovery_dialog::EnsureSettingsFile(file);
+  const std::vector<discovery_dialog::DeviceRow> rows = Rows();
   const int selected = m_listDevices->GetSelectedCount() == 1 ? m_listDevices->GetSelectedRow() : -1;
-  results::DeleteSection(file, section);
-  if (keepCommunity && !g_strCommunityName.empty()) snmpsettings::WriteCommNameToIniFile(g_strCommunityName);
-  results::WriteDeviceKeys(file, section, rows, selected);
+  discovery_dialog::DeleteSection(file, section);
+  if (keepCommunity && !g_strCommunityName.empty()) store::WriteCommNameToIniFile(g_strCommunityName);
+  discovery_dialog::WriteDeviceKeys(file, section, rows, selected);
 
   // 11. A run that OK ended stores the addresses found so far.
   Completion();
   // 12.
-  if (help::IsHelpWindow(m_hHelpWnd)) help::CloseHelpWindow(m_hHelpWnd);
+  if (ui::IsHelpWindow(m_hHelpWnd)) ui::CloseHelpWindow(m_hHelpWnd);
   // 13. The data exchange stores the discovery settings.
   ui::CDialog::OnOK();
 }
 
 void CDiscoveryLocal::StoreLastDiscovered() {
   const std::string base = HostString(kStrLastDiscoveredBase, "DISCOVERY_REG_BASE");
-  const std::vector<discovery::DiscoveredAddress> found = TakeFoundAddresses();
-  if (!base.empty()) results::StoreLastDiscovered(base + "\\LastDiscovered", found);
+  const std::vector<engine::DiscoveredAddress> found = TakeFoundAddresses();
+  if (!base.empty()) discovery_dialog::StoreLastDiscovered(base + "\\LastDiscovered", found);
 }

@@ -8,24 +8,24 @@
 #include "store/snmp_registry.h"
 #include "util/host_context.h"
 
-namespace advanced {
+namespace discovery_settings {
 
 namespace {
 
 constexpr int kControllerSearchOn = 5;
 
 // The ten product-family flags from bSearchMarsk to bSearch27.
-constexpr discovery::FamilySelection::Flag kMarskTo27[] = {
-    &discovery::FamilySelection::bSearchMarsk, &discovery::FamilySelection::bSearchVelo,
-    &discovery::FamilySelection::bSearchZelvar, &discovery::FamilySelection::bSearch19,
-    &discovery::FamilySelection::bSearch20,    &discovery::FamilySelection::bSearch21,
-    &discovery::FamilySelection::bSearch22,    &discovery::FamilySelection::bSearch25,
-    &discovery::FamilySelection::bSearch26,    &discovery::FamilySelection::bSearch27};
+constexpr engine::FamilySelection::Flag kMarskTo27[] = {
+    &engine::FamilySelection::bSearchMarsk, &engine::FamilySelection::bSearchVelo,
+    &engine::FamilySelection::bSearchZelvar, &engine::FamilySelection::bSearch19,
+    &engine::FamilySelection::bSearch20,    &engine::FamilySelection::bSearch21,
+    &engine::FamilySelection::bSearch22,    &engine::FamilySelection::bSearch25,
+    &engine::FamilySelection::bSearch26,    &engine::FamilySelection::bSearch27};
 
 // The defaults of the first use: what the initial family selection sets
 // when the discovery dialog opens.
-void ApplyFirstUseDefaults(discovery::DiscoveryRunState& state) {
-  discovery::FamilySelection& f = state.families;
+void ApplyFirstUseDefaults(engine::DiscoveryRunState& state) {
+  engine::FamilySelection& f = state.families;
   f.bSearchQX7735 = f.bSearchQX7745 = f.bSearchRM2 = false;
   if (state.IsModuleIdentified()) {
     state.m_bControllerSearch = 0;
@@ -48,25 +48,25 @@ void RecheckV3Rows(const AdvancedSettingsTarget& target) {
   ui::ReportListView& devices = *target.devices;
   int row = 0;
   while (row < devices.GetItemCount()) {
-    if (devices.GetItemText(row, discovery::kColumnVersion) != QLatin1String("V3")) {
+    if (devices.GetItemText(row, engine::kColumnVersion) != QLatin1String("V3")) {
       ++row;
       continue;
     }
-    const std::string address = devices.GetItemText(row, discovery::kColumnAddress).toStdString();
+    const std::string address = devices.GetItemText(row, engine::kColumnAddress).toStdString();
     if (!CSNMPRegistry(g_nAppType).VerifyV3Credentials(address)) {
       devices.DeleteItem(row);  // the next row moves up into its place
       continue;
     }
     if (target.idFileUnchanged) *target.idFileUnchanged = 0;
-    snmpsettings::SyncLastSelectedIdFile(static_cast<int>(snmpsettings::CheckpointMode::Save));
+    store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Save));
     ++row;
   }
 }
 
 }  // namespace
 
-settings_dialog::DiscoverySettingsValues ValuesFromRunState(const discovery::DiscoveryRunState& state) {
-  settings_dialog::DiscoverySettingsValues values;
+discovery_settings::DiscoverySettingsValues ValuesFromRunState(const engine::DiscoveryRunState& state) {
+  discovery_settings::DiscoverySettingsValues values;
   values.bTcpIpSearch = state.bTcpIpSearch;
   values.bIpxSearch = state.bIpxSearch;
   values.bIpv4Search = state.bIpv4Search;
@@ -88,7 +88,7 @@ settings_dialog::DiscoverySettingsValues ValuesFromRunState(const discovery::Dis
 }
 
 bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDialogRunner& run) {
-  discovery::DiscoveryRunState& state = *target.state;
+  engine::DiscoveryRunState& state = *target.state;
   // 1.
   if (!target.owner->HasLanguage()) {
     target.owner->LanguageLibraryMissing();
@@ -103,12 +103,12 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
   dialog.SetIniPath(target.iniPath);
   const int result = run ? run(dialog) : dialog.DoModal();
   if (result != ui::IDOK) return false;
-  const settings_dialog::DiscoverySettingsValues& chosen = dialog.Values();
+  const discovery_settings::DiscoverySettingsValues& chosen = dialog.Values();
 
   // 4.
   if (target.devices) RecheckV3Rows(target);
   // 5.
-  if (dialog.IsHelpOpen() && help::IsHelpWindow(dialog.HelpWindow())) help::CloseHelpWindow(dialog.HelpWindow());
+  if (dialog.IsHelpOpen() && ui::IsHelpWindow(dialog.HelpWindow())) ui::CloseHelpWindow(dialog.HelpWindow());
   // 6.
   state.bTcpIpSearch = chosen.bTcpIpSearch;
   state.bIpxSearch = chosen.bIpxSearch;
@@ -119,13 +119,13 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
   int versionCode = 0;
   std::string idFilePath;
   CSNMPRegistry registry(g_nAppType);
-  if (snmpsettings::SettingsInIniFile(state.m_nAppType))
+  if (store::SettingsInIniFile(state.m_nAppType))
     registry.ReadIniSettings(versionCode, idFilePath);
   else
     registry.ReadRegistrySettings(versionCode, idFilePath);
-  if (versionCode != snmpsettings::kCodeV3 && snmpsettings::HostChecksCommunity(state.m_nAppType) && target.devices &&
-      dialog.CommunityAtOpen() != snmpsettings::ReadCommNameFromIniFile())
-    target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V1/V2");
+  if (versionCode != store::kCodeV3 && store::HostChecksCommunity(state.m_nAppType) && target.devices &&
+      dialog.CommunityAtOpen() != store::ReadCommNameFromIniFile())
+    target.devices->DeleteItemsWithText(engine::kColumnVersion, "V1/V2");
   // 8.
   const bool anyTransport = state.bTcpIpSearch || state.bIpxSearch;
   state.m_bControllerSearch = state.families.AnyController() && anyTransport ? kControllerSearchOn : 0;
@@ -140,4 +140,4 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
   return true;
 }
 
-}  // namespace advanced
+}  // namespace discovery_settings

@@ -30,12 +30,12 @@ namespace ui {
 class ReportListView;
 }
 
-namespace advanced {
+namespace discovery_settings {
 
 // What the exchange works on: the discovery dialog's run state and list.
 struct AdvancedSettingsTarget {
   ui::CDialog* owner = nullptr;             // messages; parent of the settings dialog
-  discovery::DiscoveryRunState* state = nullptr;
+  engine::DiscoveryRunState* state = nullptr;
   ui::ReportListView* devices = nullptr;    // columns name, address, version label, location, model
   bool* advancedUsed = nullptr;             // m_bAdvancedUsed
   std::uint8_t* idFileUnchanged = nullptr;  // m_bIdFileUnchanged
@@ -48,9 +48,9 @@ struct AdvancedSettingsTarget {
 using SettingsDialogRunner = std::function<int(CLocalDiscoveryCfgDlg&)>;
 
 // The values the discovery settings dialog opens with.
-settings_dialog::DiscoverySettingsValues ValuesFromRunState(const discovery::DiscoveryRunState& state);
+discovery_settings::DiscoverySettingsValues ValuesFromRunState(const engine::DiscoveryRunState& state);
 
 // Runs the Advanced button's exchange; true when the settings dialog ended with OK.
 bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDialogRunner& run = {});
 
-}  // namespace advanced
+}  // namespace discovery_settings

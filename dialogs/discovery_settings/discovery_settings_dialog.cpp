@@ -19,13 +19,13 @@
 #include "util/host_context.h"
 #include "util/paths.h"
 
-using namespace settings_dialog;
+using namespace discovery_settings;
 
 namespace {
 
 // The language library of a dialog for `appType`: the module's for -1.
 std::string LanguageLibraryFor(std::int32_t appType) {
-  if (appType != -1) return lang::kDefaultLibrary;
+  if (appType != -1) return util::kDefaultLibrary;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   return module ? module->GetLangDLLPath() : std::string();
 }
@@ -67,10 +67,10 @@ CLocalDiscoveryCfgDlg::CLocalDiscoveryCfgDlg(const DiscoverySettingsValues& valu
   // 1. The radio choice follows "use local subnet".
   m_bRangeMode = !m_values.bUseLocalSubnet;
   // 2. The language library.
-  SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>(LanguageLibraryFor(m_values.appType)));
+  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>(LanguageLibraryFor(m_values.appType)));
   // 3. IPv6 needs a recent enough system.
   m_bIpv6Usable =
-      discovery::Ipv6OsOffered(m_values.appType, LDDM::GetDiscoveryModule(), discovery::SystemMajorVersion());
+      engine::Ipv6OsOffered(m_values.appType, LDDM::GetDiscoveryModule(), engine::SystemMajorVersion());
   // 4. What the machine does not offer is not searched.
   if (!m_values.bIpv4Available) {
     m_values.bIpv4Search = false;
@@ -136,7 +136,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   bool snmpShown = g_bSnmpV3Support != 0;
   if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
     snmpShown = false;
-  else if (snmpsettings::HostChecksCommunity(g_nAppType))
+  else if (store::HostChecksCommunity(g_nAppType))
     snmpShown = true;
   ShowItem(ids::kSnmpSettings, snmpShown);
 
@@ -195,7 +195,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   m_values.bIpxSearch = IsDlgButtonChecked(ids::kIpx) != 0;
 
   // 11. The community, for Cancel.
-  m_strCommunityAtOpen = snmpsettings::ReadCommNameFromIniFile();
+  m_strCommunityAtOpen = store::ReadCommNameFromIniFile();
   m_bCommunitySaved = true;
   return true;
 }
@@ -268,7 +268,7 @@ void CLocalDiscoveryCfgDlg::OnLocalSubnetSelected() {
 
 void CLocalDiscoveryCfgDlg::ShowLocalSubnetRange() {
   IpAddress from, to;
-  discovery::ComputeSubnetRange(m_values.ipSubnetMask, m_values.ipLocalAddress, from, to);
+  engine::ComputeSubnetRange(m_values.ipSubnetMask, m_values.ipLocalAddress, from, to);
   Item<ui::IpAddressEdit>(ids::kIpv4From)->SetAddress(ToNumber(from));
   Item<ui::IpAddressEdit>(ids::kIpv4To)->SetAddress(ToNumber(to));
 }
@@ -437,8 +437,8 @@ void CLocalDiscoveryCfgDlg::OnHelp() {
     const int moduleHelp = module ? module->GetResIDs()->GetResID("HELP") : -1;
     if (moduleHelp >= 0) helpString = moduleHelp;
   }
-  const std::string file = paths::ModuleRelativePath(LoadString(helpString));
-  m_hHelpWnd = help::HtmlHelp(this, file, help::HH_HELP_CONTEXT, kHelpContext);
+  const std::string file = util::ModuleRelativePath(LoadString(helpString));
+  m_hHelpWnd = ui::HtmlHelp(this, file, ui::HH_HELP_CONTEXT, kHelpContext);
   m_bHelpOpen = true;
 }
 
@@ -448,7 +448,7 @@ void CLocalDiscoveryCfgDlg::FocusOk() { SetFocusItem(ids::kOk); }
 
 void CLocalDiscoveryCfgDlg::OnOK() {
   // 1. The host ID file as it is now becomes the checkpoint copy.
-  snmpsettings::SyncLastSelectedIdFile(static_cast<int>(snmpsettings::CheckpointMode::Save));
+  store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Save));
   // 2.
   if (!HasLanguage()) {
     LanguageLibraryMissing();
@@ -464,7 +464,7 @@ void CLocalDiscoveryCfgDlg::OnOK() {
   } else if (IsModuleHost()) {
     if (anyRow) ApplyRowsToProducts();
     const bool carried = m_values.families.bSearch32;
-    for (auto flag : discovery::FamilySelection::ExchangeOrder()) m_values.families.*flag = false;
+    for (auto flag : engine::FamilySelection::ExchangeOrder()) m_values.families.*flag = false;
     m_values.families.bSearch32 = carried;
   }
 
@@ -485,7 +485,7 @@ void CLocalDiscoveryCfgDlg::OnOK() {
     return;
   }
   // 6. Some product (bSearch32 is carried, never chosen).
-  discovery::FamilySelection chosen = m_values.families;
+  engine::FamilySelection chosen = m_values.families;
   chosen.bSearch32 = false;
   if (!chosen.AnyController() && !chosen.AnyProductFamily() && !anyRow) {
     if (!m_bListOpen) OpenList();
@@ -540,9 +540,9 @@ bool CLocalDiscoveryCfgDlg::ExchangeAndCheck() {
 }
 
 void CLocalDiscoveryCfgDlg::OnCancel() {
-  snmpsettings::SyncLastSelectedIdFile(static_cast<int>(snmpsettings::CheckpointMode::Restore));
-  if (m_bHelpOpen && help::IsHelpWindow(m_hHelpWnd)) help::CloseHelpWindow(m_hHelpWnd);
+  store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Restore));
+  if (m_bHelpOpen && ui::IsHelpWindow(m_hHelpWnd)) ui::CloseHelpWindow(m_hHelpWnd);
   // Without a community read at opening there is nothing to put back.
-  if (m_bCommunitySaved) snmpsettings::WriteCommNameToIniFile(m_strCommunityAtOpen);
+  if (m_bCommunitySaved) store::WriteCommNameToIniFile(m_strCommunityAtOpen);
   EndDialog(ui::IDCANCEL);
 }

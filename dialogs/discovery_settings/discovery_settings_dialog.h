@@ -30,7 +30,7 @@
 
 class QListWidget;
 
-namespace settings_dialog {
+namespace discovery_settings {
 
 // What the caller hands in (and, for the fields marked, takes back on OK).
 struct DiscoverySettingsValues {
@@ -44,7 +44,7 @@ struct DiscoverySettingsValues {
   bool bIpv6Available = false;
   // The twenty family flags, returned (all but bSearch32 as 0 for module
   // hosts; bSearch32 is carried through and never counts as a choice).
-  discovery::FamilySelection families;
+  engine::FamilySelection families;
   bool bUseLocalSubnet = true;   // returned
   IpAddress ipSubnetMask;
   IpAddress ipLocalAddress;
@@ -56,7 +56,7 @@ struct DiscoverySettingsValues {
   std::string text;              // carried, not used
 };
 
-}  // namespace settings_dialog
+}  // namespace discovery_settings
 
 class CLocalDiscoveryCfgDlg : public ui::CDialog {
   Q_OBJECT
@@ -64,7 +64,7 @@ class CLocalDiscoveryCfgDlg : public ui::CDialog {
  public:
   // Copies the values and loads the language library (the module's for
   // application type -1).
-  explicit CLocalDiscoveryCfgDlg(const settings_dialog::DiscoverySettingsValues& values, QWidget* owner = nullptr);
+  explicit CLocalDiscoveryCfgDlg(const discovery_settings::DiscoverySettingsValues& values, QWidget* owner = nullptr);
   ~CLocalDiscoveryCfgDlg() override;
 
   // Handed on to the SNMP settings dialog.
@@ -72,12 +72,12 @@ class CLocalDiscoveryCfgDlg : public ui::CDialog {
   void SetIniPath(const std::string& path) { m_szIniPath = path.substr(0, 259); }
 
   // The values; after OK, the choices the user confirmed.
-  const settings_dialog::DiscoverySettingsValues& Values() const { return m_values; }
-  settings_dialog::DiscoverySettingsValues& MutableValues() { return m_values; }
+  const discovery_settings::DiscoverySettingsValues& Values() const { return m_values; }
+  discovery_settings::DiscoverySettingsValues& MutableValues() { return m_values; }
   // The community in effect when the dialog opened.
   const std::string& CommunityAtOpen() const { return m_strCommunityAtOpen; }
   // The help shown by Help (the caller closes it after OK).
-  help::HelpWindow HelpWindow() const { return m_hHelpWnd; }
+  ui::HelpWindow HelpWindow() const { return m_hHelpWnd; }
   bool IsHelpOpen() const { return m_bHelpOpen; }
 
   bool IsIpv6Usable() const { return m_bIpv6Usable; }
@@ -122,13 +122,13 @@ class CLocalDiscoveryCfgDlg : public ui::CDialog {
   void MoveSelection(int step);
   void FlipSelectedRow();
 
-  settings_dialog::DiscoverySettingsValues m_values;
+  discovery_settings::DiscoverySettingsValues m_values;
   void* m_hPrinter = nullptr;
   std::string m_szIniPath;
   bool m_bListOpen = false;
   bool m_bRangeMode = false;
   bool m_bIpv6Usable = false;
-  help::HelpWindow m_hHelpWnd = 0;
+  ui::HelpWindow m_hHelpWnd = 0;
   bool m_bHelpOpen = false;
   std::string m_strCommunityAtOpen;
   bool m_bCommunitySaved = false;  // read at opening, so Cancel may write it back
@@ -137,7 +137,7 @@ class CLocalDiscoveryCfgDlg : public ui::CDialog {
   // Priorities of the module rows, in row order.
   std::vector<std::int32_t> m_rowPriorities;
   int m_nClosedListHeight = 0;
-  int m_nListBitmap = settings_dialog::kBitmapListClosed;
+  int m_nListBitmap = discovery_settings::kBitmapListClosed;
   QPixmap m_bmpListClosed;
   QPixmap m_bmpListOpen;
 };

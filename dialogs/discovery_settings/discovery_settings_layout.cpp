@@ -3,7 +3,7 @@
 // as tall and covers that box, which the dialog hides meanwhile.
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
 
-namespace settings_dialog {
+namespace discovery_settings {
 
 using ui::ControlKind;
 namespace st = ui::style;
@@ -38,4 +38,4 @@ const ui::DialogTemplate& DiscoverySettingsTemplate() {
   return layout;
 }
 
-}  // namespace settings_dialog
+}  // namespace discovery_settings

@@ -4,7 +4,7 @@
 
 #include "ui/layout.h"
 
-namespace settings_dialog {
+namespace discovery_settings {
 
 inline constexpr int kTemplateId = 15011;
 
@@ -66,4 +66,4 @@ inline constexpr double kOpenListFactor = 4.5;
 
 const ui::DialogTemplate& DiscoverySettingsTemplate();
 
-}  // namespace settings_dialog
+}  // namespace discovery_settings

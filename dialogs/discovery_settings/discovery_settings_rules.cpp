@@ -9,10 +9,10 @@
 #include "platform/message_box.h"
 #include "util/address_text.h"
 
-namespace settings_dialog {
+namespace discovery_settings {
 
 std::vector<HostProductRow> HostProductRows(std::int32_t appType) {
-  using F = discovery::FamilySelection;
+  using F = engine::FamilySelection;
   switch (appType) {
     case 141:
       return {{strings::kRowFamily28, &F::bSearch28}, {strings::kRowFamily29, &F::bSearch29}};
@@ -52,11 +52,11 @@ void ApplyModuleProductRows(LDDM::CProducts& products, const std::vector<ModuleP
 
 std::string ComparableIpv6(const std::string& text) {
   std::string full = text;
-  if (text.size() == addr::kIpv6FullLength) {
+  if (text.size() == util::kIpv6FullLength) {
     std::string compressed;
-    if (addr::CompressIpv6(text.c_str(), compressed)) addr::ExpandIpv6(compressed.c_str(), full);
+    if (util::CompressIpv6(text.c_str(), compressed)) util::ExpandIpv6(compressed.c_str(), full);
   } else {
-    addr::ExpandIpv6(text.c_str(), full);
+    util::ExpandIpv6(text.c_str(), full);
   }
   std::transform(full.begin(), full.end(), full.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -79,8 +79,8 @@ bool OnlyOf(const std::string& text, const char* drop) {
 }
 
 bool ValidIpv6(const std::string& text) {
-  addr::Ipv6Bytes bytes{};
-  return addr::ParseIpv6(text.c_str(), bytes, addr::Ipv6SpaceRule::kRefuseSpaces);
+  util::Ipv6Bytes bytes{};
+  return util::ParseIpv6(text.c_str(), bytes, util::Ipv6SpaceRule::kRefuseSpaces);
 }
 
 }  // namespace
@@ -119,4 +119,4 @@ std::optional<RangeRefusal> CheckRanges(const RangeCheckInput& in) {
   return std::nullopt;
 }
 
-}  // namespace settings_dialog
+}  // namespace discovery_settings

@@ -1,7 +1,7 @@
 // The decisions of the discovery settings dialog, kept apart from its
 // widgets: the rows of the product list for each kind of host and the checks
 // of the address ranges on OK. Whether IPv6 is usable on this system is the
-// engine's rule (discovery::Ipv6OsOffered).
+// engine's rule (engine::Ipv6OsOffered).
 //
 // Range checks on OK, in this order (each refusal names its message and
 // the field that gets the focus):
@@ -26,13 +26,13 @@ namespace LDDM {
 class CProducts;
 }  // namespace LDDM
 
-namespace settings_dialog {
+namespace discovery_settings {
 
 // A row of the product list of a discovery host: its text and the family
 // flag that holds its check.
 struct HostProductRow {
   int textString;
-  discovery::FamilySelection::Flag flag;
+  engine::FamilySelection::Flag flag;
 };
 // Host 141: families 28, 29. Host 163: families 33, 34, 28, 29. Others: none.
 std::vector<HostProductRow> HostProductRows(std::int32_t appType);
@@ -72,4 +72,4 @@ struct RangeRefusal {
 
 std::optional<RangeRefusal> CheckRanges(const RangeCheckInput& input);
 
-}  // namespace settings_dialog
+}  // namespace discovery_settings

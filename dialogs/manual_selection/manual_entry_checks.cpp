@@ -7,7 +7,7 @@
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "util/address_text.h"
 
-namespace manual {
+namespace manual_selection {
 
 namespace {
 
@@ -67,13 +67,13 @@ ManualEntryVerdict CheckIpv4(const std::array<std::uint8_t, 4>& bytes) {
 }
 
 ManualEntryVerdict CheckIpv6(const std::string& text) {
-  addr::Ipv6Bytes parsed{};
-  if (!addr::ParseIpv6(text.c_str(), parsed, addr::Ipv6SpaceRule::kTrimFirst))
+  util::Ipv6Bytes parsed{};
+  if (!util::ParseIpv6(text.c_str(), parsed, util::Ipv6SpaceRule::kTrimFirst))
     return Refuse(strings::kIpv6Invalid, ids::kIpv6Address);
   if (text.find_first_of("123456789abcdefABCDEF") == std::string::npos)
     return Refuse(strings::kIpv6AllZeroOrBlank, ids::kIpv6Address);
   if (HasSpace(text)) return Refuse(strings::kIpv6Invalid, ids::kIpv6Address);
-  if (text.size() == addr::kIpv6FullLength && text.find_first_not_of("fF:") == std::string::npos)
+  if (text.size() == util::kIpv6FullLength && text.find_first_not_of("fF:") == std::string::npos)
     return Refuse(strings::kIpv6Invalid, ids::kIpv6Address);
   if (IsBlank(text)) return Refuse(strings::kIpv6AllZeroOrBlank, ids::kIpv6Address);
   // The list shows IPv6 in its display form. A text the parser takes but
@@ -81,7 +81,7 @@ ManualEntryVerdict CheckIpv6(const std::string& text) {
   // it is refused like any other invalid text.
   std::string full;
   std::string display;
-  if (!addr::ExpandIpv6(text.c_str(), full) || !addr::CompressIpv6(full.c_str(), display))
+  if (!util::ExpandIpv6(text.c_str(), full) || !util::CompressIpv6(full.c_str(), display))
     return Refuse(strings::kIpv6Invalid, ids::kIpv6Address);
   return Accept(display);
 }
@@ -110,4 +110,4 @@ ManualEntryVerdict CheckManualEntry(const ManualEntryFields& fields, const Allow
   return Accept("");
 }
 
-}  // namespace manual
+}  // namespace manual_selection

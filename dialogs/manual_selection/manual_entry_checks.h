@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <string>
 
-namespace manual {
+namespace manual_selection {
 
 // What the caller allows.
 struct AllowedKinds {
@@ -59,4 +59,4 @@ ManualEntryVerdict CheckManualEntry(const ManualEntryFields& fields, const Allow
 // Characters (Unicode code points) of a UTF-8 text.
 std::size_t CharacterCount(const std::string& text);
 
-}  // namespace manual
+}  // namespace manual_selection

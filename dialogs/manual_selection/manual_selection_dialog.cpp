@@ -13,7 +13,7 @@
 #include "store/snmp_settings_store.h"
 #include "util/host_context.h"
 
-using namespace manual;
+using namespace manual_selection;
 
 namespace {
 
@@ -22,13 +22,13 @@ constexpr std::uint32_t kPresetAddress = 0xFFFFFFFFu;  // 255.255.255.255
 }  // namespace
 
 CManualSelection::CManualSelection(QWidget* owner) : ui::CDialog(ManualSelectionTemplate(), owner) {
-  SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>());
+  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
 }
 
 CManualSelection::~CManualSelection() = default;
 
 bool CManualSelection::Ipv6SupportedBySystem() {
-  return discovery::Ipv6OsOffered(g_nAppType, LDDM::GetDiscoveryModule(), discovery::SystemMajorVersion());
+  return engine::Ipv6OsOffered(g_nAppType, LDDM::GetDiscoveryModule(), engine::SystemMajorVersion());
 }
 
 AllowedKinds CManualSelection::Allowed() const {
@@ -40,7 +40,7 @@ void CManualSelection::ShowSnmpSettingsButtonAsHostSays() {
   bool shown = g_bSnmpV3Support == 1;
   if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
     shown = false;
-  else if (snmpsettings::HostChecksCommunity(g_nAppType))
+  else if (store::HostChecksCommunity(g_nAppType))
     shown = true;
   ShowItem(ids::kSnmpSettings, shown);
 }
@@ -83,7 +83,7 @@ bool CManualSelection::OnInitDialog() {
   OnClicked(ids::kIpv6Choice, [this] { OnChooseIpv6(); });
   OnClicked(ids::kSnmpSettings, [this] { OnSnmpSettings(); });
 
-  m_strCommunityAtOpen = snmpsettings::ReadCommNameFromIniFile();
+  m_strCommunityAtOpen = store::ReadCommNameFromIniFile();
   return true;
 }
 
@@ -179,7 +179,7 @@ void CManualSelection::OnOK() {
 }
 
 void CManualSelection::OnCancel() {
-  snmpsettings::SyncLastSelectedIdFile(static_cast<int>(snmpsettings::CheckpointMode::Restore));
-  snmpsettings::WriteCommNameToIniFile(m_strCommunityAtOpen);
+  store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Restore));
+  store::WriteCommNameToIniFile(m_strCommunityAtOpen);
   EndDialog(ui::IDCANCEL);
 }

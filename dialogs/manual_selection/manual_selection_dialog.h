@@ -76,7 +76,7 @@ class CManualSelection : public ui::CDialog {
   void OnCancel() override;
 
  private:
-  manual::AllowedKinds Allowed() const;
+  manual_selection::AllowedKinds Allowed() const;
   void ShowSnmpSettingsButtonAsHostSays();
   void FocusField(int id, bool clear);
 };

@@ -18,7 +18,7 @@
 #include "util/address_text.h"
 #include "util/host_context.h"
 
-namespace manual {
+namespace manual_selection {
 
 namespace {
 
@@ -48,7 +48,7 @@ bool FileExists(const std::string& path) {
 // Full form of an IPv6 text shorter than the full form; other texts as they are.
 std::string FullFormIfShort(const std::string& address) {
   std::string full = address;
-  if (addr::IsIpv6Text(address) && address.size() < addr::kIpv6FullLength) addr::ExpandIpv6(address.c_str(), full);
+  if (util::IsIpv6Text(address) && address.size() < util::kIpv6FullLength) util::ExpandIpv6(address.c_str(), full);
   return full;
 }
 
@@ -57,14 +57,14 @@ bool SameText(const QString& a, const std::string& b) {
 }
 
 bool IsListed(const ui::ReportListView& devices, const std::string& address, const std::string& name) {
-  const bool ipv6 = addr::IsIpv6Text(address);
+  const bool ipv6 = util::IsIpv6Text(address);
   const std::string typedFull = ipv6 ? FullFormIfShort(address) : address;
   for (int row = 0; row < devices.GetItemCount(); ++row) {
-    if (!SameText(devices.GetItemText(row, discovery::kColumnName), name)) continue;
-    const std::string listed = devices.GetItemText(row, discovery::kColumnAddress).toStdString();
+    if (!SameText(devices.GetItemText(row, engine::kColumnName), name)) continue;
+    const std::string listed = devices.GetItemText(row, engine::kColumnAddress).toStdString();
     if (ipv6) {
       const std::string listedFull = FullFormIfShort(listed);
-      if (typedFull.size() == addr::kIpv6FullLength && listedFull.size() == addr::kIpv6FullLength &&
+      if (typedFull.size() == util::kIpv6FullLength && listedFull.size() == util::kIpv6FullLength &&
           SameText(QString::fromStdString(listedFull), typedFull))
         return true;
     } else if (SameText(QString::fromStdString(listed), address)) {
@@ -77,16 +77,16 @@ bool IsListed(const ui::ReportListView& devices, const std::string& address, con
 // The SNMPv3 check of a typed device; false when no row may be added.
 bool CheckV3Device(const ManualSelectionTarget& target, const std::string& address, const std::string& idFile) {
   ui::CDialog& owner = *target.owner;
-  const lang::HLANG language = owner.LanguageLibrary()->handle();
-  snmpsettings::V3Credentials stored;
-  if (!snmpsettings::ReadIdFile(idFile, stored, language)) {
+  const util::HLANG language = owner.LanguageLibrary()->handle();
+  store::V3Credentials stored;
+  if (!store::ReadIdFile(idFile, stored, language)) {
     owner.MessageBoxString(kStrIdFileUnreadable);
     return false;
   }
 
   CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 3);
-  if (snmpsettings::HostChecksCommunity(g_nAppType)) query.SetReadCommunity(snmpsettings::ReadCommNameFromIniFile().c_str());
-  snmpsettings::ApplyV3Credentials(query, stored);
+  if (store::HostChecksCommunity(g_nAppType)) query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
+  store::ApplyV3Credentials(query, stored);
   const std::string checkpoint = CSNMPRegistry(g_nAppType).CheckpointFilePath();
   const auto setUnchanged = [&target](std::uint8_t value) {
     if (target.idFileUnchanged) *target.idFileUnchanged = value;
@@ -96,27 +96,27 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
     platform::Trace("Manual selection: %s did not answer by SNMPv3", address.c_str());
     owner.MessageBoxString(kStrV3NoAnswer);
     setUnchanged(0);
-    if (FileExists(checkpoint)) snmpsettings::CopyIdFile(checkpoint, idFile);
+    if (FileExists(checkpoint)) store::CopyIdFile(checkpoint, idFile);
     return false;
   }
 
   if (!FileExists(checkpoint)) {
     setUnchanged(0);
-    if (!checkpoint.empty()) snmpsettings::CopyIdFile(idFile, checkpoint);
+    if (!checkpoint.empty()) store::CopyIdFile(idFile, checkpoint);
     return true;
   }
   // A checkpoint copy that cannot be read counts as other credentials.
-  snmpsettings::V3Credentials saved;
-  const bool same = snmpsettings::ReadIdFile(checkpoint, saved, language) && saved.userName == stored.userName &&
+  store::V3Credentials saved;
+  const bool same = store::ReadIdFile(checkpoint, saved, language) && saved.userName == stored.userName &&
                     saved.authPassword == stored.authPassword && saved.privPassword == stored.privPassword;
   if (same) {
     setUnchanged(1);
     return true;
   }
   // Rows found with the earlier credentials may not answer the new ones.
-  target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V3");
+  target.devices->DeleteItemsWithText(engine::kColumnVersion, "V3");
   setUnchanged(0);
-  snmpsettings::CopyIdFile(idFile, checkpoint);
+  store::CopyIdFile(idFile, checkpoint);
   return true;
 }
 
@@ -124,15 +124,15 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
 // no row may be added.
 bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string& address,
                           const std::string& communityAtOpen) {
-  const std::string community = snmpsettings::ReadCommNameFromIniFile();
+  const std::string community = store::ReadCommNameFromIniFile();
   CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 1);
   query.SetReadCommunity(community.c_str());
   if (!Answers(query)) {
     target.owner->MessageBoxString(kStrCommunityNoAnswer);
-    snmpsettings::WriteCommNameToIniFile(communityAtOpen);
+    store::WriteCommNameToIniFile(communityAtOpen);
     return false;
   }
-  if (communityAtOpen != community) target.devices->DeleteItemsWithText(discovery::kColumnVersion, "V1/V2");
+  if (communityAtOpen != community) target.devices->DeleteItemsWithText(engine::kColumnVersion, "V1/V2");
   return true;
 }
 
@@ -157,7 +157,7 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
   dialog.m_bIpv6Allowed = target.ipv6Available;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   dialog.m_bIpxAllowed =
-      host::IsModuleIdentified() && module && module->GetCheckValue("IPX") != "NO" && target.ipxAvailable;
+      util::IsModuleIdentified() && module && module->GetCheckValue("IPX") != "NO" && target.ipxAvailable;
   dialog.m_nPlacementY = owner.window()->frameGeometry().y();
   if (dialog.DoModal() != ui::IDOK) return false;
 
@@ -171,29 +171,29 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
 
   if (IsListed(devices, typed, name)) {
     owner.MessageBoxString(kStrAlreadyListed);
-    snmpsettings::WriteCommNameToIniFile(communityAtOpen);
+    store::WriteCommNameToIniFile(communityAtOpen);
     return false;
   }
 
   std::string shown = typed;
-  if (addr::IsIpv6Text(typed)) addr::CompressIpv6(FullFormIfShort(typed).c_str(), shown);
+  if (util::IsIpv6Text(typed)) util::CompressIpv6(FullFormIfShort(typed).c_str(), shown);
 
   int version = 0;
   std::string idFile;
-  snmpsettings::ReadDiscoverySnmpSettings(g_nAppType, version, idFile);
-  if (version == snmpsettings::kCodeV3) {
+  store::ReadDiscoverySnmpSettings(g_nAppType, version, idFile);
+  if (version == store::kCodeV3) {
     if (!CheckV3Device(target, typed, idFile)) return false;
-  } else if (snmpsettings::HostChecksCommunity(g_nAppType)) {
+  } else if (store::HostChecksCommunity(g_nAppType)) {
     if (!CheckCommunityDevice(target, typed, communityAtOpen)) return false;
   }
 
   const int row = devices.InsertItem(devices.GetItemCount(), QString::fromStdString(name), kNewRowImage);
-  devices.SetItemText(row, discovery::kColumnAddress, QString::fromStdString(shown));
-  devices.SetItemText(row, discovery::kColumnVersion,
-                      QString::fromStdString(owner.LoadString(version == snmpsettings::kCodeV3 ? kStrV3Label
+  devices.SetItemText(row, engine::kColumnAddress, QString::fromStdString(shown));
+  devices.SetItemText(row, engine::kColumnVersion,
+                      QString::fromStdString(owner.LoadString(version == store::kCodeV3 ? kStrV3Label
                                                                                              : kStrV1V2Label)));
-  devices.SetItemText(row, discovery::kColumnLocation, QString::fromStdString(location));
+  devices.SetItemText(row, engine::kColumnLocation, QString::fromStdString(location));
   return true;
 }
 
-}  // namespace manual
+}  // namespace manual_selection

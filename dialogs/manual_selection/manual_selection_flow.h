@@ -28,7 +28,7 @@ class CDialog;
 class ReportListView;
 }  // namespace ui
 
-namespace manual {
+namespace manual_selection {
 
 inline constexpr int kMaxListedDevices = 64;
 
@@ -47,4 +47,4 @@ struct ManualSelectionTarget {
 // Runs the Manual Selection button's flow; true when a row was added.
 bool RunManualSelection(const ManualSelectionTarget& target);
 
-}  // namespace manual
+}  // namespace manual_selection

@@ -1,7 +1,7 @@
 // Template 102 of the manual selection dialog.
 #include "dialogs/manual_selection/manual_selection_layout.h"
 
-namespace manual {
+namespace manual_selection {
 
 namespace {
 
@@ -45,4 +45,4 @@ const ui::DialogTemplate& ManualSelectionTemplate() {
   return dialogTemplate;
 }
 
-}  // namespace manual
+}  // namespace manual_selection

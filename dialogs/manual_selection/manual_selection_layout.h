@@ -6,7 +6,7 @@
 
 #include "ui/layout.h"
 
-namespace manual {
+namespace manual_selection {
 
 inline constexpr int kManualSelectionTemplateId = 102;
 
@@ -56,4 +56,4 @@ inline constexpr std::size_t kIpxNodeLength = 12;
 
 const ui::DialogTemplate& ManualSelectionTemplate();
 
-}  // namespace manual
+}  // namespace manual_selection

@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace snmpsettings;
+using namespace snmp_settings;
 
 constexpr const char* kGenerationFailedText = "Unable to Generate IDFIle";
 constexpr const char* kGenerationFailedCaption = "Error";
@@ -65,14 +65,14 @@ class AsciiFieldValidator : public QValidator {
 }  // namespace
 
 CSNMPSettingsDlg::CSNMPSettingsDlg(QWidget* owner) : ui::CDialog(SnmpSettingsTemplate(), owner) {
-  SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>());
+  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
   m_pickIdFile = &CSNMPSettingsDlg::PickIdFileWithDialog;
 }
 
 CSNMPSettingsDlg::~CSNMPSettingsDlg() {
-  WipeText(m_strUserName);
-  WipeText(m_strAuthPassword);
-  WipeText(m_strPrivPassword);
+  store::WipeText(m_strUserName);
+  store::WipeText(m_strAuthPassword);
+  store::WipeText(m_strPrivPassword);
 }
 
 std::optional<std::string> CSNMPSettingsDlg::PickIdFileWithDialog(QWidget* owner) {
@@ -89,16 +89,16 @@ std::optional<std::string> CSNMPSettingsDlg::PickIdFileWithDialog(QWidget* owner
 
 bool CSNMPSettingsDlg::OnInitDialog() {
   // The three libraries the dialog keeps while it is open.
-  SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>());
-  const lang::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
-  m_cipherLibrary = CipherLibrary::ForCurrentHost(language);
+  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
+  const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
+  m_cipherLibrary = store::CipherLibrary::ForCurrentHost(language);
   m_v3SupportLibrary = platform::LoadedLibrary(LoadString(strings::kV3SupportLibrary));
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return true;
   }
 
-  if (HostChecksCommunity(g_nAppType)) {
+  if (store::HostChecksCommunity(g_nAppType)) {
     CreateCommunityControls();
     m_bFullCommunityLayout =
         UseFullCommunityLayout(ModuleSnmpCheck(), m_cipherLibrary.loaded(), static_cast<bool>(m_v3SupportLibrary));
@@ -120,7 +120,7 @@ bool CSNMPSettingsDlg::OnInitDialog() {
   UpdateData(true);
   OnRestoreDefault();
   if (m_pCommunityField) {
-    m_strCommunityName = ReadCommNameFromIniFile();
+    m_strCommunityName = store::ReadCommNameFromIniFile();
     m_pCommunityField->setText(QString::fromStdString(m_strCommunityName));
   }
 
@@ -143,11 +143,11 @@ void CSNMPSettingsDlg::ConnectHandlers() {
   for (int radio : {ids::kVersionV1V2c, ids::kVersionV3, ids::kVersionBoth})
     OnClicked(radio, [this] { Reevaluate(); });
   OnClicked(ids::kOptionIdFile, [this] {
-    m_record.m_nSNMPV3Option = kOptionIdFile;
+    m_record.m_nSNMPV3Option = store::kOptionIdFile;
     Reevaluate();
   });
   OnClicked(ids::kOptionUserName, [this] {
-    m_record.m_nSNMPV3Option = kOptionUserName;
+    m_record.m_nSNMPV3Option = store::kOptionUserName;
     Reevaluate();
   });
   if (auto* privacy = Item<QComboBox>(ids::kPrivProtocol))
@@ -235,8 +235,8 @@ void CSNMPSettingsDlg::FillProtocolLists() {
 
 void CSNMPSettingsDlg::ReadStoredSettings() {
   UpdateData(true);
-  const lang::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
-  if (SettingsInIniFile(m_nAppType))
+  const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
+  if (store::SettingsInIniFile(m_nAppType))
     ReadFromIniFile(m_record, language);
   else
     ReadFromRegistry(m_record);
@@ -299,7 +299,7 @@ void CSNMPSettingsDlg::Reevaluate() {
   values.privacyIndex = privacy ? privacy->currentIndex() : 0;
 
   const SnmpControlStates states = EvaluateSnmpControls(values);
-  if (states.clearPrivPassword) WipeText(m_strPrivPassword);
+  if (states.clearPrivPassword) store::WipeText(m_strPrivPassword);
   ApplyControlStates(states);
   UpdateData(false);
   m_bEvaluating = false;
@@ -339,8 +339,8 @@ void CSNMPSettingsDlg::OnFieldChanged(int id) {
 
 void CSNMPSettingsDlg::OnRestoreDefault() {
   UpdateData(true);
-  m_record.m_nSNMPVersion = kChoiceV1V2c;
-  m_record.m_nSNMPV3Option = kOptionIdFile;
+  m_record.m_nSNMPVersion = store::kChoiceV1V2c;
+  m_record.m_nSNMPV3Option = store::kOptionIdFile;
   SetFocusItem(ids::kRestoreDefault);
   for (int list : {ids::kAuthProtocol, ids::kPrivProtocol}) {
     if (auto* combo = Item<QComboBox>(list)) {
@@ -348,17 +348,17 @@ void CSNMPSettingsDlg::OnRestoreDefault() {
       combo->setCurrentIndex(0);
     }
   }
-  WipeText(m_strAuthPassword);
+  store::WipeText(m_strAuthPassword);
   m_record.m_strIDFilePath.clear();
-  WipeText(m_strPrivPassword);
-  WipeText(m_strUserName);
+  store::WipeText(m_strPrivPassword);
+  store::WipeText(m_strUserName);
   // The picked file goes too, before the fields are put back: otherwise the
   // ID file field would hand the old path back at the next change.
   m_record.m_strLastSelectedIDFilePath.clear();
   m_bPickedFileRejected = false;
   UpdateData(false);
   Reevaluate();
-  if (m_pCommunityField) m_pCommunityField->setText(QString::fromLatin1(kDefaultCommunity));
+  if (m_pCommunityField) m_pCommunityField->setText(QString::fromLatin1(store::kDefaultCommunity));
 }
 
 void CSNMPSettingsDlg::OnBrowse() {
@@ -367,7 +367,7 @@ void CSNMPSettingsDlg::OnBrowse() {
   m_record.m_strLastSelectedIDFilePath = *picked;
   SetItemText(ids::kIdFilePath, *picked);
 
-  V3Credentials credentials;
+  store::V3Credentials credentials;
   credentials.authProtocol = 20;
   credentials.privProtocol = 20;
   if (!m_cipherLibrary.DecryptIDFile(*picked, credentials)) {
@@ -396,8 +396,8 @@ void CSNMPSettingsDlg::OnOK() {
   const int option = m_record.m_nSNMPV3Option;
   UpdateData(true);
   m_record.m_nSNMPV3Option = option;
-  const bool usesV3 = m_record.m_nSNMPVersion == kChoiceV3 || m_record.m_nSNMPVersion == kChoiceBoth;
-  if (usesV3 && option == kOptionIdFile && m_bPickedFileRejected) {
+  const bool usesV3 = m_record.m_nSNMPVersion == store::kChoiceV3 || m_record.m_nSNMPVersion == store::kChoiceBoth;
+  if (usesV3 && option == store::kOptionIdFile && m_bPickedFileRejected) {
     // A file the cipher library cannot read must not replace the host's
     // credentials.
     MessageBoxString(strings::kIdFileUnreadable);
@@ -405,7 +405,7 @@ void CSNMPSettingsDlg::OnOK() {
   }
 
   SaveSettingsRecord(true);
-  if (m_record.m_nSNMPVersion == kChoiceV1V2c) {
+  if (m_record.m_nSNMPVersion == store::kChoiceV1V2c) {
     EndDialog(ui::IDOK);
     return;
   }
@@ -414,7 +414,7 @@ void CSNMPSettingsDlg::OnOK() {
   if (!folder.empty() && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     platform::Trace("Cannot create the ID file folder %s", folder.c_str());
 
-  if (option == kOptionUserName) {
+  if (option == store::kOptionUserName) {
     if (!GenerateIdFile()) {
       MessageText(kGenerationFailedText, kGenerationFailedCaption, platform::MB_OK | platform::MB_ICONERROR);
       return;
@@ -424,7 +424,7 @@ void CSNMPSettingsDlg::OnOK() {
     m_record.m_strIDFilePath = m_record.m_strGeneratedIDFilePath;
     UpdateData(false);
   } else {
-    CopyIdFile(m_record.m_strLastSelectedIDFilePath, m_record.m_strGeneratedIDFilePath);
+    store::CopyIdFile(m_record.m_strLastSelectedIDFilePath, m_record.m_strGeneratedIDFilePath);
   }
 
   SaveSettingsRecord(false);
@@ -433,43 +433,43 @@ void CSNMPSettingsDlg::OnOK() {
 }
 
 bool CSNMPSettingsDlg::GenerateIdFile() {
-  V3Credentials credentials;
-  credentials.context = kGeneratedContext;
+  store::V3Credentials credentials;
+  credentials.context = store::kGeneratedContext;
   credentials.userName = m_strUserName;
   credentials.authPassword = m_strAuthPassword;
   credentials.privPassword = m_strPrivPassword;
   auto* auth = Item<QComboBox>(ids::kAuthProtocol);
   auto* privacy = Item<QComboBox>(ids::kPrivProtocol);
-  credentials.authProtocol = AuthProtocolCode(auth ? auth->currentIndex() : 0);
-  credentials.privProtocol = PrivProtocolCode(privacy ? privacy->currentIndex() : 0);
+  credentials.authProtocol = store::AuthProtocolCode(auth ? auth->currentIndex() : 0);
+  credentials.privProtocol = store::PrivProtocolCode(privacy ? privacy->currentIndex() : 0);
   return m_cipherLibrary.EncryptIDFile(m_record.m_strGeneratedIDFilePath, credentials);
 }
 
 void CSNMPSettingsDlg::SaveSettingsRecord(bool withCommunity) {
-  const lang::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
-  if (SettingsInIniFile(m_nAppType))
+  const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
+  if (store::SettingsInIniFile(m_nAppType))
     WriteToIniFile(m_record, language);
   else
     WriteToRegistry(m_record, m_nAppType, language);
   // The store may have changed the last selected path (typed credentials).
   UpdateData(false);
 
-  if (!withCommunity || !HasCommunityField() || m_record.m_nSNMPVersion == kChoiceV3) return;
+  if (!withCommunity || !HasCommunityField() || m_record.m_nSNMPVersion == store::kChoiceV3) return;
   m_strCommunityName = m_strCommunityText;
-  if (CommunityInRegistry())
-    WriteCommNameToRegistry(CommunityKeyPath(), m_strCommunityName);
+  if (store::CommunityInRegistry())
+    store::WriteCommNameToRegistry(store::CommunityKeyPath(), m_strCommunityName);
   else
-    WriteCommNameToIniFile(m_strCommunityName);
+    store::WriteCommNameToIniFile(m_strCommunityName);
 }
 
 void CSNMPSettingsDlg::CreateCheckpointCopy() const {
   // The checkpoint belongs to the host whose ID file this dialog wrote.
   const std::string& idFile = m_record.m_strGeneratedIDFilePath;
-  const std::string extension = kIdFileExtension;
+  const std::string extension = store::kIdFileExtension;
   if (idFile.size() < extension.size() || idFile.compare(idFile.size() - extension.size(), extension.size(), extension) != 0)
     return;
-  const std::string checkpoint = idFile.substr(0, idFile.size() - extension.size()) + kCheckpointSuffix;
-  CopyIdFile(idFile, checkpoint, false);
+  const std::string checkpoint = idFile.substr(0, idFile.size() - extension.size()) + store::kCheckpointSuffix;
+  store::CopyIdFile(idFile, checkpoint, false);
 }
 
 void CSNMPSettingsDlg::ReleaseLibraries() {

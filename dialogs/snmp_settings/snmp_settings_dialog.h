@@ -54,7 +54,7 @@ class CSNMPSettingsDlg : public ui::CDialog {
   static std::optional<std::string> PickIdFileWithDialog(QWidget* owner);
 
   // The settings record as the dialog holds it.
-  const snmpsettings::SnmpSettingsRecord& SettingsRecord() const { return m_record; }
+  const store::SnmpSettingsRecord& SettingsRecord() const { return m_record; }
   bool HasCommunityField() const { return m_pCommunityField != nullptr; }
   bool IsFullCommunityLayout() const { return m_bFullCommunityLayout; }
   bool IsCipherLibraryLoaded() const { return m_cipherLibrary.loaded(); }
@@ -68,7 +68,7 @@ class CSNMPSettingsDlg : public ui::CDialog {
  private:
   void ConnectHandlers();
   void CreateCommunityControls();
-  void ApplyCommunityLayout(const snmpsettings::CommunityLayout& layout);
+  void ApplyCommunityLayout(const snmp_settings::CommunityLayout& layout);
   void FillProtocolLists();
   void ReadStoredSettings();
 
@@ -78,7 +78,7 @@ class CSNMPSettingsDlg : public ui::CDialog {
   void OnRestoreDefault();
   void OnBrowse();
 
-  void ApplyControlStates(const snmpsettings::SnmpControlStates& states);
+  void ApplyControlStates(const snmp_settings::SnmpControlStates& states);
   std::string CommunityFieldText() const;
   bool GenerateIdFile();
   // Saves the record in the host's store; with `withCommunity` also the
@@ -91,12 +91,12 @@ class CSNMPSettingsDlg : public ui::CDialog {
   std::string m_strAuthPassword;
   std::string m_strPrivPassword;
   std::string m_strCommunityText;
-  snmpsettings::SnmpSettingsRecord m_record;
+  store::SnmpSettingsRecord m_record;
   // The picked ID file could not be read by the cipher library: it is kept
   // and shown, but never accepted as the host's credentials.
   bool m_bPickedFileRejected = false;
 
-  snmpsettings::CipherLibrary m_cipherLibrary;
+  store::CipherLibrary m_cipherLibrary;
   platform::LoadedLibrary m_v3SupportLibrary;
   std::int32_t m_nAppType = 0;
 

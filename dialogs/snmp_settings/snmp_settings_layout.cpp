@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace snmpsettings {
+namespace snmp_settings {
 
 namespace {
 
@@ -135,4 +135,4 @@ QPoint ScaleClassicPixels(const QPoint& point, const ui::DialogUnits& units) {
   return {ScaleX(point.x(), units), ScaleY(point.y(), units)};
 }
 
-}  // namespace snmpsettings
+}  // namespace snmp_settings

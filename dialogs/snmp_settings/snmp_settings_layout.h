@@ -19,7 +19,7 @@
 
 #include "ui/layout.h"
 
-namespace snmpsettings {
+namespace snmp_settings {
 
 inline constexpr int kSnmpSettingsTemplateId = 3002;
 
@@ -105,4 +105,4 @@ QRect ScaleClassicPixels(const QRect& rect, const ui::DialogUnits& units);
 QSize ScaleClassicPixels(const QSize& size, const ui::DialogUnits& units);
 QPoint ScaleClassicPixels(const QPoint& point, const ui::DialogUnits& units);
 
-}  // namespace snmpsettings
+}  // namespace snmp_settings

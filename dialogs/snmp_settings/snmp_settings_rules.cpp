@@ -4,19 +4,19 @@
 
 #include "store/snmp_settings_store.h"
 
-namespace snmpsettings {
+namespace snmp_settings {
 
 namespace {
 
 // The SNMPv3 rules; `blocked` keeps OK disabled whatever the credentials say.
 void ApplySnmpV3Rules(const SnmpDialogValues& values, bool blocked, SnmpControlStates& states) {
   states.optionRadios = true;
-  if (values.option == kOptionIdFile) {
+  if (values.option == store::kOptionIdFile) {
     states.idFileControls = true;
     states.ok = values.hasPickedIdFile && !values.pickedFileRejected && !blocked;
     return;
   }
-  if (values.option != kOptionUserName) return;
+  if (values.option != store::kOptionUserName) return;
   states.credentialControls = true;
   if (values.privacyIndex == kNoPrivacyIndex) {
     states.clearPrivPassword = true;
@@ -33,14 +33,14 @@ SnmpControlStates EvaluateSnmpControls(const SnmpDialogValues& values) {
   SnmpControlStates states;
   const bool communityMissing = values.hasCommunityField && !values.hasCommunityText;
   switch (values.version) {
-    case kChoiceV1V2c:
+    case store::kChoiceV1V2c:
       states.community = values.hasCommunityField;
       states.ok = !communityMissing;
       break;
-    case kChoiceV3:
+    case store::kChoiceV3:
       ApplySnmpV3Rules(values, false, states);
       break;
-    case kChoiceBoth:
+    case store::kChoiceBoth:
       states.community = values.hasCommunityField;
       ApplySnmpV3Rules(values, communityMissing, states);
       break;
@@ -51,7 +51,7 @@ SnmpControlStates EvaluateSnmpControls(const SnmpDialogValues& values) {
 }
 
 bool CommunityRefused(int version, std::string_view community) {
-  return version != kChoiceV3 && !community.empty() && community.front() == ' ';
+  return version != store::kChoiceV3 && !community.empty() && community.front() == ' ';
 }
 
 QString KeepPrintableAscii(const QString& text, int& cursor) {
@@ -69,4 +69,4 @@ QString KeepPrintableAscii(const QString& text, int& cursor) {
   return kept;
 }
 
-}  // namespace snmpsettings
+}  // namespace snmp_settings

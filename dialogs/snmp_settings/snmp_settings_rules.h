@@ -19,7 +19,7 @@
 #include <QString>
 #include <string_view>
 
-namespace snmpsettings {
+namespace snmp_settings {
 
 // List indexes of the privacy protocol list.
 constexpr int kNoPrivacyIndex = 0;
@@ -62,4 +62,4 @@ bool CommunityRefused(int version, std::string_view community);
 // `cursor` is moved back by the characters removed before it.
 QString KeepPrintableAscii(const QString& text, int& cursor);
 
-}  // namespace snmpsettings
+}  // namespace snmp_settings

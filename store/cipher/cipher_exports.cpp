@@ -12,7 +12,7 @@
 #include "store/cipher/id_file_format.h"
 #include "store/cipher/key_file.h"
 
-namespace idcipher {
+namespace store::cipher {
 namespace {
 
 // A key that is zeroed when it goes out of scope.
@@ -28,12 +28,12 @@ void CopyOut(const std::string& text, char* buffer) {
 }
 
 }  // namespace
-}  // namespace idcipher
+}  // namespace store::cipher
 
 extern "C" __attribute__((visibility("default"))) unsigned char EncryptIDFile(
     char* path, const char* context, const char* userName, const char* authPassword, const char* privPassword,
     int* authProtocol, int* privProtocol, int* /*reserved*/) {
-  using namespace idcipher;
+  using namespace store::cipher;
   if (!path || !*path || !context || !userName || !authPassword || !privPassword || !authProtocol || !privProtocol)
     return 0;
   if (sodium_init() < 0) return 0;
@@ -57,7 +57,7 @@ extern "C" __attribute__((visibility("default"))) unsigned char EncryptIDFile(
 extern "C" __attribute__((visibility("default"))) unsigned char DecryptIDFile(
     const char* path, char* context, char* userName, char* authPassword, char* privPassword, int* authProtocol,
     int* privProtocol) {
-  using namespace idcipher;
+  using namespace store::cipher;
   if (!path || !context || !userName || !authPassword || !privPassword || !authProtocol || !privProtocol) return 0;
   if (sodium_init() < 0) return 0;
   std::vector<unsigned char> file;

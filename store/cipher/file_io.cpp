@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace idcipher {
+namespace store::cipher {
 
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   while (size > 0) {
@@ -57,4 +57,4 @@ bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<uns
   return ok;
 }
 
-}  // namespace idcipher
+}  // namespace store::cipher

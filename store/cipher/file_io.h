@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace idcipher {
+namespace store::cipher {
 
 // Writes all `size` bytes to `fd`; false on an error.
 bool WriteAll(int fd, const unsigned char* data, std::size_t size);
@@ -17,4 +17,4 @@ bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& byte
 // Reads a regular file of at most `largest` bytes.
 bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes);
 
-}  // namespace idcipher
+}  // namespace store::cipher

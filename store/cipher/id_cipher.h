@@ -26,11 +26,11 @@ using DecryptIDFileFunction = unsigned char (*)(const char* path, char* context,
 
 }  // extern "C"
 
-namespace idcipher {
+namespace store::cipher {
 
 constexpr const char* kEncryptSymbol = "EncryptIDFile";
 constexpr const char* kDecryptSymbol = "DecryptIDFile";
 // Longest text of a credential set, without the terminating NUL.
 constexpr int kMaxTextLength = 255;
 
-}  // namespace idcipher
+}  // namespace store::cipher

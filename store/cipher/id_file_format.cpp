@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace idcipher {
+namespace store::cipher {
 
 namespace {
 
@@ -107,4 +107,4 @@ bool OpenCredentials(const std::vector<unsigned char>& file, const Key& key, Cre
   return true;
 }
 
-}  // namespace idcipher
+}  // namespace store::cipher

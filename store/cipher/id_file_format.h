@@ -23,7 +23,7 @@
 
 #include "store/cipher/key_file.h"
 
-namespace idcipher {
+namespace store::cipher {
 
 // Texts of a credential set; each at most 255 characters, without NULs.
 struct CredentialSet {
@@ -47,4 +47,4 @@ bool SealCredentials(const CredentialSet& set, const Key& key, std::vector<unsig
 // Opens the bytes of an ID file. False on a wrong header, size, key or tag.
 bool OpenCredentials(const std::vector<unsigned char>& file, const Key& key, CredentialSet& set);
 
-}  // namespace idcipher
+}  // namespace store::cipher

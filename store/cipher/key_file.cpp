@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace idcipher {
+namespace store::cipher {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool LoadKey(Key& key, bool create) {
   return ReadKeyFile(path, key);
 }
 
-}  // namespace idcipher
+}  // namespace store::cipher

@@ -25,7 +25,7 @@
 #include <array>
 #include <string>
 
-namespace idcipher {
+namespace store::cipher {
 
 constexpr std::size_t kKeyBytes = 32;
 constexpr const char* kKeyFileName = "idfile.key";
@@ -41,4 +41,4 @@ std::string KeyFilePath();
 // file without `create`, or a file that does not hold exactly 32 bytes.
 bool LoadKey(Key& key, bool create);
 
-}  // namespace idcipher
+}  // namespace store::cipher

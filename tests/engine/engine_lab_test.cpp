@@ -40,7 +40,7 @@ lab::LabDevice Make(const std::string& name, const std::string& sysObjectId, con
   lab::V3User user;
   user.name = "md5none";
   device.v3Users = {user};
-  if (!controllerModel.empty()) device.extraOids[discovery::kOidControllerModel] = controllerModel;
+  if (!controllerModel.empty()) device.extraOids[engine::kOidControllerModel] = controllerModel;
   return device;
 }
 
@@ -53,10 +53,10 @@ std::vector<lab::LabDevice> MixedDevices() {
       Make("Arc 30", kPrefix + "30.7", "Lab printer 30"),                                        // 3 row 19
       Make("Olmarn", kPrefix + "14.1", "Lab printer O"),                                         // 4 row 4
       Make("Arc 24", kPrefix + "24.1", "Lab printer 24"),                                        // 5 row 22
-      Make("Win QX7735", discovery::kOidWindowsAgent, "Lab controller W", "QX-7735"),            // 6 row 1
-      Make("Linux QX7745", discovery::kOidLinuxAgent, "Lab controller L", "QX-7745"),            // 7 row 2
-      Make("Win other", discovery::kOidWindowsAgent, "Lab controller R", "Other controller"),    // 8 row 3
-      Make("Linux other", discovery::kOidLinuxAgent, "Lab controller X", "Other controller"),    // 9 none
+      Make("Win QX7735", engine::kOidWindowsAgent, "Lab controller W", "QX-7735"),            // 6 row 1
+      Make("Linux QX7745", engine::kOidLinuxAgent, "Lab controller L", "QX-7745"),            // 7 row 2
+      Make("Win other", engine::kOidWindowsAgent, "Lab controller R", "Other controller"),    // 8 row 3
+      Make("Linux other", engine::kOidLinuxAgent, "Lab controller X", "Other controller"),    // 9 none
       Make("Stranger", "1.3.6.1.4.1.9999.1", "Lab stranger"),                                    // 10 none
       Make("Far Dravik", kPrefix + "15.2", "Lab printer F"),                                     // 11 subnet 1
       Make("Arc 29 foreign", kPrefix + "29.2", "Foreign printer"),                               // 12 gate
@@ -68,13 +68,13 @@ std::vector<lab::LabDevice> MixedDevices() {
   return d;
 }
 
-class RecordingSink : public discovery::DiscoverySink {
+class RecordingSink : public engine::DiscoverySink {
  public:
-  void OnDeviceAdded(const discovery::DiscoveredDevice& device) override {
+  void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
     std::lock_guard lock(mutex_);
     rows.push_back(device);
   }
-  void OnPassStarted(const discovery::PassInfo& pass) override {
+  void OnPassStarted(const engine::PassInfo& pass) override {
     std::lock_guard lock(mutex_);
     passes.push_back(pass);
     cv_.notify_all();
@@ -83,7 +83,7 @@ class RecordingSink : public discovery::DiscoverySink {
     std::lock_guard lock(mutex_);
     queried.emplace_back(version, address);
   }
-  void OnRunFinished(discovery::RunEnd how) override {
+  void OnRunFinished(engine::RunEnd how) override {
     std::lock_guard lock(mutex_);
     finishes.push_back(how);
     cv_.notify_all();
@@ -100,10 +100,10 @@ class RecordingSink : public discovery::DiscoverySink {
       return false;
     });
   }
-  std::vector<discovery::DiscoveredDevice> rows;
-  std::vector<discovery::PassInfo> passes;
+  std::vector<engine::DiscoveredDevice> rows;
+  std::vector<engine::PassInfo> passes;
   std::vector<std::pair<int, std::string>> queried;
-  std::vector<discovery::RunEnd> finishes;
+  std::vector<engine::RunEnd> finishes;
 
  private:
   std::mutex mutex_;
@@ -114,7 +114,7 @@ class RecordingSink : public discovery::DiscoverySink {
 // and an explicit host whose product table lets "Lab" models pass.
 struct LabHost {
   testing_support::TempEnvironment env;
-  lang::LanguageLibrary language{"DSCLANG.dll"};
+  util::LanguageLibrary language{"DSCLANG.dll"};
 
   explicit LabHost(bool shortFullPasses = true) {
     if (shortFullPasses)
@@ -131,17 +131,17 @@ struct LabHost {
   ~LabHost() { LDDM::GetDiscoveryModule()->Products.RemoveAllProducts(); }
 
   // The state the dialog has after opening, IPv4 only.
-  void Prepare(discovery::DiscoveryRunState& state) {
+  void Prepare(engine::DiscoveryRunState& state) {
     state.m_nAppType = 141;
     state.m_hLangLib = language.handle();
-    discovery::CheckInstalledProtocols(state);
-    discovery::GetSubnetMask(state);
+    engine::CheckInstalledProtocols(state);
+    engine::GetSubnetMask(state);
     state.bTcpIpSearch = state.bIpv4Search = true;
-    discovery::ComputeSubnetRange(state.ipSubnetMask, state.ipLocalAddress, state.ipRangeFrom, state.ipRangeTo);
+    engine::ComputeSubnetRange(state.ipSubnetMask, state.ipLocalAddress, state.ipRangeFrom, state.ipRangeTo);
   }
 };
 
-std::set<std::string> Names(const std::vector<discovery::DiscoveredDevice>& rows) {
+std::set<std::string> Names(const std::vector<engine::DiscoveredDevice>& rows) {
   std::set<std::string> names;
   for (const auto& row : rows) names.insert(row.strName);
   return names;
@@ -149,7 +149,7 @@ std::set<std::string> Names(const std::vector<discovery::DiscoveredDevice>& rows
 
 LAB_TEST(EngineLab, ExplicitHostListsExactlyTheAdmittedDevices, MixedDevices()) {
   LabHost host;
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   host.Prepare(state);
   // The workstation's own view of the lab network.
   EXPECT_TRUE(state.bIpv4Available);
@@ -162,7 +162,7 @@ LAB_TEST(EngineLab, ExplicitHostListsExactlyTheAdmittedDevices, MixedDevices()) 
   f.bSearchDravik = f.bSearchMarsk = f.bSearchOlmarn = f.bSearch28 = f.bSearch29 = true;
   f.bSearchQX7735 = f.bSearchQX7745 = f.bSearchRM2 = f.bSearch22 = true;
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink);
+  engine::DiscoveryWorker worker(state, sink);
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished(60s));
   worker.Wait();
@@ -182,7 +182,7 @@ LAB_TEST(EngineLab, ExplicitHostListsExactlyTheAdmittedDevices, MixedDevices()) 
   EXPECT_EQ(queried.count(lab.DeviceIpv4(11)), 0u);
   EXPECT_EQ(queried.count(lab.DeviceIpv4(10)), 1u);
   EXPECT_EQ(queried.size(), sink.queried.size());
-  EXPECT_EQ(sink.finishes, std::vector<discovery::RunEnd>{discovery::RunEnd::kCompleted});
+  EXPECT_EQ(sink.finishes, std::vector<engine::RunEnd>{engine::RunEnd::kCompleted});
   // Found addresses for "LastDiscovered": one per row.
   EXPECT_EQ(state.TakeFoundAddresses().size(), 8u);
 }
@@ -195,7 +195,7 @@ std::vector<lab::LabDevice> FourDravik() {
 
 LAB_TEST(EngineLab, ShortPassOnlyDeviceIsMergedAndVersion1ComesFirst, FourDravik()) {
   LabHost host;
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   host.Prepare(state);
   state.families.bSearchDravik = true;
   state.nVersionChoice = 13;
@@ -207,19 +207,19 @@ LAB_TEST(EngineLab, ShortPassOnlyDeviceIsMergedAndVersion1ComesFirst, FourDravik
 
   // Device 0's answers to the version-1 full passes are lost on the way.
   std::string lost = lab.DeviceIpv4(0) + "/161";
-  discovery::WorkerBackend backend;
+  engine::WorkerBackend backend;
   backend.ipv4 = [lost](int timeout, UdpAddressCollection& list, int version, const std::string& community,
                         std::stop_token stop) {
-    if (timeout == discovery::kShortPassTimeout || version == 3)
-      return discovery::BroadcastIpv4(timeout, list, version, community, stop);
+    if (timeout == snmp::kShortPassTimeout || version == 3)
+      return snmp::BroadcastIpv4(timeout, list, version, community, stop);
     UdpAddressCollection heard;
-    int result = discovery::BroadcastIpv4(timeout, heard, version, community, stop);
+    int result = snmp::BroadcastIpv4(timeout, heard, version, community, stop);
     for (const UdpAddress& a : heard.snapshot())
       if (std::string(a.get_printable()) != lost) list += a;
     return result;
   };
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink, backend);
+  engine::DiscoveryWorker worker(state, sink, backend);
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished(60s));
   worker.Wait();
@@ -247,20 +247,20 @@ using testing_support::ThreadCount;
 
 LAB_TEST(EngineLab, StopInTheMiddleOfAFullPass, FourDravik()) {
   LabHost host(false);  // 15-second full passes
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   host.Prepare(state);
   state.families.bSearchDravik = true;
   int threadsBefore = ThreadCount();
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink);
+  engine::DiscoveryWorker worker(state, sink);
   worker.Start();
   ASSERT_TRUE(sink.WaitForFullPass(10s));
   std::this_thread::sleep_for(1s);
   auto started = std::chrono::steady_clock::now();
   worker.Stop();
   auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_LT(took, std::chrono::seconds(discovery::kDefaultRequestTimeout + 1));
-  EXPECT_EQ(sink.finishes, std::vector<discovery::RunEnd>{discovery::RunEnd::kStopped});
+  EXPECT_LT(took, std::chrono::seconds(engine::kDefaultRequestTimeout + 1));
+  EXPECT_EQ(sink.finishes, std::vector<engine::RunEnd>{engine::RunEnd::kStopped});
   EXPECT_EQ(ThreadCount(), threadsBefore);
   EXPECT_EQ(sink.rows.size(), 4u);  // the devices found before the stop
 }
@@ -302,7 +302,7 @@ LAB_TEST(EngineLab, ScanCommandListsWhatAModuleHostAdmits, MixedDevices()) {
     module.Products.AddProduct(std::move(p));
   };
   addProduct(kPrefix + "15", "Lab printer", 0);
-  addProduct(discovery::kOidWindowsAgent, "Lab controller", 1);
+  addProduct(engine::kOidWindowsAgent, "Lab controller", 1);
   std::string modulePath = env.root() + "/host.bin";
   ASSERT_EQ(module.SaveToFile(modulePath), LDDM::kModuleSuccess);
 

@@ -13,13 +13,13 @@
 
 namespace {
 
-using discovery::ControllerModel;
-using discovery::FamilySelection;
-using discovery::IdentifyContext;
-using discovery::IdentifyDevice;
+using engine::ControllerModel;
+using engine::FamilySelection;
+using engine::IdentifyContext;
+using engine::IdentifyDevice;
 
 const std::string kPrefix = "1.3.6.1.4.1.1129.2.3.";
-const std::string kNameOid = discovery::kOidDeviceName;
+const std::string kNameOid = engine::kOidDeviceName;
 const std::string kNameOidSuffixed = kNameOid + ".1";
 
 // A device that answers the OIDs of its table and records what was asked.
@@ -27,7 +27,7 @@ struct ScriptedDevice {
   std::map<std::string, std::string> answers;
   std::vector<std::string> asked;
 
-  discovery::SnmpGet Getter() {
+  engine::SnmpGet Getter() {
     return [this](const std::string& oid) -> std::optional<std::string> {
       asked.push_back(oid);
       auto it = answers.find(oid);
@@ -44,12 +44,12 @@ struct ScriptedDevice {
 
 ScriptedDevice Device(const std::string& sysObjectId, const std::string& controllerModel = "") {
   ScriptedDevice device;
-  device.answers[discovery::kOidSysObjectId] = sysObjectId;
-  if (!controllerModel.empty()) device.answers[discovery::kOidControllerModel] = controllerModel;
+  device.answers[engine::kOidSysObjectId] = sysObjectId;
+  if (!controllerModel.empty()) device.answers[engine::kOidControllerModel] = controllerModel;
   device.answers[kNameOid] = "plain name";
   device.answers[kNameOidSuffixed] = "suffixed name";
-  device.answers[discovery::kOidDeviceModel] = "Lab model";
-  device.answers[discovery::kOidDeviceLocation] = "Room 4";
+  device.answers[engine::kOidDeviceModel] = "Lab model";
+  device.answers[engine::kOidDeviceLocation] = "Room 4";
   return device;
 }
 
@@ -67,7 +67,7 @@ struct ExplicitGate {
   }
 };
 
-discovery::ModelTexts Texts() { return {"QX-7735", "QX7735"}; }
+engine::ModelTexts Texts() { return {"QX-7735", "QX7735"}; }
 
 IdentifyContext Explicit(const FamilySelection& families, LDDM::CDiscoveryModule& module) {
   IdentifyContext context;
@@ -93,10 +93,10 @@ struct RowCase {
 
 // One answer per row of the family table (substring rows with a trailing arc).
 const std::vector<RowCase> kRowCases = {
-    {discovery::kOidWindowsAgent, "qx-7735", 1},
-    {discovery::kOidLinuxAgent, "QX7735", 1},
-    {discovery::kOidLinuxAgent, "QX-7745", 2},
-    {discovery::kOidWindowsAgent, "Some controller", 3},
+    {engine::kOidWindowsAgent, "qx-7735", 1},
+    {engine::kOidLinuxAgent, "QX7735", 1},
+    {engine::kOidLinuxAgent, "QX-7745", 2},
+    {engine::kOidWindowsAgent, "Some controller", 3},
     {kPrefix + "14.1", "", 4},
     {kPrefix + "14.2", "", 4},
     {kPrefix + "15.1", "", 5},
@@ -128,8 +128,8 @@ TEST(FamilyTable, EveryRowIsShownByItsOwnFlagAlone) {
   for (const RowCase& c : kRowCases) {
     SCOPED_TRACE(c.sysObjectId + " / " + c.controllerModel);
     ScriptedDevice probe = Device(c.sysObjectId, c.controllerModel);
-    ControllerModel controller = discovery::CheckController(c.sysObjectId, probe.Getter(), Texts());
-    const discovery::FamilyRow* row = discovery::MatchFamilyRow(c.sysObjectId, controller);
+    ControllerModel controller = engine::CheckController(c.sysObjectId, probe.Getter(), Texts());
+    const engine::FamilyRow* row = engine::MatchFamilyRow(c.sysObjectId, controller);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->row, c.row);
 
@@ -158,8 +158,8 @@ TEST(FamilyTable, EveryRowIsShownByItsOwnFlagAlone) {
 
 TEST(FamilyTable, NoRowForOtherIdentifiers) {
   const std::vector<RowCase> unmatched = {
-      {discovery::kOidLinuxAgent, "Some controller", 0},  // Linux agent, neither QX model
-      {discovery::kOidLinuxAgent, "", 0},                 // model GET fails
+      {engine::kOidLinuxAgent, "Some controller", 0},  // Linux agent, neither QX model
+      {engine::kOidLinuxAgent, "", 0},                 // model GET fails
       {"1.3.6.1.4.1.9999.1", "", 0},
       {kPrefix + "14", "", 0},                            // Olmarn needs the exact identifier
       {kPrefix + "43.1", "", 0},
@@ -167,8 +167,8 @@ TEST(FamilyTable, NoRowForOtherIdentifiers) {
   for (const RowCase& c : unmatched) {
     SCOPED_TRACE(c.sysObjectId);
     ScriptedDevice device = Device(c.sysObjectId, c.controllerModel);
-    ControllerModel controller = discovery::CheckController(c.sysObjectId, device.Getter(), Texts());
-    EXPECT_EQ(discovery::MatchFamilyRow(c.sysObjectId, controller), nullptr);
+    ControllerModel controller = engine::CheckController(c.sysObjectId, device.Getter(), Texts());
+    EXPECT_EQ(engine::MatchFamilyRow(c.sysObjectId, controller), nullptr);
     ExplicitGate gate;
     ScriptedDevice fresh = Device(c.sysObjectId, c.controllerModel);
     EXPECT_FALSE(IdentifyDevice(fresh.Getter(), Explicit(AllExcept(nullptr), gate.module)));
@@ -189,16 +189,16 @@ TEST(FamilyTable, WindowsAgentOfNoQxModelNeedsRm2AndAsksThePlainName) {
   ExplicitGate gate;
   FamilySelection qxOnly;
   qxOnly.bSearchQX7735 = qxOnly.bSearchQX7745 = true;
-  ScriptedDevice device = Device(discovery::kOidWindowsAgent, "QX-9000");
+  ScriptedDevice device = Device(engine::kOidWindowsAgent, "QX-9000");
   EXPECT_FALSE(IdentifyDevice(device.Getter(), Explicit(qxOnly, gate.module)));
 
   FamilySelection rm2;
   rm2.bSearchRM2 = true;
-  ScriptedDevice shown = Device(discovery::kOidWindowsAgent, "QX-9000");
+  ScriptedDevice shown = Device(engine::kOidWindowsAgent, "QX-9000");
   auto texts = IdentifyDevice(shown.Getter(), Explicit(rm2, gate.module));
   ASSERT_TRUE(texts);
   EXPECT_EQ(texts->name, "plain name");
-  EXPECT_TRUE(shown.Asked(discovery::kOidControllerModel));
+  EXPECT_TRUE(shown.Asked(engine::kOidControllerModel));
 }
 
 TEST(FamilyTable, FailedLaterGetsLeaveEmptyTexts) {
@@ -206,7 +206,7 @@ TEST(FamilyTable, FailedLaterGetsLeaveEmptyTexts) {
   FamilySelection dravik;
   dravik.bSearchDravik = true;
   ScriptedDevice device;
-  device.answers[discovery::kOidSysObjectId] = kPrefix + "15.3";
+  device.answers[engine::kOidSysObjectId] = kPrefix + "15.3";
   auto texts = IdentifyDevice(device.Getter(), Explicit(dravik, gate.module));
   ASSERT_TRUE(texts);
   EXPECT_EQ(texts->name, "");
@@ -287,14 +287,14 @@ TEST(ModuleHost, ProductTableDecidesAndMarksTheProductFound) {
 
   // The gate compares the model text with the product's Key.
   ScriptedDevice foreign = Device(kPrefix + "15.7");
-  foreign.answers[discovery::kOidDeviceModel] = "Foreign model";
+  foreign.answers[engine::kOidDeviceModel] = "Foreign model";
   EXPECT_FALSE(IdentifyDevice(foreign.Getter(), context));
 
   // Nothing Enabled and Checked: nothing is shown, and only sysObjectID is asked.
   dravikProduct->Checked = 0;
   ScriptedDevice unchecked = Device(kPrefix + "15.7");
   EXPECT_FALSE(IdentifyDevice(unchecked.Getter(), context));
-  EXPECT_EQ(unchecked.asked, std::vector<std::string>{discovery::kOidSysObjectId});
+  EXPECT_EQ(unchecked.asked, std::vector<std::string>{engine::kOidSysObjectId});
 }
 
 TEST(Identification, NoAnswerAsksNothingElse) {
@@ -308,13 +308,13 @@ TEST(Identification, StopBetweenRequestsAddsNothing) {
   ExplicitGate gate;
   std::stop_source stop;
   ScriptedDevice device = Device(kPrefix + "15.1");
-  discovery::SnmpGet get = [&](const std::string& oid) {
+  engine::SnmpGet get = [&](const std::string& oid) {
     auto value = device.Getter()(oid);
     if (oid == kNameOidSuffixed) stop.request_stop();
     return value;
   };
   EXPECT_FALSE(IdentifyDevice(get, Explicit(AllExcept(nullptr), gate.module), stop.get_token()));
-  EXPECT_FALSE(device.Asked(discovery::kOidDeviceLocation));
+  EXPECT_FALSE(device.Asked(engine::kOidDeviceLocation));
 }
 
 TEST(ControllerModelType, EveryOutcome) {
@@ -329,11 +329,11 @@ TEST(ControllerModelType, EveryOutcome) {
       {kPrefix + "15.1", std::nullopt, -1, -1},
       {kPrefix + "14.1", std::nullopt, 141, 1},
       {"1.3.6.1.4.1.1129.2.3.14.2", std::nullopt, 141, 1},
-      {discovery::kOidLinuxAgent, std::nullopt, 141, 2},
-      {discovery::kOidWindowsAgent, std::string("qx7735"), 141, 3},
-      {discovery::kOidWindowsAgent, std::string("QX-7735"), 141, 3},
-      {discovery::kOidWindowsAgent, std::string("QX-7745"), 141, 4},
-      {discovery::kOidWindowsAgent, std::nullopt, 141, 4},
+      {engine::kOidLinuxAgent, std::nullopt, 141, 2},
+      {engine::kOidWindowsAgent, std::string("qx7735"), 141, 3},
+      {engine::kOidWindowsAgent, std::string("QX-7735"), 141, 3},
+      {engine::kOidWindowsAgent, std::string("QX-7745"), 141, 4},
+      {engine::kOidWindowsAgent, std::nullopt, 141, 4},
       {kPrefix + "15.1", std::nullopt, 141, 5},
       {kPrefix + "16.1", std::nullopt, 141, 6},
       {kPrefix + "17.1", std::nullopt, 141, 7},
@@ -360,11 +360,11 @@ TEST(ControllerModelType, EveryOutcome) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sysObjectId.value_or("(no answer)") + " expecting " + std::to_string(c.expected));
     ScriptedDevice device;
-    if (c.sysObjectId) device.answers[discovery::kOidSysObjectId] = *c.sysObjectId;
-    if (c.controllerModel) device.answers[discovery::kOidControllerModel] = *c.controllerModel;
-    EXPECT_EQ(discovery::ControllerModelType(device.Getter(), c.appType, Texts()), c.expected);
+    if (c.sysObjectId) device.answers[engine::kOidSysObjectId] = *c.sysObjectId;
+    if (c.controllerModel) device.answers[engine::kOidControllerModel] = *c.controllerModel;
+    EXPECT_EQ(engine::ControllerModelType(device.Getter(), c.appType, Texts()), c.expected);
   }
-  EXPECT_EQ(discovery::GetControllerModelType(nullptr, 141, nullptr), 0);
+  EXPECT_EQ(engine::GetControllerModelType(nullptr, 141, nullptr), 0);
 }
 
 TEST(InitialFamilySelection, ByApplicationType) {
@@ -382,10 +382,10 @@ TEST(InitialFamilySelection, ByApplicationType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.appType);
-    discovery::DiscoveryRunState state;
+    engine::DiscoveryRunState state;
     state.m_nAppType = c.appType;
     state.families = AllExcept(nullptr);  // 32..34 keep their values for 141
-    discovery::ApplyInitialFamilySelection(state);
+    engine::ApplyInitialFamilySelection(state);
     for (auto flag : F::ExchangeOrder()) {
       bool expected = std::find(c.on.begin(), c.on.end(), flag) != c.on.end();
       EXPECT_EQ(state.families.*flag, expected);

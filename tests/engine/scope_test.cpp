@@ -32,7 +32,7 @@ TEST(Scope, Ipv4RangeComparesOctetsInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
-    EXPECT_EQ(discovery::IsInIpv4Range(IpAddress(c.address), IpAddress(c.from), IpAddress(c.to)), c.inside);
+    EXPECT_EQ(engine::IsInIpv4Range(IpAddress(c.address), IpAddress(c.from), IpAddress(c.to)), c.inside);
   }
 }
 
@@ -54,45 +54,45 @@ TEST(Scope, Ipv6RangeComparesFullForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
-    EXPECT_EQ(discovery::IsInIpv6Range(c.address, c.from, c.to), c.inside);
+    EXPECT_EQ(engine::IsInIpv6Range(c.address, c.from, c.to), c.inside);
   }
 }
 
 TEST(Scope, QueryTextsOfListEntries) {
-  EXPECT_EQ(discovery::IpQueryText("198.18.0.7/161"), "198.18.0.7");
-  EXPECT_EQ(discovery::IpQueryText("00000000:ffffffffffff/36879"), "00000000:ffffffffffff");
-  EXPECT_EQ(discovery::Ipv6QueryText("[fe80::d:2%eth0]/161"), "fe80::d:2%eth0");
-  EXPECT_EQ(discovery::Ipv6QueryText("[2001:db8::2]/161"), "2001:db8::2");
-  EXPECT_EQ(discovery::Ipv6QueryText(""), "");
+  EXPECT_EQ(engine::IpQueryText("198.18.0.7/161"), "198.18.0.7");
+  EXPECT_EQ(engine::IpQueryText("00000000:ffffffffffff/36879"), "00000000:ffffffffffff");
+  EXPECT_EQ(engine::Ipv6QueryText("[fe80::d:2%eth0]/161"), "fe80::d:2%eth0");
+  EXPECT_EQ(engine::Ipv6QueryText("[2001:db8::2]/161"), "2001:db8::2");
+  EXPECT_EQ(engine::Ipv6QueryText(""), "");
 }
 
 TEST(Scope, MergeAppendsOnlyWhatTheFullListLacked) {
   UdpAddressCollection shortList, fullList;
   for (const char* a : {"198.18.0.2/161", "198.18.0.9/161", "198.18.0.9/161"}) shortList += UdpAddress(a);
   for (const char* a : {"198.18.0.2/161", "198.18.0.3/161"}) fullList += UdpAddress(a);
-  EXPECT_EQ(discovery::MergeShortIntoFull(shortList, fullList), 2);  // once per occurrence
+  EXPECT_EQ(engine::MergeShortIntoFull(shortList, fullList), 2);  // once per occurrence
   ASSERT_EQ(fullList.size(), 4);
   EXPECT_STREQ(fullList[2].get_printable(), "198.18.0.9/161");
-  EXPECT_EQ(discovery::MergeShortIntoFull(UdpAddressCollection(), fullList), 0);
+  EXPECT_EQ(engine::MergeShortIntoFull(UdpAddressCollection(), fullList), 0);
 }
 
 TEST(Rows, DisplayAddress) {
-  EXPECT_EQ(discovery::DisplayAddress("198.18.0.7"), "198.18.0.7");
-  EXPECT_EQ(discovery::DisplayAddress("2001:0db8:0000:0000:0000:0000:0000:0002"), "2001:db8::2");
-  EXPECT_EQ(discovery::DisplayAddress("fe80::0d:2%eth0"), "fe80::d:2%eth0");
-  EXPECT_EQ(discovery::DisplayAddress(std::string(400, '1')).size(), 259u);
+  EXPECT_EQ(engine::DisplayAddress("198.18.0.7"), "198.18.0.7");
+  EXPECT_EQ(engine::DisplayAddress("2001:0db8:0000:0000:0000:0000:0000:0002"), "2001:db8::2");
+  EXPECT_EQ(engine::DisplayAddress("fe80::0d:2%eth0"), "fe80::d:2%eth0");
+  EXPECT_EQ(engine::DisplayAddress(std::string(400, '1')).size(), 259u);
 }
 
 TEST(Rows, AddDiscoveredDeviceRecordsAddressesWithDotOrColon) {
-  struct Sink : discovery::DiscoverySink {
-    std::vector<discovery::DiscoveredDevice> rows;
-    void OnDeviceAdded(const discovery::DiscoveredDevice& d) override { rows.push_back(d); }
-    void OnRunFinished(discovery::RunEnd) override {}
+  struct Sink : engine::DiscoverySink {
+    std::vector<engine::DiscoveredDevice> rows;
+    void OnDeviceAdded(const engine::DiscoveredDevice& d) override { rows.push_back(d); }
+    void OnRunFinished(engine::RunEnd) override {}
   } sink;
-  discovery::DiscoveryRunState state;
-  discovery::AddDiscoveredDevice(state, sink, "n", "198.18.0.2", "l", "m", false, 1);
-  discovery::AddDiscoveredDevice(state, sink, "n", "2001:db8::2", "l", "m", true, 3);
-  discovery::AddDiscoveredDevice(state, sink, "n", "printer", "l", "m", false, 1);
+  engine::DiscoveryRunState state;
+  engine::AddDiscoveredDevice(state, sink, "n", "198.18.0.2", "l", "m", false, 1);
+  engine::AddDiscoveredDevice(state, sink, "n", "2001:db8::2", "l", "m", true, 3);
+  engine::AddDiscoveredDevice(state, sink, "n", "printer", "l", "m", false, 1);
   ASSERT_EQ(sink.rows.size(), 3u);
   EXPECT_EQ(sink.rows[0].Image(), 2);
   EXPECT_EQ(sink.rows[1].Image(), 3);
@@ -122,29 +122,29 @@ TEST(LocalNetwork, SubnetRanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mask) + " " + c.address);
     IpAddress from, to;
-    discovery::ComputeSubnetRange(IpAddress(c.mask), IpAddress(c.address), from, to);
+    engine::ComputeSubnetRange(IpAddress(c.mask), IpAddress(c.address), from, to);
     EXPECT_STREQ(from.get_printable(), c.from);
     EXPECT_STREQ(to.get_printable(), c.to);
   }
 }
 
-discovery::LocalAddress V6(const char* text) {
-  discovery::LocalAddress a;
+engine::LocalAddress V6(const char* text) {
+  engine::LocalAddress a;
   a.numericText = text;
   a.isIpv6 = true;
   std::string bare = text;
   bare = bare.substr(0, bare.find('%'));
-  addr::ParseIpv6(bare.c_str(), a.bytes);
+  util::ParseIpv6(bare.c_str(), a.bytes);
   return a;
 }
 
 TEST(LocalNetwork, Availability) {
-  discovery::LocalAddress v4;
+  engine::LocalAddress v4;
   v4.numericText = "198.18.0.1";
   struct Case {
     const char* what;
     std::string host;
-    std::vector<discovery::LocalAddress> addresses;
+    std::vector<engine::LocalAddress> addresses;
     bool ipxProbe;
     bool ipv4, ipv6, tcpIp, ipx;
   };
@@ -158,7 +158,7 @@ TEST(LocalNetwork, Availability) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto result = discovery::ComputeAvailability(c.host, c.addresses, c.ipxProbe);
+    auto result = engine::ComputeAvailability(c.host, c.addresses, c.ipxProbe);
     EXPECT_EQ(result.ipv4, c.ipv4);
     EXPECT_EQ(result.ipv6, c.ipv6);
     EXPECT_EQ(result.tcpIp, c.tcpIp);
@@ -168,18 +168,18 @@ TEST(LocalNetwork, Availability) {
 }
 
 TEST(LocalNetwork, SubnetMaskPrefersTheInterfaceOfTheLocalAddress) {
-  std::vector<discovery::Ipv4Interface> interfaces = {
+  std::vector<engine::Ipv4Interface> interfaces = {
       {"lo", true, "127.0.0.1", "255.0.0.0"},
       {"tun0", false, "10.8.0.2", "0.0.0.0"},
       {"eth1", false, "192.168.1.5", "255.255.0.0"},
       {"eth0", false, "198.18.0.1", "255.255.255.0"},
   };
-  EXPECT_EQ(discovery::ChooseSubnetMask(interfaces, "198.18.0.1"), "255.255.255.0");
-  EXPECT_EQ(discovery::ChooseSubnetMask(interfaces, "127.0.0.1"), "255.255.0.0");  // first suitable
-  EXPECT_EQ(discovery::ChooseSubnetMask({interfaces[0], interfaces[1]}, "10.8.0.2"), "");
+  EXPECT_EQ(engine::ChooseSubnetMask(interfaces, "198.18.0.1"), "255.255.255.0");
+  EXPECT_EQ(engine::ChooseSubnetMask(interfaces, "127.0.0.1"), "255.255.0.0");  // first suitable
+  EXPECT_EQ(engine::ChooseSubnetMask({interfaces[0], interfaces[1]}, "10.8.0.2"), "");
 }
 
-TEST(LocalNetwork, NoIpxOnThisSystem) { EXPECT_FALSE(discovery::ProbeIpx()); }
+TEST(LocalNetwork, NoIpxOnThisSystem) { EXPECT_FALSE(engine::ProbeIpx()); }
 
 TEST(LocalNetwork, NewerOsTestForIpv6) {
   struct Case {
@@ -204,10 +204,10 @@ TEST(LocalNetwork, NewerOsTestForIpv6) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     checks->SetCheckValue("OSVERSION", c.osVersion);
-    EXPECT_EQ(discovery::Ipv6OsSupported(c.appType, c.moduleLoaded, c.major), c.ipv6);
+    EXPECT_EQ(engine::Ipv6OsSupported(c.appType, c.moduleLoaded, c.major), c.ipv6);
   }
   checks->SetCheckValue("OSVERSION", "");
-  EXPECT_GT(discovery::SystemMajorVersion(), 0);
+  EXPECT_GT(engine::SystemMajorVersion(), 0);
 }
 
 // The dialogs that offer IPv6 fields refuse it to a module host whose module
@@ -239,9 +239,9 @@ TEST(LocalNetwork, DialogsOfferIpv6ByTheSameRule) {
       loaded.GetChecks()->SetCheckValue("OSVERSION", c.osVersion);
       module = &loaded;
     }
-    EXPECT_EQ(discovery::Ipv6OsOffered(c.appType, module, c.major), c.offered);
+    EXPECT_EQ(engine::Ipv6OsOffered(c.appType, module, c.major), c.offered);
   }
-  EXPECT_FALSE(discovery::Ipv6OsOffered(-1, nullptr, 99));
+  EXPECT_FALSE(engine::Ipv6OsOffered(-1, nullptr, 99));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using discovery::PassInfo;
-using discovery::Transport;
+using engine::PassInfo;
+using engine::Transport;
 
 std::string PassName(Transport t, int version, bool isShort) {
   std::string name = t == Transport::kIpv4 ? "ipv4" : t == Transport::kIpv6 ? "ipv6" : "ipx";
@@ -28,13 +28,13 @@ std::string PassName(Transport t, int version, bool isShort) {
 }
 
 // Records what the run reports, and lets a test wait for the end.
-class RecordingSink : public discovery::DiscoverySink {
+class RecordingSink : public engine::DiscoverySink {
  public:
-  void OnDeviceAdded(const discovery::DiscoveredDevice& device) override {
+  void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
     std::lock_guard lock(mutex_);
     rows.push_back(device);
   }
-  void OnRunFinished(discovery::RunEnd how) override {
+  void OnRunFinished(engine::RunEnd how) override {
     std::lock_guard lock(mutex_);
     finishes.push_back(how);
     cv_.notify_all();
@@ -43,13 +43,13 @@ class RecordingSink : public discovery::DiscoverySink {
     std::unique_lock lock(mutex_);
     return cv_.wait_for(lock, limit, [&] { return !finishes.empty(); });
   }
-  std::vector<discovery::RunEnd> Finishes() {
+  std::vector<engine::RunEnd> Finishes() {
     std::lock_guard lock(mutex_);
     return finishes;
   }
 
-  std::vector<discovery::DiscoveredDevice> rows;
-  std::vector<discovery::RunEnd> finishes;
+  std::vector<engine::DiscoveredDevice> rows;
+  std::vector<engine::RunEnd> finishes;
 
  private:
   std::mutex mutex_;
@@ -65,8 +65,8 @@ class ScriptedNetwork {
   std::chrono::milliseconds queryTime = 0ms;
   bool passesWaitForStop = false;  // a pass lasts until the run is stopped
 
-  discovery::WorkerBackend Backend() {
-    discovery::WorkerBackend backend;
+  engine::WorkerBackend Backend() {
+    engine::WorkerBackend backend;
     backend.ipv4 = [this](int timeout, UdpAddressCollection& list, int version, const std::string& community,
                           std::stop_token stop) {
       return Pass(Transport::kIpv4, timeout, list, version, community, stop);
@@ -135,7 +135,7 @@ class ScriptedNetwork {
   std::vector<std::string> log_;
 };
 
-void Ipv4State(discovery::DiscoveryRunState& state, int appType, int versionChoice) {
+void Ipv4State(engine::DiscoveryRunState& state, int appType, int versionChoice) {
   state.m_nAppType = appType;
   state.nVersionChoice = versionChoice;
   state.bTcpIpAvailable = state.bIpv4Available = true;
@@ -152,10 +152,10 @@ TEST(Worker, BothVersionsRunInOrderAndVersion1IsQueriedFirst) {
   net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.0.3/161"};
   net.answers["ipv4 v3 short"] = {"198.18.0.4/161"};
   net.answers["ipv4 v3 full"] = {"198.18.0.4/161", "198.18.0.5/161"};
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   Ipv4State(state, 141, 13);
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(state, sink, net.Backend());
   ASSERT_TRUE(worker.Start());
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -165,7 +165,7 @@ TEST(Worker, BothVersionsRunInOrderAndVersion1IsQueriedFirst) {
   // The doubled full pass lists each address twice; each is queried once.
   EXPECT_EQ(net.Queries(), (std::vector<std::string>{"v1 198.18.0.2", "v1 198.18.0.3", "v3 198.18.0.4",
                                                      "v3 198.18.0.5"}));
-  EXPECT_EQ(sink.Finishes(), std::vector<discovery::RunEnd>{discovery::RunEnd::kCompleted});
+  EXPECT_EQ(sink.Finishes(), std::vector<engine::RunEnd>{engine::RunEnd::kCompleted});
   EXPECT_FALSE(worker.Running());
   EXPECT_EQ(net.communities["ipv4 v1 full"], "public");
 }
@@ -174,10 +174,10 @@ TEST(Worker, ShortPassOnlyAddressIsQueriedInTheMergeAndOutOfRangeNever) {
   ScriptedNetwork net;
   net.answers["ipv4 v1 short"] = {"198.18.0.9/161", "198.18.0.2/161", "198.18.1.7/161"};
   net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.0.3/161", "198.18.1.7/161"};
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   Ipv4State(state, 141, 1);
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(state, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -193,10 +193,10 @@ TEST(Worker, QueriesStartWhileTheFullPassIsStillRunning) {
   ScriptedNetwork net;
   net.answerGap = 100ms;
   net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.0.3/161", "198.18.0.4/161"};
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   Ipv4State(state, 141, 1);
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(state, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -211,10 +211,10 @@ TEST(Worker, ModuleHostWithoutCommunityCheckSendsOnlyTheShortPass) {
   // The process-wide module has no "SNMPCOMMNAME" entry here.
   ScriptedNetwork net;
   net.answers["ipv4 v1 short"] = {"198.18.0.2/161"};
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   Ipv4State(state, -1, 1);
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(state, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -226,7 +226,7 @@ TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
   ScriptedNetwork net;
   net.answers["ipv6 v1 full"] = {"[2001:db8::5]/161", "[2001:db8::1:0]/161", "[fe80::d:2%eth0]/161",
                                  "[2001:db8::a]/161"};
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   state.m_nAppType = 141;
   state.nVersionChoice = 1;
   state.bTcpIpAvailable = state.bIpv6Available = state.bIpv6Os = true;
@@ -237,7 +237,7 @@ TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
   state.strIpv6RangeTo = "2001:db8::10";
   RecordingSink sink;
   {
-    discovery::DiscoveryWorker worker(state, sink, net.Backend());
+    engine::DiscoveryWorker worker(state, sink, net.Backend());
     worker.Start();
     ASSERT_TRUE(sink.WaitFinished());
   }
@@ -247,7 +247,7 @@ TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
   all.answers = net.answers;
   state.bUseLocalSubnet = true;
   RecordingSink sink2;
-  discovery::DiscoveryWorker worker(state, sink2, all.Backend());
+  engine::DiscoveryWorker worker(state, sink2, all.Backend());
   worker.Start();
   ASSERT_TRUE(sink2.WaitFinished());
   worker.Wait();
@@ -257,11 +257,11 @@ TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
 
 TEST(Worker, SkipsTransportsThatAreOffAndCompletesAtOnce) {
   ScriptedNetwork net;
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   Ipv4State(state, 141, 13);
   state.bIpv4Search = false;
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(state, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished(2s));
   worker.Wait();
@@ -276,10 +276,10 @@ TEST(Worker, StopDuringAFullPassEndsBothThreadsAndFinishesOnce) {
   net.queryTime = 200ms;
   net.answers["ipv4 v1 short"] = {"198.18.0.2/161"};
   net.answers["ipv4 v1 full"] = {"198.18.0.3/161", "198.18.0.4/161"};
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   Ipv4State(state, 141, 1);
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(state, sink, net.Backend());
   // The short pass also waits for the stop: end it with a first stop, so
   // this run stops inside the short pass and the next inside a full pass.
   worker.Start();
@@ -287,13 +287,13 @@ TEST(Worker, StopDuringAFullPassEndsBothThreadsAndFinishesOnce) {
   auto started = std::chrono::steady_clock::now();
   worker.Stop();
   EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
-  EXPECT_EQ(sink.Finishes(), std::vector<discovery::RunEnd>{discovery::RunEnd::kStopped});
+  EXPECT_EQ(sink.Finishes(), std::vector<engine::RunEnd>{engine::RunEnd::kStopped});
   EXPECT_FALSE(worker.Running());
 
   net.passesWaitForStop = false;
   net.answerGap = 0ms;
   RecordingSink second;
-  discovery::DiscoveryWorker stopper(state, second, [&] {
+  engine::DiscoveryWorker stopper(state, second, [&] {
     auto backend = net.Backend();
     auto ipv4 = backend.ipv4;
     backend.ipv4 = [ipv4](int timeout, UdpAddressCollection& list, int version, const std::string& community,
@@ -316,7 +316,7 @@ TEST(Worker, StopDuringAFullPassEndsBothThreadsAndFinishesOnce) {
   stopper.Stop();
   // A query in flight finishes (its own time-out), nothing more.
   EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
-  EXPECT_EQ(second.Finishes(), std::vector<discovery::RunEnd>{discovery::RunEnd::kStopped});
+  EXPECT_EQ(second.Finishes(), std::vector<engine::RunEnd>{engine::RunEnd::kStopped});
   stopper.Stop();  // a second stop does nothing
   EXPECT_EQ(second.Finishes().size(), 1u);
   EXPECT_EQ(ThreadCount(), threadsBefore);
@@ -325,10 +325,10 @@ TEST(Worker, StopDuringAFullPassEndsBothThreadsAndFinishesOnce) {
 TEST(Worker, ARunCanBeStartedAgainAfterItEnded) {
   ScriptedNetwork net;
   net.answers["ipv4 v1 full"] = {"198.18.0.2/161"};
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   Ipv4State(state, 141, 1);
   RecordingSink sink;
-  discovery::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(state, sink, net.Backend());
   ASSERT_TRUE(worker.Start());
   EXPECT_FALSE(worker.Start());  // still running
   ASSERT_TRUE(sink.WaitFinished());
@@ -342,14 +342,14 @@ TEST(Worker, ARunCanBeStartedAgainAfterItEnded) {
 TEST(Worker, DestroyingAWorkerStopsItsRun) {
   ScriptedNetwork net;
   net.passesWaitForStop = true;
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   Ipv4State(state, 141, 1);
   RecordingSink sink;
   {
-    discovery::DiscoveryWorker worker(state, sink, net.Backend());
+    engine::DiscoveryWorker worker(state, sink, net.Backend());
     worker.Start();
   }
-  EXPECT_EQ(sink.Finishes(), std::vector<discovery::RunEnd>{discovery::RunEnd::kStopped});
+  EXPECT_EQ(sink.Finishes(), std::vector<engine::RunEnd>{engine::RunEnd::kStopped});
 }
 
 }  // namespace

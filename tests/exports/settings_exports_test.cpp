@@ -35,7 +35,7 @@ struct SeenDialog {
   QWidget* owner = nullptr;
   bool fullLayout = false;
   std::optional<QPoint> placement;
-  snmpsettings::SnmpSettingsRecord locations;  // where the dialog files its settings
+  store::SnmpSettingsRecord locations;  // where the dialog files its settings
 };
 
 void RecordOnOpen(SeenDialog& seen, int closeWith = ui::IDCANCEL) {
@@ -97,9 +97,9 @@ TEST_F(SettingsExports, ApplicationHostDialogTakesItsInputsAndLeavesTheAppType) 
     EXPECT_EQ(g_nAppType, 163);
     // The dialog files the settings as the host the call names (129: "RV"),
     // not as the process's application type.
-    snmpsettings::SnmpSettingsRecord expected;
-    lang::LanguageLibrary strings(lang::kDefaultLibrary);
-    snmpsettings::ComputeLocations(expected, 129, strings.handle());
+    store::SnmpSettingsRecord expected;
+    util::LanguageLibrary strings(util::kDefaultLibrary);
+    store::ComputeLocations(expected, 129, strings.handle());
     EXPECT_EQ(seen.locations.m_strRegistryKey, expected.m_strRegistryKey);
     EXPECT_EQ(seen.locations.m_strGeneratedIDFilePath, expected.m_strGeneratedIDFilePath);
   }

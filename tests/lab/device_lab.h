@@ -27,7 +27,7 @@
 //   LAB_TEST(Broadcast, FindsEveryDevice, lab::Devices(5)) {
 //     // `lab` is the running lab (const lab::DeviceLab&)
 //     UdpAddressCollection found;
-//     discovery::BroadcastIpv4(3, found, 1, "public");
+//     snmp::BroadcastIpv4(3, found, 1, "public");
 //     EXPECT_EQ(found.size(), 5);
 //   }
 //

@@ -53,7 +53,7 @@ constexpr int kSmallestCallerBuffer = 256;
 
 class LanguageLibraryTest : public ::testing::Test {
  protected:
-  lang::LanguageLibrary library{lang::kDefaultLibrary};
+  util::LanguageLibrary library{util::kDefaultLibrary};
 
   // The whole text, never cut by the loader's buffer.
   std::string text(int number) const { return library.text(number, 4096); }

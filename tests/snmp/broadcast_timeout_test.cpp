@@ -15,8 +15,8 @@ using testing_support::TempEnvironment;
 std::string TimeoutFile(const TempEnvironment& env) { return env.machineDir() + "/DiscoveryTimeout.ini"; }
 
 int FullPassTimeout() {
-  return discovery::GetBroadcastTimeout(discovery::kBroadcastTimeoutSection, discovery::kBroadcastTimeoutKey,
-                                        discovery::kFullPassTimeout);
+  return snmp::GetBroadcastTimeout(snmp::kBroadcastTimeoutSection, snmp::kBroadcastTimeoutKey,
+                                        snmp::kFullPassTimeout);
 }
 
 TEST(BroadcastTimeout, TakesThreeToThirtyElseTheDefault) {
@@ -42,7 +42,7 @@ TEST(BroadcastTimeout, ShortPassNeverOpensTheFile) {
   ASSERT_GE(inotify_add_watch(watch, TimeoutFile(env).c_str(), IN_OPEN), 0);
   char events[4096];
 
-  EXPECT_EQ(discovery::GetBroadcastTimeout("BroadcastTimeout", "TimeoutValue", 3), 3);
+  EXPECT_EQ(snmp::GetBroadcastTimeout("BroadcastTimeout", "TimeoutValue", 3), 3);
   EXPECT_LT(read(watch, events, sizeof events), 0) << "the short pass opened the settings file";
 
   // The control: a full pass does open it (so the watch works).
@@ -55,7 +55,7 @@ TEST(BroadcastIpx, NoIpxMeansAnInvalidTargetAndNothingFound) {
   GenAddressCollection list;
   list += GenAddress("00000000:010203040506/36879");
   for (int version : {1, 3}) {
-    EXPECT_EQ(discovery::BroadcastIpx(3, list, version, "public"), -1);
+    EXPECT_EQ(snmp::BroadcastIpx(3, list, version, "public"), -1);
     EXPECT_EQ(list.size(), 1);
   }
 }

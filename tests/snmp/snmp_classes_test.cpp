@@ -69,7 +69,7 @@ TEST(SnmpAddress, OctetsOrderAndEquality) {
 }
 
 TEST(SnmpAddress, IpxAndGeneric) {
-  IpxSockAddress ipx(discovery::kIpxBroadcastTarget);
+  IpxSockAddress ipx(snmp::kIpxBroadcastTarget);
   ASSERT_TRUE(ipx.valid());
   EXPECT_EQ(ipx.get_socket(), 36879);
   EXPECT_STREQ(ipx.get_printable(), "00000000:ffffffffffff/36879");
@@ -118,21 +118,21 @@ TEST(SnmpMessage, AcceptsOnlyMatchingWellFormedAnswers) {
                                          'c',  0xa2, 0x0f, 0x02, 0x02, 0x12, 0x34, 0x02, 0x01, 0x00, 0x02, 0x01,
                                          0x00, 0x30, 0x03, 0x30, 0x01, 0x05};
   // (the inner varbind is malformed on purpose: only the header fields are read)
-  EXPECT_TRUE(snmpwire::IsAnswer(answer.data(), answer.size(), 0, 0x1234));
-  EXPECT_FALSE(snmpwire::IsAnswer(answer.data(), answer.size(), 0, 0x1235));
-  EXPECT_FALSE(snmpwire::IsAnswer(answer.data(), answer.size(), 3, 0x1234));
+  EXPECT_TRUE(snmp::IsAnswer(answer.data(), answer.size(), 0, 0x1234));
+  EXPECT_FALSE(snmp::IsAnswer(answer.data(), answer.size(), 0, 0x1235));
+  EXPECT_FALSE(snmp::IsAnswer(answer.data(), answer.size(), 3, 0x1234));
   for (std::size_t cut = 0; cut < answer.size(); ++cut)
-    EXPECT_FALSE(snmpwire::IsAnswer(answer.data(), cut, 0, 0x1234)) << "cut at " << cut;
+    EXPECT_FALSE(snmp::IsAnswer(answer.data(), cut, 0, 0x1234)) << "cut at " << cut;
 
   // A request is not an answer; a v3 probe is recognised by its msgID.
-  auto request = snmpwire::BuildV1Get("public", 0x1234);
-  EXPECT_FALSE(snmpwire::IsAnswer(request.data(), request.size(), 0, 0x1234));
-  auto probe = snmpwire::BuildV3Probe(77, 78);
-  EXPECT_TRUE(snmpwire::IsAnswer(probe.data(), probe.size(), 3, 77));
-  EXPECT_FALSE(snmpwire::IsAnswer(probe.data(), probe.size(), 3, 78));
+  auto request = snmp::BuildV1Get("public", 0x1234);
+  EXPECT_FALSE(snmp::IsAnswer(request.data(), request.size(), 0, 0x1234));
+  auto probe = snmp::BuildV3Probe(77, 78);
+  EXPECT_TRUE(snmp::IsAnswer(probe.data(), probe.size(), 3, 77));
+  EXPECT_FALSE(snmp::IsAnswer(probe.data(), probe.size(), 3, 78));
 
   // A long community needs the long length form and still reads back.
-  auto longRequest = snmpwire::BuildV1Get(std::string(300, 'c'), 5);
+  auto longRequest = snmp::BuildV1Get(std::string(300, 'c'), 5);
   ASSERT_GT(longRequest.size(), 300u);
   EXPECT_EQ(longRequest[1], 0x82);
 }
@@ -144,7 +144,7 @@ TEST(SnmpMessage, RandomBytesNeverCrashTheReader) {
     std::size_t size = random() % data.size();
     for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
     if (round % 2) data[0] = 0x30;  // reach the inner reader more often
-    snmpwire::IsAnswer(data.data(), size, round % 4 == 0 ? 3 : 0, 1);
+    snmp::IsAnswer(data.data(), size, round % 4 == 0 ? 3 : 0, 1);
   }
 }
 

@@ -78,7 +78,7 @@ LAB_TEST(LabBroadcast, Ipv4CollectsEveryDeviceWhileThePassWaits, lab::Devices(5)
     }
   });
   const auto start = Clock::now();
-  EXPECT_EQ(discovery::BroadcastIpv4(discovery::kShortPassTimeout, found, 1, "public"), 1);
+  EXPECT_EQ(snmp::BroadcastIpv4(snmp::kShortPassTimeout, found, 1, "public"), 1);
   passEnded = true;
   watcher.join();
   EXPECT_GE(SecondsSince(start), 2.5);  // the pass waits its whole time-out
@@ -90,7 +90,7 @@ LAB_TEST(LabBroadcast, Ipv4CollectsEveryDeviceWhileThePassWaits, lab::Devices(5)
 LAB_TEST(LabBroadcast, Ipv4KeepsEarlierEntriesAndTakesEachAddressOncePerPass, lab::Devices(2)) {
   UdpAddressCollection found;
   found += UdpAddress("198.18.9.9/161");
-  discovery::BroadcastIpv4(discovery::kShortPassTimeout, found, 1, "public");
+  snmp::BroadcastIpv4(snmp::kShortPassTimeout, found, 1, "public");
   EXPECT_EQ(found.size(), 3);
   EXPECT_STREQ(found[0].get_printable(), "198.18.9.9/161");
 }
@@ -101,13 +101,13 @@ LAB_TEST(LabBroadcast, CommunityDecidesWhoAnswersV1, ([] {
            return devices;
          }())) {
   UdpAddressCollection found;
-  discovery::BroadcastIpv4(discovery::kShortPassTimeout, found, 1, "public");
+  snmp::BroadcastIpv4(snmp::kShortPassTimeout, found, 1, "public");
   EXPECT_EQ(Printables(found), (std::set<std::string>{lab.DeviceIpv4(0) + "/161", lab.DeviceIpv4(2) + "/161"}));
 }
 
 LAB_TEST(LabBroadcast, Ipv6CollectsEveryDeviceWithItsZone, lab::Devices(5)) {
   UdpAddressCollection found;
-  EXPECT_EQ(discovery::BroadcastIpv6(discovery::kShortPassTimeout, found, 1, "public"), 1);
+  EXPECT_EQ(snmp::BroadcastIpv6(snmp::kShortPassTimeout, found, 1, "public"), 1);
   std::set<std::string> expected;
   for (std::size_t i = 0; i < lab.size(); ++i) expected.insert("[" + lab.DeviceIpv6LinkLocal(i) + "]/161");
   EXPECT_EQ(Printables(found), expected);
@@ -118,9 +118,9 @@ LAB_TEST(LabBroadcast, Ipv6CollectsEveryDeviceWithItsZone, lab::Devices(5)) {
 
 LAB_TEST(LabBroadcast, V3ProbeCollectsEveryDevice, lab::Devices(5)) {
   UdpAddressCollection ipv4, ipv6;
-  EXPECT_EQ(discovery::BroadcastIpv4(discovery::kShortPassTimeout, ipv4, 3, ""), 1);
+  EXPECT_EQ(snmp::BroadcastIpv4(snmp::kShortPassTimeout, ipv4, 3, ""), 1);
   EXPECT_EQ(Printables(ipv4), ExpectedIpv4(lab));
-  EXPECT_EQ(discovery::BroadcastIpv6(discovery::kShortPassTimeout, ipv6, 3, ""), 1);
+  EXPECT_EQ(snmp::BroadcastIpv6(snmp::kShortPassTimeout, ipv6, 3, ""), 1);
   EXPECT_EQ(ipv6.size(), 5);
 }
 
@@ -129,8 +129,8 @@ LAB_TEST(LabBroadcast, OtherVersionsSendNothing, lab::Devices(1)) {
   found += UdpAddress("198.18.9.9/161");
   const auto start = Clock::now();
   for (int version : {0, 2, 13}) {
-    discovery::BroadcastIpv4(discovery::kShortPassTimeout, found, version, "public");
-    discovery::BroadcastIpv6(discovery::kShortPassTimeout, found, version, "public");
+    snmp::BroadcastIpv4(snmp::kShortPassTimeout, found, version, "public");
+    snmp::BroadcastIpv6(snmp::kShortPassTimeout, found, version, "public");
   }
   EXPECT_LT(SecondsSince(start), 1.0);
   EXPECT_EQ(found.size(), 1);
@@ -144,7 +144,7 @@ LAB_TEST(LabBroadcast, StopCutsTheWaitShort, lab::Devices(2)) {
     stop.request_stop();
   });
   const auto start = Clock::now();
-  discovery::BroadcastIpv4(discovery::kFullPassTimeout, found, 1, "public", stop.get_token());
+  snmp::BroadcastIpv4(snmp::kFullPassTimeout, found, 1, "public", stop.get_token());
   EXPECT_LT(SecondsSince(start), 5.0);
   EXPECT_GE(found.size(), 1);
 }

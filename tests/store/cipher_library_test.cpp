@@ -39,8 +39,8 @@ class CipherLibraryTest : public ::testing::Test {
     const std::string path = testing_support::BinaryDir() + "/libDSCCIPHER.so";
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();
-    encrypt_ = reinterpret_cast<EncryptIDFileFunction>(dlsym(handle_, idcipher::kEncryptSymbol));
-    decrypt_ = reinterpret_cast<DecryptIDFileFunction>(dlsym(handle_, idcipher::kDecryptSymbol));
+    encrypt_ = reinterpret_cast<EncryptIDFileFunction>(dlsym(handle_, store::cipher::kEncryptSymbol));
+    decrypt_ = reinterpret_cast<DecryptIDFileFunction>(dlsym(handle_, store::cipher::kDecryptSymbol));
     ASSERT_NE(encrypt_, nullptr);
     ASSERT_NE(decrypt_, nullptr);
   }

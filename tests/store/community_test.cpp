@@ -13,7 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace snmpsettings;
+using namespace store;
 using settings_test::SettingsTest;
 using testing_support::WriteFile;
 

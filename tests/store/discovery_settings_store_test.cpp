@@ -16,7 +16,6 @@
 
 namespace {
 
-namespace store = discovery_store;
 
 const char* kKey144 = "Software\\Discovery\\Settings";
 const char* kKey149 = "Software\\Discovery\\Settings\\Family1";
@@ -127,12 +126,12 @@ TEST_F(SettingsStore, KindsSelectTheirKeysAndKind1FallsBackForTexts) {
 }
 
 TEST_F(SettingsStore, SettingsLocationKindByHost) {
-  EXPECT_EQ(discovery::SettingsLocationKindOf(141), 4);
-  EXPECT_EQ(discovery::SettingsLocationKindOf(163), 4);
-  EXPECT_EQ(discovery::SettingsLocationKindOf(7), 3);
-  EXPECT_EQ(discovery::SettingsLocationKindOf(-1), 3);  // no priority-0 product
+  EXPECT_EQ(engine::SettingsLocationKindOf(141), 4);
+  EXPECT_EQ(engine::SettingsLocationKindOf(163), 4);
+  EXPECT_EQ(engine::SettingsLocationKindOf(7), 3);
+  EXPECT_EQ(engine::SettingsLocationKindOf(-1), 3);  // no priority-0 product
   AddPriorityZeroProduct(2);
-  EXPECT_EQ(discovery::SettingsLocationKindOf(-1), 2);
+  EXPECT_EQ(engine::SettingsLocationKindOf(-1), 2);
 }
 
 TEST_F(SettingsStore, WithoutALanguageLibraryNothingIsTouched) {
@@ -169,13 +168,13 @@ TEST_F(SettingsStore, InitialSearchScope) {
     store::WriteText(store::kIdRangeFrom, c.from, 4);
     store::WriteText(store::kIdRangeTo, c.to, 4);
     store::WriteText(store::kIdIpv6RangeFrom, "2001:db8::1", 4);
-    discovery::DiscoveryRunState state;
+    engine::DiscoveryRunState state;
     state.m_nAppType = 141;
     state.bTcpIpAvailable = state.bIpv4Available = true;
     state.bIpv6Available = false;
     state.ipLocalAddress = "198.18.0.1";
     state.ipSubnetMask = "255.255.255.0";
-    discovery::InitSearchScope(state);
+    engine::InitSearchScope(state);
     EXPECT_TRUE(state.bUseLocalSubnet);
     EXPECT_EQ(state.bTcpIpSearch, c.doIpDiscovery != 0);
     EXPECT_TRUE(state.bIpv4Search);
@@ -187,19 +186,19 @@ TEST_F(SettingsStore, InitialSearchScope) {
     EXPECT_TRUE(state.families.bSearch28);
   }
   // Without TCP/IP every TCP/IP switch is off.
-  discovery::DiscoveryRunState offline;
+  engine::DiscoveryRunState offline;
   offline.m_nAppType = 141;
-  discovery::InitSearchScope(offline);
+  engine::InitSearchScope(offline);
   EXPECT_FALSE(offline.bTcpIpSearch || offline.bIpv4Search || offline.bIpv6Search);
 }
 
 TEST_F(SettingsStore, RequestTimeOutFromTheTimeOutValue) {
-  lang::LanguageLibrary language("DSCLANG.dll");
+  util::LanguageLibrary language("DSCLANG.dll");
   ASSERT_TRUE(language.loaded());
-  EXPECT_EQ(discovery::RequestTimeout(141, language.handle()), 3);  // no key
+  EXPECT_EQ(engine::RequestTimeout(141, language.handle()), 3);  // no key
   std::string keyPath = language.text(184);
   CreateKey(platform::HKEY_LOCAL_MACHINE, keyPath);
-  EXPECT_EQ(discovery::RequestTimeout(141, language.handle()), 3);  // no value
+  EXPECT_EQ(engine::RequestTimeout(141, language.handle()), 3);  // no value
   platform::RegKeyHolder key;
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, keyPath, key.out()), platform::ERROR_SUCCESS);
   struct Case {
@@ -209,19 +208,19 @@ TEST_F(SettingsStore, RequestTimeOutFromTheTimeOutValue) {
   for (Case c : std::vector<Case>{{550, 5}, {300, 3}, {199, 1}, {50, 1}, {0, 1}}) {
     SCOPED_TRACE(c.hundredths);
     platform::RegSetDword(key.get(), "TimeOut", c.hundredths);
-    EXPECT_EQ(discovery::RequestTimeout(163, language.handle()), c.seconds);
+    EXPECT_EQ(engine::RequestTimeout(163, language.handle()), c.seconds);
   }
   // Other explicit hosts never read it.
-  EXPECT_EQ(discovery::RequestTimeout(7, language.handle()), 3);
+  EXPECT_EQ(engine::RequestTimeout(7, language.handle()), 3);
 
   // A module host reads it under the user key named by "RM3_REG_BASE".
   LDDM::GetDiscoveryModule()->GetResIDs()->SetResID("RM3_REG_BASE", 184);
-  EXPECT_EQ(discovery::RequestTimeout(-1, language.handle()), 3);
+  EXPECT_EQ(engine::RequestTimeout(-1, language.handle()), 3);
   CreateKey(platform::HKEY_CURRENT_USER, keyPath);
   platform::RegKeyHolder userKey;
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, keyPath, userKey.out()), platform::ERROR_SUCCESS);
   platform::RegSetDword(userKey.get(), "TimeOut", 1000);
-  EXPECT_EQ(discovery::RequestTimeout(-1, language.handle()), 10);
+  EXPECT_EQ(engine::RequestTimeout(-1, language.handle()), 10);
   LDDM::GetDiscoveryModule()->GetResIDs()->SetResID("RM3_REG_BASE", -1);
 }
 

@@ -27,7 +27,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   std::string Text(int number) const { return language_.text(number); }
-  lang::HLANG Language() const { return language_.handle(); }
+  util::HLANG Language() const { return language_.handle(); }
   std::string Home() const { return env_.home(); }
   std::string SettingsFile() const { return Home() + Text(226) + Text(227); }
 
@@ -38,15 +38,15 @@ class SettingsTest : public ::testing::Test {
     LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
     ASSERT_NE(module, nullptr);
     module->ModuleKey = moduleKey;
-    module->LangDLLPath32 = moduleKey.empty() ? "" : lang::kDefaultLibrary;
+    module->LangDLLPath32 = moduleKey.empty() ? "" : util::kDefaultLibrary;
     for (const char* key : {"JOBWATCH_REG_PATH", "RM3_REG_BASE", "BLOWFISH", "SNMPCOMMNAME"})
       module->GetResIDs()->SetResID(key, -1);
     for (const auto& [key, id] : resIds) module->GetResIDs()->SetResID(key, id);
-    if (!moduleKey.empty()) g_nAppType = host::kModuleIdentified;
+    if (!moduleKey.empty()) g_nAppType = util::kModuleIdentified;
   }
 
   testing_support::TempEnvironment env_;
-  lang::LanguageLibrary language_{lang::kDefaultLibrary};
+  util::LanguageLibrary language_{util::kDefaultLibrary};
   std::int32_t savedAppType_ = 0;
 };
 

@@ -63,8 +63,8 @@ TEST_F(SettingsLocationsTest, CodesOfOneRowShareTheirLocations) {
       EXPECT_EQ(registry.CheckpointFilePath(), ExpectedStem(row) + "LastselectedIDfile.id");
 
       // The dialog's record gets the same places for its own code.
-      snmpsettings::SnmpSettingsRecord record;
-      snmpsettings::ComputeLocations(record, code, Language());
+      store::SnmpSettingsRecord record;
+      store::ComputeLocations(record, code, Language());
       EXPECT_EQ(record.m_strRegistryKey, registry.RegistryKeyPath());
       EXPECT_EQ(record.m_strGeneratedIDFilePath, registry.IdFilePath());
     }
@@ -123,8 +123,8 @@ TEST_F(SettingsLocationsTest, WithoutAProfileFolderThereIsNoPlaceForIdFiles) {
   EXPECT_EQ(registry.IdFileStem(), "");
   EXPECT_EQ(registry.IdFilePath(), "");
   EXPECT_EQ(registry.CheckpointFilePath(), "");
-  snmpsettings::SnmpSettingsRecord record;
-  snmpsettings::ComputeLocations(record, 129, Language());
+  store::SnmpSettingsRecord record;
+  store::ComputeLocations(record, 129, Language());
   EXPECT_EQ(record.m_strGeneratedIDFilePath, "") << "not " + Text(222) + Text(222) + ".id at the root";
 }
 
@@ -137,16 +137,16 @@ TEST_F(SettingsLocationsTest, TheProcessDecidesWhetherTheModuleNamesThePlaces) {
     bool moduleLocations;
   };
   const Case cases[] = {
-      {141, host::kModuleIdentified, false},  // a module left loaded by an earlier call
-      {host::kModuleIdentified, 0, true},     // a code without a row in a module host
-      {host::kModuleIdentified, host::kModuleIdentified, true},
+      {141, util::kModuleIdentified, false},  // a module left loaded by an earlier call
+      {util::kModuleIdentified, 0, true},     // a code without a row in a module host
+      {util::kModuleIdentified, util::kModuleIdentified, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.processType) + " " + std::to_string(c.dialogType));
     UseModule("TWAIN", {{"JOBWATCH_REG_PATH", 216}});
     g_nAppType = c.processType;
-    snmpsettings::SnmpSettingsRecord record;
-    snmpsettings::ComputeLocations(record, c.dialogType, Language());
+    store::SnmpSettingsRecord record;
+    store::ComputeLocations(record, c.dialogType, Language());
     EXPECT_EQ(record.m_strRegistryKey, c.moduleLocations ? Text(139) + "\\TW" : Text(139));
     EXPECT_EQ(record.m_strGeneratedIDFilePath,
               c.moduleLocations ? Home() + Text(216) + Text(216) + ".id" : Home() + ".id");
@@ -169,8 +169,8 @@ TEST_F(SettingsLocationsTest, StoreSelectionFollowsTheHost) {
     SCOPED_TRACE(std::string(c.moduleKey) + " " + std::to_string(c.appType));
     g_nAppType = 0;
     UseModule(c.moduleKey, {});
-    EXPECT_EQ(snmpsettings::SettingsInIniFile(c.appType), c.inSettingsFile);
-    EXPECT_EQ(snmpsettings::CommunityInRegistry(), c.communityInRegistry);
+    EXPECT_EQ(store::SettingsInIniFile(c.appType), c.inSettingsFile);
+    EXPECT_EQ(store::CommunityInRegistry(), c.communityInRegistry);
   }
 }
 
@@ -191,7 +191,7 @@ TEST_F(SettingsLocationsTest, DiscoveryReadsTheStoreOfItsHost) {
     SCOPED_TRACE(std::string(c.moduleKey) + " " + std::to_string(c.appType));
     g_nAppType = c.appType;
     UseModule(c.moduleKey, {});
-    EXPECT_EQ(snmpsettings::DiscoveryReadsIniFile(c.appType), c.readsSettingsFile);
+    EXPECT_EQ(store::DiscoveryReadsIniFile(c.appType), c.readsSettingsFile);
 
     CSNMPRegistry registry(g_nAppType);
     const std::string file = registry.SettingsFilePath();
@@ -206,7 +206,7 @@ TEST_F(SettingsLocationsTest, DiscoveryReadsTheStoreOfItsHost) {
 
     int code = 0;
     std::string path;
-    ASSERT_TRUE(snmpsettings::ReadDiscoverySnmpSettings(c.appType, code, path));
+    ASSERT_TRUE(store::ReadDiscoverySnmpSettings(c.appType, code, path));
     EXPECT_EQ(code, c.readsSettingsFile ? 3 : 13);
     EXPECT_EQ(path, c.readsSettingsFile ? "/from/file.id" : "/from/registry.id");
   }
@@ -222,8 +222,8 @@ TEST_F(SettingsLocationsTest, OnlyAModuleHostWhoseModuleSaysSoChecksTheCommunity
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.commNameEntry) + " " + std::to_string(c.appType));
     UseModule("NC", {{"SNMPCOMMNAME", c.commNameEntry}});
-    EXPECT_EQ(snmpsettings::ModuleChecksCommunity(), c.commNameEntry == 1);
-    EXPECT_EQ(snmpsettings::HostChecksCommunity(c.appType), c.checks);
+    EXPECT_EQ(store::ModuleChecksCommunity(), c.commNameEntry == 1);
+    EXPECT_EQ(store::HostChecksCommunity(c.appType), c.checks);
   }
 }
 

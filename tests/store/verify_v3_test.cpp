@@ -11,8 +11,8 @@
 
 namespace {
 
-using snmpsettings::CipherLibrary;
-using snmpsettings::V3Credentials;
+using store::CipherLibrary;
+using store::V3Credentials;
 
 constexpr std::int32_t kDeviceHost = 134;
 
@@ -25,7 +25,7 @@ std::vector<lab::LabDevice> VerificationDevices() {
 
 // Writes the host ID file of application type 134 with these credentials.
 void WriteHostIdFile(const V3Credentials& credentials) {
-  const lang::LanguageLibrary language(lang::kDefaultLibrary);
+  const util::LanguageLibrary language(util::kDefaultLibrary);
   const auto cipher = CipherLibrary::ForCurrentHost(language.handle());
   ASSERT_TRUE(cipher.loaded());
   const CSNMPRegistry registry(kDeviceHost);
@@ -35,7 +35,7 @@ void WriteHostIdFile(const V3Credentials& credentials) {
 
 V3Credentials Credentials(const char* user, int auth, int priv, const char* authPassword = lab::kAuthPassword) {
   V3Credentials c;
-  c.context = snmpsettings::kGeneratedContext;
+  c.context = store::kGeneratedContext;
   c.userName = user;
   c.authPassword = authPassword;
   c.privPassword = priv == 1 ? "" : lab::kPrivPassword;

@@ -55,9 +55,9 @@ class HostDialogContext {
   // ID files of the current host.
   static std::string HostIdFile() { return CSNMPRegistry(g_nAppType).IdFilePath(); }
   static std::string CheckpointFile() { return CSNMPRegistry(g_nAppType).CheckpointFilePath(); }
-  void WriteIdFile(const std::string& path, const snmpsettings::V3Credentials& credentials) const {
+  void WriteIdFile(const std::string& path, const store::V3Credentials& credentials) const {
     ASSERT_TRUE(testing_support::WriteFile(path, ""));  // makes the folder
-    const snmpsettings::CipherLibrary cipher(Text(kCipherLibraryString));
+    const store::CipherLibrary cipher(Text(kCipherLibraryString));
     ASSERT_TRUE(cipher.loaded());
     ASSERT_TRUE(cipher.EncryptIDFile(path, credentials));
   }
@@ -79,7 +79,7 @@ class HostDialogContext {
   }
 
   testing_support::TempEnvironment env_;
-  lang::LanguageLibrary language_{lang::kDefaultLibrary};
+  util::LanguageLibrary language_{util::kDefaultLibrary};
   std::vector<platform::MessageBoxCall> messages_;
 
  private:

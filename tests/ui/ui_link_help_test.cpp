@@ -16,14 +16,14 @@ namespace {
 struct OpenRecorder {
   std::vector<QString> opened;
   bool answer = true;
-  hyperlink::OpenUrlFunction previous;
+  ui::OpenUrlFunction previous;
   OpenRecorder() {
-    previous = hyperlink::SetOpenUrlHook([this](const QString& target) {
+    previous = ui::SetOpenUrlHook([this](const QString& target) {
       opened.push_back(target);
       return answer;
     });
   }
-  ~OpenRecorder() { hyperlink::SetOpenUrlHook(previous); }
+  ~OpenRecorder() { ui::SetOpenUrlHook(previous); }
 };
 
 TEST(StaticLink, OpensItsTextOrItsOwnStringOnAClick) {
@@ -40,12 +40,12 @@ TEST(StaticLink, OpensItsTextOrItsOwnStringOnAClick) {
   EXPECT_EQ(link.text(), QStringLiteral("http://printer/a&b"));
 
   // A string of this library whose number is the control's ID wins over the text.
-  const auto previousLookup = hyperlink::SetStringResourceLookup([](int number) -> std::optional<std::string> {
+  const auto previousLookup = ui::SetStringResourceLookup([](int number) -> std::optional<std::string> {
     if (number == 600) return std::string("http://own-string/");
     return std::nullopt;
   });
   QTest::mouseClick(&link, Qt::LeftButton);
-  hyperlink::SetStringResourceLookup(previousLookup);
+  ui::SetStringResourceLookup(previousLookup);
   ASSERT_EQ(browser.opened.size(), 2u);
   EXPECT_EQ(browser.opened[1], QStringLiteral("http://own-string/"));
 
@@ -83,7 +83,7 @@ class HelpLauncher : public ::testing::Test {
     helpFolder = env.root() + "/DiscoveryHelp";
     ASSERT_TRUE(testing_support::WriteFile(helpFolder + "/1002.html", "<html>topic</html>"));
   }
-  void TearDown() override { help::SetEngineLookupForTesting(nullptr); }
+  void TearDown() override { ui::SetEngineLookupForTesting(nullptr); }
 
   testing_support::TempEnvironment env;
   std::string helpFolder;
@@ -91,23 +91,23 @@ class HelpLauncher : public ::testing::Test {
 };
 
 TEST_F(HelpLauncher, OpensThePageOfTheContextNumber) {
-  help::SetEngineLookupForTesting([this]() -> help::HelpEngine {
+  ui::SetEngineLookupForTesting([this]() -> ui::HelpEngine {
     return [this](const std::string& page) {
       shown.push_back(page);
       return true;
     };
   });
-  EXPECT_NE(help::HtmlHelp(nullptr, helpFolder, help::HH_HELP_CONTEXT, 1002), 0);
+  EXPECT_NE(ui::HtmlHelp(nullptr, helpFolder, ui::HH_HELP_CONTEXT, 1002), 0);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], helpFolder + "/1002.html");
-  EXPECT_EQ(help::HtmlHelp(nullptr, helpFolder, help::HH_HELP_CONTEXT, 1003), 0) << "no such page";
+  EXPECT_EQ(ui::HtmlHelp(nullptr, helpFolder, ui::HH_HELP_CONTEXT, 1003), 0) << "no such page";
   EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(HelpLauncher, AMissingEngineIsNeverLookedForAgain) {
   int lookups = 0;
   bool installed = false;
-  help::SetEngineLookupForTesting([&]() -> help::HelpEngine {
+  ui::SetEngineLookupForTesting([&]() -> ui::HelpEngine {
     ++lookups;
     if (!installed) return {};
     return [this](const std::string& page) {
@@ -115,17 +115,17 @@ TEST_F(HelpLauncher, AMissingEngineIsNeverLookedForAgain) {
       return true;
     };
   });
-  EXPECT_EQ(help::HtmlHelp(nullptr, helpFolder, help::HH_HELP_CONTEXT, 1002), 0);
+  EXPECT_EQ(ui::HtmlHelp(nullptr, helpFolder, ui::HH_HELP_CONTEXT, 1002), 0);
   installed = true;
-  EXPECT_EQ(help::HtmlHelp(nullptr, helpFolder, help::HH_HELP_CONTEXT, 1002), 0);
+  EXPECT_EQ(ui::HtmlHelp(nullptr, helpFolder, ui::HH_HELP_CONTEXT, 1002), 0);
   EXPECT_EQ(lookups, 1);
   EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(HelpLauncher, TheDefaultEngineOpensThePageInTheBrowser) {
-  help::SetEngineLookupForTesting({});
+  ui::SetEngineLookupForTesting({});
   OpenRecorder browser;
-  EXPECT_NE(help::HtmlHelp(nullptr, helpFolder, help::HH_HELP_CONTEXT, 1002), 0);
+  EXPECT_NE(ui::HtmlHelp(nullptr, helpFolder, ui::HH_HELP_CONTEXT, 1002), 0);
   ASSERT_EQ(browser.opened.size(), 1u);
   EXPECT_EQ(browser.opened[0], QString::fromStdString("file://" + helpFolder + "/1002.html"));
 }

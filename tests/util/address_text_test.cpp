@@ -14,11 +14,11 @@ struct TextCase {
 };
 
 TEST(AddressText, IsIpv6TextNeedsTwoColons) {
-  EXPECT_TRUE(addr::IsIpv6Text("fe80::1"));
-  EXPECT_TRUE(addr::IsIpv6Text("1:2:3"));
-  EXPECT_FALSE(addr::IsIpv6Text("00000000:ffffffffffff/36879"));  // IPX has one colon
-  EXPECT_FALSE(addr::IsIpv6Text("198.18.0.1"));
-  EXPECT_FALSE(addr::IsIpv6Text(""));
+  EXPECT_TRUE(util::IsIpv6Text("fe80::1"));
+  EXPECT_TRUE(util::IsIpv6Text("1:2:3"));
+  EXPECT_FALSE(util::IsIpv6Text("00000000:ffffffffffff/36879"));  // IPX has one colon
+  EXPECT_FALSE(util::IsIpv6Text("198.18.0.1"));
+  EXPECT_FALSE(util::IsIpv6Text(""));
 }
 
 TEST(AddressText, TrimAddressTextKeepsTheFirstWord) {
@@ -26,7 +26,7 @@ TEST(AddressText, TrimAddressTextKeepsTheFirstWord) {
       {"  fe80::1 x", "fe80::1"}, {"198.18.0.1", "198.18.0.1"}, {"   ", ""}, {"", ""}, {"a  b", "a"}, {"\tx y", "\tx"}};
   for (const auto& [input, expected] : cases) {
     std::string text = input;
-    addr::TrimAddressText(text);
+    util::TrimAddressText(text);
     EXPECT_EQ(text, expected) << "input '" << input << "'";
   }
 }
@@ -53,13 +53,13 @@ TEST(AddressText, ExpandIpv6) {
   };
   for (const TextCase& c : cases) {
     std::string out = "untouched";
-    bool ok = addr::ExpandIpv6(c.input, out);
+    bool ok = util::ExpandIpv6(c.input, out);
     EXPECT_EQ(ok, c.expected.has_value()) << c.input;
     EXPECT_EQ(out, c.expected.value_or("untouched")) << c.input;
-    EXPECT_LE(out.size(), addr::kIpv6FullLength) << c.input;
+    EXPECT_LE(out.size(), util::kIpv6FullLength) << c.input;
   }
   std::string out = "untouched";
-  EXPECT_FALSE(addr::ExpandIpv6(nullptr, out));
+  EXPECT_FALSE(util::ExpandIpv6(nullptr, out));
   EXPECT_EQ(out, "untouched");
 }
 
@@ -80,19 +80,19 @@ TEST(AddressText, CompressIpv6) {
   };
   for (const TextCase& c : cases) {
     std::string out = "kept";
-    bool ok = addr::CompressIpv6(c.input, out);
+    bool ok = util::CompressIpv6(c.input, out);
     EXPECT_EQ(ok, c.expected.has_value()) << c.input;
     EXPECT_EQ(out, c.expected.value_or("kept")) << c.input;
   }
   std::string out = "kept";
-  EXPECT_FALSE(addr::CompressIpv6(nullptr, out));
+  EXPECT_FALSE(util::CompressIpv6(nullptr, out));
 }
 
 TEST(AddressText, CompressUndoesExpand) {
   for (const char* text : {"fe80::202:b3ff:fe1e:8329", "::1", "1::", "2001:db8:1::2a", "1:2:3:4:5:6:7:8"}) {
     std::string full, display;
-    ASSERT_TRUE(addr::ExpandIpv6(text, full)) << text;
-    ASSERT_TRUE(addr::CompressIpv6(full.c_str(), display)) << text;
+    ASSERT_TRUE(util::ExpandIpv6(text, full)) << text;
+    ASSERT_TRUE(util::CompressIpv6(full.c_str(), display)) << text;
     EXPECT_EQ(display, text);
   }
 }
@@ -100,10 +100,10 @@ TEST(AddressText, CompressUndoesExpand) {
 TEST(AddressText, ParseIpv6) {
   struct ParseCase {
     const char* input;
-    addr::Ipv6SpaceRule rule;
+    util::Ipv6SpaceRule rule;
     std::optional<std::string> hex;  // the 16 bytes as hex
   };
-  using R = addr::Ipv6SpaceRule;
+  using R = util::Ipv6SpaceRule;
   const ParseCase cases[] = {
       {"fe80::1", R::kTrimFirst, "fe800000000000000000000000000001"},
       {"::ffff:192.168.1.2", R::kTrimFirst, "00000000000000000000ffffc0a80102"},  // IPv4-mapped
@@ -129,8 +129,8 @@ TEST(AddressText, ParseIpv6) {
       {"   ", R::kTrimFirst, std::nullopt},
   };
   for (const ParseCase& c : cases) {
-    addr::Ipv6Bytes bytes{};
-    bool ok = addr::ParseIpv6(c.input, bytes, c.rule);
+    util::Ipv6Bytes bytes{};
+    bool ok = util::ParseIpv6(c.input, bytes, c.rule);
     EXPECT_EQ(ok, c.hex.has_value()) << "'" << c.input << "'";
     if (ok && c.hex) {
       std::string hex;
@@ -142,23 +142,23 @@ TEST(AddressText, ParseIpv6) {
       EXPECT_EQ(hex, *c.hex) << c.input;
     }
   }
-  addr::Ipv6Bytes bytes{};
-  EXPECT_FALSE(addr::ParseIpv6(nullptr, bytes));
+  util::Ipv6Bytes bytes{};
+  EXPECT_FALSE(util::ParseIpv6(nullptr, bytes));
 }
 
 TEST(AddressText, IpxText) {
-  addr::IpxText ipx;
-  ASSERT_TRUE(addr::ParseIpxText("00000000:FFFFFFFFFFFF/36879", ipx));
+  util::IpxText ipx;
+  ASSERT_TRUE(util::ParseIpxText("00000000:FFFFFFFFFFFF/36879", ipx));
   EXPECT_EQ(ipx.socket, 36879);
   EXPECT_EQ(ipx.node[5], 0xff);
-  EXPECT_EQ(addr::FormatIpxText(ipx), "00000000:ffffffffffff/36879");
-  ASSERT_TRUE(addr::ParseIpxText("0a0b0c0d:010203040506", ipx));
+  EXPECT_EQ(util::FormatIpxText(ipx), "00000000:ffffffffffff/36879");
+  ASSERT_TRUE(util::ParseIpxText("0a0b0c0d:010203040506", ipx));
   EXPECT_FALSE(ipx.socket.has_value());
-  EXPECT_EQ(addr::FormatIpxText(ipx), "0a0b0c0d:010203040506");
+  EXPECT_EQ(util::FormatIpxText(ipx), "0a0b0c0d:010203040506");
   for (const char* bad : {"", "0000000:ffffffffffff", "00000000:fffffffffff", "00000000-ffffffffffff",
                           "00000000:ffffffffffff/", "00000000:ffffffffffff/65536", "00000000:fffffffffffg",
                           "00000000:ffffffffffff:36879", "198.18.0.1"})
-    EXPECT_FALSE(addr::ParseIpxText(bad, ipx)) << bad;
+    EXPECT_FALSE(util::ParseIpxText(bad, ipx)) << bad;
 }
 
 }  // namespace

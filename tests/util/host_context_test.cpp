@@ -23,10 +23,10 @@ TEST(HostContext, OnlyMinusOneIsModuleIdentified) {
   const std::int32_t saved = g_nAppType;
   for (std::int32_t code : {0, 1, 141, -2}) {
     g_nAppType = code;
-    EXPECT_FALSE(host::IsModuleIdentified()) << code;
+    EXPECT_FALSE(util::IsModuleIdentified()) << code;
   }
   g_nAppType = -1;
-  EXPECT_TRUE(host::IsModuleIdentified());
+  EXPECT_TRUE(util::IsModuleIdentified());
   g_nAppType = saved;
 }
 
@@ -46,17 +46,17 @@ TEST(HostContext, ApplicationTypeTable) {
   };
   for (const Row& row : rows)
     for (std::int32_t code : row.codes) {
-      auto found = host::FindAppType(code);
+      auto found = util::FindAppType(code);
       ASSERT_TRUE(found) << code;
       EXPECT_EQ(found->settingsName, row.settingsName) << code;
       EXPECT_EQ(found->settingsString, row.settingsString) << code;
       // The codes of one row behave identically: the same row.
-      EXPECT_STREQ(found->host, host::FindAppType(row.codes.front())->host) << code;
+      EXPECT_STREQ(found->host, util::FindAppType(row.codes.front())->host) << code;
     }
   for (std::int32_t code : {0, -1, 131, 145, 161, 128, 140, 142, 164, 165, 167, 999})
-    EXPECT_FALSE(host::FindAppType(code)) << code << " has no row";
-  for (std::int32_t code : {141, 163}) EXPECT_TRUE(host::IsDiscoveryHost(code));
-  for (std::int32_t code : {0, -1, 129, 142, 162}) EXPECT_FALSE(host::IsDiscoveryHost(code));
+    EXPECT_FALSE(util::FindAppType(code)) << code << " has no row";
+  for (std::int32_t code : {141, 163}) EXPECT_TRUE(util::IsDiscoveryHost(code));
+  for (std::int32_t code : {0, -1, 129, 142, 162}) EXPECT_FALSE(util::IsDiscoveryHost(code));
 }
 
 TEST(HostContext, ModuleKeysMapToSettingsNamesCaseSensitively) {
@@ -66,31 +66,31 @@ TEST(HostContext, ModuleKeysMapToSettingsNamesCaseSensitively) {
       {"Retriever", "RV"}, {"CLG", "Contact Ledger"}, {"Installer", "Installer"},
   };
   for (const auto& [key, name] : keys) {
-    auto found = host::SettingsNameOfModuleKey(key);
+    auto found = util::SettingsNameOfModuleKey(key);
     ASSERT_TRUE(found) << key;
     EXPECT_EQ(*found, name) << key;
   }
   for (const char* key : {"fax", "retriever", "INSTALLER", "", "RM"})
-    EXPECT_FALSE(host::SettingsNameOfModuleKey(key)) << key;
+    EXPECT_FALSE(util::SettingsNameOfModuleKey(key)) << key;
 }
 
 TEST(HostContext, JobWatchExitIsOneRegisteredNumberForTheProcess) {
-  const unsigned number = host::JobWatchExitMessage();
+  const unsigned number = util::JobWatchExitMessage();
   EXPECT_GE(number, 0xC000u);
   EXPECT_LE(number, 0xFFFFu);
-  EXPECT_EQ(host::RegisterWindowMessage("JobWatch_Exit"), number);
-  EXPECT_EQ(host::RegisterWindowMessage("JOBWATCH_EXIT"), number) << "names compare without case";
-  const unsigned other = host::RegisterWindowMessage("Discovery_Other");
+  EXPECT_EQ(util::RegisterWindowMessage("JobWatch_Exit"), number);
+  EXPECT_EQ(util::RegisterWindowMessage("JOBWATCH_EXIT"), number) << "names compare without case";
+  const unsigned other = util::RegisterWindowMessage("Discovery_Other");
   EXPECT_NE(other, number);
   EXPECT_GE(other, 0xC000u);
-  EXPECT_EQ(host::RegisterWindowMessage(""), 0u);
+  EXPECT_EQ(util::RegisterWindowMessage(""), 0u);
 
   // Registered from several threads at once, a new name still gets one number.
   std::vector<unsigned> seen(8);
   {
     std::vector<std::jthread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
-      threads.emplace_back([&seen, i] { seen[i] = host::RegisterWindowMessage("Discovery_Threads"); });
+      threads.emplace_back([&seen, i] { seen[i] = util::RegisterWindowMessage("Discovery_Threads"); });
   }
   EXPECT_EQ(std::set<unsigned>(seen.begin(), seen.end()).size(), 1u);
 }

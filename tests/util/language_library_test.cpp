@@ -20,7 +20,7 @@ constexpr const char* kFixture = "LoaderFixtureLang.dll";
 const std::string kUmlauts = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln";
 
 TEST(LanguageLibrary, LoadsStringsCutToTheCallersBuffer) {
-  lang::LanguageLibrary library(kFixture);
+  util::LanguageLibrary library(kFixture);
   ASSERT_TRUE(library.loaded());
   struct Case {
     int number;
@@ -44,7 +44,7 @@ TEST(LanguageLibrary, LoadsStringsCutToTheCallersBuffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "string " << c.number << ", buffer " << c.size);
     std::vector<char> buffer(static_cast<size_t>(c.size) + 1, '#');
-    int copied = lang::LoadString(library.handle(), c.number, buffer.data(), c.size);
+    int copied = util::LoadString(library.handle(), c.number, buffer.data(), c.size);
     EXPECT_EQ(copied, static_cast<int>(c.expected.size()));
     EXPECT_EQ(std::string(buffer.data()), c.expected);
     EXPECT_EQ(buffer[static_cast<size_t>(c.size)], '#') << "nothing past the buffer";
@@ -54,29 +54,29 @@ TEST(LanguageLibrary, LoadsStringsCutToTheCallersBuffer) {
 
 TEST(LanguageLibrary, MissingLibrariesAndStringsReadEmpty) {
   char buffer[16] = "stale";
-  EXPECT_EQ(lang::LoadString(nullptr, 1, buffer, sizeof buffer), 0);
+  EXPECT_EQ(util::LoadString(nullptr, 1, buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(lang::LoadString(nullptr, 1), "");
+  EXPECT_EQ(util::LoadString(nullptr, 1), "");
 
-  lang::LanguageLibrary missing("NoSuchLanguage.dll");
+  util::LanguageLibrary missing("NoSuchLanguage.dll");
   EXPECT_FALSE(missing.loaded());
   EXPECT_EQ(missing.text(1), "");
 
   // A library that is not a language library has no strings.
-  lang::LanguageLibrary other("libm.so.6");
+  util::LanguageLibrary other("libm.so.6");
   ASSERT_TRUE(other.loaded());
   EXPECT_EQ(other.text(1), "");
 
-  lang::LanguageLibrary fixture(kFixture);
-  EXPECT_EQ(lang::LoadString(fixture.handle(), 1, nullptr, 10), 0);
-  EXPECT_EQ(lang::LoadString(fixture.handle(), 1, buffer, 0), 0);
+  util::LanguageLibrary fixture(kFixture);
+  EXPECT_EQ(util::LoadString(fixture.handle(), 1, nullptr, 10), 0);
+  EXPECT_EQ(util::LoadString(fixture.handle(), 1, buffer, 0), 0);
 }
 
 TEST(LanguageLibrary, LoadsFromTheFolderOfThisLibraryByFullPath) {
-  lang::HLANG library = lang::LoadLanguageLibrary(paths::ModuleRelativePath(kFixture));
+  util::HLANG library = util::LoadLanguageLibrary(util::ModuleRelativePath(kFixture));
   ASSERT_NE(library, nullptr);
-  EXPECT_EQ(lang::LoadString(library, 1), "Hello");
-  lang::FreeLanguageLibrary(library);
+  EXPECT_EQ(util::LoadString(library, 1), "Hello");
+  util::FreeLanguageLibrary(library);
 }
 
 class CurrentLanguageLibraryTest : public ::testing::Test {
@@ -99,9 +99,9 @@ TEST_F(CurrentLanguageLibraryTest, ApplicationHostsUseDSCLANG) {
   LDDM::GetDiscoveryModule()->LangDLLPath32 = kFixture;
   for (std::int32_t appType : {0, 129, 141, 163, 999}) {
     g_nAppType = appType;
-    EXPECT_EQ(lang::CurrentLanguageLibraryName(), "DSCLANG.dll") << appType;
+    EXPECT_EQ(util::CurrentLanguageLibraryName(), "DSCLANG.dll") << appType;
   }
-  lang::LanguageLibrary library;  // the current host's
+  util::LanguageLibrary library;  // the current host's
   ASSERT_TRUE(library.loaded());
   EXPECT_EQ(library.text(192), "V1/V2");
   EXPECT_EQ(library.text(193), "V3");
@@ -110,14 +110,14 @@ TEST_F(CurrentLanguageLibraryTest, ApplicationHostsUseDSCLANG) {
 TEST_F(CurrentLanguageLibraryTest, AModuleIdentifiedHostUsesTheFileItsModuleNames) {
   g_nAppType = -1;
   LDDM::GetDiscoveryModule()->LangDLLPath32 = kFixture;
-  EXPECT_EQ(lang::CurrentLanguageLibraryName(), kFixture);
-  lang::LanguageLibrary library;
+  EXPECT_EQ(util::CurrentLanguageLibraryName(), kFixture);
+  util::LanguageLibrary library;
   ASSERT_TRUE(library.loaded());
   EXPECT_EQ(library.text(1), "Hello");
   EXPECT_EQ(library.text(192), "") << "not the application hosts' library";
 
   LDDM::GetDiscoveryModule()->LangDLLPath32 = "";
-  EXPECT_FALSE(lang::LanguageLibrary().loaded());
+  EXPECT_FALSE(util::LanguageLibrary().loaded());
 }
 
 class LangCommandTest : public ::testing::Test {

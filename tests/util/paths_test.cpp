@@ -24,15 +24,15 @@ TEST(Paths, JoinAppendsTheNameAfterASeparatorCutAt259) {
   };
   for (const Case& c : cases) {
     std::string path = c.folder;
-    paths::PathJoin(path, c.name);
+    util::PathJoin(path, c.name);
     EXPECT_EQ(path, c.expected);
   }
 }
 
 TEST(Paths, ModuleRelativePathIsBesideThisModule) {
   const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  EXPECT_EQ(paths::ModuleRelativePath("DSCLANG.dll"), folder + "/DSCLANG.dll");
-  EXPECT_EQ(paths::ModuleRelativePath(""), folder + "/");
+  EXPECT_EQ(util::ModuleRelativePath("DSCLANG.dll"), folder + "/DSCLANG.dll");
+  EXPECT_EQ(util::ModuleRelativePath(""), folder + "/");
 }
 
 }  // namespace

@@ -224,15 +224,15 @@ std::string LanguageLibraryOf(const ExportInfo& info, const std::vector<Argument
     LDDM::CDiscoveryModule module;
     if (module.LoadFromFile(args[0].text()) == 0 && !module.GetLangDLLPath().empty()) return module.GetLangDLLPath();
   }
-  return lang::kDefaultLibrary;
+  return util::kDefaultLibrary;
 }
 
 void PrintLastSelected(const std::string& languageLibrary) {
-  lang::LanguageLibrary strings(languageLibrary);
-  const std::string file = snmpsettings::SettingsFilePath(strings.handle());
+  util::LanguageLibrary strings(languageLibrary);
+  const std::string file = store::SettingsFilePath(strings.handle());
   std::string section;
   if (!strings.loaded() || file.empty() || !platform::ExpandEnvironmentStrings("%USERNAME%", section)) {
-    std::cout << "settings file: unknown (" << lang::kLoadFailedText << " " << languageLibrary << ")\n";
+    std::cout << "settings file: unknown (" << util::kLoadFailedText << " " << languageLibrary << ")\n";
     return;
   }
   std::cout << "settings file: " << file << " [" << section << "]\n";

@@ -74,7 +74,7 @@ int RunGet(std::span<char*> args) {
   CDevSnmp request(oid.c_str(), timeout, address.c_str(), v3 ? 3 : 1);
   if (v3) {
     if (user.empty()) return tool::UsageError("get", "--v3 needs --user");
-    snmpsettings::V3Credentials credentials;
+    store::V3Credentials credentials;
     credentials.authProtocol = auth == "md5" ? 1 : auth == "sha" ? 2 : 0;
     credentials.privProtocol = priv.empty() ? 1 : priv == "des" ? 2 : priv == "aes" ? 4 : 0;
     if (credentials.authProtocol == 0) return tool::UsageError("get", "--auth must be md5 or sha");
@@ -83,7 +83,7 @@ int RunGet(std::span<char*> args) {
     credentials.userName = user;
     credentials.authPassword = authPass;
     credentials.privPassword = privPass;
-    snmpsettings::ApplyV3Credentials(request, credentials);
+    store::ApplyV3Credentials(request, credentials);
   } else {
     request.SetReadCommunity(community.c_str());
   }

@@ -37,7 +37,7 @@ std::string Escaped(const std::string& text) {
 }
 
 int RunLang(std::span<char*> args) {
-  std::string library = lang::kDefaultLibrary;
+  std::string library = util::kDefaultLibrary;
   std::vector<int> numbers;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string arg = args[i];
@@ -52,9 +52,9 @@ int RunLang(std::span<char*> args) {
   }
   if (numbers.empty()) return tool::UsageError("lang", "give at least one string number");
 
-  lang::LanguageLibrary strings(library);
+  util::LanguageLibrary strings(library);
   if (!strings.loaded()) {
-    std::cerr << "discovery lang: " << lang::kLoadFailedText << " " << library << "\n";
+    std::cerr << "discovery lang: " << util::kLoadFailedText << " " << library << "\n";
     return tool::kExitFailed;
   }
   for (int number : numbers) std::cout << Escaped(strings.text(number, kBufferSize)) << "\n";

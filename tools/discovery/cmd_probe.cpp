@@ -66,15 +66,15 @@ int RunProbe(std::span<char*> args) {
   }
   const bool all = !ipv4 && !ipv6;
   if (timeout < 0)
-    timeout = discovery::GetBroadcastTimeout(discovery::kBroadcastTimeoutSection, discovery::kBroadcastTimeoutKey,
-                                             discovery::kFullPassTimeout);
+    timeout = snmp::GetBroadcastTimeout(snmp::kBroadcastTimeoutSection, snmp::kBroadcastTimeoutKey,
+                                             snmp::kFullPassTimeout);
   if (all) {
     GenAddressCollection ipx;  // no IPX on this platform: nothing is sent, nothing found
-    discovery::BroadcastIpx(discovery::kShortPassTimeout, ipx, v3 ? 3 : 1, community);
+    snmp::BroadcastIpx(snmp::kShortPassTimeout, ipx, v3 ? 3 : 1, community);
     for (int i = 0; i < ipx.size(); ++i) std::cout << ipx[i].get_printable() << std::endl;
   }
-  if (all || ipv4) RunPass(discovery::kIpv4BroadcastTarget, false, v3, community, timeout);
-  if (all || ipv6) RunPass(discovery::kIpv6BroadcastTarget, true, v3, community, timeout);
+  if (all || ipv4) RunPass(snmp::kIpv4BroadcastTarget, false, v3, community, timeout);
+  if (all || ipv6) RunPass(snmp::kIpv6BroadcastTarget, true, v3, community, timeout);
   return tool::kExitOk;
 }
 

@@ -99,21 +99,21 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-const char* TransportName(discovery::Transport t) {
+const char* TransportName(engine::Transport t) {
   switch (t) {
-    case discovery::Transport::kIpx: return "IPX";
-    case discovery::Transport::kIpv4: return "IPv4";
-    case discovery::Transport::kIpv6: return "IPv6";
+    case engine::Transport::kIpx: return "IPX";
+    case engine::Transport::kIpv4: return "IPv4";
+    case engine::Transport::kIpv6: return "IPv6";
   }
   return "?";
 }
 
-class PrintingSink : public discovery::DiscoverySink {
+class PrintingSink : public engine::DiscoverySink {
  public:
-  PrintingSink(const discovery::DiscoveryRunState& state, bool json) : state_(state), json_(json) {}
+  PrintingSink(const engine::DiscoveryRunState& state, bool json) : state_(state), json_(json) {}
 
-  void OnDeviceAdded(const discovery::DiscoveredDevice& d) override {
-    std::string label = discovery::VersionLabel(d.nSnmpVersion, state_.m_hLangLib);
+  void OnDeviceAdded(const engine::DiscoveredDevice& d) override {
+    std::string label = engine::VersionLabel(d.nSnmpVersion, state_.m_hLangLib);
     std::string line;
     if (json_) {
       line = "{\"name\":" + JsonString(d.strName) + ",\"address\":" + JsonString(d.strAddress) +
@@ -127,7 +127,7 @@ class PrintingSink : public discovery::DiscoverySink {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
   }
-  void OnPassStarted(const discovery::PassInfo& pass) override {
+  void OnPassStarted(const engine::PassInfo& pass) override {
     std::lock_guard lock(mutex_);
     std::fprintf(stderr, "discovery scan: %s %s %s pass (found %d addresses, queried %d)\n",
                  TransportName(pass.transport), pass.version == 3 ? "SNMPv3" : "SNMPv1",
@@ -143,7 +143,7 @@ class PrintingSink : public discovery::DiscoverySink {
     std::lock_guard lock(mutex_);
     std::fprintf(stderr, "discovery scan: %s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
   }
-  void OnRunFinished(discovery::RunEnd how) override {
+  void OnRunFinished(engine::RunEnd how) override {
     {
       std::lock_guard lock(mutex_);
       end_ = how;
@@ -151,7 +151,7 @@ class PrintingSink : public discovery::DiscoverySink {
     finished_.notify_all();
   }
   // Waits for the end of the run; a Ctrl-C stops it.
-  discovery::RunEnd Wait(discovery::DiscoveryWorker& worker) {
+  engine::RunEnd Wait(engine::DiscoveryWorker& worker) {
     std::unique_lock lock(mutex_);
     while (!end_) {
       if (g_interrupted.load()) {
@@ -166,11 +166,11 @@ class PrintingSink : public discovery::DiscoverySink {
   }
 
  private:
-  const discovery::DiscoveryRunState& state_;
+  const engine::DiscoveryRunState& state_;
   bool json_;
   std::mutex mutex_;
   std::condition_variable finished_;
-  std::optional<discovery::RunEnd> end_;
+  std::optional<engine::RunEnd> end_;
   std::atomic<int> queried_{0};
 };
 
@@ -213,13 +213,13 @@ int RunScan(std::span<char*> args) {
     }
     moduleLoaded = true;
   }
-  g_nAppType = appType.value_or(host::kModuleIdentified);
+  g_nAppType = appType.value_or(util::kModuleIdentified);
 
-  discovery::DiscoveryRunState state;
+  engine::DiscoveryRunState state;
   state.m_nAppType = g_nAppType;
-  lang::LanguageLibrary language;
+  util::LanguageLibrary language;
   if (!language.loaded()) {
-    std::fprintf(stderr, "discovery scan: %s (%s)\n", lang::kLoadFailedText, lang::CurrentLanguageLibraryName().c_str());
+    std::fprintf(stderr, "discovery scan: %s (%s)\n", util::kLoadFailedText, util::CurrentLanguageLibraryName().c_str());
     return tool::kExitFailed;
   }
   state.m_hLangLib = language.handle();
@@ -227,36 +227,36 @@ int RunScan(std::span<char*> args) {
   if (!moduleHost) state.m_bControllerSearch = 4;  // as the discovery export sets it
 
   // What the dialog does when it opens.
-  discovery::CheckInstalledProtocols(state);
+  engine::CheckInstalledProtocols(state);
   if (!(moduleHost && LDDM::GetDiscoveryModule()->GetCheckValue("IPX") != "NO")) state.bIpxAvailable = false;
   if (state.bIpv4Available)
-    discovery::GetSubnetMask(state);
+    engine::GetSubnetMask(state);
   else
     state.ipSubnetMask = "0.0.0.0";
-  discovery::InitSearchScope(state);
+  engine::InitSearchScope(state);
 
   // What Start does.
-  if (snmpsettings::HostChecksCommunity(g_nAppType)) g_strCommunityName = snmpsettings::ReadCommNameFromIniFile();
+  if (store::HostChecksCommunity(g_nAppType)) g_strCommunityName = store::ReadCommNameFromIniFile();
   if (moduleHost) {
     if (moduleLoaded) state.m_bControllerSearch = 5;
-    for (auto flag : discovery::FamilySelection::ProductFamilyFlags()) state.families.*flag = false;
+    for (auto flag : engine::FamilySelection::ProductFamilyFlags()) state.families.*flag = false;
   }
   if ((state.m_bControllerSearch == 0 && !state.families.AnyProductFamily()) ||
       (!state.bTcpIpSearch && !state.bIpxSearch)) {
     std::fprintf(stderr, "discovery scan: the host's settings leave nothing to search\n");
     return tool::kExitFailed;
   }
-  state.bIpv6Os = discovery::Ipv6OsSupported(g_nAppType, moduleLoaded, discovery::SystemMajorVersion());
+  state.bIpv6Os = engine::Ipv6OsSupported(g_nAppType, moduleLoaded, engine::SystemMajorVersion());
 
   int versionCode = 1;
   std::string idFilePath;
   if (!moduleHost || moduleLoaded) {
-    bool read = snmpsettings::ReadDiscoverySnmpSettings(g_nAppType, versionCode, idFilePath);
+    bool read = store::ReadDiscoverySnmpSettings(g_nAppType, versionCode, idFilePath);
     if (!read || (versionCode != 1 && versionCode != 3 && versionCode != 13)) versionCode = 1;
   }
   state.nVersionChoice = versionCode;
   if (versionCode == 3 || versionCode == 13) {
-    state.credentials.bIdValid = snmpsettings::ReadIdFile(idFilePath, state.credentials, language.handle());
+    state.credentials.bIdValid = store::ReadIdFile(idFilePath, state.credentials, language.handle());
     if (!state.credentials.bIdValid)
       std::fprintf(stderr, "discovery scan: the ID file could not be read; SNMPv3 devices are skipped\n");
   }
@@ -264,17 +264,17 @@ int RunScan(std::span<char*> args) {
                state.nVersionChoice, state.ipRangeFrom.get_printable(), state.ipRangeTo.get_printable());
 
   PrintingSink sink(state, json);
-  discovery::DiscoveryWorker worker(state, sink);
+  engine::DiscoveryWorker worker(state, sink);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   worker.Start();
-  discovery::RunEnd end = sink.Wait(worker);
+  engine::RunEnd end = sink.Wait(worker);
   worker.Wait();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   std::fprintf(stderr, "discovery scan: %s (found %d addresses)\n",
-               end == discovery::RunEnd::kCompleted ? "run completed" : "run stopped", state.lists.TotalAddresses());
-  return end == discovery::RunEnd::kCompleted ? tool::kExitOk : tool::kExitFailed;
+               end == engine::RunEnd::kCompleted ? "run completed" : "run stopped", state.lists.TotalAddresses());
+  return end == engine::RunEnd::kCompleted ? tool::kExitOk : tool::kExitFailed;
 }
 
 const tool::Registration kRegistration{kName, "run a discovery without a window and print the devices found",

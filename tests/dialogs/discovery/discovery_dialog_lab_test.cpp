@@ -48,7 +48,7 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
   g_nAppType = -1;
   MessageBoxRecorder boxes;
 
-  std::vector<results::DeviceRow> rowsAtOk;
+  std::vector<discovery_dialog::DeviceRow> rowsAtOk;
   int selectedAtOk = -1;
   CDiscoveryLocal dialog;
   dialog.m_nAppType = -1;
@@ -130,11 +130,11 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
                           "Last Selected SNMP Version"})
     expectedKeys.push_back(key);
   EXPECT_EQ(keys, expectedKeys);
-  const results::DeviceRow& chosen = rowsAtOk[static_cast<size_t>(selectedAtOk)];
+  const discovery_dialog::DeviceRow& chosen = rowsAtOk[static_cast<size_t>(selectedAtOk)];
   EXPECT_EQ(values["Last Selected IP"], chosen.address);
-  EXPECT_EQ(values["Last Selected Name"], results::ProfileSafeText(chosen.name));
+  EXPECT_EQ(values["Last Selected Name"], discovery_dialog::ProfileSafeText(chosen.name));
   EXPECT_NE(values["Last Selected Name"].find("[Other]"), std::string::npos);
-  EXPECT_EQ(values["Name" + std::to_string(selectedAtOk)], results::ProfileSafeText(chosen.name));
+  EXPECT_EQ(values["Name" + std::to_string(selectedAtOk)], discovery_dialog::ProfileSafeText(chosen.name));
 
   // "LastDiscovered": the run's addresses, once each, in the order of the rows.
   std::vector<std::string> expectedAddresses;

@@ -165,7 +165,7 @@ TEST(ProfileSafeText, LineBreaksAndNulsBecomeSpacesAndLongTextsAreCut) {
       {std::string(300, 'n'), std::string(259, 'n')},
       {std::string(258, 'n') + euro, std::string(258, 'n')},  // no half character at the cut
   };
-  for (const auto& [text, safe] : cases) EXPECT_EQ(results::ProfileSafeText(text), safe);
+  for (const auto& [text, safe] : cases) EXPECT_EQ(discovery_dialog::ProfileSafeText(text), safe);
 }
 
 TEST(LastDiscovered, HoldsEachAddressOnceAndAtMost1028Names) {
@@ -179,10 +179,10 @@ TEST(LastDiscovered, HoldsEachAddressOnceAndAtMost1028Names) {
   platform::RegSetString(key.get(), "0", "10.0.0.1");
   key.reset();
 
-  std::vector<discovery::DiscoveredAddress> found;
+  std::vector<engine::DiscoveredAddress> found;
   for (int i = 0; i < 1030; ++i) found.push_back({-1, "fe80::" + std::to_string(i)});
   found.insert(found.begin() + 1, {-1, "FE80::0"});  // the first address again, in capitals
-  ASSERT_TRUE(results::StoreLastDiscovered(path, found));
+  ASSERT_TRUE(discovery_dialog::StoreLastDiscovered(path, found));
 
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path, key.out()), platform::ERROR_SUCCESS);
   std::vector<platform::RegValue> values;
@@ -200,7 +200,7 @@ TEST(LastDiscovered, HoldsEachAddressOnceAndAtMost1028Names) {
   EXPECT_NE(platform::RegGetString(key.get(), "stale", text), platform::ERROR_SUCCESS);
   EXPECT_NE(platform::RegGetString(key.get(), longName, text), platform::ERROR_SUCCESS);
 
-  EXPECT_FALSE(results::StoreLastDiscovered("Software\\Nobody\\LastDiscovered", found));
+  EXPECT_FALSE(discovery_dialog::StoreLastDiscovered("Software\\Nobody\\LastDiscovered", found));
   EXPECT_NE(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, "Software\\Nobody", key.out()), platform::ERROR_SUCCESS);
 }
 

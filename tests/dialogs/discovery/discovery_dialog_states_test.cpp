@@ -183,7 +183,7 @@ TEST_F(DiscoveryDialog, WithoutLastDiscoveredKeyNothingIsCreated) {
 TEST_F(DiscoveryDialog, StopEndsTheThreadsBeforeTheCommunityIsReadAgain) {
   LoadModule();  // a community-checking host
   g_nAppType = -1;
-  snmpsettings::WriteCommNameToIniFile("first");
+  store::WriteCommNameToIniFile("first");
   std::atomic<bool> sending{false};
   std::string seenAtStop;  // written by the broadcast thread, read once Stop has ended it
   CDiscoveryLocal dialog;
@@ -200,7 +200,7 @@ TEST_F(DiscoveryDialog, StopEndsTheThreadsBeforeTheCommunityIsReadAgain) {
     ui_test::Click(&d, ids::kIdStartStop);
     ASSERT_TRUE(ui_test::WaitFor([&] { return sending.load(); }));
     EXPECT_EQ(g_strCommunityName, "first");
-    snmpsettings::WriteCommNameToIniFile("second");
+    store::WriteCommNameToIniFile("second");
     ui_test::Click(&d, ids::kIdStartStop);
     EXPECT_FALSE(d.m_bDiscovering);
   });
@@ -236,28 +236,28 @@ TEST_F(DiscoveryDialog, HelpButtonAndF1OpenTheDialogsHelpTopic) {
 }
 
 TEST_F(DiscoveryDialog, CancelPutsBackTheCommunityOfTheOpening) {
-  snmpsettings::WriteCommNameToIniFile("atopening");
+  store::WriteCommNameToIniFile("atopening");
   CDiscoveryLocal dialog;
   const int result = Run(dialog, [](CDiscoveryLocal& d) {
-    snmpsettings::WriteCommNameToIniFile("changed");
+    store::WriteCommNameToIniFile("changed");
     d.close();  // the close box ends the dialog as Cancel does
   });
   EXPECT_EQ(result, ui::IDCANCEL);
-  EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "atopening");
+  EXPECT_EQ(store::ReadCommNameFromIniFile(), "atopening");
 }
 
 // Cancel writes back the host ID file as it was read at opening and saves it
 // as the checkpoint copy; a file that could not be read at opening is not
 // replaced by an empty credential set.
 TEST_F(DiscoveryDialog, CancelPutsBackTheHostIdFileReadAtOpening) {
-  const lang::LanguageLibrary language(lang::kDefaultLibrary);
-  const auto cipher = snmpsettings::CipherLibrary::ForCurrentHost(language.handle());
+  const util::LanguageLibrary language(util::kDefaultLibrary);
+  const auto cipher = store::CipherLibrary::ForCurrentHost(language.handle());
   ASSERT_TRUE(cipher.loaded());
   const CSNMPRegistry registry(g_nAppType);
   const std::string hostFile = registry.IdFilePath(), checkpoint = registry.CheckpointFilePath();
   auto credentials = [](const char* user) {
-    snmpsettings::V3Credentials c;
-    c.context = snmpsettings::kGeneratedContext;
+    store::V3Credentials c;
+    c.context = store::kGeneratedContext;
     c.userName = user;
     c.authPassword = "authpass1";
     c.privPassword = "privpass1";
@@ -287,7 +287,7 @@ TEST_F(DiscoveryDialog, CancelPutsBackTheHostIdFileReadAtOpening) {
     EXPECT_TRUE(boxes.calls.empty());
 
     if (c.readableAtOpening) {
-      snmpsettings::V3Credentials back;
+      store::V3Credentials back;
       ASSERT_TRUE(cipher.DecryptIDFile(hostFile, back));
       EXPECT_EQ(back.userName, "atopening");
       EXPECT_EQ(back.authPassword, "authpass1");
@@ -296,7 +296,7 @@ TEST_F(DiscoveryDialog, CancelPutsBackTheHostIdFileReadAtOpening) {
       EXPECT_EQ(back.privProtocol, 4);
       EXPECT_TRUE(testing_support::ReadFile(checkpoint) == testing_support::ReadFile(hostFile)) << "checkpoint saved";
     } else {
-      snmpsettings::V3Credentials back;
+      store::V3Credentials back;
       ASSERT_TRUE(cipher.DecryptIDFile(hostFile, back));
       EXPECT_EQ(back.userName, "changed") << "nothing read at opening, nothing to put back";
       EXPECT_TRUE(testing_support::ReadFile(checkpoint).empty()) << "no checkpoint copy made";
@@ -320,7 +320,7 @@ TEST_F(DiscoveryDialog, WithoutLanguageLibraryTheDialogNeverOpens) {
 }
 
 TEST_F(DiscoveryDialog, NewerSystemTest) {
-  const int major = discovery::SystemMajorVersion();
+  const int major = engine::SystemMajorVersion();
   ASSERT_GT(major, 5) << "this test expects a kernel of version 6 or later";
   LoadModule();
   struct Case {

@@ -28,14 +28,14 @@ using ui_test::MessageBoxRecorder;
 
 struct BrowserRecorder {
   std::vector<QString> opened;
-  hyperlink::OpenUrlFunction previous;
+  ui::OpenUrlFunction previous;
   BrowserRecorder() {
-    previous = hyperlink::SetOpenUrlHook([this](const QString& target) {
+    previous = ui::SetOpenUrlHook([this](const QString& target) {
       opened.push_back(target);
       return true;
     });
   }
-  ~BrowserRecorder() { hyperlink::SetOpenUrlHook(previous); }
+  ~BrowserRecorder() { ui::SetOpenUrlHook(previous); }
 };
 
 // A device the fake network reports.
@@ -47,15 +47,15 @@ struct FakeDevice {
 // Reports `devices` from the first IPv4 broadcast of a run, then (with
 // `holdUntilStopped`) keeps the run going until it is stopped. Nothing is
 // sent anywhere.
-inline discovery::WorkerBackend FakeNetwork(CDiscoveryLocal& dialog, std::vector<FakeDevice> devices,
+inline engine::WorkerBackend FakeNetwork(CDiscoveryLocal& dialog, std::vector<FakeDevice> devices,
                                             bool holdUntilStopped) {
   auto reported = std::make_shared<std::atomic<bool>>(false);
-  discovery::WorkerBackend backend;
+  engine::WorkerBackend backend;
   backend.ipv4 = [&dialog, devices, holdUntilStopped, reported](int, UdpAddressCollection&, int, const std::string&,
                                                                  std::stop_token stop) {
     if (!reported->exchange(true))
       for (const FakeDevice& d : devices)
-        discovery::AddDiscoveredDevice(dialog, dialog.RunSink(), d.name, d.address, d.location, d.model, false, d.version);
+        engine::AddDiscoveredDevice(dialog, dialog.RunSink(), d.name, d.address, d.location, d.model, false, d.version);
     while (holdUntilStopped && !stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return 0;
   };

@@ -38,9 +38,9 @@ std::vector<lab::LabDevice> FamilyPrinters() {
   return devices;
 }
 
-snmpsettings::V3Credentials Credentials(const char* user) {
-  snmpsettings::V3Credentials c;
-  c.context = snmpsettings::kGeneratedContext;
+store::V3Credentials Credentials(const char* user) {
+  store::V3Credentials c;
+  c.context = store::kGeneratedContext;
   c.userName = user;
   c.authPassword = lab::kAuthPassword;
   c.authProtocol = 1;
@@ -98,7 +98,7 @@ LAB_TEST(AdvancedLab, EverythingSwitchedOffMakesTheNextStartDoNothing, FamilyPri
     // The dialog itself refuses an empty choice (111); an answer that switches
     // every controller kind and product family off stands in for it here.
     ASSERT_TRUE(discovery_dialog::RunAdvancedSettings(d, [](CLocalDiscoveryCfgDlg& settings) {
-      for (auto flag : discovery::FamilySelection::ExchangeOrder()) settings.MutableValues().families.*flag = false;
+      for (auto flag : engine::FamilySelection::ExchangeOrder()) settings.MutableValues().families.*flag = false;
       return ui::IDOK;
     }));
     EXPECT_EQ(d.m_bControllerSearch, 0);
@@ -132,14 +132,14 @@ LAB_TEST(AdvancedLab, ChangedCommunityDropsTheV1V2Rows, lab::Devices(2)) {
       ASSERT_TRUE(s.IsItemVisible(ids::kSnmpSettings));
       ui_test::OnNextModal(
           [](QDialog& snmp) {
-            auto* field = qobject_cast<QLineEdit*>(ui::FindControl(&snmp, snmpsettings::ids::kCommunityName));
+            auto* field = qobject_cast<QLineEdit*>(ui::FindControl(&snmp, snmp_settings::ids::kCommunityName));
             ASSERT_NE(field, nullptr) << "the community field of a community-checking host";
             field->setText("private");
-            SettingsContext::Click(&snmp, snmpsettings::ids::kOk);
+            SettingsContext::Click(&snmp, snmp_settings::ids::kOk);
           },
           &s);
       SettingsContext::Click(&s, ids::kSnmpSettings);
-      EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "private");
+      EXPECT_EQ(store::ReadCommNameFromIniFile(), "private");
       SettingsContext::Click(&s, ids::kOk);
     });
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 0);
@@ -149,11 +149,11 @@ LAB_TEST(AdvancedLab, ChangedCommunityDropsTheV1V2Rows, lab::Devices(2)) {
 LAB_TEST(AdvancedLab, V3RowsThatNoLongerAnswerDisappear, FamilyPrinters()) {
   LabContext context(141);
   context.WriteIdFile(SettingsContext::HostIdFile(), Credentials("md5none"));
-  snmpsettings::SnmpSettingsRecord record;
-  record.m_nSNMPVersion = snmpsettings::kChoiceV3;
-  record.m_nSNMPV3Option = snmpsettings::kOptionUserName;  // the host ID file, generated from typed credentials
+  store::SnmpSettingsRecord record;
+  record.m_nSNMPVersion = store::kChoiceV3;
+  record.m_nSNMPV3Option = store::kOptionUserName;  // the host ID file, generated from typed credentials
   record.m_strIDFilePath = SettingsContext::HostIdFile();
-  ASSERT_TRUE(snmpsettings::WriteToIniFile(record, context.language_.handle()));
+  ASSERT_TRUE(store::WriteToIniFile(record, context.language_.handle()));
 
   CDiscoveryLocal dialog;
   ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace settings_test;
-using discovery::FamilySelection;
+using engine::FamilySelection;
 
 std::vector<FamilySelection::Flag> Except(const std::vector<FamilySelection::Flag>& all,
                                           const std::vector<FamilySelection::Flag>& off) {
@@ -23,7 +23,7 @@ std::vector<FamilySelection::Flag> Except(const std::vector<FamilySelection::Fla
 class AdvancedTest : public SettingsDialogTest {
  protected:
   AdvancedTest() : owner_(ui::DialogTemplate{1, 0, "", 100, 100, "MS Shell Dlg", 8, {}}) {
-    owner_.SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>(lang::kDefaultLibrary));
+    owner_.SetLanguageLibrary(std::make_unique<util::LanguageLibrary>(util::kDefaultLibrary));
     const DiscoverySettingsValues v = Values(141);
     state_.m_nAppType = 141;
     state_.bTcpIpSearch = v.bTcpIpSearch;
@@ -46,8 +46,8 @@ class AdvancedTest : public SettingsDialogTest {
     devices_.SetItemText(row, 2, version);
   }
 
-  advanced::AdvancedSettingsTarget Target() {
-    advanced::AdvancedSettingsTarget target;
+  discovery_settings::AdvancedSettingsTarget Target() {
+    discovery_settings::AdvancedSettingsTarget target;
     target.owner = &owner_;
     target.state = &state_;
     target.devices = &devices_;
@@ -57,7 +57,7 @@ class AdvancedTest : public SettingsDialogTest {
   }
 
   ui::CDialog owner_;
-  discovery::DiscoveryRunState state_;
+  engine::DiscoveryRunState state_;
   ui::ReportListView devices_;
   bool advancedUsed_ = false;
   std::uint8_t idFileUnchanged_ = 1;
@@ -89,7 +89,7 @@ TEST_F(AdvancedTest, FirstUseDefaultsStayWhenTheDialogIsCancelled) {
     state_.m_bControllerSearch = 4;
     for (auto flag : all) state_.families.*flag = true;
     FamilySelection handedIn;
-    const bool confirmed = advanced::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& d) {
+    const bool confirmed = discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& d) {
       handedIn = d.Values().families;
       return ui::IDCANCEL;
     });
@@ -107,7 +107,7 @@ TEST_F(AdvancedTest, FirstUseDefaultsStayWhenTheDialogIsCancelled) {
 }
 
 TEST_F(AdvancedTest, OkBringsBackTheChoicesAndTheRange) {
-  const bool confirmed = advanced::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& dialog) {
+  const bool confirmed = discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& dialog) {
     return ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [](CLocalDiscoveryCfgDlg& d) {
       SettingsContext::Click(&d, ids::kRange);
       SettingsContext::Click(&d, ids::kIpv6);
@@ -141,7 +141,7 @@ TEST_F(AdvancedTest, ControllerSearchNeedsAControllerAndATransport) {
   advancedUsed_ = true;  // no first-use defaults
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.controller << c.tcpIp << c.ipx);
-    advanced::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& d) {
+    discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& d) {
       DiscoverySettingsValues& v = d.MutableValues();
       v.families.bSearchRM2 = c.controller;
       v.bTcpIpSearch = c.tcpIp;
@@ -156,13 +156,13 @@ TEST_F(AdvancedTest, WithoutTheLanguageLibraryNothingOpens) {
   owner_.SetLanguageLibrary(nullptr);
   state_.families.bSearchQX7735 = true;
   bool ran = false;
-  advanced::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg&) {
+  discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg&) {
     ran = true;
     return ui::IDOK;
   });
   EXPECT_FALSE(ran);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, lang::kLoadFailedText);
+  EXPECT_EQ(Messages()[0].text, util::kLoadFailedText);
   EXPECT_TRUE(state_.families.bSearchQX7735) << "no first-use defaults either";
   EXPECT_FALSE(advancedUsed_);
 }

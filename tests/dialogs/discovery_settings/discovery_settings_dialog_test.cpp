@@ -44,7 +44,7 @@ TEST_F(SettingsDialogTest, WithoutUsableIpv6TheIpv6ControlsAreOffAndEmpty) {
     SCOPED_TRACE(c.what);
     DiscoverySettingsValues values = Values(c.moduleHost ? -1 : 141);
     if (c.moduleHost) {
-      UseModule({{"OSVERSION", std::to_string(discovery::SystemMajorVersion())}});
+      UseModule({{"OSVERSION", std::to_string(engine::SystemMajorVersion())}});
       AddProduct("1.3.6.1.4.1.1129.2.3.15", 0, 181, true, true);
     }
     values.bIpv6Available = c.ipv6Available;
@@ -232,7 +232,7 @@ TEST_F(SettingsDialogTest, ModuleHostsChooseProductsThroughTheProductTable) {
   ASSERT_EQ(result, ui::IDOK);
   EXPECT_TRUE(first->Checked);
   EXPECT_FALSE(second->Checked);
-  discovery::FamilySelection returned = dialog.Values().families;
+  engine::FamilySelection returned = dialog.Values().families;
   EXPECT_TRUE(returned.bSearch32) << "carried through";
   returned.bSearch32 = false;
   EXPECT_FALSE(returned.AnyController() || returned.AnyProductFamily()) << "module hosts get the family flags as 0";
@@ -243,14 +243,14 @@ TEST_F(SettingsDialogTest, OpenedListTakesSpaceArrowsAndClosesOnTab) {
   ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     QListWidget* list = d.ProductList();
     const int closedHeight = list->height();
-    EXPECT_EQ(d.ListButtonBitmap(), settings_dialog::kBitmapListClosed);
+    EXPECT_EQ(d.ListButtonBitmap(), discovery_settings::kBitmapListClosed);
     EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
     Click(&d, ids::kListButton);
     ASSERT_TRUE(d.IsListOpen());
     EXPECT_EQ(list->height(), static_cast<int>(closedHeight * 4.5));
     EXPECT_FALSE(d.IsItemVisible(ids::kIpx)) << "the opened list covers the IPX box";
-    EXPECT_EQ(d.ListButtonBitmap(), settings_dialog::kBitmapListOpen);
+    EXPECT_EQ(d.ListButtonBitmap(), discovery_settings::kBitmapListOpen);
     EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(list->currentRow(), -1);
     ui_test::SaveScreenshot(&d, "discovery_settings_list_open");
@@ -275,7 +275,7 @@ TEST_F(SettingsDialogTest, OpenedListTakesSpaceArrowsAndClosesOnTab) {
     EXPECT_FALSE(d.IsListOpen());
     EXPECT_EQ(list->height(), closedHeight);
     EXPECT_TRUE(d.IsItemVisible(ids::kIpx));
-    EXPECT_EQ(d.ListButtonBitmap(), settings_dialog::kBitmapListClosed);
+    EXPECT_EQ(d.ListButtonBitmap(), discovery_settings::kBitmapListClosed);
     EXPECT_EQ(Rows(d)[0].second, false) << "the flipped check survives closing";
 
     for (int round = 0; round < 5; ++round) {
@@ -329,8 +329,8 @@ TEST_F(SettingsDialogTest, SnmpSettingsButtonOpensTheSnmpSettingsDialogWithBothV
     ui_test::OnNextModal(
         [&](QDialog& snmp) {
           opened = qobject_cast<CSNMPSettingsDlg*>(&snmp) != nullptr;
-          ASSERT_NE(ui::FindControl(&snmp, snmpsettings::ids::kVersionBoth), nullptr);
-          EXPECT_TRUE(ui::FindControl(&snmp, snmpsettings::ids::kVersionBoth)->isEnabled())
+          ASSERT_NE(ui::FindControl(&snmp, snmp_settings::ids::kVersionBoth), nullptr);
+          EXPECT_TRUE(ui::FindControl(&snmp, snmp_settings::ids::kVersionBoth)->isEnabled())
               << "SNMPv1/v2c and v3 together are allowed";
         },
         &d);
@@ -341,8 +341,8 @@ TEST_F(SettingsDialogTest, SnmpSettingsButtonOpensTheSnmpSettingsDialogWithBothV
 }
 
 TEST_F(SettingsDialogTest, CancelPutsBackTheCheckpointCopyAndTheCommunity) {
-  snmpsettings::WriteCommNameToIniFile("at-open");
-  snmpsettings::V3Credentials confirmed;
+  store::WriteCommNameToIniFile("at-open");
+  store::V3Credentials confirmed;
   confirmed.context = "MFP";
   confirmed.userName = "confirmed-user";
   confirmed.authPassword = "confirmed-pass";
@@ -350,19 +350,19 @@ TEST_F(SettingsDialogTest, CancelPutsBackTheCheckpointCopyAndTheCommunity) {
   CLocalDiscoveryCfgDlg dialog(Values(141));
   const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     // What an SNMP settings dialog opened from here would have stored.
-    snmpsettings::WriteCommNameToIniFile("changed");
-    snmpsettings::V3Credentials changed = confirmed;
+    store::WriteCommNameToIniFile("changed");
+    store::V3Credentials changed = confirmed;
     changed.userName = "changed-user";
     WriteIdFile(HostIdFile(), changed);
     Click(&d, ids::kCancel);
   });
   EXPECT_EQ(result, ui::IDCANCEL);
-  EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "at-open");
+  EXPECT_EQ(store::ReadCommNameFromIniFile(), "at-open");
   EXPECT_EQ(testing_support::ReadFile(HostIdFile()), testing_support::ReadFile(CheckpointFile()));
 }
 
 TEST_F(SettingsDialogTest, OkKeepsTheHostIdFileAsTheCheckpointCopy) {
-  snmpsettings::V3Credentials credentials;
+  store::V3Credentials credentials;
   credentials.context = "MFP";
   credentials.userName = "new-user";
   credentials.authPassword = "new-pass";
@@ -393,15 +393,15 @@ TEST_F(SettingsDialogTest, WithoutTheLanguageLibraryOnlyCancelWorks) {
   EXPECT_EQ(result, ui::IDCANCEL);
   ASSERT_EQ(Messages().size(), 3u);
   for (const auto& message : Messages()) {
-    EXPECT_EQ(message.text, lang::kLoadFailedText);
+    EXPECT_EQ(message.text, util::kLoadFailedText);
     EXPECT_EQ(message.caption, "");
   }
 }
 
 TEST_F(SettingsDialogTest, HelpAndF1OpenContext1003) {
   std::vector<std::string> pages;
-  help::SetEngineLookupForTesting([&pages] {
-    return help::HelpEngine([&pages](const std::string& page) {
+  ui::SetEngineLookupForTesting([&pages] {
+    return ui::HelpEngine([&pages](const std::string& page) {
       pages.push_back(page);
       return true;
     });
@@ -413,7 +413,7 @@ TEST_F(SettingsDialogTest, HelpAndF1OpenContext1003) {
     EXPECT_TRUE(d.IsHelpOpen());
     EXPECT_NE(d.HelpWindow(), 0);
   });
-  help::SetEngineLookupForTesting({});
+  ui::SetEngineLookupForTesting({});
   ASSERT_EQ(pages.size(), 2u);
   for (const std::string& page : pages) EXPECT_TRUE(page.ends_with("/" + Text(185) + "/1003.html")) << page;
 }

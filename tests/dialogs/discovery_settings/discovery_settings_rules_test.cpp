@@ -9,10 +9,10 @@
 
 namespace {
 
-using namespace settings_dialog;
+using namespace discovery_settings;
 
 TEST(HostProductRows, DiscoveryHostsListTheirFamiliesInOrder) {
-  using F = discovery::FamilySelection;
+  using F = engine::FamilySelection;
   const auto rows163 = HostProductRows(163);
   ASSERT_EQ(rows163.size(), 4u);
   const std::pair<int, F::Flag> expected[] = {{233, &F::bSearch33}, {234, &F::bSearch34}, {181, &F::bSearch28},

@@ -19,9 +19,9 @@
 
 namespace settings_test {
 
-namespace ids = settings_dialog::ids;
-namespace strings = settings_dialog::strings;
-using settings_dialog::DiscoverySettingsValues;
+namespace ids = discovery_settings::ids;
+namespace strings = discovery_settings::strings;
+using discovery_settings::DiscoverySettingsValues;
 
 // The host context of one test: the discovery host 141 unless a test makes
 // it a module host.
@@ -36,11 +36,11 @@ class SettingsContext : public ui_test::HostDialogContext {
                                     const std::vector<std::pair<std::string, std::int32_t>>& resIds = {}) {
     LDDM::CDiscoveryModule& module = *LDDM::GetDiscoveryModule();
     module.ModuleKey = "NC";
-    module.LangDLLPath32 = lang::kDefaultLibrary;
+    module.LangDLLPath32 = util::kDefaultLibrary;
     module.GetResIDs()->SetResID("BLOWFISH", ui_test::kCipherLibraryString);
     for (const auto& [key, value] : checks) module.GetChecks()->SetCheckValue(key, value);
     for (const auto& [key, id] : resIds) module.GetResIDs()->SetResID(key, id);
-    g_nAppType = host::kModuleIdentified;
+    g_nAppType = util::kModuleIdentified;
     return module;
   }
 

@@ -16,8 +16,8 @@ using manual_test::ManualContext;
 
 LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::Devices(1)) {
   ManualContext context;
-  snmpsettings::V3Credentials credentials;
-  credentials.context = snmpsettings::kGeneratedContext;
+  store::V3Credentials credentials;
+  credentials.context = store::kGeneratedContext;
   credentials.userName = "md5des";
   credentials.authPassword = lab::kAuthPassword;
   credentials.privPassword = lab::kPrivPassword;
@@ -26,17 +26,17 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
   context.WriteIdFile(context.HostIdFile(), credentials);
   credentials.userName = "someone-else";
   context.WriteIdFile(context.CheckpointFile(), credentials);
-  snmpsettings::SnmpSettingsRecord record;
-  record.m_nSNMPVersion = snmpsettings::kChoiceV3;
-  record.m_nSNMPV3Option = snmpsettings::kOptionUserName;
+  store::SnmpSettingsRecord record;
+  record.m_nSNMPVersion = store::kChoiceV3;
+  record.m_nSNMPV3Option = store::kOptionUserName;
   record.m_strIDFilePath = context.HostIdFile();
-  ASSERT_TRUE(snmpsettings::WriteToIniFile(record, context.language_.handle()));
+  ASSERT_TRUE(store::WriteToIniFile(record, context.language_.handle()));
 
   CDiscoveryLocal dialog;
   dialog.m_nAppType = g_nAppType;
   ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
     ASSERT_TRUE(d.bIpv4Available);
-    discovery::DiscoveredDevice earlier;
+    engine::DiscoveredDevice earlier;
     earlier.strName = "Found with the old credentials";
     earlier.strAddress = "198.18.0.99";
     earlier.nSnmpVersion = 3;
@@ -49,8 +49,8 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
           ASSERT_NE(manual, nullptr);
           EXPECT_TRUE(manual->m_bIpv4Allowed);
           manual->m_ipAddress->setText(QString::fromStdString(lab.DeviceIpv4(0)));
-          ManualContext::SetText(manual, manual::ids::kName, "Typed printer");
-          ManualContext::Click(manual, manual::ids::kOk);
+          ManualContext::SetText(manual, manual_selection::ids::kName, "Typed printer");
+          ManualContext::Click(manual, manual_selection::ids::kOk);
         },
         &d);
     ui_test::Click(&d, discovery_dialog::kIdManualSelection);

@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace ids = manual::ids;
+namespace ids = manual_selection::ids;
 using manual_test::ManualTest;
 
 constexpr int kNoFocus = 0;
@@ -283,7 +283,7 @@ TEST_F(ManualSelectionDialog, MissingLanguageLibraryKeepsTheDialogClosed) {
   Allow(dialog, kAll);
   EXPECT_EQ(dialog.DoModal(), -1);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].text, lang::kLoadFailedText);
+  EXPECT_EQ(messages_[0].text, util::kLoadFailedText);
   EXPECT_EQ(messages_[0].caption, "");
 }
 
@@ -341,45 +341,45 @@ TEST_F(ManualSelectionDialog, SnmpSettingsButtonOpensTheSettingsDialog) {
 // Cancel
 
 TEST_F(ManualSelectionDialog, CancelPutsBackTheIdFileAndTheCommunity) {
-  snmpsettings::V3Credentials before;
+  store::V3Credentials before;
   before.userName = "before";
   before.authPassword = "before-auth";
   WriteIdFile(HostIdFile(), before);
-  ASSERT_TRUE(snmpsettings::CopyIdFile(HostIdFile(), CheckpointFile()));
+  ASSERT_TRUE(store::CopyIdFile(HostIdFile(), CheckpointFile()));
   const std::string savedBytes = testing_support::ReadFile(CheckpointFile());
-  snmpsettings::WriteCommNameToIniFile("opening");
+  store::WriteCommNameToIniFile("opening");
 
   CManualSelection dialog;
   Allow(dialog, kIpv4Only);
   const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
     // What the SNMP settings dialog may leave behind meanwhile.
-    snmpsettings::V3Credentials after;
+    store::V3Credentials after;
     after.userName = "after";
     after.authPassword = "after-auth";
     WriteIdFile(HostIdFile(), after);
-    snmpsettings::WriteCommNameToIniFile("changed");
+    store::WriteCommNameToIniFile("changed");
     ui_test::Click(&d, ids::kCancel);
   });
   EXPECT_EQ(result, ui::IDCANCEL);
   EXPECT_EQ(dialog.m_strCommunityAtOpen, "opening");
   EXPECT_EQ(testing_support::ReadFile(HostIdFile()), savedBytes);
-  EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "opening");
+  EXPECT_EQ(store::ReadCommNameFromIniFile(), "opening");
   EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(ManualSelectionDialog, OkKeepsWhatTheSettingsChanged) {
-  snmpsettings::WriteCommNameToIniFile("opening");
+  store::WriteCommNameToIniFile("opening");
   CManualSelection dialog;
   Allow(dialog, kIpv4Only);
   const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-    snmpsettings::WriteCommNameToIniFile("changed");
+    store::WriteCommNameToIniFile("changed");
     TypeIpv4(d, "10.1.2.3");
     SetText(&d, ids::kName, "Printer");
     ui_test::Click(&d, ids::kOk);
   });
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_EQ(dialog.m_strCommunityAtOpen, "opening");
-  EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "changed");
+  EXPECT_EQ(store::ReadCommNameFromIniFile(), "changed");
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 
 namespace {
 
-namespace ids = manual::ids;
+namespace ids = manual_selection::ids;
 using manual_test::ManualContext;
-using snmpsettings::V3Credentials;
+using store::V3Credentials;
 using testing_support::ReadFile;
 
 constexpr int kDeviceListId = 1022;
@@ -36,7 +36,7 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
 // A dialog holding the device list the discovery dialog shows.
 class HostDialog : public ui::CDialog {
  public:
-  HostDialog() : ui::CDialog(Template()) { SetLanguageLibrary(std::make_unique<lang::LanguageLibrary>(lang::kDefaultLibrary)); }
+  HostDialog() : ui::CDialog(Template()) { SetLanguageLibrary(std::make_unique<util::LanguageLibrary>(util::kDefaultLibrary)); }
 
  private:
   static const ui::DialogTemplate& Template() {
@@ -93,14 +93,14 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     });
     watcher.start();
 
-    manual::ManualSelectionTarget target;
+    manual_selection::ManualSelectionTarget target;
     target.owner = &h;
     target.devices = list;
     target.tcpIpAvailable = available.tcpIp;
     target.ipv4Available = available.ipv4;
     target.ipv6Available = available.ipv6;
     target.idFileUnchanged = &result.idFileUnchanged;
-    result.added = manual::RunManualSelection(target);
+    result.added = manual_selection::RunManualSelection(target);
     watcher.stop();
 
     for (int row = 0; row < list->GetItemCount(); ++row)
@@ -115,7 +115,7 @@ std::function<void(CManualSelection&)> Typing(const std::string& address, const 
                                               const std::string& location = "Typed room",
                                               const std::function<void()>& meanwhile = {}) {
   return [=](CManualSelection& d) {
-    if (addr::IsIpv6Text(address)) {
+    if (util::IsIpv6Text(address)) {
       ManualContext::Click(&d, ids::kIpv6Choice);
       ManualContext::SetText(&d, ids::kIpv6Address, address);
     } else {
@@ -130,7 +130,7 @@ std::function<void(CManualSelection&)> Typing(const std::string& address, const 
 
 V3Credentials Credentials(const std::string& user, const std::string& authPassword = lab::kAuthPassword) {
   V3Credentials credentials;
-  credentials.context = snmpsettings::kGeneratedContext;
+  credentials.context = store::kGeneratedContext;
   credentials.userName = user;
   credentials.authPassword = authPassword;
   credentials.privPassword = lab::kPrivPassword;
@@ -142,11 +142,11 @@ V3Credentials Credentials(const std::string& user, const std::string& authPasswo
 // The discovery host's settings as typed credentials leave them: SNMPv3
 // with the host ID file.
 void UseSnmpV3(const ManualContext& context) {
-  snmpsettings::SnmpSettingsRecord record;
-  record.m_nSNMPVersion = snmpsettings::kChoiceV3;
-  record.m_nSNMPV3Option = snmpsettings::kOptionUserName;
+  store::SnmpSettingsRecord record;
+  record.m_nSNMPVersion = store::kChoiceV3;
+  record.m_nSNMPV3Option = store::kOptionUserName;
   record.m_strIDFilePath = context.HostIdFile();
-  ASSERT_TRUE(snmpsettings::WriteToIniFile(record, context.language_.handle()));
+  ASSERT_TRUE(store::WriteToIniFile(record, context.language_.handle()));
 }
 
 const Row kEarlierV3{"Earlier v3", "198.18.0.50", "V3", ""};
@@ -225,8 +225,8 @@ LAB_TEST(ManualSelectionFlow, LongIpv6FormOfAListedDeviceIsADuplicateUnderItsNam
   ManualContext context;
   UseSnmpV3(context);
   context.WriteIdFile(context.HostIdFile(), Credentials("shaaes"));
-  ASSERT_TRUE(snmpsettings::CopyIdFile(context.HostIdFile(), context.CheckpointFile()));
-  snmpsettings::WriteCommNameToIniFile("public");
+  ASSERT_TRUE(store::CopyIdFile(context.HostIdFile(), context.CheckpointFile()));
+  store::WriteCommNameToIniFile("public");
   ASSERT_EQ(lab.DeviceIpv6Global(0), "2001:db8::2");
   const Row listed{"Lab device 1", "2001:db8::2", "V3", "Lab room 1"};
   const std::string longForm = "2001:0DB8:0000:0000:0000:0000:0000:0002";
@@ -234,12 +234,12 @@ LAB_TEST(ManualSelectionFlow, LongIpv6FormOfAListedDeviceIsADuplicateUnderItsNam
   // Same address, same name in other letters: refused, and the community the
   // settings dialog may have changed meanwhile goes back.
   FlowResult result = RunFlow({listed}, Typing(longForm, "LAB DEVICE 1", "", [] {
-                                snmpsettings::WriteCommNameToIniFile("changed");
+                                store::WriteCommNameToIniFile("changed");
                               }));
   context.ExpectOnlyMessage(60);
   EXPECT_FALSE(result.added);
   EXPECT_EQ(result.rows, std::vector<Row>{listed});
-  EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "public");
+  EXPECT_EQ(store::ReadCommNameFromIniFile(), "public");
 
   // Under another name the same device is verified over IPv6 and listed in
   // its display form.
@@ -270,7 +270,7 @@ LAB_TEST(ManualSelectionFlow, SixtyFourRowsKeepTheDialogClosed, lab::Devices(1))
     std::vector<Row> rows;
     for (int i = 0; i < listed; ++i) rows.push_back({"Device " + std::to_string(i), "198.18.0." + std::to_string(100 + i), "V1/V2", ""});
     const FlowResult result = RunFlow(rows, Typing(lab.DeviceIpv4(0), "One more"));
-    const bool full = listed >= manual::kMaxListedDevices;
+    const bool full = listed >= manual_selection::kMaxListedDevices;
     EXPECT_EQ(result.manualOpened, !full);
     context.ExpectOnlyMessage(full ? 47 : 0);
     EXPECT_EQ(result.rows.size(), static_cast<std::size_t>(full ? listed : listed + 1));
@@ -323,10 +323,10 @@ LAB_TEST(ManualSelectionFlow, CommunityHostsListOnlyDevicesThatAnswer, Community
     SCOPED_TRACE(c.label);
     ManualContext context;
     context.UseModule("NC", {{"SNMPCOMMNAME", 1}}, {});
-    snmpsettings::WriteCommNameToIniFile(c.atOpening);
+    store::WriteCommNameToIniFile(c.atOpening);
     const std::string typedCommunity = c.typedMeanwhile;
     const FlowResult result = RunFlow({kEarlierV1, kEarlierV3}, Typing(lab.DeviceIpv4(0), "Typed", "", [typedCommunity] {
-                                        snmpsettings::WriteCommNameToIniFile(typedCommunity);
+                                        store::WriteCommNameToIniFile(typedCommunity);
                                       }));
     context.ExpectOnlyMessage(c.message);
     EXPECT_EQ(result.added, c.message == 0);
@@ -335,7 +335,7 @@ LAB_TEST(ManualSelectionFlow, CommunityHostsListOnlyDevicesThatAnswer, Community
     expected.push_back(kEarlierV3);
     if (c.message == 0) expected.push_back({"Typed", lab.DeviceIpv4(0), "V1/V2", ""});
     EXPECT_EQ(result.rows, expected);
-    EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), c.communityAfter);
+    EXPECT_EQ(store::ReadCommNameFromIniFile(), c.communityAfter);
   }
 }
 

@@ -38,14 +38,14 @@ class ManualContext : public ui_test::HostDialogContext {
       return;
     }
     module->ModuleKey = moduleKey;
-    module->LangDLLPath32 = moduleKey.empty() ? "" : lang::kDefaultLibrary;
+    module->LangDLLPath32 = moduleKey.empty() ? "" : util::kDefaultLibrary;
     for (const char* key : {"SNMPCOMMNAME", "BLOWFISH"}) module->GetResIDs()->SetResID(key, -1);
     for (const char* key : {"SNMP_SUPPORT", "OSVERSION", "IPX"}) module->GetChecks()->SetCheckValue(key, "");
     if (moduleKey.empty()) return;
     module->GetResIDs()->SetResID("BLOWFISH", ui_test::kCipherLibraryString);
     for (const auto& [key, id] : resIds) module->GetResIDs()->SetResID(key, id);
     for (const auto& [key, value] : checks) module->GetChecks()->SetCheckValue(key, value);
-    g_nAppType = host::kModuleIdentified;
+    g_nAppType = util::kModuleIdentified;
   }
 
   // Checks that the test saw exactly language string `textString` as an

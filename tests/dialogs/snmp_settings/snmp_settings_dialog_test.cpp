@@ -34,7 +34,7 @@ namespace {
 constexpr auto NameOf = [](const auto& param) { return std::string(param.param.name); };
 
 namespace fs = std::filesystem;
-namespace ids = snmpsettings::ids;
+namespace ids = snmp_settings::ids;
 using testing_support::ReadFile;
 using testing_support::TempEnvironment;
 using testing_support::WriteFile;
@@ -67,7 +67,7 @@ struct ModuleHost {
   bool community = false;
   std::string snmpCheck = "v1:v2:v3";
   bool cipher = true;
-  std::string languageLibrary = lang::kDefaultLibrary;
+  std::string languageLibrary = util::kDefaultLibrary;
 };
 
 class SnmpSettingsDialogTest : public ::testing::Test {
@@ -78,7 +78,7 @@ class SnmpSettingsDialogTest : public ::testing::Test {
       messages_.push_back(call);
       return platform::IDOK;
     });
-    language_ = std::make_unique<lang::LanguageLibrary>(lang::kDefaultLibrary);
+    language_ = std::make_unique<util::LanguageLibrary>(util::kDefaultLibrary);
     ASSERT_TRUE(language_->loaded());
     UseAppType(kRegistryHost);
   }
@@ -102,8 +102,8 @@ class SnmpSettingsDialogTest : public ::testing::Test {
     module->GenericResIDs.SetResID("JOBWATCH_REG_PATH", kDeviceSettingsString);
     module->GenericResIDs.SetResID("RM3_REG_BASE", kRegistryBaseString);
     module->Checks.SetCheckValue("SNMP", host.snmpCheck);
-    g_nAppType = host::kModuleIdentified;
-    appType_ = host::kModuleIdentified;
+    g_nAppType = util::kModuleIdentified;
+    appType_ = util::kModuleIdentified;
   }
 
   std::unique_ptr<CSNMPSettingsDlg> MakeDialog(bool bothAllowed = true) {
@@ -117,16 +117,16 @@ class SnmpSettingsDialogTest : public ::testing::Test {
 
   // Stores settings as an earlier OK would have.
   void StoreSettings(int versionChoice, int option, const std::string& idFile, const std::string& lastSelected) {
-    snmpsettings::SnmpSettingsRecord record;
+    store::SnmpSettingsRecord record;
     record.m_nSNMPVersion = versionChoice;
     record.m_nSNMPV3Option = option;
     record.m_strIDFilePath = idFile;
     record.m_strLastSelectedIDFilePath = lastSelected;
-    snmpsettings::ComputeLocations(record, appType_, language_->handle());
-    if (snmpsettings::SettingsInIniFile(appType_))
-      ASSERT_TRUE(snmpsettings::WriteToIniFile(record, language_->handle()));
+    store::ComputeLocations(record, appType_, language_->handle());
+    if (store::SettingsInIniFile(appType_))
+      ASSERT_TRUE(store::WriteToIniFile(record, language_->handle()));
     else
-      ASSERT_TRUE(snmpsettings::WriteToRegistry(record, appType_, language_->handle()));
+      ASSERT_TRUE(store::WriteToRegistry(record, appType_, language_->handle()));
   }
 
   // The stored version code and ID file path; nullopt when nothing is stored.
@@ -134,7 +134,7 @@ class SnmpSettingsDialogTest : public ::testing::Test {
     CSNMPRegistry registry(g_nAppType);
     int code = 0;
     std::string path;
-    const bool found = snmpsettings::SettingsInIniFile(appType_) ? registry.ReadIniSettings(code, path)
+    const bool found = store::SettingsInIniFile(appType_) ? registry.ReadIniSettings(code, path)
                                                                    : registry.ReadRegistrySettings(code, path);
     if (!found) return std::nullopt;
     return std::make_pair(code, path);
@@ -145,9 +145,9 @@ class SnmpSettingsDialogTest : public ::testing::Test {
 
   // Writes an ID file through the cipher library.
   std::string MakeIdFile(const std::string& name, const std::string& user = "picked-user") const {
-    snmpsettings::CipherLibrary cipher(language_->text(kCipherLibraryString));
+    store::CipherLibrary cipher(language_->text(kCipherLibraryString));
     EXPECT_TRUE(cipher.loaded());
-    snmpsettings::V3Credentials credentials;
+    store::V3Credentials credentials;
     credentials.context = "MFP";
     credentials.userName = user;
     credentials.authPassword = "picked-auth";
@@ -191,7 +191,7 @@ class SnmpSettingsDialogTest : public ::testing::Test {
   }
 
   TempEnvironment env_;
-  std::unique_ptr<lang::LanguageLibrary> language_;
+  std::unique_ptr<util::LanguageLibrary> language_;
   std::vector<platform::MessageBoxCall> messages_;
   platform::MessageBoxObserver previousObserver_;
   std::int32_t appType_ = 0;
@@ -231,7 +231,7 @@ TEST_F(SnmpSettingsDialogTest, ControlsCarryTheirIdsAndLanguageTexts) {
       EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << id;
     }
     for (int id : {ids::kUserName, ids::kAuthPassword, ids::kPrivPassword})
-      EXPECT_EQ(ui_test::ControlAs<QLineEdit>(&d, id)->maxLength(), snmpsettings::kMaxFieldLength) << id;
+      EXPECT_EQ(ui_test::ControlAs<QLineEdit>(&d, id)->maxLength(), snmp_settings::kMaxFieldLength) << id;
     EXPECT_TRUE(ui_test::ControlAs<QLineEdit>(&d, ids::kIdFilePath)->isReadOnly());
     // No community field for a host that does not ask for one.
     EXPECT_EQ(ui_test::Control(&d, ids::kCommunityName), nullptr);
@@ -263,8 +263,8 @@ class CipherMissing : public SnmpSettingsDialogTest, public ::testing::WithParam
 TEST_P(CipherMissing, OpensOnV1V2cWhateverIsStoredAndOkStoresCode1) {
   UseModuleHost({.moduleKey = GetParam().moduleKey, .cipher = true});
   const std::string picked = MakeIdFile("stored.id");
-  StoreSettings(snmpsettings::kChoiceV3, snmpsettings::kOptionIdFile, picked, picked);
-  ASSERT_EQ(StoredSettings()->first, snmpsettings::kCodeV3);
+  StoreSettings(store::kChoiceV3, store::kOptionIdFile, picked, picked);
+  ASSERT_EQ(StoredSettings()->first, store::kCodeV3);
 
   UseModuleHost({.moduleKey = GetParam().moduleKey, .cipher = false});
   auto dialog = MakeDialog();
@@ -278,7 +278,7 @@ TEST_P(CipherMissing, OpensOnV1V2cWhateverIsStoredAndOkStoresCode1) {
   });
   EXPECT_EQ(result, ui::IDOK);
   ASSERT_TRUE(StoredSettings());
-  EXPECT_EQ(StoredSettings()->first, snmpsettings::kCodeV1V2c);
+  EXPECT_EQ(StoredSettings()->first, store::kCodeV1V2c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CipherMissing,
@@ -376,7 +376,7 @@ TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndKeepsAnExistingC
   EXPECT_EQ(ReadFile(HostIdFile()), ReadFile(picked));
   EXPECT_EQ(ReadFile(CheckpointFile()), "earlier checkpoint");
   ASSERT_TRUE(StoredSettings());
-  EXPECT_EQ(StoredSettings()->first, snmpsettings::kCodeBoth);
+  EXPECT_EQ(StoredSettings()->first, store::kCodeBoth);
   EXPECT_EQ(StoredSettings()->second, HostIdFile());
   std::string lastSelected;
   ASSERT_TRUE(CSNMPRegistry(g_nAppType).ReadLastSelectedIdFilePath(lastSelected));
@@ -460,8 +460,8 @@ TEST_P(IdFileGeneration, OkWritesAnIdFileThatReadsBackWithTheTypedValues) {
   ASSERT_EQ(result, ui::IDOK);
 
   const std::string idFile = HostIdFile();
-  snmpsettings::CipherLibrary cipher(language_->text(kCipherLibraryString));
-  snmpsettings::V3Credentials read;
+  store::CipherLibrary cipher(language_->text(kCipherLibraryString));
+  store::V3Credentials read;
   ASSERT_TRUE(cipher.DecryptIDFile(idFile, read)) << idFile;
   EXPECT_EQ(read.context, "MFP");
   EXPECT_EQ(read.userName, "operator");
@@ -503,7 +503,7 @@ TEST_F(SnmpSettingsDialogTest, FailedGenerationKeepsTheDialogOpenAfterTheFirstSa
   EXPECT_EQ(messages_[0].caption, "Error");
   EXPECT_TRUE(messages_[0].flags & platform::MB_ICONERROR);
   ASSERT_TRUE(StoredSettings());
-  EXPECT_EQ(StoredSettings()->first, snmpsettings::kCodeV3);
+  EXPECT_EQ(StoredSettings()->first, store::kCodeV3);
 }
 
 // ---------------------------------------------------------------------------
@@ -513,7 +513,7 @@ class CommunityStore : public SnmpSettingsDialogTest, public ::testing::WithPara
  protected:
   std::string RegistryCommunity() const {
     platform::RegKeyHolder key;
-    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, snmpsettings::CommunityKeyPath(), key.out()) != 0)
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, store::CommunityKeyPath(), key.out()) != 0)
       return "";
     std::string name;
     platform::RegGetString(key.get(), "SNMPCommunityName", name);
@@ -529,7 +529,7 @@ TEST_P(CommunityStore, RefusesALeadingSpaceAndStoresTheCommunity) {
     EXPECT_EQ(Text(&d, ids::kCommunityName), QStringLiteral("public"));
     EXPECT_EQ(d.GetItemText(ids::kCommunityGroup), language_->text(244));
     EXPECT_EQ(d.GetItemText(ids::kCommunityLabel), language_->text(245));
-    EXPECT_EQ(ui_test::ControlAs<QLineEdit>(&d, ids::kCommunityName)->maxLength(), snmpsettings::kMaxFieldLength);
+    EXPECT_EQ(ui_test::ControlAs<QLineEdit>(&d, ids::kCommunityName)->maxLength(), snmp_settings::kMaxFieldLength);
 
     SetText(&d, ids::kCommunityName, QString());
     EXPECT_FALSE(ui_test::IsEnabled(&d, ids::kOk)) << "empty community, v1/v2c";
@@ -551,12 +551,12 @@ TEST_P(CommunityStore, RefusesALeadingSpaceAndStoresTheCommunity) {
   });
   EXPECT_EQ(result, ui::IDOK);
   ASSERT_TRUE(StoredSettings());
-  EXPECT_EQ(StoredSettings()->first, snmpsettings::kCodeV1V2c);
-  if (snmpsettings::CommunityInRegistry()) {
+  EXPECT_EQ(StoredSettings()->first, store::kCodeV1V2c);
+  if (store::CommunityInRegistry()) {
     EXPECT_EQ(RegistryCommunity(), "my community");
-    EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "public");
+    EXPECT_EQ(store::ReadCommNameFromIniFile(), "public");
   } else {
-    EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "my community");
+    EXPECT_EQ(store::ReadCommNameFromIniFile(), "my community");
     EXPECT_EQ(RegistryCommunity(), "");
   }
 }
@@ -567,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, CommunityStore,
 
 TEST_F(SnmpSettingsDialogTest, V3OnlyLeavesTheStoredCommunityAlone) {
   UseModuleHost({.moduleKey = "PD", .community = true});
-  snmpsettings::WriteCommNameToIniFile("kept");
+  store::WriteCommNameToIniFile("kept");
   const std::string picked = MakeIdFile("picked.id");
   auto dialog = MakeDialog();
   const int result = ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
@@ -580,7 +580,7 @@ TEST_F(SnmpSettingsDialogTest, V3OnlyLeavesTheStoredCommunityAlone) {
   });
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "kept");
+  EXPECT_EQ(store::ReadCommNameFromIniFile(), "kept");
 }
 
 // ---------------------------------------------------------------------------
@@ -637,7 +637,7 @@ TEST_P(BothAllowed, DecidesRadio3022AndHowStoredBothOpens) {
   const BothAllowedCase& c = GetParam();
   UseAppType(c.appType);
   const std::string picked = MakeIdFile("picked.id");
-  StoreSettings(snmpsettings::kChoiceBoth, snmpsettings::kOptionIdFile, picked, picked);
+  StoreSettings(store::kChoiceBoth, store::kOptionIdFile, picked, picked);
   auto dialog = MakeDialog(c.bothAllowed);
   ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
     EXPECT_EQ(ui_test::IsEnabled(&d, ids::kVersionBoth), c.bothAllowed);
@@ -659,7 +659,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BothAllowed,
 TEST_F(SnmpSettingsDialogTest, RestoreDefaultResetsTheFieldsAndStoresNothing) {
   UseModuleHost({.moduleKey = "NC", .community = true});
   const std::string picked = MakeIdFile("picked.id");
-  StoreSettings(snmpsettings::kChoiceV3, snmpsettings::kOptionIdFile, picked, picked);
+  StoreSettings(store::kChoiceV3, store::kOptionIdFile, picked, picked);
   auto dialog = MakeDialog();
   ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
     // The registry reader reopens a v3 save on the user-name option.
@@ -686,7 +686,7 @@ TEST_F(SnmpSettingsDialogTest, RestoreDefaultResetsTheFieldsAndStoresNothing) {
     Click(&d, ids::kCancel);
   });
   ASSERT_TRUE(StoredSettings());
-  EXPECT_EQ(StoredSettings()->first, snmpsettings::kCodeV3);
+  EXPECT_EQ(StoredSettings()->first, store::kCodeV3);
   EXPECT_EQ(StoredSettings()->second, HostIdFile());
 }
 
@@ -708,7 +708,7 @@ TEST_P(Dismissal, CancelAndTheCloseBoxStoreNothing) {
   });
   EXPECT_EQ(result, ui::IDCANCEL);
   EXPECT_FALSE(StoredSettings());
-  EXPECT_EQ(snmpsettings::ReadCommNameFromIniFile(), "public");
+  EXPECT_EQ(store::ReadCommNameFromIniFile(), "public");
   EXPECT_FALSE(fs::exists(HostIdFile()));
   if (closeBox) {
     EXPECT_FALSE(dialog->IsCipherLibraryLoaded()) << "the close box releases the libraries";
@@ -736,7 +736,7 @@ TEST_F(SnmpSettingsDialogTest, CheckpointCopyBelongsToTheDialogsHost) {
   });
   const std::string idFile = dialog->SettingsRecord().m_strGeneratedIDFilePath;
   ASSERT_TRUE(fs::exists(idFile));
-  const std::string checkpoint = idFile.substr(0, idFile.size() - 3) + snmpsettings::kCheckpointSuffix;
+  const std::string checkpoint = idFile.substr(0, idFile.size() - 3) + store::kCheckpointSuffix;
   EXPECT_EQ(ReadFile(checkpoint), ReadFile(idFile));
   EXPECT_FALSE(fs::exists(CSNMPRegistry(0).CheckpointFilePath()));
 }
@@ -769,15 +769,15 @@ TEST_P(CommunityLayouts, KeepTheirOrderAndAreSavedAsScreenshots) {
     EXPECT_EQ(d.ItemRect(ids::kRestoreDefault).top(), ok.top());
     EXPECT_LT(d.ItemRect(ids::kRestoreDefault).right(), ok.left());
     EXPECT_LT(ok.right(), d.ItemRect(ids::kCancel).left());
-    for (int id : snmpsettings::VersionGroupControls()) EXPECT_EQ(d.IsItemVisible(id), c.full) << id;
-    for (int id : snmpsettings::SnmpV3GroupControls()) EXPECT_EQ(d.IsItemVisible(id), c.full) << id;
+    for (int id : snmp_settings::VersionGroupControls()) EXPECT_EQ(d.IsItemVisible(id), c.full) << id;
+    for (int id : snmp_settings::SnmpV3GroupControls()) EXPECT_EQ(d.IsItemVisible(id), c.full) << id;
     if (c.full) {
       const QRect version = d.ItemRect(ids::kVersionGroup);
       const QRect v3 = d.ItemRect(ids::kSnmpV3Group);
       EXPECT_LT(version.bottom(), community.top());
       EXPECT_LT(community.bottom(), v3.top());
       EXPECT_LT(v3.bottom(), ok.top());
-      for (int id : snmpsettings::SnmpV3GroupControls())
+      for (int id : snmp_settings::SnmpV3GroupControls())
         EXPECT_TRUE(v3.contains(d.ItemRect(id))) << id << " stays inside the SNMPv3 group";
       for (int id : {ids::kVersionV1V2c, ids::kVersionV3, ids::kVersionBoth})
         EXPECT_TRUE(version.contains(d.ItemRect(id))) << id;
@@ -799,7 +799,7 @@ TEST_F(SnmpSettingsDialogTest, PlainLayoutScreenshot) {
   ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
     Click(&d, ids::kVersionV3);
     Click(&d, ids::kOptionUserName);
-    for (int id : snmpsettings::SnmpV3GroupControls())
+    for (int id : snmp_settings::SnmpV3GroupControls())
       EXPECT_TRUE(d.ItemRect(ids::kSnmpV3Group).contains(d.ItemRect(id))) << id;
     EXPECT_LT(d.ItemRect(ids::kSnmpV3Group).bottom(), d.ItemRect(ids::kOk).top());
     EXPECT_FALSE(ui_test::SaveScreenshot(&d, QStringLiteral("snmp_settings_plain")).isEmpty());

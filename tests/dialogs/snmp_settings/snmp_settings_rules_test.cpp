@@ -9,10 +9,10 @@ namespace {
 // Names parameterised cases after their row.
 constexpr auto NameOf = [](const auto& param) { return std::string(param.param.name); };
 
-using snmpsettings::CommunityRefused;
-using snmpsettings::EvaluateSnmpControls;
-using snmpsettings::KeepPrintableAscii;
-using snmpsettings::SnmpDialogValues;
+using snmp_settings::CommunityRefused;
+using snmp_settings::EvaluateSnmpControls;
+using snmp_settings::KeepPrintableAscii;
+using snmp_settings::SnmpDialogValues;
 
 struct RuleCase {
   const char* name;
