@@ -1,0 +1,156 @@
+#include "tests/layers/layer_map.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace layers {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lowest first. Equal ranks are siblings that may not use each other.
+const std::vector<Layer>& AllLayers() {
+  static const std::vector<Layer> table = {
+      {"resources", 0, true},
+      {"platform", 1},
+      {"module", 2},
+      {"util", 3},
+      {"snmp", 4},
+      {"store/cipher", 5, true},
+      {"store", 6},
+      {"engine", 7},
+      {"ui", 8},
+      {"dialogs/snmp_settings", 9},
+      {"dialogs/manual_selection", 10},
+      {"dialogs/discovery_settings", 10},
+      {"dialogs/discovery", 11},
+      {"exports", 12},
+      {"tools", 13},
+  };
+  return table;
+}
+
+bool InFolder(std::string_view path, std::string_view folder) {
+  return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
+}
+
+std::string Relative(const fs::path& file, const fs::path& root) {
+  return fs::relative(file, root).generic_string();
+}
+
+bool IsSourceFile(const fs::path& file) {
+  static const std::array<std::string_view, 5> extensions = {".cpp", ".h", ".hpp", ".c", ".cc"};
+  const std::string ext = file.extension().string();
+  return std::find(extensions.begin(), extensions.end(), ext) != extensions.end();
+}
+
+// The files below each layer folder that `keep` accepts, sorted, each once.
+template <typename Keep>
+std::vector<fs::path> LayerFiles(const fs::path& root, Keep keep) {
+  std::vector<fs::path> files;
+  for (const Layer& layer : AllLayers()) {
+    const fs::path dir = root / layer.folder;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.is_regular_file() && keep(entry.path())) files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  return files;
+}
+
+std::string Describe(const Layer& from, const Layer& to) {
+  if (from.isolated) return from.folder + "/ may include only its own files";
+  if (from.rank == to.rank) return from.folder + "/ and " + to.folder + "/ sit side by side and may not use each other";
+  return to.folder + "/ is a layer above " + from.folder + "/";
+}
+
+}  // namespace
+
+std::optional<Layer> LayerOf(std::string_view path) {
+  const Layer* best = nullptr;
+  for (const Layer& layer : AllLayers()) {
+    if (InFolder(path, layer.folder) && (!best || layer.folder.size() > best->folder.size())) best = &layer;
+  }
+  if (!best) return std::nullopt;
+  return *best;
+}
+
+bool MayUse(const Layer& from, const Layer& to) {
+  if (from.folder == to.folder) return true;
+  if (from.isolated) return false;
+  return to.rank < from.rank;
+}
+
+std::string Violation::ToString() const {
+  return file + ":" + std::to_string(line) + ": " + target + ": " + reason;
+}
+
+std::vector<Violation> UpwardIncludes(const fs::path& root) {
+  static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+  std::vector<Violation> found;
+  for (const fs::path& file : LayerFiles(root, IsSourceFile)) {
+    const std::string name = Relative(file, root);
+    const std::optional<Layer> from = LayerOf(name);
+    std::ifstream in(file);
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+      std::smatch match;
+      if (!std::regex_search(text, match, include)) continue;
+      const std::string target = match[1];
+      // A bare file name is the including file's neighbour.
+      if (target.find('/') == std::string::npos) continue;
+      const std::optional<Layer> to = LayerOf(target);
+      if (!to) {
+        found.push_back({name, line, target, "outside every layer; no source may include it"});
+      } else if (!MayUse(*from, *to)) {
+        found.push_back({name, line, target, Describe(*from, *to)});
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<Violation> UpwardLinks(const fs::path& root) {
+  static const std::regex definition(R"((?:discovery_library|add_library)\s*\(\s*([A-Za-z0-9_]+))");
+  const auto isCMakeLists = [](const fs::path& file) { return file.filename() == "CMakeLists.txt"; };
+  const std::vector<fs::path> lists = LayerFiles(root, isCMakeLists);
+
+  // Each library target's layer: the folder whose CMakeLists.txt defines it.
+  std::map<std::string, Layer> libraries;
+  for (const fs::path& file : lists) {
+    const std::optional<Layer> layer = LayerOf(Relative(file, root));
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    for (std::sregex_iterator it(all.begin(), all.end(), definition), end; it != end; ++it) {
+      libraries.emplace((*it)[1], *layer);
+    }
+  }
+
+  std::vector<Violation> found;
+  static const std::regex word(R"([A-Za-z0-9_:]+)");
+  for (const fs::path& file : lists) {
+    const std::string name = Relative(file, root);
+    const Layer from = *LayerOf(name);
+    std::ifstream in(file);
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+      text = text.substr(0, text.find('#'));
+      for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it) {
+        const auto library = libraries.find(it->str());
+        if (library == libraries.end() || MayUse(from, library->second)) continue;
+        found.push_back({name, line, library->first, Describe(from, library->second)});
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace layers

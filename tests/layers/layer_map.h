@@ -1,0 +1,55 @@
+// The layers of the source tree and the two checks that keep them apart:
+// no source includes a file of a layer above its own, and no library target
+// links (or names in its CMakeLists.txt) a library of a layer above its own.
+//
+// Folders are the layers, lowest first: resources (generated headers only),
+// platform, module, util, snmp, store, engine, ui, dialogs/snmp_settings,
+// dialogs/manual_selection and dialogs/discovery_settings (side by side: they
+// may not include each other), dialogs/discovery, exports, tools.
+// store/cipher builds the cipher and SNMPv3 support libraries, which the
+// product loads at run time and which link nothing of ours: they may include
+// only store/cipher itself, while store and everything above may include it.
+// tests/, bench/ and fuzz/ sit outside the layers and may include any of them;
+// no layer may include them.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace layers {
+
+struct Layer {
+  std::string folder;     // "engine", "dialogs/discovery", "store/cipher"
+  int rank = 0;           // higher is above
+  bool isolated = false;  // may include only its own folder
+};
+
+// The layer that holds `path` (relative to the source root, '/' separated),
+// the longest matching folder; nullopt outside every layer (tests/, bench/,
+// fuzz/, docs/, ...).
+std::optional<Layer> LayerOf(std::string_view path);
+
+// True when a file of layer `from` may use a file of layer `to`.
+bool MayUse(const Layer& from, const Layer& to);
+
+struct Violation {
+  std::string file;     // relative to the source root
+  int line = 0;         // 1-based
+  std::string target;   // the included path or the named library
+  std::string reason;
+
+  std::string ToString() const;  // "file:line: reason"
+};
+
+// Every `#include "..."` of the layer folders below `root` that points into a
+// layer above the including file's, or out of the layers altogether.
+std::vector<Violation> UpwardIncludes(const std::filesystem::path& root);
+
+// Every mention, in a layer folder's CMakeLists.txt, of a library target that
+// a layer above it defines (with discovery_library or add_library).
+std::vector<Violation> UpwardLinks(const std::filesystem::path& root);
+
+}  // namespace layers
