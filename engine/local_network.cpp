@@ -279,10 +279,13 @@ bool AboveModuleThreshold(const LDDM::CDiscoveryModule& module, int systemMajor)
 }  // namespace
 
 bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor) {
+  return Ipv6OsSupported(appType, moduleLoaded ? LDDM::GetDiscoveryModule() : nullptr, systemMajor);
+}
+
+bool Ipv6OsSupported(std::int32_t appType, const LDDM::CDiscoveryModule* loadedModule, int systemMajor) {
   if (appType != util::kModuleIdentified) return systemMajor > kLastOldSystem;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  if (!moduleLoaded || !module) return true;
-  return AboveModuleThreshold(*module, systemMajor);
+  if (!loadedModule) return true;
+  return AboveModuleThreshold(*loadedModule, systemMajor);
 }
 
 bool Ipv6OsOffered(std::int32_t appType, const LDDM::CDiscoveryModule* module, int systemMajor) {

@@ -88,6 +88,8 @@ bool ModuleLoaded();
 // check value "OSVERSION" (absent or not a number: 0); one without a module
 // always runs it; every other host needs a version above 5.
 bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor);
+// The same with the host's loaded module configuration (null: none loaded).
+bool Ipv6OsSupported(std::int32_t appType, const LDDM::CDiscoveryModule* loadedModule, int systemMajor);
 
 // The same test as the dialogs that offer IPv6 address fields (discovery
 // settings, manual selection) make it, with `module` as the host's module

@@ -120,6 +120,7 @@ class DiscoveryRunState {
 
   // SNMP versions of the run: 1, 3 or 13 (version 1 work first).
   int nVersionChoice = 1;
+  std::string m_szIDFilePath;  // the stored ID file path the credentials came from
   RunCredentials credentials;
 
   // What the machine offers (local network detection).

@@ -12,13 +12,12 @@
 #include <cstdint>
 
 #include "dialogs/discovery/discovery_dialog.h"
+#include "engine/run_preparation.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
 #include "util/host_context.h"
 
 namespace {
-
-constexpr int kControllerSearchOfExports = 4;
 
 bool AcceptedByDiscovery(int appType) {
   return appType == 141 || appType == 163 || appType == util::kModuleIdentified;
@@ -34,7 +33,7 @@ int RunDiscovery(int nAppType, int bSnmpV3) {
   if (!exports::DialogCanRun("DoNetworkDiscovery")) return 0;
   CDiscoveryLocal dialog(nullptr);
   dialog.m_nAppType = nAppType;
-  dialog.m_bControllerSearch = kControllerSearchOfExports;
+  dialog.m_bControllerSearch = engine::kControllerSearchAtStart;
   dialog.DoModal();
   return 1;  // the guard goes with this scope, after the dialog
 }

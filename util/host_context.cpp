@@ -3,6 +3,7 @@
 // read by the discovery workers only while the dialog keeps them unchanged.
 #include "util/host_context.h"
 
+#include "module/module_model.h"
 #include "platform/win_types.h"
 
 #include <map>
@@ -16,6 +17,10 @@ constinit std::uint8_t g_bSnmpV3Support = 0;
 DISCOVERY_CONSTINIT_STRING std::string g_strCommunityName;
 
 namespace util {
+
+HostContext CurrentHostContext() {
+  return HostContext{g_nAppType, g_bSnmpV3Support != 0, g_strCommunityName, LDDM::GetDiscoveryModule()};
+}
 
 namespace {
 

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace LDDM {
+class CDiscoveryModule;
+}  // namespace LDDM
+
 extern std::int32_t g_nAppType;          // 0 until an export sets it; -1: module-identified host
 extern std::uint8_t g_bSnmpV3Support;    // 0 or 1
 extern std::string g_strCommunityName;   // community of module-identified hosts
@@ -16,6 +20,18 @@ namespace util {
 constexpr std::int32_t kModuleIdentified = -1;
 
 inline bool IsModuleIdentified() { return g_nAppType == kModuleIdentified; }
+
+// The context of one call as values, for code that must not reach for the
+// process-wide variables (the engine, a backend without a dialog).
+struct HostContext {
+  std::int32_t appType = 0;                  // -1: module-identified host
+  bool snmpV3Support = false;
+  std::string community;                     // community of module-identified hosts
+  LDDM::CDiscoveryModule* module = nullptr;  // the host's module configuration; null: none
+};
+
+// The process-wide context as it stands, with the process-wide module.
+HostContext CurrentHostContext();
 
 // One row of the application-type table. `settingsName` empty: the host keeps
 // its settings in the credential-file form (or has no row of its own).

@@ -9,6 +9,7 @@
 #include "dialogs/discovery/discovery_layout.h"
 #include "store/discovery_settings_store.h"
 #include "engine/local_network.h"
+#include "engine/run_preparation.h"
 #include "module/module_model.h"
 #include "platform/dynamic_library.h"
 #include "store/snmp_settings_store.h"
@@ -85,14 +86,7 @@ bool CDiscoveryLocal::OnInitDialog() {
   SetItemText(kIdStartStop, LoadString(kStrStart));
 
   // 8. What the machine offers and what a run searches.
-  engine::CheckInstalledProtocols(*this);
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  if (!(IsModuleIdentified() && module && module->GetCheckValue("IPX") != "NO")) bIpxAvailable = false;
-  if (bIpv4Available)
-    engine::GetSubnetMask(*this);
-  else
-    ipSubnetMask = IpAddress("0.0.0.0");
-  engine::InitSearchScope(*this);
+  engine::DetectSearchScope(Host(), *this);
 
   // 9. Texts; Manual Selection needs some protocol.
   setWindowTitle(QString::fromStdString(LoadString(kStrTitle)));
@@ -178,6 +172,12 @@ void CDiscoveryLocal::ShowLink(const std::string& text) {
   underlined.setUnderline(true);
   const int width = QFontMetrics(underlined).horizontalAdvance(m_linkDevice->text()) + 2;
   m_linkDevice->resize(width, kLinkHeight);
+}
+
+util::HostContext CDiscoveryLocal::Host() const {
+  util::HostContext context = util::CurrentHostContext();
+  context.appType = m_nAppType;
+  return context;
 }
 
 void CDiscoveryLocal::NewerOsTest() {

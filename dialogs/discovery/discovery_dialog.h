@@ -35,6 +35,7 @@
 #include "store/id_file.h"
 #include "ui/help_launcher.h"
 #include "ui/hyperlink.h"
+#include "util/host_context.h"
 
 class CDiscoveryLocal : public ui::CDialog, public engine::DiscoveryRunState {
   Q_OBJECT
@@ -58,7 +59,6 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoveryRunState {
 
   // --- Language and SNMP settings ---
   std::string m_strCommunityAtOpen;
-  std::string m_szIDFilePath;            // stored ID file of the run
   struct SavedV3 {
     store::V3Credentials credentials;
     std::string path;
@@ -116,6 +116,9 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoveryRunState {
   void ClearDeviceList();
   void StoreLastDiscovered();
   std::string HostString(int applicationString, const char* moduleResource) const;
+  // The host context of this dialog's calls: the process-wide one, with the
+  // application type the dialog was given.
+  util::HostContext Host() const;
   void SaveHostIdFile();
   void UseV1V2IfV3Unavailable();
 

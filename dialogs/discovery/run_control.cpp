@@ -10,7 +10,7 @@
 
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
-#include "engine/local_network.h"
+#include "engine/run_preparation.h"
 #include "module/module_model.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
@@ -140,62 +140,33 @@ void CDiscoveryLocal::OnRunFinished(int run) {
 }
 
 void CDiscoveryLocal::OnStartStop() {
-  // A run in progress reads the community, the controller switch and the
-  // family flags that steps 1 and 2 set: its threads end before they change.
-  const bool stopping = HasLanguage() && GetItemText(kIdStartStop) == LoadString(kStrStop);
-  if (stopping) StopThreads();
-
-  // 1. A community-checking host runs with the user's community.
-  if (store::HostChecksCommunity(m_nAppType)) g_strCommunityName = store::ReadCommNameFromIniFile();
-
-  // 2. Module hosts identify devices by their product table.
-  if (IsModuleIdentified()) {
-    if (engine::ModuleLoaded()) m_bControllerSearch = 5;
-    for (auto flag : engine::FamilySelection::ProductFamilyFlags()) families.*flag = false;
-  }
-
-  // 4. A run in progress: its threads have ended; bring the dialog to rest.
-  if (stopping) {
+  // A run in progress: end its threads, which read the community and the
+  // selection, before they are read again; then bring the dialog to rest.
+  if (HasLanguage() && GetItemText(kIdStartStop) == LoadString(kStrStop)) {
+    StopThreads();
+    const util::HostContext context = Host();
+    g_strCommunityName = engine::RunCommunity(context);
+    engine::ApplyModuleSelection(context, *this);
     Completion();
     return;
   }
 
-  // 3. Nothing to search for, or no transport: the list is emptied, no run.
-  if ((m_bControllerSearch == 0 && !families.AnyProductFamily()) || (!bTcpIpSearch && !bIpxSearch)) {
+  // The community, the controller switch and the family flags of the run;
+  // with nothing to search for, or no transport, the list is emptied.
+  const engine::PreparedRun prepared = engine::PrepareRun(Host(), *this);
+  g_strCommunityName = prepared.community;
+  if (!prepared.CanRun()) {
     ClearDeviceList();
     return;
   }
 
-  // 5. Start.
   ResetWorkerState();
   EnterDiscovering();
   ClearDeviceList();
   m_listDevices->viewport()->update();
-  // 6.
   if (!m_bDiscovering) return;
   m_animTimer.start();
 
-  // 7. Run parameters.
-  nVersionChoice = 1;
-  credentials.clear();
-  NewerOsTest();
-
-  // 8. The host's SNMP version and stored ID file.
-  // A module host without a loaded module reads nothing.
-  int code = 0;
-  std::string idFile;
-  const bool read = (!IsModuleIdentified() || engine::ModuleLoaded()) &&
-                    store::ReadDiscoverySnmpSettings(m_nAppType, code, idFile);
-  if (read) {
-    m_szIDFilePath = idFile.substr(0, 254);
-    if (code == 1 || code == 3 || code == 13) nVersionChoice = code;
-  }
-
-  // 9. SNMPv3 credentials of the run; without them the run goes on.
-  if (nVersionChoice == 3 || nVersionChoice == 13)
-    credentials.bIdValid = store::ReadIdFile(m_szIDFilePath, credentials, m_hLangLib);
-
-  // 10. The two threads.
   RunSink();
   sink_->setRun(++run_);
   if (!worker_) worker_ = std::make_unique<engine::DiscoveryWorker>(*this, *sink_, m_workerBackend);

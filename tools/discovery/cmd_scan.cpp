@@ -17,12 +17,10 @@
 #include <string>
 
 #include "engine/identification.h"
-#include "engine/local_network.h"
+#include "engine/run_preparation.h"
 #include "engine/worker.h"
 #include "module/module_model.h"
-#include "store/id_file.h"
 #include "store/snmp_settings_store.h"
-#include "store/snmp_registry.h"
 #include "tools/discovery/command.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
@@ -203,7 +201,6 @@ int RunScan(std::span<char*> args) {
   }
   if (!modulePath && !appType) return tool::UsageError(kName, "give --module FILE or --app-type N");
 
-  bool moduleLoaded = false;
   if (modulePath) {
     LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
     int result = LooksLikeXml(*modulePath) ? module->LoadFromXML(*modulePath) : module->LoadFromFile(*modulePath);
@@ -211,7 +208,6 @@ int RunScan(std::span<char*> args) {
       std::fprintf(stderr, "discovery scan: could not load the module file %s\n", modulePath->c_str());
       return tool::kExitFailed;
     }
-    moduleLoaded = true;
   }
   g_nAppType = appType.value_or(util::kModuleIdentified);
 
@@ -223,43 +219,19 @@ int RunScan(std::span<char*> args) {
     return tool::kExitFailed;
   }
   state.m_hLangLib = language.handle();
-  bool moduleHost = state.IsModuleIdentified();
-  if (!moduleHost) state.m_bControllerSearch = 4;  // as the discovery export sets it
+  state.m_bControllerSearch = engine::kControllerSearchAtStart;  // as the discovery exports set it
 
-  // What the dialog does when it opens.
-  engine::CheckInstalledProtocols(state);
-  if (!(moduleHost && LDDM::GetDiscoveryModule()->GetCheckValue("IPX") != "NO")) state.bIpxAvailable = false;
-  if (state.bIpv4Available)
-    engine::GetSubnetMask(state);
-  else
-    state.ipSubnetMask = "0.0.0.0";
-  engine::InitSearchScope(state);
-
-  // What Start does.
-  if (store::HostChecksCommunity(g_nAppType)) g_strCommunityName = store::ReadCommNameFromIniFile();
-  if (moduleHost) {
-    if (moduleLoaded) state.m_bControllerSearch = 5;
-    for (auto flag : engine::FamilySelection::ProductFamilyFlags()) state.families.*flag = false;
-  }
-  if ((state.m_bControllerSearch == 0 && !state.families.AnyProductFamily()) ||
-      (!state.bTcpIpSearch && !state.bIpxSearch)) {
+  // What the dialog does when it opens, then what Start does.
+  const util::HostContext hostContext = util::CurrentHostContext();
+  engine::DetectSearchScope(hostContext, state);
+  const engine::PreparedRun prepared = engine::PrepareRun(hostContext, state);
+  g_strCommunityName = prepared.community;
+  if (!prepared.CanRun()) {
     std::fprintf(stderr, "discovery scan: the host's settings leave nothing to search\n");
     return tool::kExitFailed;
   }
-  state.bIpv6Os = engine::Ipv6OsSupported(g_nAppType, moduleLoaded, engine::SystemMajorVersion());
-
-  int versionCode = 1;
-  std::string idFilePath;
-  if (!moduleHost || moduleLoaded) {
-    bool read = store::ReadDiscoverySnmpSettings(g_nAppType, versionCode, idFilePath);
-    if (!read || (versionCode != 1 && versionCode != 3 && versionCode != 13)) versionCode = 1;
-  }
-  state.nVersionChoice = versionCode;
-  if (versionCode == 3 || versionCode == 13) {
-    state.credentials.bIdValid = store::ReadIdFile(idFilePath, state.credentials, language.handle());
-    if (!state.credentials.bIdValid)
-      std::fprintf(stderr, "discovery scan: the ID file could not be read; SNMPv3 devices are skipped\n");
-  }
+  if (store::UsesSnmpV3(state.nVersionChoice) && !state.credentials.bIdValid)
+    std::fprintf(stderr, "discovery scan: the ID file could not be read; SNMPv3 devices are skipped\n");
   std::fprintf(stderr, "discovery scan: host %d, SNMP version %d, IPv4 range %s - %s\n", g_nAppType,
                state.nVersionChoice, state.ipRangeFrom.get_printable(), state.ipRangeTo.get_printable());
 

@@ -1,0 +1,78 @@
+// Preparing a discovery run for the dialog, the command-line tool and any
+// other front end: the scope when the front end opens, the SNMP parameters
+// each time a run starts.
+#include "engine/run_preparation.h"
+
+#include "engine/local_network.h"
+#include "module/module_model.h"
+#include "store/id_file.h"
+#include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
+
+namespace engine {
+
+namespace {
+
+bool IsRunVersionCode(int code) { return code == 1 || code == 3 || code == 13; }
+
+}  // namespace
+
+void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) {
+  state.m_nAppType = host.appType;
+  CheckInstalledProtocols(state);
+  const bool ipxOffered =
+      host.appType == util::kModuleIdentified && host.module && host.module->GetCheckValue("IPX") != "NO";
+  if (!ipxOffered) state.bIpxAvailable = false;
+  if (state.bIpv4Available)
+    GetSubnetMask(state);
+  else
+    state.ipSubnetMask = IpAddress("0.0.0.0");
+  InitSearchScope(state);
+}
+
+std::string RunCommunity(const util::HostContext& host) {
+  return store::HostChecksCommunity(host.appType) ? store::ReadCommNameFromIniFile() : host.community;
+}
+
+void ApplyModuleSelection(const util::HostContext& host, DiscoveryRunState& state) {
+  if (host.appType != util::kModuleIdentified) return;
+  if (ModuleLoaded(host.module)) state.m_bControllerSearch = kControllerSearchOfModule;
+  for (auto flag : FamilySelection::ProductFamilyFlags()) state.families.*flag = false;
+}
+
+PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) {
+  PreparedRun prepared;
+  state.m_nAppType = host.appType;
+  const bool moduleHost = host.appType == util::kModuleIdentified;
+  const bool moduleLoaded = ModuleLoaded(host.module);
+  prepared.community = RunCommunity(host);
+  ApplyModuleSelection(host, state);
+
+  if (state.m_bControllerSearch == 0 && !state.families.AnyProductFamily()) {
+    prepared.refusal = RunRefusal::kNothingToSearch;
+    return prepared;
+  }
+  if (!state.bTcpIpSearch && !state.bIpxSearch) {
+    prepared.refusal = RunRefusal::kNoTransport;
+    return prepared;
+  }
+
+  // The SNMP parameters of the run.
+  state.nVersionChoice = 1;
+  state.credentials.clear();
+  state.m_szIDFilePath.clear();
+  state.bIpv6Os = Ipv6OsSupported(host.appType, moduleLoaded ? host.module : nullptr, SystemMajorVersion());
+
+  int code = 0;
+  std::string idFile;
+  const bool read = (!moduleHost || moduleLoaded) && store::ReadDiscoverySnmpSettings(host.appType, code, idFile);
+  if (read) {
+    state.m_szIDFilePath = idFile.substr(0, kRunIdFilePathLength);
+    if (IsRunVersionCode(code)) state.nVersionChoice = code;
+  }
+  if (store::UsesSnmpV3(state.nVersionChoice))
+    state.credentials.bIdValid = store::ReadIdFile(state.m_szIDFilePath, state.credentials, state.m_hLangLib);
+  return prepared;
+}
+
+}  // namespace engine
