@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsnmp-dev snmpd snmp
   libsqlite3-dev libsimpleini-dev libpugixml-dev libsodium-dev libcups2-dev
-  iproute2 procps psmisc
+  iproute2 procps psmisc nftables vde-switch vde-wirefilter
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth

@@ -140,6 +140,37 @@ bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == 
 
 std::atomic<int> g_labCounter{0};
 
+// Fixed MAC addresses, so that every host can hold static neighbour entries
+// for the others: the workstation's, and a device's by its host number.
+constexpr const char* kWorkstationMac = "02:1a:b0:00:00:01";
+
+std::string DeviceMac(std::size_t index) {
+  char text[32];
+  std::snprintf(text, sizeof text, "02:1a:b0:01:%02zx:%02zx", ((index + 2) >> 8) & 0xff, (index + 2) & 0xff);
+  return text;
+}
+
+// Ends every process of a network namespace (the link's vde processes live
+// in the bridge's), first asking, then forcing.
+void KillNamespaceProcesses(const std::string& netns) {
+  for (int signal : {SIGTERM, SIGKILL}) {
+    std::string listing;
+    if (RunProgram({"ip", "netns", "pids", netns}, &listing) != 0) return;
+    std::istringstream pids(listing);
+    std::vector<pid_t> alive;
+    for (pid_t pid; pids >> pid;)
+      if (pid > 0 && pid != getpid()) alive.push_back(pid);
+    if (alive.empty()) return;
+    for (pid_t pid : alive) kill(pid, signal);
+    for (int tries = 0; tries < 100; ++tries) {
+      bool any = false;
+      for (pid_t pid : alive) any = any || ProcessAlive(pid);
+      if (!any) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+}
+
 // Removes namespaces of labs whose creating process is gone ("dlab<pid>x<n>-...").
 void SweepAbandonedLabs() {
   std::string listing;
@@ -153,6 +184,7 @@ void SweepAbandonedLabs() {
     if (x == std::string::npos) continue;
     pid_t pid = static_cast<pid_t>(std::atoi(name.substr(4, x - 4).c_str()));
     if (pid <= 0 || ProcessAlive(pid)) continue;
+    KillNamespaceProcesses(name);
     Ip({"netns", "del", name});
     std::error_code ignored;
     fs::remove_all("/etc/netns/" + name, ignored);
@@ -316,7 +348,7 @@ std::unique_ptr<DeviceLab> DeviceLab::Create(const std::vector<LabDevice>& devic
 }
 
 bool DeviceLab::Build(std::string* whyNot) {
-  const std::string bridgeNs = prefix_ + "-br";
+  const std::string bridgeNs = BridgeNamespace();
   const std::string workstationNs = WorkstationNamespace();
   if (!Ip({"netns", "add", bridgeNs}, whyNot) || !Ip({"netns", "add", workstationNs}, whyNot)) return false;
   if (!IpBatch(bridgeNs,
@@ -330,6 +362,7 @@ bool DeviceLab::Build(std::string* whyNot) {
   if (!IpBatch(workstationNs,
                "link set lo up\n"
                "link set eth0 addrgenmode none\n"
+               "link set eth0 address " + std::string(kWorkstationMac) + "\n"
                "link set eth0 up\n"
                "addr add 198.18.0.1/24 dev eth0\n"
                "addr add 2001:db8::1/64 dev eth0 nodad\n"
@@ -360,17 +393,21 @@ bool DeviceLab::Build(std::string* whyNot) {
       const std::string host = std::to_string(i + 2);
       std::string why;
       std::ostringstream batch;
-      batch << "link set lo up\nlink set eth0 addrgenmode none\nlink set eth0 up\n";
+      batch << "link set lo up\nlink set eth0 addrgenmode none\nlink set eth0 address " << DeviceMac(i)
+            << "\nlink set eth0 up\n";
+      const std::string toWorkstation = std::string(" lladdr ") + kWorkstationMac + " dev eth0 nud permanent\n";
       if (device.ipv4) batch << "addr add 198.18." << device.subnet << "." << host << "/24 dev eth0\n"
-                             << "route add default dev eth0\n";
+                             << "route add default dev eth0\n"
+                             << "neigh replace " << kWorkstationIpv4 << toWorkstation;
       if (device.ipv6) {
         std::string global = DeviceIpv6Global(i);
         batch << "addr add " << global << "/64 dev eth0 nodad\n"
               << "addr add fe80::d:" << HostNumberHex(i) << "/64 dev eth0 nodad\n"
-              << "route add ::/0 dev eth0\n";
+              << "route add ::/0 dev eth0\n"
+              << "neigh replace " << kWorkstationIpv6 << toWorkstation << "neigh replace fe80::1:1" << toWorkstation;
       }
       bool ok = Ip({"netns", "add", ns}, &why) &&
-                IpBatch(prefix_ + "-br",
+                IpBatch(BridgeNamespace(),
                         "link add " + port + " type veth peer name eth0 netns " + ns + "\nlink set " + port +
                             " master br0 up\n",
                         &why) &&
@@ -398,6 +435,15 @@ bool DeviceLab::Build(std::string* whyNot) {
     if (whyNot) *whyNot = failure;
     return false;
   }
+  std::ostringstream neighbours;
+  for (std::size_t i = 0; i < devices_.size(); ++i) {
+    const std::string toDevice = " lladdr " + DeviceMac(i) + " dev eth0 nud permanent\n";
+    if (devices_[i].ipv4) neighbours << "neigh replace " << DeviceIpv4(i) << toDevice;
+    if (devices_[i].ipv6)
+      neighbours << "neigh replace " << DeviceIpv6Global(i) << toDevice << "neigh replace fe80::d:" << HostNumberHex(i)
+                 << toDevice;
+  }
+  if (!devices_.empty() && !IpBatch(workstationNs, neighbours.str(), whyNot)) return false;
 
   for (std::size_t i = 0; i < devices_.size(); ++i)
     if (devices_[i].agent && !SpawnAgent(i)) {
@@ -507,7 +553,8 @@ void DeviceLab::TearDown() {
     }
     pid = -1;
   }
-  std::vector<std::string> names{prefix_ + "-br", WorkstationNamespace()};
+  KillNamespaceProcesses(BridgeNamespace());
+  std::vector<std::string> names{BridgeNamespace(), WorkstationNamespace()};
   for (std::size_t i = 0; i < devices_.size(); ++i) names.push_back(DeviceNamespace(i));
   for (const std::string& name : names) Ip({"netns", "del", name});
   std::error_code ignored;
@@ -601,6 +648,178 @@ int DeviceLab::RunInWorkstation(const std::vector<std::string>& argv, std::strin
   std::vector<std::string> command{"ip", "netns", "exec", WorkstationNamespace()};
   command.insert(command.end(), argv.begin(), argv.end());
   return RunProgram(command, output);
+}
+
+// ---- conditions of the workstation's link ----
+
+namespace {
+
+constexpr const char* kLossTable = "devicelab_link";
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// Runs a shell command line in a namespace; its output goes to its own redirections.
+int RunShellIn(const std::string& netns, const std::string& commandLine) {
+  return RunProgram({"ip", "netns", "exec", netns, "sh", "-c", commandLine});
+}
+
+bool LinkUp(const std::string& netns, const std::string& device) {
+  std::string listing;
+  return RunProgram({"ip", "-n", netns, "-o", "link", "show", device}, &listing) == 0 &&
+         listing.find("LOWER_UP") != std::string::npos;
+}
+
+bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::string Tail(const std::string& path) {
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+
+}  // namespace
+
+std::string LinkConditions::Describe() const {
+  std::string text;
+  auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (roundTripMs > 0) add("rtt " + Number(roundTripMs) + " ms");
+  if (jitterMs > 0) add("jitter " + Number(jitterMs) + " ms");
+  if (lossPercent > 0) add("loss " + Number(lossPercent) + " % each way");
+  if (dropEveryNthAnswer > 0) add("every " + std::to_string(dropEveryNthAnswer) + ". answer dropped");
+  if (dropEveryNthRequest > 0) add("every " + std::to_string(dropEveryNthRequest) + ". request dropped");
+  return text.empty() ? "plain" : text;
+}
+
+bool TakeLinkOptions(std::vector<std::string>& args, LinkConditions& link, std::string* whyNot) {
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    const bool known = option == "--rtt" || option == "--jitter" || option == "--loss" ||
+                       option == "--drop-every-answer" || option == "--drop-every-request";
+    if (!known) {
+      rest.push_back(option);
+      continue;
+    }
+    if (i + 1 == args.size()) {
+      if (whyNot) *whyNot = option + " needs a value";
+      return false;
+    }
+    const std::string& text = args[++i];
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const bool whole = option.rfind("--drop", 0) == 0;
+    if (text.empty() || *end != '\0' || !(value >= 0) || value > 60000 || (option == "--loss" && value > 100) ||
+        (whole && value != static_cast<int>(value))) {
+      if (whyNot) *whyNot = "bad value for " + option + ": " + text;
+      return false;
+    }
+    if (option == "--rtt") link.roundTripMs = value;
+    else if (option == "--jitter") link.jitterMs = value;
+    else if (option == "--loss") link.lossPercent = value;
+    else if (option == "--drop-every-answer") link.dropEveryNthAnswer = static_cast<int>(value);
+    else link.dropEveryNthRequest = static_cast<int>(value);
+  }
+  args = rest;
+  return true;
+}
+
+bool DeviceLab::SetLinkConditions(const LinkConditions& link, std::string* whyNot) const {
+  return SetDelay(link, whyNot) && SetLoss(link, whyNot);
+}
+
+// The delayed path: ws -> wsbr -> tapws -> vde_switch (hub) -> wirefilter ->
+// taplab -> br0. wirefilter delays each direction by half the round trip,
+// varied by half the jitter; it keeps the packets in order. It runs behind
+// `sleep infinity |` because it ends when its console input ends.
+bool DeviceLab::SetDelay(const LinkConditions& link, std::string* whyNot) const {
+  const std::string bridgeNs = BridgeNamespace();
+  const std::string folder = folder_ + "/link";
+  KillNamespaceProcesses(bridgeNs);
+  std::string listing;
+  RunProgram({"ip", "-n", bridgeNs, "-o", "link", "show"}, &listing);
+  if (listing.find(" wsbr:") != std::string::npos &&
+      !IpBatch(bridgeNs, "link set ws master br0\nlink del tapws\nlink del taplab\nlink del wsbr\n", whyNot))
+    return false;
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  if (!link.HasDelay()) return true;
+
+  for (const char* program : {"vde_switch", "wirefilter"})
+    if (FindProgram(program).empty()) {
+      if (whyNot) *whyNot = std::string(program) + " is missing (Debian packages vde-switch, vde-wirefilter)";
+      return false;
+    }
+  fs::create_directories(folder, ignored);
+  if (!IpBatch(bridgeNs,
+               "link add wsbr type bridge mcast_snooping 0\n"
+               "link set wsbr up\n"
+               "tuntap add tapws mode tap\n"
+               "tuntap add taplab mode tap\n"
+               "link set tapws master wsbr up\n"
+               "link set taplab master br0 up\n"
+               "link set ws master wsbr\n",
+               whyNot))
+    return false;
+  const std::string sock = folder + "/switch";
+  const std::string delay = Number(link.roundTripMs / 2) + "+" + Number(link.jitterMs / 2) + "U";
+  if (RunShellIn(bridgeNs, "vde_switch --daemon --hub --tap tapws --sock " + sock + " -p " + folder +
+                               "/switch.pid </dev/null >" + folder + "/switch.log 2>&1") != 0 ||
+      !WaitUntil([&] { return fs::exists(sock + "/ctl"); }, std::chrono::seconds(5))) {
+    if (whyNot) *whyNot = "vde_switch did not start: " + Tail(folder + "/switch.log");
+    return false;
+  }
+  if (RunShellIn(bridgeNs, "setsid -f sh -c 'sleep infinity | wirefilter -v " + sock + ":tap://taplab -d " + delay +
+                               "' </dev/null >" + folder + "/wirefilter.log 2>&1") != 0 ||
+      !WaitUntil([&] { return LinkUp(bridgeNs, "tapws") && LinkUp(bridgeNs, "taplab"); }, std::chrono::seconds(5))) {
+    if (whyNot) *whyNot = "wirefilter did not connect: " + Tail(folder + "/wirefilter.log");
+    return false;
+  }
+  return true;
+}
+
+// Loss: one nftables table of the netdev family on the workstation's eth0.
+bool DeviceLab::SetLoss(const LinkConditions& link, std::string* whyNot) const {
+  if (FindProgram("nft").empty()) {
+    if (!link.HasLoss()) return true;  // nothing to remove without nft either
+    if (whyNot) *whyNot = "nft is missing (Debian package nftables)";
+    return false;
+  }
+  std::ostringstream rules;
+  rules << "add table netdev " << kLossTable << "\ndelete table netdev " << kLossTable << "\n";
+  if (link.HasLoss()) {
+    auto chain = [&](const char* hook, const char* port, int everyNth) {
+      rules << "  chain " << hook << " {\n    type filter hook " << hook << " device \"" << kWorkstationInterface
+            << "\" priority 0; policy accept;\n";
+      if (everyNth > 0)
+        rules << "    udp " << port << " 161 numgen inc mod " << everyNth << " == " << everyNth - 1 << " drop\n";
+      if (link.lossPercent > 0)
+        rules << "    meta protocol { ip, ip6 } numgen random mod 10000 < "
+              << static_cast<int>(link.lossPercent * 100 + 0.5) << " drop\n";
+      rules << "  }\n";
+    };
+    rules << "table netdev " << kLossTable << " {\n";
+    chain("ingress", "sport", link.dropEveryNthAnswer);
+    chain("egress", "dport", link.dropEveryNthRequest);
+    rules << "}\n";
+  }
+  const std::string text = rules.str();
+  std::string output;
+  if (RunProgram({"ip", "netns", "exec", WorkstationNamespace(), "nft", "-f", "-"}, &output, &text) != 0) {
+    if (whyNot) *whyNot = "nft refused the rules:\n" + text;
+    return false;
+  }
+  return true;
 }
 
 void RunLabTest(const std::vector<LabDevice>& devices, const std::function<void(const DeviceLab&)>& body) {

@@ -36,9 +36,22 @@
 // test fails; the agents also die with the process that made them, and labs
 // left behind by a killed process are removed by the next Create.
 //
+// Every host has a fixed MAC address and static neighbour (ARP/NDP) entries
+// for the others it talks to, so no neighbour entry ages out during a long
+// run and no first packet waits for a resolution.
+//
+// Real network conditions on the workstation's link (SetLinkConditions):
+//   delay and jitter  the workstation's veth moves from br0 to a bridge of
+//                     its own with tap "tapws"; vde_switch (a hub on tapws)
+//                     and wirefilter (between the hub and tap "taplab" on
+//                     br0) carry every packet with the delay, both ways
+//   loss              nftables in the workstation, netdev family, on the
+//                     ingress and egress hooks of eth0: silent drops, as on
+//                     a wire (a drop in the IP output hook would fail the send)
+//
 // Programs: RunInWorkstation runs any command in the workstation (as
 // `ip netns exec`, so the workstation's hosts file applies). The shell front
-// end tests/lab/lab.sh (up/exec/down) serves demos and benchmarks.
+// end tests/lab/lab.sh (up/link/exec/down) serves demos and benchmarks.
 #pragma once
 
 #include <chrono>
@@ -92,6 +105,27 @@ struct LabDevice {
   std::map<std::string, std::string> extendOutputs;
 };
 
+// Conditions of the workstation's link to the lab; all zero: a plain link.
+struct LinkConditions {
+  double roundTripMs = 0;  // added round trip: each direction is delayed by half of it
+  double jitterMs = 0;     // the round trip varies uniformly by up to +/- this (packets stay in order)
+  double lossPercent = 0;  // each direction drops this share of IP packets at random
+  // Deterministic loss for tests: every n-th SNMP packet (UDP from port 161)
+  // reaching the workstation, and every n-th one it sends (to port 161), is
+  // dropped; 0 drops none. Counting starts when the conditions are set.
+  int dropEveryNthAnswer = 0;
+  int dropEveryNthRequest = 0;
+
+  bool HasDelay() const { return roundTripMs > 0 || jitterMs > 0; }
+  bool HasLoss() const { return lossPercent > 0 || dropEveryNthAnswer > 0 || dropEveryNthRequest > 0; }
+  std::string Describe() const;  // "rtt 20 ms, jitter 2 ms, loss 5 %" or "plain"
+};
+
+// Takes the link options out of a command line, leaving the other
+// arguments: --rtt MS, --jitter MS, --loss PCT, --drop-every-answer N,
+// --drop-every-request N. False (and the reason) for a bad value.
+bool TakeLinkOptions(std::vector<std::string>& args, LinkConditions& link, std::string* whyNot);
+
 // `count` default devices named "Lab device 1".."Lab device N".
 std::vector<LabDevice> Devices(std::size_t count);
 
@@ -130,6 +164,12 @@ class DeviceLab {
   // code (-1 when it could not run). `output`: stdout is captured there.
   int RunInWorkstation(const std::vector<std::string>& argv, std::string* output = nullptr) const;
 
+  // Sets the conditions of the workstation's link, replacing earlier ones
+  // (see the top of this file); all zero restores the plain link. Works from
+  // the test process and from inside the workstation. Const: the conditions
+  // live in the kernel and the vde processes, which the lab's teardown ends.
+  bool SetLinkConditions(const LinkConditions& link, std::string* whyNot) const;
+
   // Stops or restarts one device's agent (for "device went away" cases).
   bool StopAgent(std::size_t index);
   bool StartAgent(std::size_t index);
@@ -142,6 +182,9 @@ class DeviceLab {
   bool LoadState(const std::string& stateFile);
   bool SpawnAgent(std::size_t index);
   bool WaitForAgent(std::size_t index, std::chrono::steady_clock::time_point deadline, std::string* whyNot);
+  bool SetDelay(const LinkConditions& link, std::string* whyNot) const;
+  bool SetLoss(const LinkConditions& link, std::string* whyNot) const;
+  std::string BridgeNamespace() const { return prefix_ + "-br"; }
 
   std::string prefix_;
   std::string folder_;

@@ -1,8 +1,10 @@
 // devicelab: builds a persistent device lab for demos and benchmarks.
-//   devicelab up N STATEFILE      build N default devices, write the state file
-//   devicelab down STATEFILE      tear the lab down
-//   devicelab exec STATEFILE CMD  run CMD in the workstation namespace
-//   devicelab info STATEFILE      print the workstation namespace and device addresses
+//   devicelab up N STATEFILE [LINK]    build N default devices, write the state file
+//   devicelab link STATEFILE [LINK]    set the workstation link's conditions (none: a plain link)
+//   devicelab down STATEFILE           tear the lab down
+//   devicelab exec STATEFILE CMD       run CMD in the workstation namespace
+//   devicelab info STATEFILE           print the workstation namespace and device addresses
+// LINK: --rtt MS --jitter MS --loss PCT --drop-every-answer N --drop-every-request N
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,20 +15,32 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const char* usage = "usage: devicelab up N STATEFILE | down STATEFILE | exec STATEFILE CMD... | info STATEFILE\n";
+  const char* usage =
+      "usage: devicelab up N STATEFILE [LINK] | link STATEFILE [LINK] | down STATEFILE | exec STATEFILE CMD... |"
+      " info STATEFILE\n"
+      "  LINK: --rtt MS --jitter MS --loss PCT --drop-every-answer N --drop-every-request N\n";
   if (args.size() < 2) return std::fputs(usage, stderr), 2;
   std::string why;
+  lab::LinkConditions link;
+  if ((args[0] == "up" || args[0] == "link") && !lab::TakeLinkOptions(args, link, &why))
+    return std::fprintf(stderr, "devicelab: %s\n", why.c_str()), 2;
   if (args[0] == "up" && args.size() == 3) {
     int count = std::atoi(args[1].c_str());
     auto lab = lab::DeviceLab::Create(lab::Devices(static_cast<std::size_t>(count)), &why, true);
     if (!lab) return std::fprintf(stderr, "devicelab: %s\n", why.c_str()), 1;
     std::filesystem::copy_file(lab->StateFile(), args[2], std::filesystem::copy_options::overwrite_existing);
+    if (!lab->SetLinkConditions(link, &why)) return std::fprintf(stderr, "devicelab: %s\n", why.c_str()), 1;
     std::printf("%s\n", lab->WorkstationNamespace().c_str());
     return 0;
   }
   if (args[0] == "down" && args.size() == 2) return lab::DeviceLab::Destroy(args[1]) ? 0 : 1;
   auto lab = lab::DeviceLab::Attach(args[1], &why);
   if (!lab) return std::fprintf(stderr, "devicelab: %s\n", why.c_str()), 1;
+  if (args[0] == "link" && args.size() == 2) {
+    if (!lab->SetLinkConditions(link, &why)) return std::fprintf(stderr, "devicelab: %s\n", why.c_str()), 1;
+    std::printf("link: %s\n", link.Describe().c_str());
+    return 0;
+  }
   if (args[0] == "exec" && args.size() > 2) return lab->RunInWorkstation({args.begin() + 2, args.end()});
   if (args[0] == "info") {
     std::printf("workstation %s\n", lab->WorkstationNamespace().c_str());

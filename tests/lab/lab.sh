@@ -1,9 +1,13 @@
 #!/bin/sh
 # Shell front end of the device lab (needs root).
-#   lab.sh up [N]        build N devices (default 10); state in $LAB_STATE
-#   lab.sh exec CMD...   run CMD in the workstation namespace
-#   lab.sh info          list the workstation and device addresses
-#   lab.sh down          tear the lab down
+#   lab.sh up [N] [LINK]   build N devices (default 10); state in $LAB_STATE
+#   lab.sh link [LINK]     set the workstation link's conditions; none: a plain link
+#   lab.sh exec CMD...     run CMD in the workstation namespace
+#   lab.sh info            list the workstation and device addresses
+#   lab.sh down            tear the lab down
+# LINK: --rtt MS (added round trip) --jitter MS (+/- on the round trip)
+#       --loss PCT (random loss of IP packets, each way)
+#       --drop-every-answer N, --drop-every-request N (every n-th SNMP packet)
 # DEVICELAB: the devicelab program (default: build/default/bin/devicelab).
 set -e
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -12,9 +16,13 @@ LAB_STATE=${LAB_STATE:-/tmp/devicelab.state}
 cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
-  up)   exec "$DEVICELAB" up "${1:-10}" "$LAB_STATE" ;;
+  up)
+    count=10
+    case "${1:-}" in [0-9]*) count=$1; shift ;; esac
+    exec "$DEVICELAB" up "$count" "$LAB_STATE" "$@" ;;
+  link) exec "$DEVICELAB" link "$LAB_STATE" "$@" ;;
   down) "$DEVICELAB" down "$LAB_STATE" && rm -f "$LAB_STATE" ;;
   exec) exec "$DEVICELAB" exec "$LAB_STATE" "$@" ;;
   info) exec "$DEVICELAB" info "$LAB_STATE" ;;
-  *) echo "usage: lab.sh up [N] | exec CMD... | info | down" >&2; exit 2 ;;
+  *) echo "usage: lab.sh up [N] [LINK] | link [LINK] | exec CMD... | info | down" >&2; exit 2 ;;
 esac
