@@ -22,6 +22,7 @@
 #include <cstring>
 #include <list>
 
+#include "platform/regular_file.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -30,8 +31,10 @@ namespace {
 
 using Ini = CSimpleIniA;  // SimpleIni's case-insensitive form
 
+// A name that points at a FIFO or a device is not read (it could block for
+// ever); a symbolic link to a regular file is.
 bool ReadWholeFile(const std::string& path, std::string& contents) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFile(path, LinkRule::kFollow);
   if (fd < 0) return false;
   std::string data;
   char chunk[65536];

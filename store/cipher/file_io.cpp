@@ -1,6 +1,8 @@
 // Small file operations of the cipher library; see file_io.h.
 #include "store/cipher/file_io.h"
 
+#include "platform/regular_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,27 +36,7 @@ bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& byte
 }
 
 bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-            static_cast<std::size_t>(info.st_size) <= largest;
-  if (ok) {
-    bytes.resize(largest + 1);
-    std::size_t filled = 0;
-    for (;;) {
-      const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) ok = false;
-      if (got <= 0) break;
-      filled += static_cast<std::size_t>(got);
-      if (filled == bytes.size()) break;
-    }
-    bytes.resize(filled);
-    ok = ok && filled <= largest;
-  }
-  close(fd);
-  return ok;
+  return platform::ReadRegularFile(path, platform::LinkRule::kRefuse, largest, bytes);
 }
 
 }  // namespace store::cipher

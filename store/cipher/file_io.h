@@ -14,7 +14,8 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size);
 // (mode 0600) renamed over the target; false, target untouched, on failure.
 bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
-// Reads a regular file of at most `largest` bytes.
+// Reads a regular file of at most `largest` bytes, opened without blocking
+// and without following a symbolic link (a FIFO or a device is refused).
 bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes);
 
 }  // namespace store::cipher

@@ -2,6 +2,7 @@
 #include "store/cipher/key_file.h"
 
 #include "store/cipher/file_io.h"
+#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -67,8 +68,10 @@ bool CreateKeyFile(const std::string& path) {
   return linked;
 }
 
+// The key variable may name anything: a FIFO must not hang the caller, and a
+// symbolic link or a device is not a key file.
 bool ReadKeyFile(const std::string& path, Key& key) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenRegularFile(path, platform::LinkRule::kRefuse);
   if (fd < 0) return false;
   Key buffer{};
   std::size_t filled = 0;
