@@ -2,9 +2,8 @@
 // FIFO, a device, a folder or a symbolic link that someone put there. The
 // file is opened without blocking (a FIFO with no writer would otherwise
 // wait for ever), checked to be a regular file, and only then read.
-//
-// Self-contained (POSIX only), so that the cipher library can compile it in
-// without linking anything of ours.
+// The cipher library, which links nothing of ours, keeps its own copy
+// (store/cipher/file_io.h).
 #pragma once
 
 #include <cstddef>

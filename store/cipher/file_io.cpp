@@ -1,7 +1,6 @@
 // Small file operations of the cipher library; see file_io.h.
 #include "store/cipher/file_io.h"
 
-#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,8 +34,40 @@ bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& byte
   return ok;
 }
 
+int OpenRegularFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes) {
-  return platform::ReadRegularFile(path, platform::LinkRule::kRefuse, largest, bytes);
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<std::size_t>(info.st_size) <= largest;
+  if (ok) {
+    bytes.resize(largest + 1);
+    std::size_t filled = 0;
+    for (;;) {
+      const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) ok = false;
+      if (got <= 0) break;
+      filled += static_cast<std::size_t>(got);
+      if (filled == bytes.size()) break;
+    }
+    bytes.resize(filled);
+    ok = ok && filled <= largest;
+  }
+  close(fd);
+  return ok;
 }
 
 }  // namespace store::cipher

@@ -2,7 +2,6 @@
 #include "store/cipher/key_file.h"
 
 #include "store/cipher/file_io.h"
-#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -71,7 +70,7 @@ bool CreateKeyFile(const std::string& path) {
 // The key variable may name anything: a FIFO must not hang the caller, and a
 // symbolic link or a device is not a key file.
 bool ReadKeyFile(const std::string& path, Key& key) {
-  const int fd = platform::OpenRegularFile(path, platform::LinkRule::kRefuse);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   Key buffer{};
   std::size_t filled = 0;
