@@ -23,9 +23,14 @@ PrinterDestinationLookup& Lookup() {
   return lookup;
 }
 
-// Looks up one option of a destination; false when there is no such destination.
-bool DestinationOption(const std::string& destination, const std::string& valueName, bool* found,
-                       std::string* value) {
+enum class Destination { kKnown, kUnknown, kUnreadable };
+
+// How long a print server may take to accept the connection.
+constexpr int kConnectMilliseconds = 5000;
+
+// Looks up one option of a destination.
+Destination DestinationOption(const std::string& destination, const std::string& valueName, bool* found,
+                              std::string* value) {
   PrinterDestinationLookup lookup;
   {
     std::lock_guard lock(LookupMutex());
@@ -34,7 +39,7 @@ bool DestinationOption(const std::string& destination, const std::string& valueN
   *found = false;
   if (lookup) {
     std::optional<std::string> text = lookup(destination);
-    if (!text) return false;
+    if (!text) return Destination::kUnknown;
     cups_option_t* options = nullptr;
     int count = cupsParseOptions(text->c_str(), 0, &options);
     if (const char* option = cupsGetOption(valueName.c_str(), count, options)) {
@@ -42,16 +47,30 @@ bool DestinationOption(const std::string& destination, const std::string& valueN
       *value = option;
     }
     cupsFreeOptions(count, options);
-    return true;
+    return Destination::kKnown;
   }
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, destination.c_str(), nullptr);
-  if (!dest) return false;
+  // cupsGetNamedDest answers "not found" also when it could not reach the
+  // server at all; connecting first tells the two apart.
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMilliseconds,
+                              nullptr);
+  if (!http) {
+    Trace("GetPrinterData: the print server %s cannot be reached", cupsServer());
+    return Destination::kUnreadable;
+  }
+  cups_dest_t* dest = cupsGetNamedDest(http, destination.c_str(), nullptr);
+  const ipp_status_t status = cupsLastError();
+  httpClose(http);
+  if (!dest) {
+    if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND) return Destination::kUnknown;
+    Trace("GetPrinterData: the print server failed (%s)", cupsLastErrorString());
+    return Destination::kUnreadable;
+  }
   if (const char* option = cupsGetOption(valueName.c_str(), dest->num_options, dest->options)) {
     *found = true;
     *value = option;
   }
   cupsFreeDests(1, dest);
-  return true;
+  return Destination::kKnown;
 }
 
 }  // namespace
@@ -70,9 +89,12 @@ LONG GetPrinterData(const void* printerHandle, const std::string& valueName, BYT
   if (!*destination) return ERROR_INVALID_HANDLE;
   bool found = false;
   std::string value;
-  if (!DestinationOption(destination, valueName, &found, &value)) {
-    Trace("GetPrinterData: no printer destination \"%s\"", destination);
-    return ERROR_INVALID_HANDLE;
+  switch (DestinationOption(destination, valueName, &found, &value)) {
+    case Destination::kKnown: break;
+    case Destination::kUnknown:
+      Trace("GetPrinterData: no printer destination \"%s\"", destination);
+      return ERROR_INVALID_HANDLE;
+    case Destination::kUnreadable: return RPC_S_SERVER_UNAVAILABLE;
   }
   if (!found) return ERROR_FILE_NOT_FOUND;
   const DWORD required = static_cast<DWORD>(value.size() + 1);

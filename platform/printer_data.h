@@ -15,7 +15,9 @@ namespace platform {
 // `size` bytes, NUL included when it fits) and sets *needed to its size with
 // the NUL. ERROR_SUCCESS, ERROR_MORE_DATA (too large for `size`),
 // ERROR_FILE_NOT_FOUND (no such value), ERROR_INVALID_HANDLE (null handle or
-// unknown destination), or another status when CUPS fails.
+// a destination the print server does not know), or RPC_S_SERVER_UNAVAILABLE
+// when the print server cannot be asked (none running, stopped, failing): a
+// handle is never called invalid because the server did not answer.
 LONG GetPrinterData(const void* printerHandle, const std::string& valueName, BYTE* data, DWORD size,
                     DWORD* needed);
 

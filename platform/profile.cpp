@@ -22,6 +22,7 @@
 #include <cstring>
 #include <list>
 
+#include "platform/regular_file.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -30,8 +31,10 @@ namespace {
 
 using Ini = CSimpleIniA;  // SimpleIni's case-insensitive form
 
+// A name that points at a FIFO or a device is not read (it could block for
+// ever); a symbolic link to a regular file is.
 bool ReadWholeFile(const std::string& path, std::string& contents) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFile(path, LinkRule::kFollow);
   if (fd < 0) return false;
   std::string data;
   char chunk[65536];
@@ -169,6 +172,21 @@ bool ValidSectionName(const std::string& name) {
 bool ValidKeyName(const std::string& name) {
   return !name.empty() && !HasLineBreak(name) && name.find('=') == std::string::npos && name.front() != '[' &&
          name.front() != ';' && name.front() != '#';
+}
+
+// SimpleIni reads a value in double quotes without them, but writes quotes
+// only around a value with surrounding spaces: a value that itself begins and
+// ends with a quote would lose them on the way back, and lose a pair more on
+// every rewrite of the file. Such values get one more pair before saving.
+void QuoteQuotedValues(Ini& ini) {
+  for (const std::string& section : SectionNames(ini)) {
+    for (const std::string& key : KeyNames(ini, section.c_str())) {
+      const char* value = ini.GetValue(section.c_str(), key.c_str(), nullptr);
+      const std::size_t length = value ? std::strlen(value) : 0;
+      if (length >= 2 && value[0] == '"' && value[length - 1] == '"')
+        ini.SetValue(section.c_str(), key.c_str(), ("\"" + std::string(value) + "\"").c_str());
+    }
+  }
 }
 
 // The file a write replaces: the target of a symbolic link, so the link stays.
@@ -322,6 +340,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   struct stat info{};
   if (!changed && (!value || stat(target.c_str(), &info) == 0)) return 1;
   std::string contents;
+  QuoteQuotedValues(ini);
   if (ini.Save(contents) < 0) return 0;
   return ReplaceFile(target, contents) ? 1 : 0;
 }

@@ -35,6 +35,7 @@ constexpr LONG ERROR_BADDB = 1009;      // the hive file is not a usable databas
 constexpr LONG ERROR_BADKEY = 1010;     // malformed key path
 constexpr LONG ERROR_CANTREAD = 1012;   // the hive could not be read (busy, I/O)
 constexpr LONG ERROR_CANTWRITE = 1013;  // the hive could not be written
+constexpr LONG RPC_S_SERVER_UNAVAILABLE = 1722;  // the print server could not be reached
 constexpr LONG ERROR_UNSUPPORTED_TYPE = 1630;  // the value has another type than the one asked for
 
 }  // namespace platform

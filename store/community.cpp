@@ -1,8 +1,6 @@
 // The SNMP read community of the current user: in the user's section of the
 // settings file for every host, and for some module-identified hosts also in
 // the registry under the community key.
-#include <fstream>
-
 #include "module/module_model.h"
 #include "platform/locations.h"
 #include "platform/profile.h"
@@ -18,30 +16,6 @@ namespace {
 
 constexpr const char* kCommunityValue = "SNMPCommunityName";
 
-std::string TrimSpaces(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// The first line of the file whose key names the community value, whatever
-// section it stands in: the text after its first "=" (the whole line
-// without one). Only the key part before the "=" is searched: values hold
-// texts that devices supplied (their names, models, locations), and such a
-// text must never be taken for the community.
-std::string FirstCommunityLine(const std::string& file) {
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto equals = line.find('=');
-    if (line.substr(0, equals).find(kCommunityValue) == std::string::npos) continue;
-    std::string name = TrimSpaces(equals == std::string::npos ? line : line.substr(equals + 1));
-    if (name.size() > kMaxPathLength) name.resize(kMaxPathLength);
-    return name;
-  }
-  return {};
-}
-
 }  // namespace
 
 std::string ReadCommNameFromIniFile() {
@@ -52,7 +26,10 @@ std::string ReadCommNameFromIniFile() {
   std::string user;
   if (!ExpandUserName(user)) return kDefaultCommunity;
   if (!SettingsFileHasSection(file, user)) return kDefaultCommunity;
-  const std::string name = FirstCommunityLine(file);
+  // The user's own key, read by the profile rules that wrote it: a name with
+  // surrounding spaces is stored in quotes and comes back without them, and
+  // another user's section never lends its name.
+  const std::string name = platform::ReadProfileString(file, user, kCommunityValue, "", kMaxPathLength + 1);
   return name.empty() ? kDefaultCommunity : name;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
 #include "store/cipher/id_cipher.h"
@@ -33,23 +34,8 @@ struct SecretBuffers {
   char* at(std::size_t i) { return texts[i].data(); }
 };
 
-bool ReadWholeFile(const std::string& path, std::vector<char>& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kLargestIdFile;
-  char chunk[4096];
-  while (ok) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    ok = bytes.size() <= kLargestIdFile;
-  }
-  close(fd);
-  explicit_bzero(chunk, sizeof chunk);
-  return ok;
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
+  return platform::ReadRegularFile(path, platform::LinkRule::kRefuse, kLargestIdFile, bytes);
 }
 
 }  // namespace
@@ -168,7 +154,7 @@ void ApplyV3Credentials(CDevSnmp& request, const V3Credentials& credentials) {
 }
 
 bool CopyIdFile(const std::string& from, const std::string& to, bool replace) {
-  std::vector<char> bytes;
+  std::vector<unsigned char> bytes;
   if (from.empty() || to.empty() || !ReadWholeFile(from, bytes)) return false;
   std::string temporary = to + ".XXXXXX";
   const int fd = mkstemp(temporary.data());  // mode 0600

@@ -5,8 +5,10 @@
 // 2. An application type with a settings string P appends P to the stem
 //    twice (folder, then file base name), and to the key either its settings
 //    name after a backslash or, for the credential-file hosts, P itself.
-// 3. A module-identified host takes P from the module's "JOBWATCH_REG_PATH"
-//    entry and the key's ending from its module key.
+// 3. While the process is a module-identified host (g_nAppType -1), the
+//    module's "JOBWATCH_REG_PATH" string is appended the same way, after
+//    the row's part when the caller's code has one, and the key's ending
+//    comes from its module key.
 // The settings strings begin with "/", the file separator; where one is
 // joined onto a registry key it is written with the key separator "\".
 #include <algorithm>
@@ -89,12 +91,10 @@ void AppendHostParts(SettingsLocations& locations, std::int32_t appType, util::H
     const std::string part = util::LoadString(language, row->settingsString);
     locations.idFileStem += part + part;
     AppendHostPart(locations.registryKey, row->settingsName ? row->settingsName : "", part);
-    // A row's places are whole: the module's part is not added on top.
-    return;
   }
 
-  // The module decides while the process is a module-identified host,
-  // whatever code without a row the caller passed (-1 included).
+  // While the process is a module-identified host the module's part follows,
+  // whatever code the caller passed: after a row's part when it has one.
   if (g_nAppType != util::kModuleIdentified) return;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return;

@@ -31,11 +31,27 @@ std::string ProfileSafeText(const std::string& text) {
   std::string safe = text;
   for (char& c : safe)
     if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  // Surrounding spaces, and quotes around the whole text, read differently
+  // in different INI readers (the profile rules keep them only in quotes,
+  // which plain readers return as part of the value): they are cut, so every
+  // reader sees the same text.
+  const auto trim = [](std::string& s) {
+    constexpr const char* kSpaces = " \t\v\f";
+    const auto first = s.find_first_not_of(kSpaces);
+    if (first == std::string::npos) return s.clear();
+    s = s.substr(first, s.find_last_not_of(kSpaces) - first + 1);
+  };
+  trim(safe);
+  while (safe.size() >= 2 && safe.front() == '"' && safe.back() == '"') {
+    safe = safe.substr(1, safe.size() - 2);
+    trim(safe);
+  }
   if (safe.size() > kMaxValueLength) {
     size_t cut = kMaxValueLength;
     // Do not leave half a UTF-8 sequence behind.
     while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80) --cut;
     safe.resize(cut);
+    trim(safe);
   }
   return safe;
 }

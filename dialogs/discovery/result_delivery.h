@@ -7,7 +7,9 @@
 // then, when one row is selected, "Last Selected IP", "Last Selected Name",
 // "Last Selected Location", "Last Selected Model", "Last Selected SNMP Version".
 // Values come from devices on the network: a line break or NUL in one is
-// written as a space, so no value can start a line, key or section.
+// written as a space, so no value can start a line, key or section; spaces
+// and quotes around a text are cut, so that a host sees the same value
+// whether it reads by the profile rules or with a plain INI reader.
 //
 // "LastDiscovered" (HKEY_CURRENT_USER\<base>\LastDiscovered, opened, never
 // created): string values "0", "1", ... holding each address once (compared
@@ -30,7 +32,8 @@ struct DeviceRow {
 };
 
 // A device text as it may be written to the settings file: line breaks and
-// NULs become spaces; cut to 259 bytes (never inside a UTF-8 sequence).
+// NULs become spaces, surrounding spaces and quote pairs are cut, and the
+// text is cut to 259 bytes (never inside a UTF-8 sequence).
 std::string ProfileSafeText(const std::string& text);
 
 // Deletes `section` of `file` with all its keys.

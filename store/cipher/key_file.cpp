@@ -67,8 +67,10 @@ bool CreateKeyFile(const std::string& path) {
   return linked;
 }
 
+// The key variable may name anything: a FIFO must not hang the caller, and a
+// symbolic link or a device is not a key file.
 bool ReadKeyFile(const std::string& path, Key& key) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   Key buffer{};
   std::size_t filled = 0;

@@ -2,6 +2,7 @@
 // versions allowed, application type, owner and placement), what the calls
 // leave in the process-wide application type, and the argument and printer
 // checks of the driver-host calls in their order.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -216,6 +217,18 @@ TEST_F(SettingsExports, DriverHostCallsCheckInOrderAndRunTheDialog) {
       EXPECT_EQ(g_nAppType, 130);
     }
   }
+}
+
+// With the print server out of reach a driver host's printer may be fine:
+// the handle is "unreadable", not "invalid", and no dialog opens.
+TEST_F(SettingsExports, UnreachablePrintServerMakesTheHandleUnreadableNotInvalid) {
+  env_.set("CUPS_SERVER", env_.runtimeDir() + "/no-cupsd.sock");
+  cupsSetServer(nullptr);  // CUPS keeps the server it was first told
+  char office[] = "office";
+  DialogWatcher unexpected;
+  EXPECT_EQ(CallSNMPSettingsDlgFaxEx(module_.c_str(), office), -600);
+  EXPECT_EQ(CallSNMPSettingsDlgPDEx1(module_.c_str(), office, nullptr, "/etc/host.ini"), -600);
+  EXPECT_FALSE(unexpected.shown());
 }
 
 // Runs `call` on a thread of its own and returns what it returned. A call

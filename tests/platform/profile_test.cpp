@@ -130,6 +130,21 @@ TEST_F(ProfileTest, WritesDeleteKeysAndSectionsAndKeepTheRest) {
   EXPECT_FALSE(WritePrivateProfileString(nullptr, "Key", "v", file));
 }
 
+// Whatever text is written reads back as written, and stays so however
+// often other keys of the file are rewritten: quotes around a value used to
+// be dropped on reading and lost one pair more on every later write.
+TEST_F(ProfileTest, ValuesSurviveWritesOfOtherKeysExactly) {
+  const char* values[] = {" lead", "trail ", "  both  ", "\"quoted\"", "\"\"twice\"\"", "\"", "\"open", "close\"",
+                          "\" spaced \"", "in \"side\" it", ""};
+  for (std::size_t i = 0; i < std::size(values); ++i)
+    ASSERT_TRUE(WritePrivateProfileString("S", ("K" + std::to_string(i)).c_str(), values[i], file));
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(WritePrivateProfileString("Other", "Round", std::to_string(round).c_str(), file));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+      EXPECT_EQ(Read("S", ("K" + std::to_string(i)).c_str()), values[i]) << "round " << round;
+  }
+}
+
 TEST_F(ProfileTest, WrittenTextCannotAddLinesKeysOrSections) {
   // A device's name or location ends up in a value: it stays one value.
   ASSERT_TRUE(WritePrivateProfileString("Devices", "Name0", "Printer\r\n[Evil]\nCommunity=secret", file));

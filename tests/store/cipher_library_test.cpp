@@ -2,10 +2,16 @@
 // functions looked up by name, ID files written and read back through them.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,6 +224,79 @@ TEST_F(CipherLibraryTest, WritersStartingTogetherShareOneKey) {
     Decrypted out;
     EXPECT_TRUE(Decrypt(IdFile("w" + std::to_string(i) + ".id"), out)) << i;
   }
+}
+
+// What an ID file path or the key file variable may name besides a file:
+// each is refused at once. A FIFO without a writer used to block the
+// discovery for ever in open().
+struct SpecialFile {
+  const char* what;
+  std::function<std::string(const std::string& folder, const std::string& regular)> make;  // returns the path
+};
+
+const SpecialFile kSpecialFiles[] = {
+    {"FIFO",
+     [](const std::string& folder, const std::string&) {
+       const std::string path = folder + "/fifo";
+       return mkfifo(path.c_str(), 0600) == 0 ? path : std::string();
+     }},
+    {"folder",
+     [](const std::string& folder, const std::string&) {
+       const std::string path = folder + "/folder";
+       return mkdir(path.c_str(), 0700) == 0 ? path : std::string();
+     }},
+    {"symbolic link to a good file",
+     [](const std::string& folder, const std::string& regular) {
+       const std::string path = folder + "/link";
+       return symlink(regular.c_str(), path.c_str()) == 0 ? path : std::string();
+     }},
+    {"device", [](const std::string&, const std::string&) { return std::string("/dev/zero"); }},
+};
+
+// Runs `call` on a thread and gives it `seconds` to return; a call stuck in
+// open() of `path` (a FIFO) is released by opening its other end.
+bool ReturnsInTime(const std::function<bool()>& call, const std::string& path, bool& result, int seconds = 5) {
+  auto done = std::async(std::launch::async, call);
+  if (done.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready) {
+    result = done.get();
+    return true;
+  }
+  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) close(writer);
+  result = done.get();
+  return false;
+}
+
+TEST_F(CipherLibraryTest, IdFileOrKeyFileThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_TRUE(Encrypt(IdFile(), kTypical));
+  const std::string key = env_.configHome() + "/discovery/idfile.key";
+  ASSERT_TRUE(fs::exists(key));
+  for (const SpecialFile& special : kSpecialFiles) {
+    SCOPED_TRACE(special.what);
+    const std::string folder = env_.root() + "/special";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+
+    const std::string asIdFile = special.make(folder, IdFile());
+    ASSERT_FALSE(asIdFile.empty());
+    bool opened = true;
+    Decrypted out;
+    EXPECT_TRUE(ReturnsInTime([&] { return Decrypt(asIdFile, out); }, asIdFile, opened)) << "ID file";
+    EXPECT_FALSE(opened) << "ID file";
+
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string asKey = special.make(folder, key);
+    env_.set("DISCOVERY_ID_KEY_FILE", asKey);
+    opened = true;
+    EXPECT_TRUE(ReturnsInTime([&] { return Decrypt(IdFile(), out); }, asKey, opened)) << "key file";
+    EXPECT_FALSE(opened) << "key file";
+    EXPECT_TRUE(ReturnsInTime([&] { return Encrypt(IdFile("new.id"), kTypical); }, asKey, opened)) << "key file";
+    EXPECT_FALSE(opened) << "key file";
+    env_.set("DISCOVERY_ID_KEY_FILE", key);
+  }
+  Decrypted out;
+  EXPECT_TRUE(Decrypt(IdFile(), out)) << "the file itself still opens";
 }
 
 }  // namespace

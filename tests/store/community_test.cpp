@@ -39,8 +39,10 @@ TEST_F(CommunityTest, ReadsWhatTheFileHolds) {
       {"no own section", "[alice]\nSNMPCommunityName=alices\n", "public"},
       {"own section without the name", "[bob]\nOther=1\n", "public"},
       {"section name with another case", "[BOB]\nSNMPCommunityName=x\n", "public"},
-      // The first line with the name counts, whichever section it is in.
-      {"another user's name first", "[alice]\nSNMPCommunityName=alices\n[bob]\nSNMPCommunityName=bobs\n", "alices"},
+      // Only the user's own section counts, wherever it stands.
+      {"another user's name first", "[alice]\nSNMPCommunityName=alices\n[bob]\nSNMPCommunityName=bobs\n", "bobs"},
+      {"own section without the name after another's", "[alice]\nSNMPCommunityName=alices\n[bob]\nX=1\n", "public"},
+      {"quoted by a writer", "[bob]\nSNMPCommunityName=\" lab \"\n", " lab "},
       {"value with '='", "[bob]\nSNMPCommunityName=a=b\n", "a=b"},
       // Device texts stand in values: a device named after the key is no community.
       {"device text before the name",
@@ -68,6 +70,20 @@ TEST_F(CommunityTest, WrittenNameIsReadBackAndOtherUsersKeepTheirs) {
   WriteCommNameToIniFile("second");
   EXPECT_EQ(platform::ReadProfileString(SettingsFile(), "bob", "SNMPCommunityName"), "second");
   EXPECT_EQ(platform::ReadProfileString(SettingsFile(), "carol", "SNMPCommunityName"), "carols");
+}
+
+// A name is read back exactly as it was typed, whatever spaces or quotes it
+// holds; a quoted name read back with its quotes asked devices with a wrong
+// community and was written again, quotes and all, by the next OK.
+TEST_F(CommunityTest, NameSurvivesAWriteAndAReadExactly) {
+  const char* names[] = {" lead", "trail ", " both ", "in side", "\"quoted\"", "\"", "'single'", "a;b#c"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    WriteCommNameToIniFile(name);
+    EXPECT_EQ(ReadCommNameFromIniFile(), name);
+    WriteCommNameToIniFile(ReadCommNameFromIniFile());
+    EXPECT_EQ(ReadCommNameFromIniFile(), name) << "a second round changes nothing";
+  }
 }
 
 TEST_F(CommunityTest, NameCannotAddLinesToTheFile) {

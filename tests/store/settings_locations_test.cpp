@@ -130,26 +130,44 @@ TEST_F(SettingsLocationsTest, WithoutAProfileFolderThereIsNoPlaceForIdFiles) {
 
 TEST_F(SettingsLocationsTest, TheProcessDecidesWhetherTheModuleNamesThePlaces) {
   // A settings dialog gets its own code; whether the module's places apply
-  // follows g_nAppType, as every other module-identified test does.
+  // follows g_nAppType, as every other module-identified test does. A code
+  // with a row in a module-identified process gets the row's places and the
+  // module's after them, in either order of the calls that set them.
+  const std::string row = Text(223), module = Text(216);
   struct Case {
     std::int32_t processType;  // g_nAppType
     std::int32_t dialogType;
-    bool moduleLocations;
+    std::string key, stem;
   };
   const Case cases[] = {
-      {141, util::kModuleIdentified, false},  // a module left loaded by an earlier call
-      {util::kModuleIdentified, 0, true},     // a code without a row in a module host
-      {util::kModuleIdentified, util::kModuleIdentified, true},
+      {141, util::kModuleIdentified, Text(139), Home()},  // a module left loaded by an earlier call
+      {util::kModuleIdentified, 0, Text(139) + "\\TW", Home() + module + module},  // a code without a row
+      {util::kModuleIdentified, util::kModuleIdentified, Text(139) + "\\TW", Home() + module + module},
+      {141, 141, Text(139) + KeyPart(row), Home() + row + row},
+      {util::kModuleIdentified, 141, Text(139) + KeyPart(row) + "\\TW", Home() + row + row + module + module},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.processType) + " " + std::to_string(c.dialogType));
-    UseModule("TWAIN", {{"JOBWATCH_REG_PATH", 216}});
-    g_nAppType = c.processType;
-    store::SnmpSettingsRecord record;
-    store::ComputeLocations(record, c.dialogType, Language());
-    EXPECT_EQ(record.m_strRegistryKey, c.moduleLocations ? Text(139) + "\\TW" : Text(139));
-    EXPECT_EQ(record.m_strGeneratedIDFilePath,
-              c.moduleLocations ? Home() + Text(216) + Text(216) + ".id" : Home() + ".id");
+  for (const bool moduleFirst : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.processType) + " " + std::to_string(c.dialogType) +
+                   (moduleFirst ? " module loaded first" : " type set first"));
+      g_nAppType = 0;
+      if (moduleFirst) UseModule("TWAIN", {{"JOBWATCH_REG_PATH", 216}});
+      g_nAppType = c.processType;
+      if (!moduleFirst) {
+        const std::int32_t processType = g_nAppType;
+        UseModule("TWAIN", {{"JOBWATCH_REG_PATH", 216}});
+        g_nAppType = processType;
+      }
+      store::SnmpSettingsRecord record;
+      store::ComputeLocations(record, c.dialogType, Language());
+      EXPECT_EQ(record.m_strRegistryKey, c.key);
+      EXPECT_EQ(record.m_strGeneratedIDFilePath, c.stem + ".id");
+      if (c.processType == c.dialogType) {
+        const CSNMPRegistry registry(g_nAppType);
+        EXPECT_EQ(registry.RegistryKeyPath(), c.key) << "the discovery side reads the same places";
+        EXPECT_EQ(registry.IdFilePath(), c.stem + ".id");
+      }
+    }
   }
 }
 

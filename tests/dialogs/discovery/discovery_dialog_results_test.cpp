@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "dialogs/discovery/result_delivery.h"
+#include "platform/profile.h"
 #include "platform/registry.h"
 #include "store/snmp_settings_store.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
@@ -103,7 +104,7 @@ TEST_F(DiscoveryResults, OkWritesEveryRowAndTheSelectedOneAndDeviceTextsCannotBr
       {"Second", "127.0.0.2", "Lab\n[SNMP]", "M2", 3},
       {evilName, "127.0.0.3", "Roof", "M3", 1},
       {"Fourth", "127.0.0.4", "", "", 1},
-      {"Fifth", "127.0.0.5", "Cellar", "M5", 1},
+      {" Fifth  ", "127.0.0.5", "  \"Cellar\" ", "M5 ", 1},
   };
   const int result = RunDialog(devices, 141, [](CDiscoveryLocal& d) {
     d.m_listDevices->SelectRow(2);
@@ -129,6 +130,13 @@ TEST_F(DiscoveryResults, OkWritesEveryRowAndTheSelectedOneAndDeviceTextsCannotBr
   EXPECT_EQ(ValueOf(sections, "tester", "Last Selected Location"), "Roof");
   EXPECT_EQ(ValueOf(sections, "tester", "Last Selected Model"), "M3");
   EXPECT_EQ(ValueOf(sections, "tester", "Last Selected SNMP Version"), "V1/V2");
+  // Surrounding spaces and quotes are cut: a plain INI reader and the
+  // profile rules read the same value.
+  EXPECT_EQ(ValueOf(sections, "tester", "Name4"), "Fifth");
+  EXPECT_EQ(ValueOf(sections, "tester", "Location4"), "Cellar");
+  EXPECT_EQ(ValueOf(sections, "tester", "Model4"), "M5");
+  for (const auto& [key, value] : sections.at("tester"))
+    EXPECT_EQ(platform::ReadProfileString(SettingsFile(), "tester", key), value) << key;
 }
 
 TEST_F(DiscoveryResults, OkRewritesTheUsersSectionAndKeepsTheCommunityOnlyForCommunityCheckingHosts) {
@@ -155,7 +163,7 @@ TEST_F(DiscoveryResults, OkRewritesTheUsersSectionAndKeepsTheCommunityOnlyForCom
   }
 }
 
-TEST(ProfileSafeText, LineBreaksAndNulsBecomeSpacesAndLongTextsAreCut) {
+TEST(ProfileSafeText, LineBreaksAndNulsBecomeSpacesSurroundingsGoAndLongTextsAreCut) {
   const std::string euro = "\xE2\x82\xAC";  // three bytes
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},
@@ -164,6 +172,16 @@ TEST(ProfileSafeText, LineBreaksAndNulsBecomeSpacesAndLongTextsAreCut) {
       {"[Section]", "[Section]"},
       {std::string(300, 'n'), std::string(259, 'n')},
       {std::string(258, 'n') + euro, std::string(258, 'n')},  // no half character at the cut
+      // What the profile rules would keep only in quotes, which a plain INI
+      // reader returns with the quotes.
+      {"  Printer 7 ", "Printer 7"},
+      {"\tLab\r\n", "Lab"},
+      {"\"Room 1\"", "Room 1"},
+      {" \" \"x\" \" ", "x"},
+      {"say \"hi\"", "say \"hi\""},
+      {"\"", "\""},
+      {"   ", ""},
+      {std::string(258, 'n') + " x", std::string(258, 'n')},
   };
   for (const auto& [text, safe] : cases) EXPECT_EQ(discovery_dialog::ProfileSafeText(text), safe);
 }

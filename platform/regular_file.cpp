@@ -1,0 +1,58 @@
+// Opening and reading regular files without blocking; see regular_file.h.
+#include "platform/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+int OpenRegularFile(const std::string& path, LinkRule links) {
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  if (links == LinkRule::kRefuse) flags |= O_NOFOLLOW;
+  const int fd = open(path.c_str(), flags);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  // A regular file reads the same with or without O_NONBLOCK; drop it anyway
+  // so that a file system with its own rules for it behaves as usual.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool ReadRegularFile(const std::string& path, LinkRule links, std::size_t largest, std::vector<unsigned char>& bytes) {
+  bytes.clear();
+  const int fd = OpenRegularFile(path, links);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<std::size_t>(info.st_size) <= largest;
+  if (ok) {
+    // One byte more than allowed shows a file that grew while being read.
+    bytes.resize(largest + 1);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+      const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) ok = false;
+      if (got <= 0) break;
+      filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    ok = ok && filled <= largest;
+  }
+  close(fd);
+  if (!ok) {
+    explicit_bzero(bytes.data(), bytes.size());
+    bytes.clear();
+  }
+  return ok;
+}
+
+}  // namespace platform
