@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/identification.h"
+#include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
 #include "platform/registry.h"
@@ -64,7 +65,7 @@ int RequestTimeout(std::int32_t appType, util::HLANG language) {
   std::string keyPath;
   if (util::IsDiscoveryHost(appType)) {
     root = platform::HKEY_LOCAL_MACHINE;
-    keyPath = util::LoadString(language, kStringTimeoutKey);
+    keyPath = util::LoadString(language, strings::kDeviceQueryKey);
   } else if (appType == util::kModuleIdentified) {
     LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
     int number = module ? module->GetResIDs()->GetResID("RM3_REG_BASE") : -1;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "module/module_model.h"
+#include "resources/string_ids.h"
 #include "util/host_context.h"
 
 namespace engine {
@@ -100,7 +101,7 @@ const FamilyRow* MatchFamilyRow(const std::string& answer, ControllerModel contr
 }
 
 ModelTexts ModelTexts::FromLanguage(util::HLANG language) {
-  return {util::LoadString(language, kStringQx7735A), util::LoadString(language, kStringQx7735B)};
+  return {util::LoadString(language, strings::kModelQx7735Hyphen), util::LoadString(language, strings::kModelQx7735)};
 }
 
 namespace {

@@ -35,10 +35,6 @@ inline constexpr const char* kOidOlmarn1 = "1.3.6.1.4.1.1129.2.3.14.1";
 inline constexpr const char* kOidOlmarn2 = "1.3.6.1.4.1.1129.2.3.14.2";
 
 // Language strings that name the QX7735 model, and the request time-out key.
-constexpr int kStringQx7735A = 67;
-constexpr int kStringQx7735B = 68;
-constexpr int kStringV3Label = 193;
-constexpr int kStringTimeoutKey = 184;
 inline constexpr const char* kQx7745ModelText = "QX-7745";
 inline constexpr const char* kTimeoutValueName = "TimeOut";
 constexpr int kDefaultRequestTimeout = 3;

@@ -4,6 +4,7 @@
 
 #include "engine/discovery_sink.h"
 #include "platform/message_box.h"
+#include "resources/string_ids.h"
 
 namespace engine {
 
@@ -123,7 +124,7 @@ void DiscoverySink::OnMessage(const std::string& text, const std::string& captio
 }
 
 std::string VersionLabel(int version, util::HLANG language) {
-  if (version == 3) return util::LoadString(language, 193);
+  if (version == 3) return util::LoadString(language, strings::kV3Label);
   return "V1/V2";
 }
 

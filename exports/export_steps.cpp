@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 
+#include "resources/string_ids.h"
 #include "ui/application.h"
 #include "module/module_model.h"
 #include "platform/locations.h"
@@ -73,7 +74,7 @@ std::string DiscoveryGuardName() {
   // A host that loaded no module still shares the one guard of the session.
   if (library.empty()) library = util::kDefaultLibrary;
   util::LanguageLibrary strings(platform::ModuleFolder() + "/" + library);
-  return strings.text(kGuardNameString, kGuardNameBufferSize);
+  return strings.text(strings::kGuardName, kGuardNameBufferSize);
 }
 
 std::unique_ptr<platform::NamedGuard> TakeDiscoveryGuard() {

@@ -25,7 +25,6 @@ constexpr int kDriverNull = -546;  // LD_ERROR_DRIVER_NULL
 constexpr int kOtherValue = -600;  // LD_ERROR_OTHER_VALUE
 
 // Language string that names the discovery guard.
-constexpr int kGuardNameString = 324;
 // Printer data value that holds the community, unless the module names another.
 inline constexpr const char* kDefaultCommunityValueName = "SNMP Community";
 

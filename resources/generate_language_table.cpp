@@ -2,16 +2,24 @@
 // and \\ escapes; "#" lines and blank lines ignored) into the C++ source of a
 // language library: a sorted table and the exported lookup
 //   extern "C" const char* DiscoveryLanguageString(int number);
-// A malformed line, an unknown escape or a number given twice stops the
-// build with the file and line named.
+// A named table (--named, --ids) has NUMBER<TAB>NAME<TAB>TEXT lines; with
+// --ids it becomes a header that gives each number its name,
+//   namespace strings { inline constexpr int NAME = NUMBER; ... }
+// so that code names strings only through one generated list.
+// A malformed line, an unknown escape, a bad name, or a number or name given
+// twice stops the build with the file and line named.
 //
-// usage: generate_language_table TABLE OUTPUT
+// usage: generate_language_table [--named] TABLE OUTPUT
+//        generate_language_table --ids TABLE HEADER
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,14 +67,55 @@ std::string Literal(const std::string& text) {
   return out + "\"";
 }
 
+// "k" and a capital, then letters and digits: a constant's name in our style.
+bool IsStringName(const std::string& name) {
+  if (name.size() < 2 || name[0] != 'k' || name[1] < 'A' || name[1] > 'Z') return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+std::string LibrarySource(const std::string& tablePath, const std::map<long, std::string>& strings) {
+  std::ostringstream out;
+  out << "// Generated from " << tablePath << " by generate_language_table. Do not edit.\n"
+      << "#include <algorithm>\n#include <iterator>\n\nnamespace {\n\n"
+      << "struct Entry {\n  int number;\n  const char* text;\n};\n\n"
+      << "constexpr Entry kStrings[] = {\n";
+  for (const auto& [number, text] : strings) out << "    {" << number << ", " << Literal(text) << "},\n";
+  if (strings.empty()) out << "    {-1, nullptr},\n";
+  out << "};\n\n}  // namespace\n\n"
+      << "extern \"C\" __attribute__((visibility(\"default\"))) const char* DiscoveryLanguageString(int number) {\n"
+      << "  const Entry* end = std::end(kStrings);\n"
+      << "  const Entry* found = std::lower_bound(std::begin(kStrings), end, number,\n"
+      << "                                        [](const Entry& e, int n) { return e.number < n; });\n"
+      << "  return found != end && found->number == number ? found->text : nullptr;\n"
+      << "}\n";
+  return out.str();
+}
+
+// The header of string IDs, in the table's order.
+std::string IdsHeader(const std::string& tablePath, const std::vector<std::pair<std::string, long>>& names) {
+  std::ostringstream out;
+  out << "// Generated from " << tablePath << " by generate_language_table. Do not edit.\n"
+      << "// The numbers of the language strings, by name: the only place code takes them from.\n"
+      << "#pragma once\n\nnamespace strings {\n\n";
+  for (const auto& [name, number] : names) out << "inline constexpr int " << name << " = " << number << ";\n";
+  out << "\n}  // namespace strings\n";
+  return out.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: generate_language_table TABLE OUTPUT\n";
+  const std::string mode = argc == 4 ? argv[1] : "";
+  if (!(argc == 3 || (argc == 4 && (mode == "--named" || mode == "--ids")))) {
+    std::cerr << "usage: generate_language_table [--named] TABLE OUTPUT\n"
+                 "       generate_language_table --ids TABLE HEADER\n";
     return 2;
   }
-  const std::string tablePath = argv[1];
+  const bool named = argc == 4;
+  const std::string tablePath = argv[argc - 2];
   std::ifstream table(tablePath, std::ios::binary);
   if (!table) {
     std::cerr << tablePath << ": cannot be read\n";
@@ -74,6 +123,8 @@ int main(int argc, char** argv) {
   }
   std::map<long, std::string> strings;
   std::map<long, int> lineOf;
+  std::vector<std::pair<std::string, long>> names;
+  std::map<std::string, int> lineOfName;
   std::string line;
   int lineNumber = 0;
   int errors = 0;
@@ -89,7 +140,7 @@ int main(int argc, char** argv) {
     std::string digits = line.substr(0, tab);
     if (tab == std::string::npos || digits.empty() || digits.size() > 5 ||
         digits.find_first_not_of("0123456789") != std::string::npos) {
-      fail("expected NUMBER<TAB>TEXT");
+      fail(named ? "expected NUMBER<TAB>NAME<TAB>TEXT" : "expected NUMBER<TAB>TEXT");
       continue;
     }
     long number = std::stol(digits);
@@ -97,8 +148,23 @@ int main(int argc, char** argv) {
       fail("string number " + digits + " is above 65535");
       continue;
     }
+    std::string rest = line.substr(tab + 1);
+    std::string name;
+    if (named) {
+      const size_t nameEnd = rest.find('\t');
+      name = rest.substr(0, nameEnd);
+      if (nameEnd == std::string::npos || !IsStringName(name)) {
+        fail("expected NUMBER<TAB>NAME<TAB>TEXT, NAME a constant's name such as kOk");
+        continue;
+      }
+      if (lineOfName.count(name)) {
+        fail("name " + name + " is already given on line " + std::to_string(lineOfName[name]));
+        continue;
+      }
+      rest = rest.substr(nameEnd + 1);
+    }
     std::string text, error;
-    if (!Unescape(line.substr(tab + 1), text, error)) {
+    if (!Unescape(rest, text, error)) {
       fail(error);
       continue;
     }
@@ -108,33 +174,24 @@ int main(int argc, char** argv) {
     }
     strings[number] = text;
     lineOf[number] = lineNumber;
+    if (named) {
+      names.emplace_back(name, number);
+      lineOfName[name] = lineNumber;
+    }
   }
   if (errors) return 1;
 
-  std::ostringstream out;
-  out << "// Generated from " << tablePath << " by generate_language_table. Do not edit.\n"
-      << "#include <algorithm>\n#include <iterator>\n\nnamespace {\n\n"
-      << "struct Entry {\n  int number;\n  const char* text;\n};\n\n"
-      << "constexpr Entry kStrings[] = {\n";
-  for (const auto& [number, text] : strings) out << "    {" << number << ", " << Literal(text) << "},\n";
-  if (strings.empty()) out << "    {-1, nullptr},\n";
-  out << "};\n\n}  // namespace\n\n"
-      << "extern \"C\" __attribute__((visibility(\"default\"))) const char* DiscoveryLanguageString(int number) {\n"
-      << "  const Entry* end = std::end(kStrings);\n"
-      << "  const Entry* found = std::lower_bound(std::begin(kStrings), end, number,\n"
-      << "                                        [](const Entry& e, int n) { return e.number < n; });\n"
-      << "  return found != end && found->number == number ? found->text : nullptr;\n"
-      << "}\n";
+  const std::string generated = mode == "--ids" ? IdsHeader(tablePath, names) : LibrarySource(tablePath, strings);
 
   // Rewritten only when it changes, so an unchanged table relinks nothing.
-  const std::string outputPath = argv[2];
+  const std::string outputPath = argv[argc - 1];
   std::ifstream existing(outputPath, std::ios::binary);
   std::ostringstream old;
   if (existing) old << existing.rdbuf();
-  if (existing && old.str() == out.str()) return 0;
+  if (existing && old.str() == generated) return 0;
   existing.close();
   std::ofstream output(outputPath, std::ios::binary | std::ios::trunc);
-  output << out.str();
+  output << generated;
   if (!output) {
     std::cerr << outputPath << ": cannot be written\n";
     return 1;

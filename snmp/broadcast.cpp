@@ -1,6 +1,7 @@
 // The three broadcasts of a pass and the broadcast time-out (see broadcast.h).
 #include "snmp/broadcast.h"
 
+#include "resources/string_ids.h"
 #include "snmp/broadcast_socket.h"
 #include "platform/environment.h"
 #include "platform/profile.h"
@@ -9,7 +10,6 @@
 namespace snmp {
 namespace {
 
-constexpr int kTimeoutFileString = 400;   // language string: the time-out settings file name
 
 // One IPv4 or IPv6 pass with an `Snmp` on `localPort`.
 int UdpBroadcast(const char* targetText, std::uint16_t localPort, bool ipv6, int defaultTimeout,
@@ -68,7 +68,7 @@ int GetBroadcastTimeout(const char* section, const char* key, int defaultValue) 
   {
     util::LanguageLibrary library(util::CurrentLanguageLibraryName());
     if (!library.loaded()) return defaultValue;
-    fileName = library.text(kTimeoutFileString);
+    fileName = library.text(strings::kTimeoutFile);
   }
   std::string folder;
   if (fileName.empty() || !platform::ExpandEnvironmentStrings("%ALLUSERSPROFILE%", folder)) return defaultValue;

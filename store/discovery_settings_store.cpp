@@ -6,6 +6,7 @@
 
 #include "platform/message_box.h"
 #include "platform/registry.h"
+#include "resources/string_ids.h"
 #include "util/language_library.h"
 
 namespace store {
@@ -29,9 +30,6 @@ constexpr std::array<ValueEntry, 9> kValueTable = {{
     {kIdIpv6RangeTo, "DoIpDiscoveryIPV6RangeTo", 0},
 }};
 
-constexpr int kStringKind1 = 149;
-constexpr int kStringKind2 = 143;
-constexpr int kStringOther = 144;
 
 // The current host's language library, or the failure message.
 bool LoadLanguage(util::LanguageLibrary& library) {
@@ -55,9 +53,9 @@ std::optional<ValueEntry> FindValueEntry(int id) {
 }
 
 int KeyStringOfKind(int kind) {
-  if (kind == 1) return kStringKind1;
-  if (kind == 2) return kStringKind2;
-  return kStringOther;
+  if (kind == 1) return strings::kDiscoverySettingsFamily1Key;
+  if (kind == 2) return strings::kDiscoverySettingsFamily2Key;
+  return strings::kDiscoverySettingsKey;
 }
 
 int ReadNumber(int id, int kind) {
@@ -80,7 +78,7 @@ void ReadText(int id, std::string& text, int bufferSize, int kind) {
   if (!entry || bufferSize <= 1) return;
   platform::RegKeyHolder key;
   bool opened = OpenKey(library, KeyStringOfKind(kind), key);
-  if (!opened && kind == 1) opened = OpenKey(library, kStringOther, key);
+  if (!opened && kind == 1) opened = OpenKey(library, strings::kDiscoverySettingsKey, key);
   if (!opened) return;
   std::string value;
   if (platform::RegGetString(key.get(), entry->name, value, static_cast<platform::DWORD>(bufferSize)) !=

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/regular_file.h"
+#include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
 #include "store/cipher/id_cipher.h"
@@ -22,7 +23,6 @@ namespace store {
 
 namespace {
 
-constexpr int kCipherLibraryString = 224;
 // ID files are small; anything larger is not one.
 constexpr std::size_t kLargestIdFile = 64 * 1024;
 
@@ -74,7 +74,7 @@ int PrivProtocolCode(int listIndex) {
 int SecurityLevelOf(int privProtocol) { return privProtocol == 2 || privProtocol == 4 ? 3 : 2; }
 
 std::string CipherLibraryName(util::HLANG language) {
-  if (g_nAppType != util::kModuleIdentified) return util::LoadString(language, kCipherLibraryString);
+  if (g_nAppType != util::kModuleIdentified) return util::LoadString(language, strings::kCipherLibrary);
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return {};
   const std::int32_t number = module->GetResIDs()->GetResID("BLOWFISH");

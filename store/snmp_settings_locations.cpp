@@ -17,6 +17,7 @@
 #include "module/module_model.h"
 #include "platform/environment.h"
 #include "platform/trace.h"
+#include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_internal.h"
 #include "store/snmp_registry.h"
@@ -26,9 +27,6 @@ namespace store {
 
 namespace {
 
-constexpr int kRegistryBaseString = 139;
-constexpr int kSettingsFolderString = 226;
-constexpr int kSettingsFileString = 227;
 
 // A settings string as a part of a registry key path.
 std::string AsKeyPart(std::string part) {
@@ -70,11 +68,11 @@ bool ExpandUserName(std::string& user) {
 }
 
 std::string SettingsFolderPath(const std::string& profile, util::HLANG language) {
-  return profile + util::LoadString(language, kSettingsFolderString);
+  return profile + util::LoadString(language, strings::kSettingsFolder);
 }
 
 std::string SettingsFilePath(const std::string& profile, util::HLANG language) {
-  return SettingsFolderPath(profile, language) + util::LoadString(language, kSettingsFileString);
+  return SettingsFolderPath(profile, language) + util::LoadString(language, strings::kSettingsFile);
 }
 
 std::string SettingsFilePath(util::HLANG language) {
@@ -112,7 +110,7 @@ void AppendHostParts(SettingsLocations& locations, std::int32_t appType, util::H
 
 SettingsLocations ComputeSettingsLocations(std::int32_t appType, util::HLANG language) {
   SettingsLocations locations;
-  locations.registryKey = util::LoadString(language, kRegistryBaseString);
+  locations.registryKey = util::LoadString(language, strings::kSnmpSettingsKey);
   const bool haveProfile = ExpandProfileFolder(locations.idFileStem);
   AppendHostParts(locations, appType, language);
   // Without a profile folder there is no place for ID files: the settings

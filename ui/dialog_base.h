@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "resources/string_ids.h"
 #include "ui/layout.h"
 #include "platform/message_box.h"
 #include "util/language_library.h"
@@ -33,7 +34,6 @@ inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
 // Message box caption string and flags used unless a handler says otherwise.
-inline constexpr int kErrorCaptionString = 46;
 
 class CDialog : public QDialog {
   Q_OBJECT
@@ -95,7 +95,7 @@ class CDialog : public QDialog {
   // language library" with an empty caption instead.
   int MessageText(const std::string& text, const std::string& caption,
                   unsigned flags = platform::MB_OK | platform::MB_ICONERROR);
-  int MessageBoxString(int textString, int captionString = kErrorCaptionString,
+  int MessageBoxString(int textString, int captionString = strings::kErrorCaption,
                        unsigned flags = platform::MB_OK | platform::MB_ICONERROR);
   int LanguageLibraryMissing();
 

@@ -5,6 +5,7 @@
 
 #include "module/module_model.h"
 #include "platform/win_types.h"
+#include "resources/string_ids.h"
 
 #include <map>
 #include <mutex>
@@ -29,12 +30,12 @@ struct AppTypeEntry {
   AppTypeRow row;
 };
 
-constexpr AppTypeRow kFileDownload{"file download utility", "RV", 222};
-constexpr AppTypeRow kJobMonitor{"job monitor of the RM product line", "RM-JobWatch", 217};
-constexpr AppTypeRow kAddressBook{"address book utility", "Contact Ledger", 214};
-constexpr AppTypeRow kBackupRestore{"backup and restore utility", "ARC", 218};
-constexpr AppTypeRow kOwnCredentialFile{"host with an SNMPv3 credential file of its own", "", 216};
-constexpr AppTypeRow kDiscoveryHost{"discovery host", "", 223};
+constexpr AppTypeRow kFileDownload{"file download utility", "RV", strings::kRetrieverSnmpV3};
+constexpr AppTypeRow kJobMonitor{"job monitor of the RM product line", "RM-JobWatch", strings::kJobWatchSnmpV3};
+constexpr AppTypeRow kAddressBook{"address book utility", "Contact Ledger", strings::kContactLedgerSnmpV3};
+constexpr AppTypeRow kBackupRestore{"backup and restore utility", "ARC", strings::kArcSnmpV3};
+constexpr AppTypeRow kOwnCredentialFile{"host with an SNMPv3 credential file of its own", "", strings::kDeviceSnmpV3};
+constexpr AppTypeRow kDiscoveryHost{"discovery host", "", strings::kDiscoverySnmpV3};
 
 // Codes of one row behave identically. 131/145/161 and 0 have no row.
 constexpr AppTypeEntry kAppTypes[] = {

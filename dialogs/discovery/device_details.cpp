@@ -6,6 +6,7 @@
 #include "dialogs/discovery/discovery_dialog.h"
 #include "engine/identification.h"
 #include "engine/local_network.h"
+#include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
 #include "store/snmp_settings_store.h"
@@ -54,7 +55,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
     if (store::ReadDiscoverySnmpSettings(m_nAppType, code, idFile) && store::UsesSnmpV3(code)) {
       store::V3Credentials v3;
       if (!store::ReadIdFile(idFile, v3, m_hLangLib)) {
-        MessageText(LoadString(kStrDecryptFailed), "", platform::MB_OK | platform::MB_ICONERROR);
+        MessageText(LoadString(strings::kIdFileUnreadable), "", platform::MB_OK | platform::MB_ICONERROR);
         return;
       }
       store::ApplyV3Credentials(query, v3);

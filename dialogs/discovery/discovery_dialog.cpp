@@ -7,6 +7,7 @@
 
 #include "dialogs/discovery/advanced_settings_handler.h"
 #include "dialogs/discovery/discovery_layout.h"
+#include "resources/string_ids.h"
 #include "store/discovery_settings_store.h"
 #include "engine/local_network.h"
 #include "engine/run_preparation.h"
@@ -33,7 +34,7 @@ std::string CDiscoveryLocal::HostString(int applicationString, const char* modul
 
 void CDiscoveryLocal::UseV1V2IfV3Unavailable() {
   store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(m_hLangLib);
-  platform::LoadedLibrary support(LoadString(kStrV3SupportLibrary));
+  platform::LoadedLibrary support(LoadString(strings::kV3SupportLibrary));
   if (cipher.loaded() && support) return;
   // Without SNMPv3 the host's settings fall back to v1/v2c, as a settings
   // dialog that was never changed would store them.
@@ -81,23 +82,23 @@ bool CDiscoveryLocal::OnInitDialog() {
   m_ptAnim = ItemRect(kIdAnimationMark).topLeft();
 
   // 7.
-  SetItemText(kIdStatus, LoadString(kStrStatusPreparing));
-  SetItemText(kIdLinkCaption, LoadString(kStrLinkCaption));
-  SetItemText(kIdStartStop, LoadString(kStrStart));
+  SetItemText(kIdStatus, LoadString(strings::kStatusPreparing));
+  SetItemText(kIdLinkCaption, LoadString(strings::kDeviceWebPageLabel));
+  SetItemText(kIdStartStop, LoadString(strings::kStart));
 
   // 8. What the machine offers and what a run searches.
   engine::DetectSearchScope(Host(), *this);
 
   // 9. Texts; Manual Selection needs some protocol.
-  setWindowTitle(QString::fromStdString(LoadString(kStrTitle)));
-  SetItemText(kIdStatus, LoadString(kStrStatusReady));
-  SetItemText(kIdStartStop, LoadString(kStrStart));
-  SetItemText(kIdAdvanced, LoadString(kStrAdvanced));
-  SetItemText(kIdManualSelection, LoadString(kStrManualSelection));
+  setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoveryTitle)));
+  SetItemText(kIdStatus, LoadString(strings::kStatusReady));
+  SetItemText(kIdStartStop, LoadString(strings::kStart));
+  SetItemText(kIdAdvanced, LoadString(strings::kAdvanced));
+  SetItemText(kIdManualSelection, LoadString(strings::kManualSelection));
   if (!bIpv4Available && !bIpxAvailable && !bIpv6Available) EnableItem(kIdManualSelection, false);
-  SetItemText(kIdOk, LoadString(kStrOk));
-  SetItemText(kIdCancel, LoadString(kStrCancel));
-  SetItemText(kIdHelp, LoadString(kStrHelp));
+  SetItemText(kIdOk, LoadString(strings::kOk));
+  SetItemText(kIdCancel, LoadString(strings::kCancel));
+  SetItemText(kIdHelp, LoadString(strings::kHelp));
 
   OnClicked(kIdStartStop, [this] { OnStartStop(); });
   OnClicked(kIdAdvanced, [this] {
@@ -146,7 +147,7 @@ void CDiscoveryLocal::RepaintAnimation() { repaint(QRect(m_ptAnim, QSize(32, 32)
 void CDiscoveryLocal::OnPaint(QPainter& painter) { m_imlAnim.draw(painter, m_nAnimFrame, m_ptAnim); }
 
 void CDiscoveryLocal::OnHelp() {
-  const std::string file = HostString(kStrHelpFile, "HELP");
+  const std::string file = HostString(strings::kHelpFolder, "HELP");
   m_hHelpWnd = ui::HtmlHelp(this, util::ModuleRelativePath(file), ui::HH_HELP_CONTEXT, kHelpContext);
 }
 

@@ -12,6 +12,7 @@
 #include "dialogs/discovery/discovery_dialog.h"
 #include "engine/run_preparation.h"
 #include "module/module_model.h"
+#include "resources/string_ids.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
 #include "util/host_context.h"
@@ -117,8 +118,8 @@ void CDiscoveryLocal::EnterDiscovering() {
   EnableCloseBox(false);
   for (int id : {kIdAdvanced, kIdManualSelection, kIdOk, kIdCancel, kIdDeviceLink}) EnableItem(id, false);
   CollapseLink();
-  SetItemText(kIdStartStop, LoadString(kStrStop));
-  SetItemText(kIdStatus, LoadString(kStrStatusSearching));
+  SetItemText(kIdStartStop, LoadString(strings::kStop));
+  SetItemText(kIdStatus, LoadString(strings::kStatusSearching));
   ClearDeviceList();
   m_bDiscovering = true;
 }
@@ -142,7 +143,7 @@ void CDiscoveryLocal::OnRunFinished(int run) {
 void CDiscoveryLocal::OnStartStop() {
   // A run in progress: end its threads, which read the community and the
   // selection, before they are read again; then bring the dialog to rest.
-  if (HasLanguage() && GetItemText(kIdStartStop) == LoadString(kStrStop)) {
+  if (HasLanguage() && GetItemText(kIdStartStop) == LoadString(strings::kStop)) {
     StopThreads();
     const util::HostContext context = Host();
     g_strCommunityName = engine::RunCommunity(context);
@@ -180,13 +181,13 @@ void CDiscoveryLocal::Completion() {
     return;
   }
   const bool wasDiscovering = m_bDiscovering;
-  SetItemText(kIdStartStop, LoadString(kStrStart));
+  SetItemText(kIdStartStop, LoadString(strings::kStart));
   for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, false);
-  SetItemText(kIdStatus, LoadString(kStrStatusFinishing));
+  SetItemText(kIdStatus, LoadString(strings::kStatusFinishing));
   m_listDevices->viewport()->update();
   ResetWorkerState();
   for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, true);
-  SetItemText(kIdStatus, LoadString(kStrStatusComplete));
+  SetItemText(kIdStatus, LoadString(strings::kStatusComplete));
   m_listDevices->viewport()->update();
   m_bDiscovering = false;
   m_nAnimFrame = 1;

@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/profile.h"
+#include "resources/string_ids.h"
 #include "store/snmp_settings_store.h"
 #include "util/host_context.h"
 
@@ -26,10 +27,10 @@ void CDiscoveryLocal::OnOK() {
   // 3. The settings folder and file; 4. the user's section.
   std::string folder;
   if (!platform::ExpandEnvironmentStrings("%USERPROFILE%", folder)) return;
-  folder += LoadString(kStrSettingsFolder);
+  folder += LoadString(strings::kSettingsFolder);
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 && !platform::CreateFolders(folder)) return;
-  const std::string file = folder + LoadString(kStrSettingsFile);
+  const std::string file = folder + LoadString(strings::kSettingsFile);
   std::string section;
   if (!platform::ExpandEnvironmentStrings("%USERNAME%", section)) return;
 
@@ -58,7 +59,7 @@ void CDiscoveryLocal::OnOK() {
 }
 
 void CDiscoveryLocal::StoreLastDiscovered() {
-  const std::string base = HostString(kStrLastDiscoveredBase, "DISCOVERY_REG_BASE");
+  const std::string base = HostString(strings::kLastDiscoveredBaseKey, "DISCOVERY_REG_BASE");
   const std::vector<engine::DiscoveredAddress> found = TakeFoundAddresses();
   if (!base.empty()) discovery_dialog::StoreLastDiscovered(base + "\\LastDiscovered", found);
 }

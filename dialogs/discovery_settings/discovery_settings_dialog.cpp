@@ -10,6 +10,7 @@
 #include <QPolygon>
 #include <QPushButton>
 
+#include "resources/string_ids.h"
 #include "ui/ip_address_edit.h"
 #include "engine/local_network.h"
 #include "module/module_model.h"
@@ -186,7 +187,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   if (m_values.bTcpIpSearch && !m_bRangeMode) OnLocalSubnetSelected();
 
   // 9. Texts.
-  setWindowTitle(QString::fromStdString(LoadString(strings::kTitle)));
+  setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoverySettingsTitle)));
   for (const ui::ControlSpec& control : DiscoverySettingsTemplate().controls)
     if (control.textString != 0) SetItemText(control.id, LoadString(control.textString));
 
@@ -430,7 +431,7 @@ void CLocalDiscoveryCfgDlg::OnSnmpSettings() {
 }
 
 void CLocalDiscoveryCfgDlg::OnHelp() {
-  int helpString = strings::kHelpFile;
+  int helpString = strings::kHelpFolder;
   if (IsModuleHost()) {
     // A module without its own help entry gets the library's help.
     const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();

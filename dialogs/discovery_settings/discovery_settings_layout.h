@@ -38,26 +38,6 @@ inline constexpr int kSnmpSettings = 3039;
 inline constexpr int kBitmapListClosed = 205;
 inline constexpr int kBitmapListOpen = 206;
 
-// Language strings beyond the layout's own texts.
-namespace strings {
-inline constexpr int kTitle = 70;
-inline constexpr int kErrorCaption = 46;
-inline constexpr int kRangeCaption = 26;
-inline constexpr int kIpv4Invalid = 24;        // end below start, or 255.255.255.255
-inline constexpr int kIpv4AllZero = 54;
-inline constexpr int kIpv6Unusable = 137;      // empty field or the all-zero address
-inline constexpr int kIpv6RangeInvalid = 138;
-inline constexpr int kNoProtocol = 98;
-inline constexpr int kNoProduct = 111;
-inline constexpr int kNoIpVersion = 136;
-inline constexpr int kHelpFile = 185;
-// Product rows of the discovery hosts.
-inline constexpr int kRowFamily28 = 181;
-inline constexpr int kRowFamily29 = 182;
-inline constexpr int kRowFamily33 = 233;
-inline constexpr int kRowFamily34 = 234;
-}  // namespace strings
-
 inline constexpr int kHelpContext = 1003;
 inline constexpr int kMaxIpv6TextLength = 39;
 inline constexpr int kMaxProductRowLength = 255;

@@ -7,6 +7,7 @@
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
 #include "module/module_model.h"
 #include "platform/message_box.h"
+#include "resources/string_ids.h"
 #include "util/address_text.h"
 
 namespace discovery_settings {
@@ -90,7 +91,7 @@ std::optional<RangeRefusal> CheckRanges(const RangeCheckInput& in) {
     if (AllOctets(in.ipv4From, in.ipv4To, 0))
       return RangeRefusal{strings::kIpv4AllZero, strings::kErrorCaption, kError, ids::kIpv4From, false};
     if (AllOctets(in.ipv4From, in.ipv4To, 255))
-      return RangeRefusal{strings::kIpv4Invalid, strings::kErrorCaption, kError, ids::kIpv4From, false};
+      return RangeRefusal{strings::kIpv4RangeInvalid, strings::kErrorCaption, kError, ids::kIpv4From, false};
   }
   if (in.checkIpv6) {
     const bool bothTyped = !in.ipv6From.empty() && !in.ipv6To.empty();
@@ -115,7 +116,7 @@ std::optional<RangeRefusal> CheckRanges(const RangeCheckInput& in) {
     }
   }
   if (in.checkIpv4 && in.ipv4To < in.ipv4From)
-    return RangeRefusal{strings::kIpv4Invalid, strings::kRangeCaption, kWarning, ids::kIpv4From, false};
+    return RangeRefusal{strings::kIpv4RangeInvalid, strings::kRangeCaption, kWarning, ids::kIpv4From, false};
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "dialogs/manual_selection/manual_selection_layout.h"
+#include "resources/string_ids.h"
 #include "util/address_text.h"
 
 namespace manual_selection {
@@ -71,11 +72,11 @@ ManualEntryVerdict CheckIpv6(const std::string& text) {
   if (!util::ParseIpv6(text.c_str(), parsed, util::Ipv6SpaceRule::kTrimFirst))
     return Refuse(strings::kIpv6Invalid, ids::kIpv6Address);
   if (text.find_first_of("123456789abcdefABCDEF") == std::string::npos)
-    return Refuse(strings::kIpv6AllZeroOrBlank, ids::kIpv6Address);
+    return Refuse(strings::kIpv6Unusable, ids::kIpv6Address);
   if (HasSpace(text)) return Refuse(strings::kIpv6Invalid, ids::kIpv6Address);
   if (text.size() == util::kIpv6FullLength && text.find_first_not_of("fF:") == std::string::npos)
     return Refuse(strings::kIpv6Invalid, ids::kIpv6Address);
-  if (IsBlank(text)) return Refuse(strings::kIpv6AllZeroOrBlank, ids::kIpv6Address);
+  if (IsBlank(text)) return Refuse(strings::kIpv6Unusable, ids::kIpv6Address);
   // The list shows IPv6 in its display form. A text the parser takes but
   // that has no full form (an IPv4 tail) would leave no address at all, so
   // it is refused like any other invalid text.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "resources/string_ids.h"
 #include "ui/dialog_base.h"
 #include "ui/list_view.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
@@ -22,13 +23,6 @@ namespace manual_selection {
 
 namespace {
 
-constexpr int kStrListFull = 47;
-constexpr int kStrAlreadyListed = 60;
-constexpr int kStrV1V2Label = 192;
-constexpr int kStrV3Label = 193;
-constexpr int kStrIdFileUnreadable = 206;
-constexpr int kStrV3NoAnswer = 211;
-constexpr int kStrCommunityNoAnswer = 246;
 
 constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kQueryTimeoutSeconds = 3;
@@ -80,7 +74,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   const util::HLANG language = owner.LanguageLibrary()->handle();
   store::V3Credentials stored;
   if (!store::ReadIdFile(idFile, stored, language)) {
-    owner.MessageBoxString(kStrIdFileUnreadable);
+    owner.MessageBoxString(strings::kIdFileUnreadable);
     return false;
   }
 
@@ -94,7 +88,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
 
   if (!Answers(query)) {
     platform::Trace("Manual selection: %s did not answer by SNMPv3", address.c_str());
-    owner.MessageBoxString(kStrV3NoAnswer);
+    owner.MessageBoxString(strings::kV3NoAnswer);
     setUnchanged(0);
     if (FileExists(checkpoint)) store::CopyIdFile(checkpoint, idFile);
     return false;
@@ -128,7 +122,7 @@ bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string
   CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 1);
   query.SetReadCommunity(community.c_str());
   if (!Answers(query)) {
-    target.owner->MessageBoxString(kStrCommunityNoAnswer);
+    target.owner->MessageBoxString(strings::kCommunityNoAnswer);
     store::WriteCommNameToIniFile(communityAtOpen);
     return false;
   }
@@ -147,7 +141,7 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
     return false;
   }
   if (devices.GetItemCount() >= kMaxListedDevices) {
-    owner.MessageBoxString(kStrListFull);
+    owner.MessageBoxString(strings::kListFull);
     return false;
   }
 
@@ -170,7 +164,7 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
   if (typed.empty()) return false;
 
   if (IsListed(devices, typed, name)) {
-    owner.MessageBoxString(kStrAlreadyListed);
+    owner.MessageBoxString(strings::kAlreadyListed);
     store::WriteCommNameToIniFile(communityAtOpen);
     return false;
   }
@@ -190,8 +184,8 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
   const int row = devices.InsertItem(devices.GetItemCount(), QString::fromStdString(name), kNewRowImage);
   devices.SetItemText(row, engine::kColumnAddress, QString::fromStdString(shown));
   devices.SetItemText(row, engine::kColumnVersion,
-                      QString::fromStdString(owner.LoadString(version == store::kCodeV3 ? kStrV3Label
-                                                                                             : kStrV1V2Label)));
+                      QString::fromStdString(owner.LoadString(version == store::kCodeV3 ? strings::kV3Label
+                                                                                             : strings::kV1V2Label)));
   devices.SetItemText(row, engine::kColumnLocation, QString::fromStdString(location));
   return true;
 }

@@ -31,23 +31,6 @@ inline constexpr int kLocation = 1002;
 inline constexpr int kSnmpSettings = 3039;
 }  // namespace ids
 
-// Language strings of the messages.
-namespace strings {
-inline constexpr int kNameBlank = 51;
-inline constexpr int kNameTooLong = 52;
-inline constexpr int kLocationTooLong = 53;
-inline constexpr int kIpv4AllZero = 54;
-inline constexpr int kIpxNetworkLength = 88;
-inline constexpr int kIpxNodeLength = 89;
-inline constexpr int kIpxNetworkSpace = 90;
-inline constexpr int kIpxNodeSpace = 91;
-inline constexpr int kIpxNetworkCharacter = 92;
-inline constexpr int kIpxNodeCharacterOrZero = 93;
-inline constexpr int kIpv4Broadcast = 119;
-inline constexpr int kIpv6Invalid = 133;
-inline constexpr int kIpv6AllZeroOrBlank = 137;
-}  // namespace strings
-
 // Field lengths in characters.
 inline constexpr std::size_t kMaxNameLength = 32;
 inline constexpr std::size_t kMaxLocationLength = 64;

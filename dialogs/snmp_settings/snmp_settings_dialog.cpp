@@ -19,6 +19,7 @@
 #include "module/module_model.h"
 #include "platform/trace.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
+#include "resources/string_ids.h"
 #include "util/host_context.h"
 
 namespace {
@@ -227,7 +228,7 @@ void CSNMPSettingsDlg::FillProtocolLists() {
   if (auto* privacy = Item<QComboBox>(ids::kPrivProtocol)) {
     QSignalBlocker blocker(privacy);
     privacy->clear();
-    for (int text : {strings::kPrivNone, strings::kPrivFirst, strings::kPrivSecond})
+    for (int text : {strings::kPrivNone, strings::kPrivDes, strings::kPrivAes128})
       privacy->addItem(QString::fromStdString(LoadString(text)));
     privacy->setCurrentIndex(0);
   }

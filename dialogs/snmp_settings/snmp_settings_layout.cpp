@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "resources/string_ids.h"
+
 namespace snmp_settings {
 
 namespace {
@@ -24,33 +26,33 @@ int ScaleY(int pixels, const ui::DialogUnits& units) {
 ui::DialogTemplate MakeTemplate() {
   ui::DialogTemplate t;
   t.id = kSnmpSettingsTemplateId;
-  t.captionString = 213;
+  t.captionString = strings::kSnmpSettingsTitle;
   t.caption = "SNMP Setting";
   t.width = 244;
   t.height = 278;
   t.controls = {
-      {ControlKind::GroupBox, ids::kVersionGroup, {17, 6, 210, 28}, 0, 191, "Version"},
-      {ControlKind::Radio, ids::kVersionV1V2c, {27, 17, 52, 10}, style::Group, 192, "V1,V2"},
-      {ControlKind::Radio, ids::kVersionV3, {85, 17, 44, 10}, 0, 193, "V3"},
-      {ControlKind::Radio, ids::kVersionBoth, {135, 17, 88, 10}, 0, 194, "V1,V2 /V3"},
-      {ControlKind::GroupBox, ids::kSnmpV3Group, {17, 40, 210, 208}, 0, 196, "SNMP V3"},
-      {ControlKind::Radio, ids::kOptionIdFile, {25, 52, 150, 10}, style::Group, 197, "User ID FIle:"},
+      {ControlKind::GroupBox, ids::kVersionGroup, {17, 6, 210, 28}, 0, strings::kVersionGroup, "Version"},
+      {ControlKind::Radio, ids::kVersionV1V2c, {27, 17, 52, 10}, style::Group, strings::kV1V2Label, "V1,V2"},
+      {ControlKind::Radio, ids::kVersionV3, {85, 17, 44, 10}, 0, strings::kV3Label, "V3"},
+      {ControlKind::Radio, ids::kVersionBoth, {135, 17, 88, 10}, 0, strings::kVersionBoth, "V1,V2 /V3"},
+      {ControlKind::GroupBox, ids::kSnmpV3Group, {17, 40, 210, 208}, 0, strings::kSnmpV3Group, "SNMP V3"},
+      {ControlKind::Radio, ids::kOptionIdFile, {25, 52, 150, 10}, style::Group, strings::kOptionIdFile, "User ID FIle:"},
       {ControlKind::Edit, ids::kIdFilePath, {37, 65, 136, 14}, style::ReadOnly, 0, ""},
-      {ControlKind::Button, ids::kBrowse, {177, 65, 44, 14}, 0, 212, "&Browse"},
-      {ControlKind::Radio, ids::kOptionUserName, {25, 86, 150, 10}, 0, 198, "&UserName / Password:"},
-      {ControlKind::StaticText, ids::kUserNameLabel, {37, 100, 184, 8}, 0, 199, "User Name:"},
+      {ControlKind::Button, ids::kBrowse, {177, 65, 44, 14}, 0, strings::kBrowse, "&Browse"},
+      {ControlKind::Radio, ids::kOptionUserName, {25, 86, 150, 10}, 0, strings::kOptionUserName, "&UserName / Password:"},
+      {ControlKind::StaticText, ids::kUserNameLabel, {37, 100, 184, 8}, 0, strings::kUserNameLabel, "User Name:"},
       {ControlKind::Edit, ids::kUserName, {37, 110, 184, 14}, 0, 0, ""},
-      {ControlKind::StaticText, ids::kAuthProtocolLabel, {37, 130, 184, 8}, 0, 200, "Authentication Protocol:"},
+      {ControlKind::StaticText, ids::kAuthProtocolLabel, {37, 130, 184, 8}, 0, strings::kAuthProtocolLabel, "Authentication Protocol:"},
       {ControlKind::ComboBox, ids::kAuthProtocol, {37, 140, 184, 60}, style::DropDownList, 0, ""},
-      {ControlKind::StaticText, ids::kAuthPasswordLabel, {37, 160, 184, 8}, 0, 201, "Authentication Password:"},
+      {ControlKind::StaticText, ids::kAuthPasswordLabel, {37, 160, 184, 8}, 0, strings::kAuthPasswordLabel, "Authentication Password:"},
       {ControlKind::Edit, ids::kAuthPassword, {37, 170, 184, 14}, style::Password, 0, ""},
-      {ControlKind::StaticText, ids::kPrivProtocolLabel, {37, 190, 184, 8}, 0, 202, "Privacy Protocol :"},
+      {ControlKind::StaticText, ids::kPrivProtocolLabel, {37, 190, 184, 8}, 0, strings::kPrivProtocolLabel, "Privacy Protocol :"},
       {ControlKind::ComboBox, ids::kPrivProtocol, {37, 200, 184, 60}, style::DropDownList, 0, ""},
-      {ControlKind::StaticText, ids::kPrivPasswordLabel, {37, 220, 184, 8}, 0, 203, "Privacy Password"},
+      {ControlKind::StaticText, ids::kPrivPasswordLabel, {37, 220, 184, 8}, 0, strings::kPrivPasswordLabel, "Privacy Password"},
       {ControlKind::Edit, ids::kPrivPassword, {37, 230, 184, 14}, style::Password, 0, ""},
-      {ControlKind::Button, ids::kRestoreDefault, {17, 256, 86, 14}, 0, 204, "&Resore Default"},
-      {ControlKind::DefaultButton, ids::kOk, {120, 256, 50, 14}, style::Disabled, 4, "OK"},
-      {ControlKind::Button, ids::kCancel, {176, 256, 50, 14}, 0, 3, "Cancel"},
+      {ControlKind::Button, ids::kRestoreDefault, {17, 256, 86, 14}, 0, strings::kRestoreDefault, "&Resore Default"},
+      {ControlKind::DefaultButton, ids::kOk, {120, 256, 50, 14}, style::Disabled, strings::kOk, "OK"},
+      {ControlKind::Button, ids::kCancel, {176, 256, 50, 14}, 0, strings::kCancel, "Cancel"},
   };
   return t;
 }

@@ -52,21 +52,6 @@ inline constexpr int kCommunityLabel = 3047;
 inline constexpr int kCommunityName = 3048;
 }  // namespace ids
 
-// Language strings of the dialog beyond the template's own.
-namespace strings {
-inline constexpr int kAuthHmacMd5 = 207;
-inline constexpr int kAuthHmacSha = 208;
-inline constexpr int kPrivNone = 209;
-inline constexpr int kPrivFirst = 210;
-inline constexpr int kPrivSecond = 310;
-inline constexpr int kCommunityGroup = 244;
-inline constexpr int kCommunityLabel = 245;
-inline constexpr int kIdFileUnreadable = 206;
-inline constexpr int kCommunityCaption = 263;
-inline constexpr int kCommunityLeadingSpace = 264;
-inline constexpr int kV3SupportLibrary = 259;
-}  // namespace strings
-
 // The longest user name, password and community name the fields take.
 inline constexpr int kMaxFieldLength = 31;
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "store/snmp_registry.h"
 #include "tests/support/dialog_test_support.h"
@@ -26,7 +27,6 @@
 namespace ui_test {
 
 // The string number of the cipher library's file name.
-constexpr int kCipherLibraryString = 224;
 
 // The host context of one test, set on construction and put back on
 // destruction (a plain class, so lab test bodies can make one too).
@@ -57,7 +57,7 @@ class HostDialogContext {
   static std::string CheckpointFile() { return CSNMPRegistry(g_nAppType).CheckpointFilePath(); }
   void WriteIdFile(const std::string& path, const store::V3Credentials& credentials) const {
     ASSERT_TRUE(testing_support::WriteFile(path, ""));  // makes the folder
-    const store::CipherLibrary cipher(Text(kCipherLibraryString));
+    const store::CipherLibrary cipher(Text(strings::kCipherLibrary));
     ASSERT_TRUE(cipher.loaded());
     ASSERT_TRUE(cipher.EncryptIDFile(path, credentials));
   }

@@ -9,6 +9,7 @@
 #include "dialogs/discovery/result_delivery.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "resources/string_ids.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
 #include "tests/lab/device_lab.h"
 
@@ -77,8 +78,8 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
 
     ui_test::Click(&d, ids::kIdStartStop);
     EXPECT_FALSE(d.m_bDiscovering);
-    EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(ids::kStrStatusComplete));
-    EXPECT_EQ(d.GetItemText(ids::kIdStartStop), d.LoadString(ids::kStrStart));
+    EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusComplete));
+    EXPECT_EQ(d.GetItemText(ids::kIdStartStop), d.LoadString(strings::kStart));
     EXPECT_FALSE(d.IsItemEnabled(ids::kIdOk));
 
     const int ipv6Row = RowWith(d, [](const std::string&, const std::string& a) { return IsIpv6Row(a); });

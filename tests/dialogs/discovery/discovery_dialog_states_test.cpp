@@ -9,6 +9,7 @@
 #include "dialogs/discovery/discovery_dialog.h"
 #include "engine/local_network.h"
 #include "platform/registry.h"
+#include "resources/string_ids.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
@@ -46,7 +47,7 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
   dialog.m_workerBackend = FakeNetwork(dialog, kTwoDevices, /*holdUntilStopped=*/true);
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
-    ExpectStates(d, {true, true, true, false, true, false, true, ids::kStrStatusReady, ids::kStrStart}, "opened");
+    ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusReady, strings::kStart}, "opened");
     EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).width(), 0);
     EXPECT_EQ(d.m_nAnimFrame, 1);
 
@@ -55,7 +56,7 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
     std::vector<int> frames;
     auto record = QObject::connect(&d.m_animTimer, &QTimer::timeout, [&] { frames.push_back(d.m_nAnimFrame); });
     ui_test::Click(&d, ids::kIdStartStop);
-    ExpectStates(d, {true, false, false, false, false, false, false, ids::kStrStatusSearching, ids::kStrStop},
+    ExpectStates(d, {true, false, false, false, false, false, false, strings::kStatusSearching, strings::kStop},
                  "discovering");
     EXPECT_TRUE(d.m_bDiscovering);
     EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).size(), QSize(0, ids::kLinkHeight));
@@ -79,7 +80,7 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
     EXPECT_TRUE(d.isVisible());
 
     ui_test::Click(&d, ids::kIdStartStop);
-    ExpectStates(d, {true, true, true, false, true, false, true, ids::kStrStatusComplete, ids::kStrStart}, "stopped");
+    ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusComplete, strings::kStart}, "stopped");
     EXPECT_FALSE(d.m_bDiscovering);
     EXPECT_EQ(d.m_nAnimFrame, 1);
     EXPECT_FALSE(d.m_animTimer.isActive());
@@ -110,9 +111,9 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
 TEST_F(DiscoveryDialog, OpensWithTheLayoutTextsAndColumns) {
   CDiscoveryLocal dialog;
   Run(dialog, [](CDiscoveryLocal& d) {
-    EXPECT_EQ(d.windowTitle().toStdString(), d.LoadString(ids::kStrTitle));
-    EXPECT_EQ(d.GetItemText(ids::kIdLinkCaption), d.LoadString(ids::kStrLinkCaption));
-    EXPECT_EQ(d.GetItemText(ids::kIdManualSelection), d.LoadString(ids::kStrManualSelection));
+    EXPECT_EQ(d.windowTitle().toStdString(), d.LoadString(strings::kDiscoveryTitle));
+    EXPECT_EQ(d.GetItemText(ids::kIdLinkCaption), d.LoadString(strings::kDeviceWebPageLabel));
+    EXPECT_EQ(d.GetItemText(ids::kIdManualSelection), d.LoadString(strings::kManualSelection));
     EXPECT_FALSE(d.IsItemVisible(ids::kIdAnimationMark));
     EXPECT_EQ(d.m_ptAnim, d.ItemRect(ids::kIdAnimationMark).topLeft());
     EXPECT_EQ(d.m_imlDevices.count(), 4);
@@ -145,9 +146,9 @@ TEST_F(DiscoveryDialog, ARunThatEndsByItselfStoresItsAddressesOnce) {
     SearchIpv4Only(d);
     ui_test::Click(&d, ids::kIdStartStop);
     ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }));
-    ExpectStates(d, {true, true, true, false, true, false, true, ids::kStrStatusComplete, ids::kStrStart}, "finished");
+    ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusComplete, strings::kStart}, "finished");
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 4);
-    EXPECT_EQ(d.m_listDevices->GetItemText(2, 2).toStdString(), d.LoadString(ids::kStrV3Label));
+    EXPECT_EQ(d.m_listDevices->GetItemText(2, 2).toStdString(), d.LoadString(strings::kV3Label));
   });
 
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, "Software\\Discovery\\LastDiscovered", key.out()),
@@ -219,7 +220,7 @@ TEST_F(DiscoveryDialog, NothingToSearchForEmptiesTheListWithoutARun) {
     ui_test::Click(&d, ids::kIdStartStop);
     EXPECT_FALSE(d.m_bDiscovering);
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 0);
-    EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(ids::kStrStatusReady));
+    EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusReady));
   });
 }
 

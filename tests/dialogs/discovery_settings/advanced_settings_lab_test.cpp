@@ -7,6 +7,7 @@
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
+#include "resources/string_ids.h"
 #include "store/snmp_settings_store.h"
 #include "tests/lab/device_lab.h"
 #include "tests/dialogs/discovery_settings/settings_dialog_support.h"
@@ -107,7 +108,7 @@ LAB_TEST(AdvancedLab, EverythingSwitchedOffMakesTheNextStartDoNothing, FamilyPri
     EXPECT_FALSE(d.m_bDiscovering) << "no run starts";
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 0) << "the list is emptied";
     EXPECT_EQ(d.GetItemText(dd::kIdStatus), status);
-    EXPECT_EQ(d.GetItemText(dd::kIdStartStop), d.LoadString(dd::kStrStart));
+    EXPECT_EQ(d.GetItemText(dd::kIdStartStop), d.LoadString(strings::kStart));
   });
 }
 

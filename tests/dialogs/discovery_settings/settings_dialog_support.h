@@ -14,13 +14,13 @@
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"
 #include "module/module_model.h"
 #include "platform/message_box.h"
+#include "resources/string_ids.h"
 #include "tests/support/host_dialog_support.h"
 #include "util/host_context.h"
 
 namespace settings_test {
 
 namespace ids = discovery_settings::ids;
-namespace strings = discovery_settings::strings;
 using discovery_settings::DiscoverySettingsValues;
 
 // The host context of one test: the discovery host 141 unless a test makes
@@ -37,7 +37,7 @@ class SettingsContext : public ui_test::HostDialogContext {
     LDDM::CDiscoveryModule& module = *LDDM::GetDiscoveryModule();
     module.ModuleKey = "NC";
     module.LangDLLPath32 = util::kDefaultLibrary;
-    module.GetResIDs()->SetResID("BLOWFISH", ui_test::kCipherLibraryString);
+    module.GetResIDs()->SetResID("BLOWFISH", strings::kCipherLibrary);
     for (const auto& [key, value] : checks) module.GetChecks()->SetCheckValue(key, value);
     for (const auto& [key, id] : resIds) module.GetResIDs()->SetResID(key, id);
     g_nAppType = util::kModuleIdentified;

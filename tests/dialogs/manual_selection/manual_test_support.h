@@ -10,6 +10,7 @@
 
 #include "module/module_model.h"
 #include "platform/message_box.h"
+#include "resources/string_ids.h"
 #include "tests/support/host_dialog_support.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
@@ -18,7 +19,6 @@ namespace manual_test {
 
 // The discovery host 141 keeps its SNMP settings in the settings file.
 constexpr std::int32_t kDiscoveryHost = 141;
-constexpr int kErrorCaption = 46;
 
 // The host context of one test: the discovery host 141 unless a test makes
 // it a module host.
@@ -42,7 +42,7 @@ class ManualContext : public ui_test::HostDialogContext {
     for (const char* key : {"SNMPCOMMNAME", "BLOWFISH"}) module->GetResIDs()->SetResID(key, -1);
     for (const char* key : {"SNMP_SUPPORT", "OSVERSION", "IPX"}) module->GetChecks()->SetCheckValue(key, "");
     if (moduleKey.empty()) return;
-    module->GetResIDs()->SetResID("BLOWFISH", ui_test::kCipherLibraryString);
+    module->GetResIDs()->SetResID("BLOWFISH", strings::kCipherLibrary);
     for (const auto& [key, id] : resIds) module->GetResIDs()->SetResID(key, id);
     for (const auto& [key, value] : checks) module->GetChecks()->SetCheckValue(key, value);
     g_nAppType = util::kModuleIdentified;
@@ -57,7 +57,7 @@ class ManualContext : public ui_test::HostDialogContext {
     }
     ASSERT_EQ(messages_.size(), 1u) << "expected message " << textString;
     EXPECT_EQ(messages_[0].text, Text(textString));
-    EXPECT_EQ(messages_[0].caption, Text(kErrorCaption));
+    EXPECT_EQ(messages_[0].caption, Text(strings::kErrorCaption));
     EXPECT_TRUE(messages_[0].flags & platform::MB_ICONERROR);
   }
 };

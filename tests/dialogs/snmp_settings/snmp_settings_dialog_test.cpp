@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
+#include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
@@ -39,13 +40,8 @@ using testing_support::ReadFile;
 using testing_support::TempEnvironment;
 using testing_support::WriteFile;
 
-// Language strings the checks compare with.
-constexpr int kErrorCaption = 46;
 // A language string that names no library: a cipher library that is missing.
-constexpr int kNotALibraryString = 213;
-constexpr int kCipherLibraryString = 224;
-constexpr int kDeviceSettingsString = 216;  // "/DeviceSNMPv3"
-constexpr int kRegistryBaseString = 139;
+constexpr int kNotALibraryString = strings::kSnmpSettingsTitle;
 
 // Explicit application types and the store they keep their settings in.
 constexpr std::int32_t kRegistryHost = 134;
@@ -98,9 +94,9 @@ class SnmpSettingsDialogTest : public ::testing::Test {
     module->ModuleKey = host.moduleKey;
     module->LangDLLPath32 = host.languageLibrary;
     module->GenericResIDs.SetResID("SNMPCOMMNAME", host.community ? 1 : 0);
-    module->GenericResIDs.SetResID("BLOWFISH", host.cipher ? kCipherLibraryString : kNotALibraryString);
-    module->GenericResIDs.SetResID("JOBWATCH_REG_PATH", kDeviceSettingsString);
-    module->GenericResIDs.SetResID("RM3_REG_BASE", kRegistryBaseString);
+    module->GenericResIDs.SetResID("BLOWFISH", host.cipher ? strings::kCipherLibrary : kNotALibraryString);
+    module->GenericResIDs.SetResID("JOBWATCH_REG_PATH", strings::kDeviceSnmpV3);
+    module->GenericResIDs.SetResID("RM3_REG_BASE", strings::kSnmpSettingsKey);
     module->Checks.SetCheckValue("SNMP", host.snmpCheck);
     g_nAppType = util::kModuleIdentified;
     appType_ = util::kModuleIdentified;
@@ -145,7 +141,7 @@ class SnmpSettingsDialogTest : public ::testing::Test {
 
   // Writes an ID file through the cipher library.
   std::string MakeIdFile(const std::string& name, const std::string& user = "picked-user") const {
-    store::CipherLibrary cipher(language_->text(kCipherLibraryString));
+    store::CipherLibrary cipher(language_->text(strings::kCipherLibrary));
     EXPECT_TRUE(cipher.loaded());
     store::V3Credentials credentials;
     credentials.context = "MFP";
@@ -308,7 +304,7 @@ TEST_F(SnmpSettingsDialogTest, IdFileOptionNeedsAPickedFileTheCipherLibraryReads
     // A rejected file: string 206, shown and remembered, OK as it was.
     pick_ = bad;
     Click(&d, ids::kBrowse);
-    EXPECT_TRUE(ShowedMessage(206, kErrorCaption));
+    EXPECT_TRUE(ShowedMessage(206, strings::kErrorCaption));
     EXPECT_EQ(Text(&d, ids::kIdFilePath).toStdString(), bad);
     EXPECT_FALSE(ui_test::IsEnabled(&d, ids::kOk));
     // ... and not accepted later either.
@@ -324,11 +320,11 @@ TEST_F(SnmpSettingsDialogTest, IdFileOptionNeedsAPickedFileTheCipherLibraryReads
     messages_.clear();
     pick_ = bad;
     Click(&d, ids::kBrowse);
-    EXPECT_TRUE(ShowedMessage(206, kErrorCaption));
+    EXPECT_TRUE(ShowedMessage(206, strings::kErrorCaption));
     EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kOk));
     messages_.clear();
     Click(&d, ids::kOk);
-    EXPECT_TRUE(ShowedMessage(206, kErrorCaption));
+    EXPECT_TRUE(ShowedMessage(206, strings::kErrorCaption));
     EXPECT_TRUE(d.isVisible());
   });
   EXPECT_EQ(result, ui::IDCANCEL);
@@ -460,7 +456,7 @@ TEST_P(IdFileGeneration, OkWritesAnIdFileThatReadsBackWithTheTypedValues) {
   ASSERT_EQ(result, ui::IDOK);
 
   const std::string idFile = HostIdFile();
-  store::CipherLibrary cipher(language_->text(kCipherLibraryString));
+  store::CipherLibrary cipher(language_->text(strings::kCipherLibrary));
   store::V3Credentials read;
   ASSERT_TRUE(cipher.DecryptIDFile(idFile, read)) << idFile;
   EXPECT_EQ(read.context, "MFP");
