@@ -25,6 +25,7 @@
 
 #include "engine/identification.h"
 #include "snmp/snmp_get.h"
+#include "module/module_file.h"
 #include "module/module_model.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
@@ -160,10 +161,9 @@ std::optional<HostOptions> ParseHost(const std::vector<std::string>& args) {
 
 // Loads the module of a module-identified host and makes it the current host.
 bool LoadHost(const std::string& path) {
-  LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  bool xml = path.size() > 4 && path.compare(path.size() - 4, 4, ".xml") == 0;
-  if ((xml ? module->LoadFromXML(path) : module->LoadFromFile(path)) != LDDM::kModuleSuccess) {
-    std::fprintf(stderr, "labsetup: could not load the module file %s\n", path.c_str());
+  const LDDM::ModuleFileLoad load = LDDM::LoadModuleFile(*LDDM::GetDiscoveryModule(), path);
+  if (!load.loaded) {
+    std::fprintf(stderr, "labsetup: could not load the module file %s: %s\n", path.c_str(), load.reason.c_str());
     return false;
   }
   g_nAppType = util::kModuleIdentified;

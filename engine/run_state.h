@@ -22,6 +22,7 @@
 #include "engine/discovery_sink.h"
 #include "snmp/address_classes.h"
 #include "store/id_file.h"
+#include "store/search_scope.h"
 #include "util/language_library.h"
 
 namespace engine {
@@ -108,7 +109,7 @@ class WorkerLists {
   std::array<std::atomic<bool>, 3> done_{};
 };
 
-class DiscoveryRunState {
+class DiscoveryRunState : public store::SearchScope {
  public:
   DiscoveryRunState();
 
@@ -132,14 +133,7 @@ class DiscoveryRunState {
   IpAddress ipLocalAddress;
   IpAddress ipSubnetMask;
 
-  // What a run searches.
-  bool bTcpIpSearch = false;
-  bool bIpxSearch = false;
-  bool bIpv4Search = false;
-  bool bIpv6Search = false;
-  bool bUseLocalSubnet = true;
-  IpAddress ipRangeFrom, ipRangeTo;
-  std::string strIpv6RangeFrom, strIpv6RangeTo;
+  // What a run searches: the scope (the base record) and the families.
   FamilySelection families;
 
   // Worker state.

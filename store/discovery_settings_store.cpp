@@ -109,16 +109,16 @@ void WriteNumber(int id, int value, int kind) {
   platform::RegSetDword(key.get(), entry->name, static_cast<platform::DWORD>(value));
 }
 
-void StoreSettings(const DiscoverySettings& settings, int kind) {
-  WriteNumber(kIdUseSubnet, settings.bUseLocalSubnet ? 1 : 0, kind);
-  WriteNumber(kIdIpDiscovery, settings.bTcpIpSearch ? 1 : 0, kind);
-  WriteNumber(kIdIpxDiscovery, settings.bIpxSearch ? 1 : 0, kind);
-  WriteNumber(kIdIpv4Discovery, settings.bIpv4Search ? 1 : 0, kind);
-  WriteNumber(kIdIpv6Discovery, settings.bIpv6Search ? 1 : 0, kind);
-  WriteText(kIdRangeFrom, settings.ipRangeFrom, kind);
-  WriteText(kIdRangeTo, settings.ipRangeTo, kind);
-  WriteText(kIdIpv6RangeFrom, settings.strIpv6RangeFrom, kind);
-  WriteText(kIdIpv6RangeTo, settings.strIpv6RangeTo, kind);
+void StoreSettings(const SearchScope& scope, int kind) {
+  WriteNumber(kIdUseSubnet, scope.bUseLocalSubnet ? 1 : 0, kind);
+  WriteNumber(kIdIpDiscovery, scope.bTcpIpSearch ? 1 : 0, kind);
+  WriteNumber(kIdIpxDiscovery, scope.bIpxSearch ? 1 : 0, kind);
+  WriteNumber(kIdIpv4Discovery, scope.bIpv4Search ? 1 : 0, kind);
+  WriteNumber(kIdIpv6Discovery, scope.bIpv6Search ? 1 : 0, kind);
+  WriteText(kIdRangeFrom, scope.ipRangeFrom.get_printable(), kind);
+  WriteText(kIdRangeTo, scope.ipRangeTo.get_printable(), kind);
+  WriteText(kIdIpv6RangeFrom, scope.strIpv6RangeFrom, kind);
+  WriteText(kIdIpv6RangeTo, scope.strIpv6RangeTo, kind);
 }
 
 }  // namespace store

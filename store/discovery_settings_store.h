@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "store/search_scope.h"
+
 namespace store {
 
 // Identifiers of the values this library uses.
@@ -47,19 +49,8 @@ void ReadText(int id, std::string& text, int bufferSize, int kind);
 void WriteText(int id, const std::string& text, int kind);
 void WriteNumber(int id, int value, int kind);
 
-// The discovery dialog's settings as it stores them on OK.
-struct DiscoverySettings {
-  bool bUseLocalSubnet = true;
-  bool bTcpIpSearch = false;
-  bool bIpxSearch = false;
-  bool bIpv4Search = false;
-  bool bIpv6Search = false;
-  std::string ipRangeFrom;       // printable IPv4 texts
-  std::string ipRangeTo;
-  std::string strIpv6RangeFrom;
-  std::string strIpv6RangeTo;
-};
-// Writes the nine values in the dialog's order, all under one kind.
-void StoreSettings(const DiscoverySettings& settings, int kind);
+// Writes the scope's nine values in the discovery dialog's order, all under
+// one kind (the IPv4 range ends as printable texts).
+void StoreSettings(const SearchScope& scope, int kind);
 
 }  // namespace store

@@ -123,17 +123,7 @@ bool CDiscoveryLocal::OnInitDialog() {
 
 bool CDiscoveryLocal::DoDataExchange(bool save) {
   if (!save) return true;
-  store::DiscoverySettings settings;
-  settings.bUseLocalSubnet = bUseLocalSubnet;
-  settings.bTcpIpSearch = bTcpIpSearch;
-  settings.bIpxSearch = bIpxSearch;
-  settings.bIpv4Search = bIpv4Search;
-  settings.bIpv6Search = bIpv6Search;
-  settings.ipRangeFrom = ipRangeFrom.get_printable();
-  settings.ipRangeTo = ipRangeTo.get_printable();
-  settings.strIpv6RangeFrom = strIpv6RangeFrom;
-  settings.strIpv6RangeTo = strIpv6RangeTo;
-  store::StoreSettings(settings, engine::SettingsLocationKindOf(m_nAppType));
+  store::StoreSettings(Scope(), engine::SettingsLocationKindOf(m_nAppType));
   return true;
 }
 

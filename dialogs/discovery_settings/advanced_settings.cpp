@@ -67,37 +67,27 @@ void RecheckV3Rows(const AdvancedSettingsTarget& target) {
 
 discovery_settings::DiscoverySettingsValues ValuesFromRunState(const engine::DiscoveryRunState& state) {
   discovery_settings::DiscoverySettingsValues values;
-  values.bTcpIpSearch = state.bTcpIpSearch;
-  values.bIpxSearch = state.bIpxSearch;
-  values.bIpv4Search = state.bIpv4Search;
-  values.bIpv6Search = state.bIpv6Search;
+  values.Scope() = state.Scope();
   values.bTcpIpAvailable = state.bTcpIpAvailable;
   values.bIpxAvailable = state.bIpxAvailable;
   values.bIpv4Available = state.bIpv4Available;
   values.bIpv6Available = state.bIpv6Available;
   values.families = state.families;
-  values.bUseLocalSubnet = state.bUseLocalSubnet;
   values.ipSubnetMask = state.ipSubnetMask;
   values.ipLocalAddress = state.ipLocalAddress;
-  values.ipRangeFrom = state.ipRangeFrom;
-  values.ipRangeTo = state.ipRangeTo;
-  values.strIpv6RangeFrom = state.strIpv6RangeFrom;
-  values.strIpv6RangeTo = state.strIpv6RangeTo;
   values.appType = state.m_nAppType;
   return values;
 }
 
 bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDialogRunner& run) {
   engine::DiscoveryRunState& state = *target.state;
-  // 1.
   if (!target.owner->HasLanguage()) {
     target.owner->LanguageLibraryMissing();
     return false;
   }
-  // 2. Kept even when the dialog is cancelled.
+  // The first-use defaults stay even when the dialog is cancelled.
   if (!*target.advancedUsed) ApplyFirstUseDefaults(state);
 
-  // 3.
   CLocalDiscoveryCfgDlg dialog(ValuesFromRunState(state), target.owner);
   dialog.SetPrinter(target.printer);
   dialog.SetIniPath(target.iniPath);
@@ -105,17 +95,13 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
   if (result != ui::IDOK) return false;
   const discovery_settings::DiscoverySettingsValues& chosen = dialog.Values();
 
-  // 4.
+  // On OK: rows found with older SNMPv3 credentials, the help, the choices.
   if (target.devices) RecheckV3Rows(target);
-  // 5.
   if (dialog.IsHelpOpen() && ui::IsHelpWindow(dialog.HelpWindow())) ui::CloseHelpWindow(dialog.HelpWindow());
-  // 6.
-  state.bTcpIpSearch = chosen.bTcpIpSearch;
-  state.bIpxSearch = chosen.bIpxSearch;
-  state.bIpv4Search = chosen.bIpv4Search;
-  state.bIpv6Search = chosen.bIpv6Search;
+  // The choices: the scope (switches and ranges, whole) and the families.
+  state.Scope() = chosen.Scope();
   state.families = chosen.families;
-  // 7. Rows found with the community the dialog opened with.
+  // Rows found with the community the dialog opened with.
   int versionCode = 0;
   std::string idFilePath;
   CSNMPRegistry registry(g_nAppType);
@@ -126,16 +112,9 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
   if (versionCode != store::kCodeV3 && store::HostChecksCommunity(state.m_nAppType) && target.devices &&
       dialog.CommunityAtOpen() != store::ReadCommNameFromIniFile())
     target.devices->DeleteItemsWithText(engine::kColumnVersion, "V1/V2");
-  // 8.
+  // Controllers are searched when one kind is chosen and a transport is on.
   const bool anyTransport = state.bTcpIpSearch || state.bIpxSearch;
   state.m_bControllerSearch = state.families.AnyController() && anyTransport ? kControllerSearchOn : 0;
-  // 9.
-  state.bUseLocalSubnet = chosen.bUseLocalSubnet;
-  state.ipRangeFrom = chosen.ipRangeFrom;
-  state.ipRangeTo = chosen.ipRangeTo;
-  state.strIpv6RangeFrom = chosen.strIpv6RangeFrom;
-  state.strIpv6RangeTo = chosen.strIpv6RangeTo;
-  // 10.
   *target.advancedUsed = true;
   return true;
 }

@@ -26,6 +26,7 @@
 #include "dialogs/discovery_settings/discovery_settings_rules.h"
 #include "engine/run_state.h"
 #include "snmp/address_classes.h"
+#include "store/search_scope.h"
 #include "ui/help_launcher.h"
 
 class QListWidget;
@@ -33,11 +34,9 @@ class QListWidget;
 namespace discovery_settings {
 
 // What the caller hands in (and, for the fields marked, takes back on OK).
-struct DiscoverySettingsValues {
-  bool bTcpIpSearch = false;     // returned
-  bool bIpxSearch = false;       // returned
-  bool bIpv4Search = false;      // returned
-  bool bIpv6Search = false;      // returned
+// The search scope (the base record) is returned whole; the IPv6 range ends
+// as typed (at most 39 characters).
+struct DiscoverySettingsValues : store::SearchScope {
   bool bTcpIpAvailable = false;
   bool bIpxAvailable = false;
   bool bIpv4Available = false;
@@ -45,13 +44,8 @@ struct DiscoverySettingsValues {
   // The twenty family flags, returned (all but bSearch32 as 0 for module
   // hosts; bSearch32 is carried through and never counts as a choice).
   engine::FamilySelection families;
-  bool bUseLocalSubnet = true;   // returned
   IpAddress ipSubnetMask;
   IpAddress ipLocalAddress;
-  IpAddress ipRangeFrom;         // returned
-  IpAddress ipRangeTo;           // returned
-  std::string strIpv6RangeFrom;  // returned as typed (at most 39 characters)
-  std::string strIpv6RangeTo;    // returned as typed
   std::int32_t appType = 0;
   std::string text;              // carried, not used
 };

@@ -345,4 +345,28 @@ LAB_TEST(EngineLab, ScanCommandListsWhatAModuleHostAdmits, MixedDevices()) {
   EXPECT_EQ(jsonNames, (std::set<std::string>{lab.device(0).name, "Win QX7735", "Win other"}));
 }
 
+// A binary module whose key is 60 bytes long begins with the byte '<': the
+// scan takes it for the binary form once it does not load as XML.
+LAB_TEST(EngineLab, ScanCommandLoadsABinaryModuleThatBeginsLikeXml,
+         std::vector<lab::LabDevice>{Make("Dravik", kPrefix + "15.1", "Lab printer D")}) {
+  testing_support::TempEnvironment env;
+  testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
+  LDDM::CDiscoveryModule module;
+  module.ModuleKey = "<" + std::string(59, 'k');
+  module.LangDLLPath32 = "DSCLANG.dll";
+  auto product = module.Products.CreateProduct();
+  product->ID = kPrefix + "15";
+  product->Key = "Lab printer";
+  product->Enabled = 1;
+  product->DefChecked = 1;
+  product->Family = 3;
+  module.Products.AddProduct(std::move(product));
+  const std::string modulePath = env.root() + "/host.bin";
+  ASSERT_EQ(module.SaveToFile(modulePath), LDDM::kModuleSuccess);
+
+  std::string output;
+  ASSERT_EQ(RunScan("--module " + modulePath, output), 0);
+  EXPECT_NE(output.find("Dravik\t" + lab.DeviceIpv4(0) + "\tV1/V2\t"), std::string::npos) << output;
+}
+
 }  // namespace

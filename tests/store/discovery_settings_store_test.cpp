@@ -63,7 +63,7 @@ TEST_F(SettingsStore, WithoutTheKeyReadsGiveDefaultsAndWritesCreateNothing) {
   store::ReadText(store::kIdRangeFrom, text, 260, 4);
   EXPECT_EQ(text, "");
 
-  store::DiscoverySettings settings;
+  store::SearchScope settings;
   settings.ipRangeFrom = "10.0.0.1";
   store::StoreSettings(settings, 4);
   platform::RegKeyHolder key;
@@ -73,7 +73,7 @@ TEST_F(SettingsStore, WithoutTheKeyReadsGiveDefaultsAndWritesCreateNothing) {
 
 TEST_F(SettingsStore, StoredSettingsReadBackThroughTheSameKind) {
   CreateKey(platform::HKEY_CURRENT_USER, kKey144);
-  store::DiscoverySettings settings;
+  store::SearchScope settings;
   settings.bUseLocalSubnet = false;
   settings.bTcpIpSearch = false;
   settings.bIpxSearch = true;

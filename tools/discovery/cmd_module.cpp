@@ -7,81 +7,27 @@
 //   check FILE               loads either form, prints what it holds
 #include <cstdio>
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "module/module_model.h"
 #include "module/binary_form.h"
+#include "module/module_file.h"
+#include "module/module_model.h"
 #include "module/xml_writer.h"
-#include "platform/message_box.h"
 #include "tools/discovery/command.h"
 
 namespace {
 
 constexpr const char* kName = "module";
 
-// Catches the XML loader's message boxes, so that the tool prints their text
-// as the reason instead of opening a window.
-class MessageCatcher {
- public:
-  MessageCatcher()
-      : previous_(platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
-          if (!text_.empty()) text_ += "; ";
-          text_ += call.text;
-          return platform::IDOK;
-        })) {}
-  ~MessageCatcher() { platform::SetMessageBoxObserver(previous_); }
-  MessageCatcher(const MessageCatcher&) = delete;
-  MessageCatcher& operator=(const MessageCatcher&) = delete;
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-  platform::MessageBoxObserver previous_;
-};
-
 int Fail(const std::string& message) {
   std::cerr << "discovery module: " << message << "\n";
   return tool::kExitFailed;
 }
 
-bool LoadXml(LDDM::CDiscoveryModule& module, const std::string& path, std::string& reason) {
-  std::vector<std::uint8_t> bytes;
-  if (!LDDM::ReadModuleFile(path, bytes, &reason)) return false;
-  MessageCatcher messages;
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (module.LoadFromXMLText(text) == LDDM::kModuleSuccess) return true;
-  reason = messages.text();
-  return false;
-}
-
-bool LoadBinary(LDDM::CDiscoveryModule& module, const std::vector<std::uint8_t>& bytes, std::string& reason) {
-  return module.LoadFromBytes(bytes, &reason) == LDDM::kModuleSuccess;
-}
-
-// True when the bytes begin, after a byte order mark and blanks, with '<'
-// (UTF-8, or UTF-16 in either byte order).
-bool LooksLikeXml(const std::vector<std::uint8_t>& bytes) {
-  std::size_t i = 0;
-  std::size_t step = 1;
-  std::size_t charOffset = 0;
-  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-    i = 3;
-  } else if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
-    step = 2;
-    charOffset = bytes[0] == 0xFF ? 0 : 1;
-    i = 2;
-  }
-  for (; i + step <= bytes.size(); i += step) {
-    if (step == 2 && bytes[i + 1 - charOffset] != 0) return false;
-    std::uint8_t c = bytes[i + charOffset];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    return c == '<';
-  }
-  return false;
-}
+const char* FormName(LDDM::ModuleForm form) { return form == LDDM::ModuleForm::kXml ? "XML" : "binary"; }
 
 // Module texts come from files of unknown origin: control bytes are shown
 // as \xNN so they cannot rewrite the terminal or fake lines.
@@ -131,10 +77,11 @@ void PrintModule(const LDDM::CDiscoveryModule& module) {
 
 int Compile(const std::string& in, const std::string& out) {
   LDDM::CDiscoveryModule module;
-  std::string reason;
-  if (!LoadXml(module, in, reason)) return Fail(in + " not loaded: " + reason);
+  const LDDM::ModuleFileLoad load = LDDM::LoadModuleFile(module, in, LDDM::ModuleForm::kXml);
+  if (!load.loaded) return Fail(in + " not loaded: " + load.reason);
   std::vector<std::uint8_t> bytes;
   if (module.SaveToBytes(bytes) != LDDM::kModuleSuccess) return Fail("cannot encode the module");
+  std::string reason;
   if (!LDDM::WriteModuleFile(out, bytes, &reason)) return Fail(reason);
   return tool::kExitOk;
 }
@@ -144,15 +91,17 @@ int Dump(const std::string& in) {
   std::string reason;
   if (!LDDM::ReadModuleFile(in, bytes, &reason)) return Fail(reason);
   LDDM::CDiscoveryModule loaded;
-  if (!LoadBinary(loaded, bytes, reason)) return Fail(in + " not loaded: " + reason);
+  LDDM::ModuleFileLoad load = LDDM::LoadModuleBytes(loaded, bytes, LDDM::ModuleForm::kBinary);
+  if (!load.loaded) return Fail(in + " not loaded: " + load.reason);
   // Loading adds each entry at the head of its bucket, so a module read from
   // a file holds every bucket's entries in the reverse of the file's order;
   // saving and reading it once more restores the file's order, which is the
   // order the XML form must rebuild.
   std::vector<std::uint8_t> reversed;
   LDDM::CDiscoveryModule module;
-  if (loaded.SaveToBytes(reversed) != LDDM::kModuleSuccess || !LoadBinary(module, reversed, reason))
-    return Fail(in + " not loaded: " + reason);
+  if (loaded.SaveToBytes(reversed) != LDDM::kModuleSuccess) return Fail("cannot encode the module");
+  load = LDDM::LoadModuleBytes(module, reversed, LDDM::ModuleForm::kBinary);
+  if (!load.loaded) return Fail(in + " not loaded: " + load.reason);
   const std::string xml = LDDM::ModuleToXml(module);
   std::cout << xml;
 
@@ -160,9 +109,9 @@ int Dump(const std::string& in) {
   // for an exact one.
   LDDM::CDiscoveryModule again;
   std::vector<std::uint8_t> recompiled;
-  MessageCatcher messages;
-  if (again.LoadFromXMLText(xml) != LDDM::kModuleSuccess || again.SaveToBytes(recompiled) != LDDM::kModuleSuccess ||
-      recompiled != bytes)
+  const std::span<const std::uint8_t> xmlBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size());
+  if (!LDDM::LoadModuleBytes(again, xmlBytes, LDDM::ModuleForm::kXml).loaded ||
+      again.SaveToBytes(recompiled) != LDDM::kModuleSuccess || recompiled != bytes)
     std::cerr << "discovery module dump: warning: compiling this XML does not give the bytes of " << in
               << " (the XML form has no second path or reserved integers, holds flags as TRUE/FALSE and lists as "
                  "':'-joined text; bytes after the module are not kept)\n";
@@ -170,27 +119,13 @@ int Dump(const std::string& in) {
 }
 
 int Check(const std::string& path, bool forceBinary) {
-  std::vector<std::uint8_t> bytes;
-  std::string reason;
-  if (!LDDM::ReadModuleFile(path, bytes, &reason)) return Fail("not loaded: " + reason);
-  auto module = std::make_unique<LDDM::CDiscoveryModule>();
-  bool xml = !forceBinary && LooksLikeXml(bytes);
-  bool loaded = xml ? LoadXml(*module, path, reason) : LoadBinary(*module, bytes, reason);
-  if (!loaded && xml) {
-    // A binary file begins with the module key's length byte, so a key of
-    // 60 bytes (or of 9, 10, 13 or 32 bytes starting with '<') looks like
-    // XML too: a file that is not XML is tried as the binary form.
-    auto binary = std::make_unique<LDDM::CDiscoveryModule>();
-    std::string binaryReason;
-    if (LoadBinary(*binary, bytes, binaryReason)) {
-      module = std::move(binary);
-      xml = false;
-      loaded = true;
-    }
-  }
-  if (!loaded) return Fail(std::string("not loaded (") + (xml ? "XML" : "binary") + " form): " + reason);
-  std::cout << "form: " << (xml ? "XML" : "binary") << "\n";
-  PrintModule(*module);
+  LDDM::CDiscoveryModule module;
+  const LDDM::ModuleFileLoad load =
+      LDDM::LoadModuleFile(module, path, forceBinary ? std::optional(LDDM::ModuleForm::kBinary) : std::nullopt);
+  if (!load.read) return Fail("not loaded: " + load.reason);
+  if (!load.loaded) return Fail(std::string("not loaded (") + FormName(load.form) + " form): " + load.reason);
+  std::cout << "form: " << FormName(load.form) << "\n";
+  PrintModule(module);
   return tool::kExitOk;
 }
 

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <condition_variable>
 #include <mutex>
@@ -19,6 +18,7 @@
 #include "engine/identification.h"
 #include "engine/run_preparation.h"
 #include "engine/worker.h"
+#include "module/module_file.h"
 #include "module/module_model.h"
 #include "store/snmp_settings_store.h"
 #include "tools/discovery/command.h"
@@ -172,14 +172,6 @@ class PrintingSink : public engine::DiscoverySink {
   std::atomic<int> queried_{0};
 };
 
-bool LooksLikeXml(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char c = 0;
-  while (in.get(c))
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\xef' && c != '\xbb' && c != '\xbf') return c == '<';
-  return false;
-}
-
 int RunScan(std::span<char*> args) {
   std::optional<std::string> modulePath;
   std::optional<int> appType;
@@ -202,10 +194,10 @@ int RunScan(std::span<char*> args) {
   if (!modulePath && !appType) return tool::UsageError(kName, "give --module FILE or --app-type N");
 
   if (modulePath) {
-    LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-    int result = LooksLikeXml(*modulePath) ? module->LoadFromXML(*modulePath) : module->LoadFromFile(*modulePath);
-    if (result != LDDM::kModuleSuccess) {
-      std::fprintf(stderr, "discovery scan: could not load the module file %s\n", modulePath->c_str());
+    const LDDM::ModuleFileLoad load = LDDM::LoadModuleFile(*LDDM::GetDiscoveryModule(), *modulePath);
+    if (!load.loaded) {
+      std::fprintf(stderr, "discovery scan: could not load the module file %s: %s\n", modulePath->c_str(),
+                   load.reason.c_str());
       return tool::kExitFailed;
     }
   }
