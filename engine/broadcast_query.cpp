@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/identification.h"
+#include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
@@ -17,7 +18,7 @@ namespace engine {
 
 namespace {
 
-std::string Cut(std::string text, std::size_t length = kMaxTextLength) {
+std::string Cut(std::string text, std::size_t length = platform::kMaxTextLength) {
   if (text.size() > length) text.resize(length);
   return text;
 }

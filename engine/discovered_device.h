@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win_types.h"
 #include "util/language_library.h"
 
 namespace engine {
 
-// Every text of a row comes from a 260-byte buffer: at most 259 bytes.
-constexpr std::size_t kMaxTextLength = 259;
 
 // The columns of a row in the device lists.
 enum DeviceColumn { kColumnName = 0, kColumnAddress = 1, kColumnVersion = 2, kColumnLocation = 3, kColumnModel = 4 };

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "module/module_model.h"
+#include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "util/host_context.h"
 
@@ -30,7 +31,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-std::string Cut(std::string text, std::size_t length = kMaxTextLength) {
+std::string Cut(std::string text, std::size_t length = platform::kMaxTextLength) {
   if (text.size() > length) text.resize(length);
   return text;
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win_types.h"
 #include "store/discovery_settings_store.h"
 #include "engine/identification.h"
 #include "module/module_model.h"
@@ -57,7 +58,7 @@ struct Socket {
 std::string HostIpv4Text() {
   Socket probe(socket(AF_INET, SOCK_DGRAM, 0));
   if (probe.fd < 0) return "";
-  char name[260] = {};
+  char name[platform::kTextBufferSize] = {};
   if (gethostname(name, sizeof name - 1) != 0) return "";
   addrinfo hints{};
   hints.ai_family = AF_INET;
@@ -242,11 +243,12 @@ void InitSearchScope(DiscoveryRunState& state) {
   state.bIpxSearch = state.bIpxAvailable;
   ApplyInitialFamilySelection(state);
 
+  constexpr int kTextField = static_cast<int>(platform::kTextBufferSize);
   std::string from, to;
-  store::ReadText(store::kIdRangeFrom, from, 260, kind);
-  store::ReadText(store::kIdRangeTo, to, 260, kind);
-  store::ReadText(store::kIdIpv6RangeFrom, state.strIpv6RangeFrom, 260, kind);
-  store::ReadText(store::kIdIpv6RangeTo, state.strIpv6RangeTo, 260, kind);
+  store::ReadText(store::kIdRangeFrom, from, kTextField, kind);
+  store::ReadText(store::kIdRangeTo, to, kTextField, kind);
+  store::ReadText(store::kIdIpv6RangeFrom, state.strIpv6RangeFrom, kTextField, kind);
+  store::ReadText(store::kIdIpv6RangeTo, state.strIpv6RangeTo, kTextField, kind);
   state.ipRangeFrom = from.c_str();
   state.ipRangeTo = to.c_str();
   if ((state.bTcpIpSearch && state.bUseLocalSubnet) || !IsIpv4Text(from) || !IsIpv4Text(to))

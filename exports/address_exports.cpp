@@ -4,8 +4,12 @@
 #include "engine/identification.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
+#include "platform/win_types.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
+
+// The public header cannot include ours; its buffer is the hosts' text buffer.
+static_assert(DISCOVERY_ADDRESS_TEXT_SIZE == platform::kTextBufferSize);
 
 namespace {
 

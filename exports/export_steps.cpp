@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 
+#include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "ui/application.h"
 #include "module/module_model.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* kSnmpKey = "SNMP";
 constexpr const char* kAllVersions = "v1:v2:v3";
 constexpr const char* kCommunityValueKey = "COMMUNITY_NAME";
-constexpr int kPrinterDataBufferSize = 260;
 constexpr int kGuardNameBufferSize = 256;  // 255 characters and the terminator
 
 }  // namespace
@@ -50,10 +50,10 @@ int CheckPrinterData(const void* printerHandle) {
     valueName = module->GetCheckValue(kCommunityValueKey);
   if (valueName.empty()) valueName = kDefaultCommunityValueName;
 
-  std::array<platform::BYTE, kPrinterDataBufferSize> buffer{};
+  std::array<platform::BYTE, platform::kTextBufferSize> buffer{};
   platform::DWORD needed = 0;
   const platform::LONG status = platform::GetPrinterData(printerHandle, valueName, buffer.data(),
-                                                         kPrinterDataBufferSize - 1, &needed);
+                                                         platform::kMaxTextLength, &needed);
   switch (status) {
     case platform::ERROR_SUCCESS:
     case platform::ERROR_MORE_DATA:

@@ -41,7 +41,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 
 // Conveniences.
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,
-                              const std::string& defaultValue = "", DWORD bufferSize = 260);
+                              const std::string& defaultValue = "", DWORD bufferSize = kTextBufferSize);
 std::vector<std::string> ReadProfileSectionNames(const std::string& file);
 
 

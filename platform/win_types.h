@@ -2,6 +2,7 @@
 // so that the library's steps read like the host-OS calls they replace.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // `constinit` for objects that hold a std::string: GCC evaluates libstdc++'s
@@ -20,6 +21,12 @@ using LONG = std::int32_t;
 using BOOL = int;
 using BYTE = std::uint8_t;
 using UINT = unsigned int;
+
+// The hosts keep texts (paths, names, device values, settings) in fixed
+// buffers of 260 bytes: at most 259 bytes and the NUL. Wherever such a cut
+// is observable, it is this one.
+inline constexpr std::size_t kTextBufferSize = 260;
+inline constexpr std::size_t kMaxTextLength = kTextBufferSize - 1;
 
 // Status codes (the values of the Windows error codes they stand for).
 constexpr LONG ERROR_SUCCESS = 0;

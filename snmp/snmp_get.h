@@ -21,9 +21,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/win_types.h"
+
 class CDevSnmp {
  public:
-  static constexpr std::size_t kMaxValueLength = 259;
+  static constexpr std::size_t kMaxValueLength = platform::kMaxTextLength;
 
   CDevSnmp();
   CDevSnmp(const char* oid, int timeoutSeconds, const char* address, int version);

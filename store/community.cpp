@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/trace.h"
+#include "platform/win_types.h"
 #include "store/snmp_settings_internal.h"
 #include "store/snmp_settings_store.h"
 #include "util/host_context.h"
@@ -29,7 +30,7 @@ std::string ReadCommNameFromIniFile() {
   // The user's own key, read by the profile rules that wrote it: a name with
   // surrounding spaces is stored in quotes and comes back without them, and
   // another user's section never lends its name.
-  const std::string name = platform::ReadProfileString(file, user, kCommunityValue, "", kMaxPathLength + 1);
+  const std::string name = platform::ReadProfileString(file, user, kCommunityValue, "", platform::kTextBufferSize);
   return name.empty() ? kDefaultCommunity : name;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/regular_file.h"
+#include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
@@ -121,7 +122,7 @@ bool CipherLibrary::DecryptIDFile(const std::string& path, V3Credentials& creden
   if (!decrypt) return false;
   // The library writes at most 255 characters and a NUL; 260 bytes with a
   // NUL at the end stay terminated whatever it does.
-  SecretBuffers<260> buffers;
+  SecretBuffers<platform::kTextBufferSize> buffers;
   int authProtocol = 20;
   int privProtocol = 20;
   if (decrypt(path.c_str(), buffers.at(0), buffers.at(1), buffers.at(2), buffers.at(3), &authProtocol,

@@ -7,8 +7,6 @@
 
 namespace store {
 
-// Longest path the hosts' 260-character buffers hold.
-constexpr std::size_t kMaxPathLength = 259;
 
 // "%USERPROFILE%" / "%USERNAME%" expanded; false (and a trace) when they
 // cannot be, or would not fit the hosts' buffers.

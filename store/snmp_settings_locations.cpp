@@ -17,6 +17,7 @@
 #include "module/module_model.h"
 #include "platform/environment.h"
 #include "platform/trace.h"
+#include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_internal.h"
@@ -48,7 +49,7 @@ bool ExpandProfileFolder(std::string& profile) {
   // A profile path too long for the host's 260-character buffers cannot be
   // stored whole; it counts as not expandable rather than being cut.
   if (!platform::ExpandEnvironmentStrings("%USERPROFILE%", expanded) || expanded.empty() ||
-      expanded.size() > kMaxPathLength) {
+      expanded.size() > platform::kMaxTextLength) {
     platform::Trace("[SNMP] cannot expand %%USERPROFILE%%");
     return false;
   }
@@ -59,7 +60,7 @@ bool ExpandProfileFolder(std::string& profile) {
 bool ExpandUserName(std::string& user) {
   std::string expanded;
   if (!platform::ExpandEnvironmentStrings("%USERNAME%", expanded) || expanded.empty() ||
-      expanded.size() > kMaxPathLength) {
+      expanded.size() > platform::kMaxTextLength) {
     platform::Trace("[SNMP] cannot expand %%USERNAME%%");
     return false;
   }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "ui/layout.h"
 #include "platform/message_box.h"
@@ -58,7 +59,7 @@ class CDialog : public QDialog {
   const util::LanguageLibrary* LanguageLibrary() const { return language_.get(); }
   bool HasLanguage() const { return language_ && language_->loaded(); }
   // String `number` of the dialog's language library; "" without one.
-  std::string LoadString(int number, int bufferSize = 260) const;
+  std::string LoadString(int number, int bufferSize = static_cast<int>(platform::kTextBufferSize)) const;
 
   // Control access by ID (null / no effect when the ID is unknown).
   QWidget* GetDlgItem(int id) const;

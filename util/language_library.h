@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dynamic_library.h"
+#include "platform/win_types.h"
 
 namespace util {
 
@@ -25,7 +26,7 @@ void FreeLanguageLibrary(HLANG library);
 // bytes (never inside a UTF-8 sequence) and NUL-terminated; "" when absent or
 // when `library` is null. Returns the bytes copied.
 int LoadString(HLANG library, int number, char* buffer, int size);
-std::string LoadString(HLANG library, int number, int bufferSize = 260);
+std::string LoadString(HLANG library, int number, int bufferSize = static_cast<int>(platform::kTextBufferSize));
 
 // The file name of the language library for the current host: the module
 // configuration's for a module-identified host, else "DSCLANG.dll".
@@ -40,7 +41,7 @@ class LanguageLibrary {
   ~LanguageLibrary();
   bool loaded() const { return library_ != nullptr; }
   HLANG handle() const { return library_; }
-  std::string text(int number, int bufferSize = 260) const { return LoadString(library_, number, bufferSize); }
+  std::string text(int number, int bufferSize = static_cast<int>(platform::kTextBufferSize)) const { return LoadString(library_, number, bufferSize); }
 
  private:
   HLANG library_;

@@ -3,17 +3,17 @@
 #include "util/paths.h"
 
 #include "platform/locations.h"
+#include "platform/win_types.h"
 
 namespace util {
 
 namespace {
-constexpr size_t kMaxPath = 259;  // a 260-character buffer less its terminator
 }
 
 void PathJoin(std::string& folder, const std::string& name) {
   folder += '/';
   folder += name;
-  if (folder.size() > kMaxPath) folder.resize(kMaxPath);
+  if (folder.size() > platform::kMaxTextLength) folder.resize(platform::kMaxTextLength);
 }
 
 std::string ModuleRelativePath(const std::string& name) { return platform::ModuleFolder() + "/" + name; }

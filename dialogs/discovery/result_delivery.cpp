@@ -9,6 +9,7 @@
 
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "platform/win_types.h"
 
 namespace discovery_dialog {
 
@@ -87,7 +88,7 @@ bool StoreLastDiscovered(const std::string& keyPath, const std::vector<engine::D
   // cannot be deleted, which would otherwise loop for ever). A name longer
   // than the buffer is read again with a buffer of its size, so that a long
   // name does not end the clearing early.
-  std::vector<char> name(260);
+  std::vector<char> name(platform::kTextBufferSize);
   for (;;) {
     platform::DWORD nameSize = static_cast<platform::DWORD>(name.size());
     platform::LONG status = platform::RegEnumValue(key.get(), 0, name.data(), &nameSize, nullptr, nullptr, nullptr);

@@ -20,11 +20,12 @@
 #include <vector>
 
 #include "engine/discovered_device.h"
+#include "platform/win_types.h"
 
 namespace discovery_dialog {
 
 constexpr int kMaxLastDiscovered = 1028;
-constexpr std::size_t kMaxValueLength = 259;
+constexpr std::size_t kMaxValueLength = platform::kMaxTextLength;
 
 // One list row's five texts.
 struct DeviceRow {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_types.h"
 #include "ui/dialog_base.h"
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
 #include "dialogs/discovery_settings/discovery_settings_rules.h"
@@ -63,7 +64,7 @@ class CLocalDiscoveryCfgDlg : public ui::CDialog {
 
   // Handed on to the SNMP settings dialog.
   void SetPrinter(void* printer) { m_hPrinter = printer; }
-  void SetIniPath(const std::string& path) { m_szIniPath = path.substr(0, 259); }
+  void SetIniPath(const std::string& path) { m_szIniPath = path.substr(0, platform::kMaxTextLength); }
 
   // The values; after OK, the choices the user confirmed.
   const discovery_settings::DiscoverySettingsValues& Values() const { return m_values; }

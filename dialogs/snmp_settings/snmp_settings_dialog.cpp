@@ -18,6 +18,7 @@
 
 #include "module/module_model.h"
 #include "platform/trace.h"
+#include "platform/win_types.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "resources/string_ids.h"
 #include "util/host_context.h"
@@ -28,7 +29,8 @@ using namespace snmp_settings;
 
 constexpr const char* kGenerationFailedText = "Unable to Generate IDFIle";
 constexpr const char* kGenerationFailedCaption = "Error";
-constexpr std::size_t kCommunityTextLength = 260;
+// The community field is read whole into a text of the buffer's size.
+constexpr std::size_t kCommunityTextLength = platform::kTextBufferSize;
 
 constexpr std::array kLabels = {ids::kUserNameLabel, ids::kAuthProtocolLabel, ids::kAuthPasswordLabel,
                                 ids::kPrivProtocolLabel, ids::kPrivPasswordLabel};
