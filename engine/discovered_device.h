@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 // The columns of a row in the device lists.
 enum DeviceColumn { kColumnName = 0, kColumnAddress = 1, kColumnVersion = 2, kColumnLocation = 3, kColumnModel = 4 };
 

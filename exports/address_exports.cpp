@@ -27,6 +27,7 @@ PrinterAddressResult EmptyAddress(int result) {
 
 extern "C" {
 
+// Kept for older hosts that call it: the address text has been empty ever since.
 PrinterAddressResult GetPrinterAddress(const char*, int) { return EmptyAddress(1); }
 
 PrinterAddressResult GetPrinterAddressEx(const char* str, int n, const char* lpszBinFilePath) {

@@ -83,10 +83,13 @@ int DoNetworkDiscoveryRhEx(void*, void*, const char* lpszBinFilePath) {
   });
 }
 
+// Kept for hosts that still call it: the fixed answer is all it ever gave.
 int DoNetworkDiscoveryInstaller(void) { return 1; }
 
+// Kept for hosts that still call it: the fixed answer is all it ever gave.
 int DoNetworkDiscoveryRh(void) { return 1; }
 
+// Kept for hosts that still call it: the fixed answer is all it ever gave.
 int DoNetworkDiscoveryFax(void) { return 0; }
 
 int DoNetworkDiscoveryPDEx(const char* lpszBinFilePath, const char* lpszPortName, DiscoveryPrinterHandle hDriver,

@@ -28,11 +28,9 @@ class CArchive {
   // An archive that appends to `output`.
   explicit CArchive(std::vector<std::uint8_t>& output);
 
-  bool IsLoading() const { return output_ == nullptr; }
   bool IsStoring() const { return output_ != nullptr; }
   // Bytes not yet read (loading).
   std::size_t Remaining() const { return input_.size() - position_; }
-  std::size_t Position() const { return position_; }
 
   std::uint8_t ReadByte();
   std::uint16_t ReadUInt16();

@@ -13,7 +13,6 @@
 
 #include <mutex>
 #include <new>
-#include <ostream>
 #include <stdexcept>
 
 #include "module/binary_form.h"
@@ -26,8 +25,6 @@ namespace LDDM {
 const char* CObject::GetRuntimeClass() const { return "CObject"; }
 CObject::~CObject() = default;
 void CObject::Serialize(CArchive&) {}
-void CObject::AssertValid() const {}
-void CObject::Dump(std::ostream&) const {}
 
 // ---------------------------------------------------------------------------
 // CTokens

@@ -25,7 +25,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <list>
 #include <memory>
 #include <span>
@@ -139,10 +138,9 @@ class ByteFlag {
 };
 
 // ---------------------------------------------------------------------------
-// Common base of the configuration classes. Virtual operations in slot
-// order: class information, destruction, Serialize (reads or writes the
-// object's part of the binary file; the base does nothing), a validity check
-// and a diagnostic dump (both do nothing in the base).
+// Common base of the configuration classes. Virtual operations: class
+// information, destruction, Serialize (reads or writes the object's part of
+// the binary file; the base does nothing).
 class CObject {
  public:
   CObject() = default;
@@ -152,8 +150,6 @@ class CObject {
   virtual const char* GetRuntimeClass() const;
   virtual ~CObject();
   virtual void Serialize(CArchive& archive);
-  virtual void AssertValid() const;
-  virtual void Dump(std::ostream& out) const;
 };
 
 // ---------------------------------------------------------------------------
@@ -362,8 +358,6 @@ class CDiscoveryModule : public CObject {
 CDiscoveryModule* GetDiscoveryModule();
 
 // The message texts of the XML loader.
-inline constexpr const char* kXmlMessageComInit =
-    "Failed to load the XML file. Error with COM initialization.";
 inline constexpr const char* kXmlMessageDocumentCreation =
     "Failed to load the XML file. Error with Document instance creation. COM Error: ";
 inline constexpr const char* kXmlMessageLoad =

@@ -182,11 +182,6 @@ UdpAddress UdpAddress::FromSocketAddress(const sockaddr* address, unsigned lengt
   return result;
 }
 
-void UdpAddress::set_port(std::uint16_t port) {
-  port_ = port;
-  if (valid()) formatUdp();
-}
-
 IpAddress UdpAddress::ip() const { return IpAddress(ipText_.c_str()); }
 
 void UdpAddress::formatUdp() {

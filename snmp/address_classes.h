@@ -81,7 +81,6 @@ class UdpAddress : public IpAddress {
   static UdpAddress FromSocketAddress(const sockaddr* address, unsigned length);
 
   std::uint16_t get_port() const { return port_; }
-  void set_port(std::uint16_t port);
   IpAddress ip() const;                        // the address without its port
 
  private:

@@ -10,12 +10,10 @@
 namespace snmp {
 namespace {
 
-
 // One IPv4 or IPv6 pass with an `Snmp` on `localPort`.
 int UdpBroadcast(const char* targetText, std::uint16_t localPort, bool ipv6, int defaultTimeout,
                  UdpAddressCollection& addresses, int version, const std::string& community, std::stop_token stop) {
   const int timeout = GetBroadcastTimeout(kBroadcastTimeoutSection, kBroadcastTimeoutKey, defaultTimeout);
-  Snmp::socket_startup();
   int status = 0;
   Snmp snmp(status, localPort, ipv6);
   const UdpAddress target(targetText);
@@ -25,7 +23,6 @@ int UdpBroadcast(const char* targetText, std::uint16_t localPort, bool ipv6, int
   } else if (version == 3) {
     snmp.broadcast_discovery(addresses, timeout, target, version3, nullptr, stop);
   }
-  Snmp::socket_cleanup();
   return target.valid() ? 1 : -1;
 }
 
@@ -47,7 +44,6 @@ int BroadcastIpv6(int defaultTimeout, UdpAddressCollection& addresses, int versi
 int BroadcastIpx(int defaultTimeout, GenAddressCollection& addresses, int version, const std::string& community,
                  std::stop_token stop) {
   const int timeout = GetBroadcastTimeout(kBroadcastTimeoutSection, kBroadcastTimeoutKey, defaultTimeout);
-  Snmp::socket_startup();
   int status = 0;
   Snmp snmp(status, IpxSockAddress(""));
   const IpxSockAddress target(kIpxBroadcastTarget);
@@ -58,7 +54,6 @@ int BroadcastIpx(int defaultTimeout, GenAddressCollection& addresses, int versio
     snmp.broadcast_discovery(addresses, timeout, target, version == 1 ? version1 : version3,
                              version == 1 ? &communityText : nullptr, stop);
   }
-  Snmp::socket_cleanup();
   return usable ? 1 : -1;
 }
 

@@ -28,9 +28,6 @@ class Snmp {
   Snmp(const Snmp&) = delete;
   Snmp& operator=(const Snmp&) = delete;
 
-  static int socket_startup() { return 0; }
-  static void socket_cleanup() {}
-
   // Sends the request to `target` (IPv4 broadcast, or an IPv6 multicast
   // group, sent on every interface that is up and can multicast) and appends
   // each answering address to `addresses` while waiting `timeoutSeconds`.

@@ -30,7 +30,6 @@ constexpr std::array<ValueEntry, 9> kValueTable = {{
     {kIdIpv6RangeTo, "DoIpDiscoveryIPV6RangeTo", 0},
 }};
 
-
 // The current host's language library, or the failure message.
 bool LoadLanguage(util::LanguageLibrary& library) {
   if (library.loaded()) return true;

@@ -7,7 +7,6 @@
 
 namespace store {
 
-
 // "%USERPROFILE%" / "%USERNAME%" expanded; false (and a trace) when they
 // cannot be, or would not fit the hosts' buffers.
 bool ExpandProfileFolder(std::string& profile);

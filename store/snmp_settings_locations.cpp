@@ -28,7 +28,6 @@ namespace store {
 
 namespace {
 
-
 // A settings string as a part of a registry key path.
 std::string AsKeyPart(std::string part) {
   std::replace(part.begin(), part.end(), '/', '\\');

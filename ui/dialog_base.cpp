@@ -193,10 +193,6 @@ void CDialog::ResizeItem(int id, int width, int height) {
   if (QWidget* control = GetDlgItem(id)) control->resize(width, height);
 }
 
-void CDialog::MoveItem(int id, int x, int y) {
-  if (QWidget* control = GetDlgItem(id)) control->move(x, y);
-}
-
 void CDialog::OnClicked(int id, std::function<void()> handler) {
   if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
     connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });

@@ -86,7 +86,6 @@ class CDialog : public QDialog {
   // Geometry in dialog client pixels; Resize keeps the top-left corner.
   QRect ItemRect(int id) const;
   void ResizeItem(int id, int width, int height);
-  void MoveItem(int id, int x, int y);
   // Runs `handler` when button `id` is clicked.
   void OnClicked(int id, std::function<void()> handler);
 

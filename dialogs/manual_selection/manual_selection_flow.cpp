@@ -23,7 +23,6 @@ namespace manual_selection {
 
 namespace {
 
-
 constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kQueryTimeoutSeconds = 3;
 constexpr int kNewRowImage = 2;
