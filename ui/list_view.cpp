@@ -10,6 +10,7 @@ namespace ui {
 
 namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kDataRole = Qt::UserRole + 2;
 }
 
 ReportListView::ReportListView(QWidget* parent) : QTreeWidget(parent) {
@@ -95,6 +96,23 @@ void ReportListView::DeleteItemsWithText(int column, const QString& text) {
   // From the end, so that a deletion moves no row still to be looked at.
   for (int r = GetItemCount() - 1; r >= 0; --r)
     if (GetItemText(r, column) == text) DeleteItem(r);
+}
+
+bool ReportListView::SetItemData(int rowIndex, qint64 data) {
+  QTreeWidgetItem* item = row(rowIndex);
+  if (!item) return false;
+  item->setData(0, kDataRole, data);
+  return true;
+}
+
+qint64 ReportListView::GetItemData(int rowIndex) const {
+  QTreeWidgetItem* item = row(rowIndex);
+  return item ? item->data(0, kDataRole).toLongLong() : 0;
+}
+
+void ReportListView::DeleteItemsWithData(qint64 data) {
+  for (int r = GetItemCount() - 1; r >= 0; --r)
+    if (GetItemData(r) == data) DeleteItem(r);
 }
 
 void ReportListView::DeleteAllItems() { clear(); }

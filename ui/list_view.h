@@ -1,6 +1,6 @@
 // A list in report view (the Windows list view with LVS_REPORT): text
-// columns of fixed pixel widths, a small icon per row from an image list, and
-// change notifications per row. Rows are addressed by index.
+// columns of fixed pixel widths, a small icon and a number of its own per row,
+// and change notifications per row. Rows are addressed by index.
 #pragma once
 
 #include <QTreeWidget>
@@ -34,6 +34,12 @@ class ReportListView : public QTreeWidget {
   bool DeleteItem(int row);
   // Deletes every row whose text in `column` is `text`.
   void DeleteItemsWithText(int column, const QString& text);
+  // A number kept with a row and never shown (0 until set), as the list's
+  // model holds it: what a row stands for, apart from its texts.
+  bool SetItemData(int row, qint64 data);
+  qint64 GetItemData(int row) const;
+  // Deletes every row whose number is `data`.
+  void DeleteItemsWithData(qint64 data);
   void DeleteAllItems();
 
   // The selected row, -1 when none; the number of selected rows.

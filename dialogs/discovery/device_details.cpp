@@ -8,6 +8,7 @@
 #include "engine/local_network.h"
 #include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
+#include "ui/device_rows.h"
 #include "module/module_model.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
@@ -43,9 +44,8 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   CollapseLink();
 
   const std::string address = m_listDevices->GetItemText(row, engine::kColumnAddress).toStdString();
-  const std::string label = m_listDevices->GetItemText(row, engine::kColumnVersion).toStdString();
   CDevSnmp query(engine::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
-  const int version = label == "V1/V2" ? 1 : 3;
+  const int version = ui::DeviceRowVersion(*m_listDevices, row) == 1 ? 1 : 3;
   query.SetSnmpVersion(version);
   if (store::HostChecksCommunity(m_nAppType)) query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
 

@@ -10,6 +10,7 @@
 
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
+#include "ui/device_rows.h"
 #include "engine/run_preparation.h"
 #include "module/module_model.h"
 #include "resources/string_ids.h"
@@ -91,13 +92,8 @@ void CDiscoveryLocal::ClearDeviceList() {
 
 void CDiscoveryLocal::AddDeviceRow(const engine::DiscoveredDevice& device) {
   if (!m_listDevices) return;
-  const int row = m_listDevices->InsertItem(m_listDevices->GetItemCount(), QString::fromStdString(device.strName),
-                                            device.Image());
-  m_listDevices->SetItemText(row, engine::kColumnAddress, QString::fromStdString(device.strAddress));
-  m_listDevices->SetItemText(row, engine::kColumnVersion,
-                             QString::fromStdString(engine::VersionLabel(device.nSnmpVersion, m_hLangLib)));
-  m_listDevices->SetItemText(row, engine::kColumnLocation, QString::fromStdString(device.strLocation));
-  m_listDevices->SetItemText(row, engine::kColumnModel, QString::fromStdString(device.strModel));
+  ui::AppendDeviceRow(*m_listDevices, device,
+                      QString::fromStdString(engine::VersionLabel(device.nSnmpVersion, m_hLangLib)));
 }
 
 std::vector<discovery_dialog::DeviceRow> CDiscoveryLocal::Rows() const {

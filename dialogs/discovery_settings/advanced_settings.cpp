@@ -1,6 +1,7 @@
 // The Advanced button's exchange with the discovery settings dialog.
 #include "dialogs/discovery_settings/advanced_settings.h"
 
+#include "ui/device_rows.h"
 #include "ui/list_view.h"
 #include "engine/discovered_device.h"
 #include "store/id_file.h"
@@ -48,7 +49,7 @@ void RecheckV3Rows(const AdvancedSettingsTarget& target) {
   ui::ReportListView& devices = *target.devices;
   int row = 0;
   while (row < devices.GetItemCount()) {
-    if (devices.GetItemText(row, engine::kColumnVersion) != QLatin1String("V3")) {
+    if (ui::DeviceRowVersion(devices, row) != 3) {
       ++row;
       continue;
     }
@@ -111,7 +112,7 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
     registry.ReadRegistrySettings(versionCode, idFilePath);
   if (versionCode != store::kCodeV3 && store::HostChecksCommunity(state.m_nAppType) && target.devices &&
       dialog.CommunityAtOpen() != store::ReadCommNameFromIniFile())
-    target.devices->DeleteItemsWithText(engine::kColumnVersion, "V1/V2");
+    ui::DeleteDeviceRowsOfVersion(*target.devices, 1);
   // Controllers are searched when one kind is chosen and a transport is on.
   const bool anyTransport = state.bTcpIpSearch || state.bIpxSearch;
   state.m_bControllerSearch = state.families.AnyController() && anyTransport ? kControllerSearchOn : 0;

@@ -8,15 +8,17 @@
 //      families 28 and 29 (163 also 33 and 34) and nothing else (141 keeps
 //      32, 33, 34 as they are), with the controller search on;
 //   3. the settings dialog; anything but OK ends here;
-//   4. every "V3" row whose device does not answer the host ID file's
+//   4. every SNMPv3 row whose device does not answer the host ID file's
 //      credentials goes; a device that answers renews the checkpoint copy;
 //   5. the settings dialog's help is closed;
-//   6. the search switches and the twenty family flags come back;
+//   6. the search scope (switches and ranges) and the twenty family flags
+//      come back;
 //   7. a community-checking module host whose community changed in the
-//      dialog (and whose SNMP version is not 3) loses every "V1/V2" row;
+//      dialog (and whose SNMP version is not 3) loses every SNMPv1/v2c row;
 //   8. the controller search is on exactly when a controller flag is on and
 //      TCP/IP or IPX is searched;
-//   9. "use local subnet" and the ranges come back; the button counts as used.
+//   9. the button counts as used.
+// Rows are told apart by the SNMP version they keep (ui/device_rows.h).
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 
 #include "resources/string_ids.h"
 #include "ui/dialog_base.h"
+#include "ui/device_rows.h"
 #include "ui/list_view.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "engine/discovered_device.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kQueryTimeoutSeconds = 3;
-constexpr int kNewRowImage = 2;
 
 // A device answers when its printer name starts with a letter or a digit.
 bool Answers(CDevSnmp& query) {
@@ -107,7 +107,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
     return true;
   }
   // Rows found with the earlier credentials may not answer the new ones.
-  target.devices->DeleteItemsWithText(engine::kColumnVersion, "V3");
+  ui::DeleteDeviceRowsOfVersion(*target.devices, 3);
   setUnchanged(0);
   store::CopyIdFile(idFile, checkpoint);
   return true;
@@ -125,7 +125,7 @@ bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string
     store::WriteCommNameToIniFile(communityAtOpen);
     return false;
   }
-  if (communityAtOpen != community) target.devices->DeleteItemsWithText(engine::kColumnVersion, "V1/V2");
+  if (communityAtOpen != community) ui::DeleteDeviceRowsOfVersion(*target.devices, 1);
   return true;
 }
 
@@ -180,12 +180,14 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
     if (!CheckCommunityDevice(target, typed, communityAtOpen)) return false;
   }
 
-  const int row = devices.InsertItem(devices.GetItemCount(), QString::fromStdString(name), kNewRowImage);
-  devices.SetItemText(row, engine::kColumnAddress, QString::fromStdString(shown));
-  devices.SetItemText(row, engine::kColumnVersion,
-                      QString::fromStdString(owner.LoadString(version == store::kCodeV3 ? strings::kV3Label
-                                                                                             : strings::kV1V2Label)));
-  devices.SetItemText(row, engine::kColumnLocation, QString::fromStdString(location));
+  // A typed row has no model; its label is string 192 or 193.
+  engine::DiscoveredDevice device;
+  device.strName = name;
+  device.strAddress = shown;
+  device.nSnmpVersion = version == store::kCodeV3 ? 3 : 1;
+  device.strLocation = location;
+  const int label = device.nSnmpVersion == 3 ? strings::kV3Label : strings::kV1V2Label;
+  ui::AppendDeviceRow(devices, device, QString::fromStdString(owner.LoadString(label)));
   return true;
 }
 

@@ -11,14 +11,16 @@
 //      the stored ID file's credentials (206 when the file cannot be read;
 //      211 when the device does not answer, and the ID file comes back from
 //      its checkpoint copy). When the credentials differ from the
-//      checkpoint copy's, every "V3" row goes and the checkpoint copy is
+//      checkpoint copy's, every SNMPv3 row goes and the checkpoint copy is
 //      renewed;
 //   5. other versions, for a module host that keeps a community: the device
 //      must answer with the community (246 otherwise, the community put
 //      back); a community changed since the dialog opened drops every
-//      "V1/V2" row;
+//      SNMPv1/v2c row;
 //   6. the row: name, icon 2, address (IPv6 in its display form), the
-//      version label, location; no model.
+//      version label (string 192 or 193), location; no model. Rows are
+//      told apart by the SNMP version they keep (ui/device_rows.h), never
+//      by the label, which the language library words.
 #pragma once
 
 #include <cstdint>

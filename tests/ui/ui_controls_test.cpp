@@ -101,4 +101,24 @@ TEST(ReportList, DeletesEveryRowWithATextInOneColumn) {
   EXPECT_EQ(list.GetItemCount(), 2);
 }
 
+// A row's number stays with the row when rows before it go, and neighbouring
+// rows with the same number all go.
+TEST(ReportList, DeletesEveryRowWithANumberOfItsOwn) {
+  ASSERT_NE(ui_test::App(), nullptr);
+  ui::ReportListView list;
+  list.InsertColumn(0, "Name", 100);
+  const std::pair<const char*, int> rows[] = {{"a", 3}, {"b", 1}, {"c", 3}, {"d", 3}, {"e", 1}, {"f", 0}};
+  for (const auto& [name, data] : rows) {
+    const int row = list.InsertItem(list.GetItemCount(), name);
+    if (data) list.SetItemData(row, data);
+  }
+  list.DeleteItemsWithData(3);
+  ASSERT_EQ(list.GetItemCount(), 3);
+  EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("b"));
+  EXPECT_EQ(list.GetItemData(1), 1);
+  EXPECT_EQ(list.GetItemData(2), 0) << "a row never given a number holds 0";
+  EXPECT_EQ(list.GetItemData(7), 0);
+  EXPECT_FALSE(list.SetItemData(7, 1));
+}
+
 }  // namespace

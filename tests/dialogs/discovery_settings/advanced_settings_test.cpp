@@ -2,8 +2,10 @@
 // first-use defaults (also when the dialog is cancelled), and what comes
 // back on OK.
 #include "ui/ip_address_edit.h"
+#include "ui/device_rows.h"
 #include "ui/list_view.h"
 #include "dialogs/discovery_settings/advanced_settings.h"
+#include "store/snmp_settings_store.h"
 #include "tests/dialogs/discovery_settings/settings_dialog_support.h"
 
 namespace {
@@ -41,9 +43,11 @@ class AdvancedTest : public SettingsDialogTest {
   }
 
   void AddRow(const char* name, const char* address, const char* version) {
-    const int row = devices_.InsertItem(devices_.GetItemCount(), name);
-    devices_.SetItemText(row, 1, address);
-    devices_.SetItemText(row, 2, version);
+    engine::DiscoveredDevice device;
+    device.strName = name;
+    device.strAddress = address;
+    device.nSnmpVersion = std::string(version) == "V3" ? 3 : 1;
+    ui::AppendDeviceRow(devices_, device, version);
   }
 
   discovery_settings::AdvancedSettingsTarget Target() {
@@ -165,6 +169,56 @@ TEST_F(AdvancedTest, WithoutTheLanguageLibraryNothingOpens) {
   EXPECT_EQ(Messages()[0].text, util::kLoadFailedText);
   EXPECT_TRUE(state_.families.bSearchQX7735) << "no first-use defaults either";
   EXPECT_FALSE(advancedUsed_);
+}
+
+// A host whose language library words the version labels its own way: the
+// rows the exchange keeps or drops are chosen by the SNMP version each row
+// was added with, never by the label it shows.
+TEST_F(AdvancedTest, RowsGoByTheirVersionWhateverTheLabelSays) {
+  struct Case {
+    const char* what;
+    bool communityChanged;
+    std::vector<std::string> rowsLeft;
+  };
+  const Case cases[] = {
+      // The v3 row's device cannot answer: the host has no ID file.
+      {"same community", false, {"v1 printer"}},
+      {"community changed in the dialog", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LDDM::CDiscoveryModule& module = UseModule({}, {{"SNMPCOMMNAME", 1}});
+    module.LangDLLPath32 = "WordedLabelsLang.dll";
+    AddProduct("1.3.6.1.4.1.1129.2.3.15", 0, 181, true, true);
+    owner_.SetLanguageLibrary(std::make_unique<util::LanguageLibrary>(module.LangDLLPath32));
+    ASSERT_TRUE(owner_.HasLanguage());
+    const QString v1Label = QString::fromStdString(owner_.LoadString(strings::kV1V2Label));
+    const QString v3Label = QString::fromStdString(owner_.LoadString(strings::kV3Label));
+    ASSERT_EQ(v3Label, "SNMP version 3");
+    state_.m_nAppType = util::kModuleIdentified;
+    store::WriteCommNameToIniFile("first");
+    devices_.DeleteAllItems();
+    engine::DiscoveredDevice v1, v3;
+    v1.strName = "v1 printer";
+    v1.strAddress = "198.18.0.9";
+    v3.strName = "v3 printer";
+    v3.strAddress = "198.18.0.10";
+    v3.nSnmpVersion = 3;
+    ui::AppendDeviceRow(devices_, v1, v1Label);
+    ui::AppendDeviceRow(devices_, v3, v3Label);
+
+    const bool confirmed = discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& dialog) {
+      return ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+        if (c.communityChanged) store::WriteCommNameToIniFile("second");
+        SettingsContext::Click(&d, ids::kOk);
+      });
+    });
+    ASSERT_TRUE(confirmed);
+    std::vector<std::string> left;
+    for (int row = 0; row < devices_.GetItemCount(); ++row) left.push_back(devices_.GetItemText(row, 0).toStdString());
+    EXPECT_EQ(left, c.rowsLeft);
+    ClearModule();
+  }
 }
 
 }  // namespace

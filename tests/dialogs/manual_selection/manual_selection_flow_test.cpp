@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ui/ip_address_edit.h"
+#include "ui/device_rows.h"
 #include "ui/list_view.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_flow.h"
@@ -75,10 +76,12 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     ASSERT_NE(list, nullptr);
     for (int column = 0; column < 5; ++column) list->InsertColumn(column, QString(), 80);
     for (const Row& row : rows) {
-      const int index = list->InsertItem(list->GetItemCount(), QString::fromStdString(row.name), 2);
-      list->SetItemText(index, 1, QString::fromStdString(row.address));
-      list->SetItemText(index, 2, QString::fromStdString(row.version));
-      list->SetItemText(index, 3, QString::fromStdString(row.location));
+      engine::DiscoveredDevice device;
+      device.strName = row.name;
+      device.strAddress = row.address;
+      device.nSnmpVersion = row.version == "V3" ? 3 : 1;
+      device.strLocation = row.location;
+      ui::AppendDeviceRow(*list, device, QString::fromStdString(row.version));
     }
 
     QTimer watcher;
