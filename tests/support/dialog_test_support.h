@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@
 #include "ui/dialog_base.h"
 #include "ui/layout.h"
 #include "platform/message_box.h"
+
+// Test messages show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace ui_test {
 
@@ -142,6 +146,27 @@ inline void Click(const QWidget* dialog, int id) {
   else if (qobject_cast<QCheckBox*>(button))
     where = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
   QTest::mouseClick(button, Qt::LeftButton, {}, where);
+}
+
+// The numeric ID of the control that holds `widget` (a field of an IPv4
+// control counts as the control); 0 when none.
+inline int ControlIdOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (int id = ui::ControlId(w)) return id;
+  return 0;
+}
+
+// Types `text` key by key where the keyboard focus is at each key, as a
+// user's keys go (QTest::keyClicks sends all of them to one widget).
+inline void TypeAtFocus(const QString& text) {
+  for (const QChar ch : text) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) {
+      ADD_FAILURE() << "no widget has the focus";
+      return;
+    }
+    QTest::keyClicks(focused, QString(ch));
+  }
 }
 
 // Types `text` into control `id` (an edit or anything that takes keys).
