@@ -16,6 +16,7 @@
 
 #include "ui/ip_address_edit.h"
 #include "ui/list_view.h"
+#include "ui/whole_area_buttons.h"
 #include "ui/hyperlink.h"
 #include "util/language_library.h"
 
@@ -126,11 +127,11 @@ QWidget* CreateControl(QWidget* dialog, const ControlSpec& entry, const QString&
       return button;
     }
     case ControlKind::CheckBox: {
-      auto* box = new QCheckBox(text, dialog);
+      auto* box = new CheckBox(text, dialog);
       return box;
     }
     case ControlKind::Radio: {
-      auto* radio = new QRadioButton(text, dialog);
+      auto* radio = new RadioButton(text, dialog);
       radio->setAutoExclusive(false);
       if (!radioGroup) {
         radioGroup = new QButtonGroup(dialog);

@@ -27,6 +27,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <functional>
@@ -131,9 +132,8 @@ inline bool IsEnabled(const QWidget* dialog, int id) {
 }
 
 // Clicks button `id` where a user would (fails the test when there is none
-// or it is disabled). A radio button or check box only takes a click on its
-// indicator or its text, so those are clicked at the middle of their
-// indicator; a click in the middle of a wide one would be silently lost.
+// or it is disabled): a radio button or check box at the middle of its
+// indicator, where most users aim (ClickAcross aims elsewhere).
 inline void Click(const QWidget* dialog, int id) {
   auto* button = ControlAs<QAbstractButton>(dialog, id);
   ASSERT_NE(button, nullptr) << "no button " << id;
@@ -146,6 +146,29 @@ inline void Click(const QWidget* dialog, int id) {
   else if (qobject_cast<QCheckBox*>(button))
     where = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
   QTest::mouseClick(button, Qt::LeftButton, {}, where);
+}
+
+// Clicks button `id` at `fraction` of its width from the left, halfway
+// down: where a user aims at a control's text or at the empty part of a
+// control laid out wider than its text.
+inline void ClickAcross(const QWidget* dialog, int id, double fraction) {
+  auto* button = ControlAs<QAbstractButton>(dialog, id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  const int x = std::min(button->width() - 1, static_cast<int>(button->width() * fraction));
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() / 2));
+}
+
+// The x where the text of check box or radio button `id` ends.
+inline int TextEnd(const QWidget* dialog, int id) {
+  auto* button = ControlAs<QAbstractButton>(dialog, id);
+  if (!button) return 0;
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+  const QRect contents =
+      button->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+  return contents.left() + button->fontMetrics().horizontalAdvance(ui::StripMnemonic(button->text()));
 }
 
 // The numeric ID of the control that holds `widget` (a field of an IPv4

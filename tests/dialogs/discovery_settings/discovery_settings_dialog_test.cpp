@@ -479,4 +479,30 @@ TEST_F(SettingsDialogTest, RangeFieldsTakeTypedAndPastedAddresses) {
   }
 }
 
+// Check boxes and radio buttons wider than their texts take a click where
+// the text ends and in the empty part beyond.
+TEST_F(SettingsDialogTest, CheckBoxesAndRadiosTakeClicksAcrossTheirWholeWidth) {
+  CLocalDiscoveryCfgDlg dialog(Values(141));
+  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+    for (const int id : {ids::kIpv4, ids::kTcpIp}) {
+      auto* box = ui_test::ControlAs<QAbstractButton>(&d, id);
+      ASSERT_NE(box, nullptr);
+      const double textEnd = (ui_test::TextEnd(&d, id) + 2.0) / box->width();
+      ASSERT_LT(textEnd, 0.8) << id << " must be wider than its text for this test";
+      for (const double where : {textEnd, 0.9, 0.99}) {
+        SCOPED_TRACE(where);
+        const bool before = box->isChecked();
+        ui_test::ClickAcross(&d, id, where);
+        EXPECT_NE(box->isChecked(), before) << id;
+        ui_test::ClickAcross(&d, id, where);
+        EXPECT_EQ(box->isChecked(), before) << id;
+      }
+    }
+    // The range choice, clicked past its text, makes the range fields editable.
+    ui_test::ClickAcross(&d, ids::kRange, 0.95);
+    EXPECT_TRUE(d.IsRangeMode());
+    EXPECT_TRUE(d.IsItemEnabled(ids::kIpv4From));
+  });
+}
+
 }  // namespace

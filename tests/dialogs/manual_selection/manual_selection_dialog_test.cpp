@@ -456,4 +456,26 @@ TEST_P(ManualSelectionAddressEntry, OkReturnsTheAddressTheUserEntered) {
 INSTANTIATE_TEST_SUITE_P(Cases, ManualSelectionAddressEntry, ::testing::ValuesIn(kAddressEntries),
                          CaseName<AddressEntryCase>);
 
+// A radio button wider than its text takes a click where its text ends and
+// in the empty part beyond, as the whole rectangle the layout gives it.
+TEST_F(ManualSelectionDialog, RadioButtonsTakeClicksAcrossTheirWholeWidth) {
+  CManualSelection dialog;
+  Allow(dialog, kAll);
+  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    auto* ipv6 = ui_test::ControlAs<QAbstractButton>(&d, ids::kIpv6Choice);
+    ASSERT_NE(ipv6, nullptr);
+    const double textEnd = (ui_test::TextEnd(&d, ids::kIpv6Choice) + 2.0) / ipv6->width();
+    ASSERT_LT(textEnd, 0.6) << "the radio must be wider than its text for this test";
+    for (const double where : {textEnd, 0.75, 0.99}) {
+      SCOPED_TRACE(where);
+      ui_test::Click(&d, ids::kIpv4Choice);
+      ASSERT_EQ(d.m_bIpv6Selected, 0);
+      ui_test::ClickAcross(&d, ids::kIpv6Choice, where);
+      EXPECT_TRUE(Checked(&d, ids::kIpv6Choice));
+      EXPECT_EQ(d.m_bIpv6Selected, 1);
+      EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kIpv6Address));
+    }
+  });
+}
+
 }  // namespace

@@ -1,0 +1,28 @@
+// Check boxes and radio buttons that take a click anywhere in their
+// rectangle. Qt's own take one only on the indicator and the text, so a
+// control laid out wider than its text lost every click in its empty part;
+// the dialogs' layouts size these controls as the area a user may click.
+#pragma once
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+namespace ui {
+
+class CheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& position) const override;
+};
+
+class RadioButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& position) const override;
+};
+
+}  // namespace ui
