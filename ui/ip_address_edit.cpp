@@ -125,6 +125,11 @@ void IpAddressEdit::setText(const QString& text) {
   SetAddress(address);
 }
 
+void IpAddressEdit::SetAccessibleName(const QString& name) {
+  setAccessibleName(name);
+  for (QLineEdit* edit : fields_) edit->setAccessibleName(name);
+}
+
 void IpAddressEdit::SetFieldFocus(int index) {
   if (index < 0 || index >= kFields) return;
   QLineEdit* edit = fields_[static_cast<size_t>(index)];

@@ -41,6 +41,9 @@ class IpAddressEdit : public QWidget {
   void SetFieldFocus(int field);
   QLineEdit* field(int index) const { return fields_[static_cast<size_t>(index)]; }
 
+  // Names the control and its four fields for screen readers.
+  void SetAccessibleName(const QString& name);
+
  signals:
   void addressChanged();
 

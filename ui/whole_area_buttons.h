@@ -17,9 +17,12 @@ class CheckBox : public QCheckBox {
   bool hitButton(const QPoint& position) const override;
 };
 
+// In a group of radio buttons, Tab stops at the checked one (arrows move
+// within the group), as on the platform the dialogs come from; Qt alone
+// stops at the first of the group until one has had the focus.
 class RadioButton : public QRadioButton {
  public:
-  using QRadioButton::QRadioButton;
+  RadioButton(const QString& text, QWidget* parent);
 
  protected:
   bool hitButton(const QPoint& position) const override;

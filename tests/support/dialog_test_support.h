@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
@@ -177,6 +180,60 @@ inline int ControlIdOf(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget())
     if (int id = ui::ControlId(w)) return id;
   return 0;
+}
+
+// Whether `widget` is where a user types or picks a value.
+inline bool IsInputWidget(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+         qobject_cast<const QAbstractItemView*>(widget);
+}
+
+// The name a screen reader announces for input control `widget`, from Qt's
+// accessibility interface: its name, except for a combo box, whose name on
+// Linux is its current value; readers announce the label Qt relates to it.
+inline QString AccessibleName(QWidget* widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  if (!accessible) return {};
+  if (qobject_cast<QComboBox*>(widget)) {
+    const auto labels = accessible->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.front().first->text(QAccessible::Name);
+  }
+  return accessible->text(QAccessible::Name);
+}
+
+// One stop of the keyboard focus: the control's ID and, for an input
+// control, the name a screen reader announces ("" for other controls).
+struct FocusStop {
+  int id = 0;
+  QString name;
+  bool operator==(const FocusStop&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const FocusStop& stop) {
+  return out << "{" << stop.id << ", \"" << stop.name.toStdString() << "\"}";
+}
+
+// Walks `dialog` with Tab as a user does (the key goes to the focused
+// widget) from control `first` round to it again, and lists the stops;
+// the walk ends after `most` presses.
+inline std::vector<FocusStop> WalkWithTab(QWidget* dialog, int first, int most = 40) {
+  std::vector<FocusStop> stops;
+  dialog->activateWindow();
+  if (!QTest::qWaitForWindowActive(dialog)) {
+    ADD_FAILURE() << "the dialog is not active";
+    return stops;
+  }
+  // Reach `first` with Tab too, so the walk starts as the user's does.
+  for (int i = 0; i < most && ControlIdOf(QApplication::focusWidget()) != first; ++i)
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Tab);
+  for (int i = 0; i < most; ++i) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) break;
+    const int id = ControlIdOf(focused);
+    if (!stops.empty() && id == first) break;
+    stops.push_back({id, IsInputWidget(focused) ? AccessibleName(focused) : QString()});
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  return stops;
 }
 
 // Types `text` key by key where the keyboard focus is at each key, as a

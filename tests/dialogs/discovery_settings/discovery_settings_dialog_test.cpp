@@ -505,4 +505,30 @@ TEST_F(SettingsDialogTest, CheckBoxesAndRadiosTakeClicksAcrossTheirWholeWidth) {
   });
 }
 
+// Tab follows the layout, and each input control has its label's name.
+TEST_F(SettingsDialogTest, TabFollowsTheLayoutAndEveryFieldIsNamed) {
+  DiscoverySettingsValues values = Values(141);
+  values.bUseLocalSubnet = false;
+  CLocalDiscoveryCfgDlg dialog(values);
+  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+    using Stop = ui_test::FocusStop;
+    // IPX is for module hosts only; the range radio is in the subnet radio's group.
+    EXPECT_EQ(ui_test::WalkWithTab(&d, ids::kProductList),
+              (std::vector<Stop>{{ids::kProductList, "Devices"},
+                                 {ids::kListButton, ""},
+                                 {ids::kTcpIp, ""},
+                                 {ids::kRange, ""},
+                                 {ids::kIpv4, ""},
+                                 {ids::kIpv4From, "From"},
+                                 {ids::kIpv4To, "To"},
+                                 {ids::kIpv6, ""},
+                                 {ids::kIpv6From, "From"},
+                                 {ids::kIpv6To, "To"},
+                                 {ids::kSnmpSettings, ""},
+                                 {ids::kOk, ""},
+                                 {ids::kCancel, ""},
+                                 {ids::kHelp, ""}}));
+  });
+}
+
 }  // namespace

@@ -478,4 +478,26 @@ TEST_F(ManualSelectionDialog, RadioButtonsTakeClicksAcrossTheirWholeWidth) {
   });
 }
 
+// Tab follows the layout, and each input control has its label's name.
+TEST_F(ManualSelectionDialog, TabFollowsTheLayoutAndEveryFieldIsNamed) {
+  CManualSelection dialog;
+  Allow(dialog, kAll);
+  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    using Stop = ui_test::FocusStop;
+    // The IPv6 radio is in the IPv4 radio's group: Tab visits the chosen one.
+    EXPECT_EQ(ui_test::WalkWithTab(&d, ids::kIpv4Choice),
+              (std::vector<Stop>{{ids::kIpv4Choice, ""},
+                                 {ids::kIpv4Address, "IP Address"},
+                                 {ids::kIpxNetwork, "IPX Address"},
+                                 {ids::kIpxNode, "IPX Address"},
+                                 {ids::kName, "Name"},
+                                 {ids::kLocation, "Location"},
+                                 {ids::kSnmpSettings, ""},
+                                 {ids::kOk, ""},
+                                 {ids::kCancel, ""}}));
+    // The IPv6 field, off until IPv6 is chosen, has its name all the same.
+    EXPECT_EQ(ui_test::AccessibleName(ui_test::Control(&d, ids::kIpv6Address)), "IP Address");
+  });
+}
+
 }  // namespace
