@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ui/control_labels.h"
 #include "ui/ip_address_edit.h"
 #include "ui/hyperlink.h"
 
@@ -82,10 +83,10 @@ void CDialog::SetItemText(int id, const std::string& text) {
   if (auto* linkControl = qobject_cast<CStaticLink*>(control)) {
     linkControl->SetWindowText(value);
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    label->setProperty("windowText", value);
-    label->setText(label->textFormat() == Qt::PlainText ? StripMnemonic(value) : value);
+    SetStaticText(label, value);
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     button->setText(value);
+    RefreshLabelledNames(button);
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     edit->setText(value);
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
@@ -93,6 +94,7 @@ void CDialog::SetItemText(int id, const std::string& text) {
   } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
     group->setProperty("windowText", value);
     group->setTitle(StripMnemonic(value));
+    RefreshLabelledNames(group);
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
     if (combo->isEditable())
       combo->setEditText(value);

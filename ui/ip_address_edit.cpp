@@ -1,13 +1,49 @@
 // The IPv4 address control.
 #include "ui/ip_address_edit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpressionValidator>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace ui {
+
+namespace {
+
+constexpr int kFields = 4;
+
+// The number of one field of a dotted text: one to three digits, 0-255.
+std::optional<unsigned> OctetOf(const QString& part) {
+  if (part.isEmpty() || part.size() > 3) return std::nullopt;
+  for (const QChar ch : part)
+    if (ch < u'0' || ch > u'9') return std::nullopt;
+  const unsigned value = part.toUInt();
+  if (value > 255) return std::nullopt;
+  return value;
+}
+
+// The numbers of a dotted text of one to `most` fields; none when any is not one.
+std::optional<std::vector<unsigned>> OctetsOf(const QString& text, int most) {
+  const QStringList parts = text.trimmed().split(u'.');
+  if (parts.size() > most) return std::nullopt;
+  std::vector<unsigned> octets;
+  for (const QString& part : parts) {
+    const std::optional<unsigned> octet = OctetOf(part);
+    if (!octet) return std::nullopt;
+    octets.push_back(*octet);
+  }
+  return octets;
+}
+
+}  // namespace
 
 IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
@@ -21,11 +57,19 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent) {
     edit->setFrame(false);
     edit->setMaxLength(3);
     edit->installEventFilter(this);
+    // Tab enters the control at its first field and leaves it from any.
+    if (i > 0) edit->setFocusPolicy(Qt::ClickFocus);
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edit, &QWidget::customContextMenuRequested, this,
+            [this, i](const QPoint& position) { ShowContextMenu(static_cast<int>(i), position); });
     fields_[i] = edit;
     layout->addWidget(edit, 1);
     if (i + 1 < fields_.size()) layout->addWidget(new QLabel(QStringLiteral("."), this));
     connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& value) {
-      if (value.size() == 3 && i + 1 < fields_.size()) SetFieldFocus(static_cast<int>(i) + 1);
+      if (value.size() == 3 && i + 1 < fields_.size()) {
+        SetFieldFocus(static_cast<int>(i) + 1);
+        advanced_ = true;
+      }
     });
     connect(edit, &QLineEdit::textChanged, this, &IpAddressEdit::addressChanged);
   }
@@ -71,26 +115,33 @@ QString IpAddressEdit::text() const {
 }
 
 void IpAddressEdit::setText(const QString& text) {
-  const QStringList parts = text.trimmed().split('.');
-  std::uint32_t address = 0;
-  bool valid = parts.size() == 4;
-  for (const QString& part : parts) {
-    bool ok = false;
-    const unsigned value = part.toUInt(&ok);
-    if (!ok || value > 255 || part.size() > 3) valid = false;
-    address = (address << 8) | (value & 0xffu);
-  }
-  if (valid)
-    SetAddress(address);
-  else
+  const std::optional<std::vector<unsigned>> octets = OctetsOf(text, kFields);
+  if (!octets || octets->size() != kFields) {
     ClearAddress();
+    return;
+  }
+  std::uint32_t address = 0;
+  for (const unsigned octet : *octets) address = (address << 8) | octet;
+  SetAddress(address);
+}
+
+void IpAddressEdit::SetAccessibleName(const QString& name) {
+  setAccessibleName(name);
+  for (QLineEdit* edit : fields_) edit->setAccessibleName(name);
 }
 
 void IpAddressEdit::SetFieldFocus(int index) {
-  if (index < 0 || index >= static_cast<int>(fields_.size())) return;
+  if (index < 0 || index >= kFields) return;
   QLineEdit* edit = fields_[static_cast<size_t>(index)];
   edit->setFocus();
   edit->selectAll();
+}
+
+void IpAddressEdit::MoveCaret(int index, bool toEnd) {
+  QLineEdit* edit = fields_[static_cast<size_t>(index)];
+  edit->setFocus();
+  edit->deselect();
+  edit->setCursorPosition(toEnd ? static_cast<int>(edit->text().size()) : 0);
 }
 
 void IpAddressEdit::focusInEvent(QFocusEvent* event) {
@@ -98,30 +149,100 @@ void IpAddressEdit::focusInEvent(QFocusEvent* event) {
   SetFieldFocus(0);
 }
 
+bool IpAddressEdit::PasteText(int index, const QString& text) {
+  const std::optional<std::vector<unsigned>> octets = OctetsOf(text, kFields);
+  if (!octets) return false;
+  // A whole address fills the whole control, wherever the caret is.
+  const int first = octets->size() == kFields ? 0 : index;
+  if (first + static_cast<int>(octets->size()) > kFields) return false;
+  int last = first;
+  for (size_t k = 0; k < octets->size(); ++k) {
+    last = first + static_cast<int>(k);
+    fields_[static_cast<size_t>(last)]->setText(QString::number((*octets)[k]));
+  }
+  MoveCaret(last, true);
+  return true;
+}
+
+void IpAddressEdit::ShowContextMenu(int index, const QPoint& position) {
+  QLineEdit* edit = fields_[static_cast<size_t>(index)];
+  std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+  // The menu's Paste (Qt names it with QLineEdit's own translated text)
+  // takes whole addresses as Ctrl+V does.
+  const QString pasteText = QLineEdit::tr("&Paste");
+  for (QAction* action : menu->actions()) {
+    if (!action->text().startsWith(pasteText)) continue;
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [this, index] {
+      const QString pasted = QApplication::clipboard()->text();
+      if (!pasted.contains(u'.') || !PasteText(index, pasted)) fields_[static_cast<size_t>(index)]->paste();
+    });
+  }
+  menu->exec(edit->mapToGlobal(position));
+}
+
+bool IpAddressEdit::HandleKey(int index, QKeyEvent* key) {
+  QLineEdit* edit = fields_[static_cast<size_t>(index)];
+  const bool afterAdvance = advanced_;
+  advanced_ = false;
+  if (key->matches(QKeySequence::Paste)) {
+    const QString pasted = QApplication::clipboard()->text();
+    // Digits alone go into this field as in any edit; a dotted text spreads
+    // over the fields.
+    if (pasted.contains(u'.')) {
+      PasteText(index, pasted);
+      return true;
+    }
+    return false;
+  }
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  if (key->text() == QStringLiteral(".")) {
+    if (!afterAdvance && !edit->text().isEmpty()) SetFieldFocus(index + 1);
+    return true;
+  }
+  if (modifiers != Qt::NoModifier) return false;
+  const bool atStart = !edit->hasSelectedText() && edit->cursorPosition() == 0;
+  const bool atEnd = !edit->hasSelectedText() && edit->cursorPosition() == edit->text().size();
+  switch (key->key()) {
+    case Qt::Key_Backspace:
+      if (!atStart || index == 0) return false;
+      MoveCaret(index - 1, true);
+      fields_[static_cast<size_t>(index - 1)]->backspace();
+      return true;
+    case Qt::Key_Left:
+      if (!atStart || index == 0) return false;
+      MoveCaret(index - 1, true);
+      return true;
+    case Qt::Key_Right:
+      if (!atEnd || index + 1 == kFields) return false;
+      MoveCaret(index + 1, false);
+      return true;
+    case Qt::Key_Home:
+      MoveCaret(0, false);
+      return true;
+    case Qt::Key_End:
+      MoveCaret(kFields - 1, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-  auto* key = static_cast<QKeyEvent*>(event);
   for (size_t i = 0; i < fields_.size(); ++i) {
     if (watched != fields_[i]) continue;
-    const int index = static_cast<int>(i);
-    if (key->text() == QStringLiteral(".")) {
-      if (!fields_[i]->text().isEmpty()) SetFieldFocus(index + 1);
-      return true;
-    }
-    if (key->key() == Qt::Key_Backspace && fields_[i]->text().isEmpty() && index > 0) {
-      SetFieldFocus(index - 1);
-      return true;
-    }
-    if (key->key() == Qt::Key_Right && fields_[i]->cursorPosition() == fields_[i]->text().size() &&
-        index + 1 < static_cast<int>(fields_.size())) {
-      fields_[i + 1]->setFocus();
-      fields_[i + 1]->setCursorPosition(0);
-      return true;
-    }
-    if (key->key() == Qt::Key_Left && fields_[i]->cursorPosition() == 0 && index > 0) {
-      fields_[i - 1]->setFocus();
-      fields_[i - 1]->end(false);
-      return true;
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      // Shift+Tab from a later field leaves the control backwards as from the first.
+      if (key->key() == Qt::Key_Backtab && i > 0) {
+        advanced_ = false;
+        fields_[0]->setFocus(Qt::OtherFocusReason);
+        focusNextPrevChild(false);
+        return true;
+      }
+      if (HandleKey(static_cast<int>(i), key)) return true;
+    } else if (event->type() == QEvent::MouseButtonPress) {
+      advanced_ = false;
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -14,8 +14,10 @@
 #include <QRegularExpressionValidator>
 #include <cmath>
 
+#include "ui/control_labels.h"
 #include "ui/ip_address_edit.h"
 #include "ui/list_view.h"
+#include "ui/whole_area_buttons.h"
 #include "ui/hyperlink.h"
 #include "util/language_library.h"
 
@@ -91,8 +93,8 @@ QWidget* CreateControl(QWidget* dialog, const ControlSpec& entry, const QString&
       label->setTextFormat(Qt::PlainText);
       if (entry.kind == ControlKind::StaticText) {
         label->setWordWrap(true);
-        label->setProperty("windowText", text);
-        label->setText((entry.style & style::NoPrefix) ? text : StripMnemonic(text));
+        label->setProperty("noPrefix", (entry.style & style::NoPrefix) != 0);
+        SetStaticText(label, text);
       }
       if (entry.style & style::Border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
       if (entry.style & style::Sunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -126,11 +128,11 @@ QWidget* CreateControl(QWidget* dialog, const ControlSpec& entry, const QString&
       return button;
     }
     case ControlKind::CheckBox: {
-      auto* box = new QCheckBox(text, dialog);
+      auto* box = new CheckBox(text, dialog);
       return box;
     }
     case ControlKind::Radio: {
-      auto* radio = new QRadioButton(text, dialog);
+      auto* radio = new RadioButton(text, dialog);
       radio->setAutoExclusive(false);
       if (!radioGroup) {
         radioGroup = new QButtonGroup(dialog);
@@ -183,6 +185,7 @@ DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, c
 
   QButtonGroup* radioGroup = nullptr;
   std::vector<QWidget*> groupBoxes;
+  std::vector<QWidget*> controls;
   for (const ControlSpec& entry : dialogTemplate.controls) {
     // A control with the group style ends the radio group before it.
     if (entry.style & style::Group) radioGroup = nullptr;
@@ -198,7 +201,10 @@ DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, c
     if (entry.style & style::Hidden) control->hide();
     if (entry.style & style::NoTabStop) control->setFocusPolicy(Qt::ClickFocus);
     if (entry.kind == ControlKind::GroupBox) groupBoxes.push_back(control);
+    controls.push_back(control);
   }
+  // Creation order is the Tab order; each input control takes its name from its label.
+  LabelInputControls(dialog, dialogTemplate, controls);
   // Frames go behind the controls they surround.
   for (QWidget* group : groupBoxes) group->lower();
   return units;

@@ -21,6 +21,7 @@
 #include "platform/win_types.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "resources/string_ids.h"
+#include "ui/control_labels.h"
 #include "util/host_context.h"
 
 namespace {
@@ -180,6 +181,7 @@ void CSNMPSettingsDlg::CreateCommunityControls() {
   m_pCommunityField->setFont(dialogFont);
   m_pCommunityField->setMaxLength(kMaxFieldLength);
   m_pCommunityField->setFocusPolicy(Qt::StrongFocus);
+  ui::LabelControl(m_pCommunityLabel, m_pCommunityField);
 
   // The community field comes after the version group in the tab order.
   if (QWidget* lastVersionRadio = GetDlgItem(ids::kVersionBoth))

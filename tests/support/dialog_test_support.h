@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
@@ -27,7 +30,9 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +41,9 @@
 #include "ui/dialog_base.h"
 #include "ui/layout.h"
 #include "platform/message_box.h"
+
+// Test messages show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace ui_test {
 
@@ -127,9 +135,8 @@ inline bool IsEnabled(const QWidget* dialog, int id) {
 }
 
 // Clicks button `id` where a user would (fails the test when there is none
-// or it is disabled). A radio button or check box only takes a click on its
-// indicator or its text, so those are clicked at the middle of their
-// indicator; a click in the middle of a wide one would be silently lost.
+// or it is disabled): a radio button or check box at the middle of its
+// indicator, where most users aim (ClickAcross aims elsewhere).
 inline void Click(const QWidget* dialog, int id) {
   auto* button = ControlAs<QAbstractButton>(dialog, id);
   ASSERT_NE(button, nullptr) << "no button " << id;
@@ -142,6 +149,104 @@ inline void Click(const QWidget* dialog, int id) {
   else if (qobject_cast<QCheckBox*>(button))
     where = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
   QTest::mouseClick(button, Qt::LeftButton, {}, where);
+}
+
+// Clicks button `id` at `fraction` of its width from the left, halfway
+// down: where a user aims at a control's text or at the empty part of a
+// control laid out wider than its text.
+inline void ClickAcross(const QWidget* dialog, int id, double fraction) {
+  auto* button = ControlAs<QAbstractButton>(dialog, id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  const int x = std::min(button->width() - 1, static_cast<int>(button->width() * fraction));
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() / 2));
+}
+
+// The x where the text of check box or radio button `id` ends.
+inline int TextEnd(const QWidget* dialog, int id) {
+  auto* button = ControlAs<QAbstractButton>(dialog, id);
+  if (!button) return 0;
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+  const QRect contents =
+      button->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+  return contents.left() + button->fontMetrics().horizontalAdvance(ui::StripMnemonic(button->text()));
+}
+
+// The numeric ID of the control that holds `widget` (a field of an IPv4
+// control counts as the control); 0 when none.
+inline int ControlIdOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (int id = ui::ControlId(w)) return id;
+  return 0;
+}
+
+// Whether `widget` is where a user types or picks a value.
+inline bool IsInputWidget(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+         qobject_cast<const QAbstractItemView*>(widget);
+}
+
+// The name a screen reader announces for input control `widget`, from Qt's
+// accessibility interface: its name, except for a combo box, whose name on
+// Linux is its current value; readers announce the label Qt relates to it.
+inline QString AccessibleName(QWidget* widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  if (!accessible) return {};
+  if (qobject_cast<QComboBox*>(widget)) {
+    const auto labels = accessible->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.front().first->text(QAccessible::Name);
+  }
+  return accessible->text(QAccessible::Name);
+}
+
+// One stop of the keyboard focus: the control's ID and, for an input
+// control, the name a screen reader announces ("" for other controls).
+struct FocusStop {
+  int id = 0;
+  QString name;
+  bool operator==(const FocusStop&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const FocusStop& stop) {
+  return out << "{" << stop.id << ", \"" << stop.name.toStdString() << "\"}";
+}
+
+// Walks `dialog` with Tab as a user does (the key goes to the focused
+// widget) from control `first` round to it again, and lists the stops;
+// the walk ends after `most` presses.
+inline std::vector<FocusStop> WalkWithTab(QWidget* dialog, int first, int most = 40) {
+  std::vector<FocusStop> stops;
+  dialog->activateWindow();
+  if (!QTest::qWaitForWindowActive(dialog)) {
+    ADD_FAILURE() << "the dialog is not active";
+    return stops;
+  }
+  // Reach `first` with Tab too, so the walk starts as the user's does.
+  for (int i = 0; i < most && ControlIdOf(QApplication::focusWidget()) != first; ++i)
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Tab);
+  for (int i = 0; i < most; ++i) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) break;
+    const int id = ControlIdOf(focused);
+    if (!stops.empty() && id == first) break;
+    stops.push_back({id, IsInputWidget(focused) ? AccessibleName(focused) : QString()});
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  return stops;
+}
+
+// Types `text` key by key where the keyboard focus is at each key, as a
+// user's keys go (QTest::keyClicks sends all of them to one widget).
+inline void TypeAtFocus(const QString& text) {
+  for (const QChar ch : text) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) {
+      ADD_FAILURE() << "no widget has the focus";
+      return;
+    }
+    QTest::keyClicks(focused, QString(ch));
+  }
 }
 
 // Types `text` into control `id` (an edit or anything that takes keys).

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "ui/ip_address_edit.h"
+#include "ui/dialog_base.h"
 #include "ui/layout.h"
 #include "ui/list_view.h"
 #include "tests/support/dialog_test_support.h"
@@ -132,6 +133,81 @@ TEST(DialogLayout, MnemonicRule) {
       {"&Start", "Start"}, {"Save && quit", "Save & quit"}, {"a&&&b", "a&b"}, {"trailing&", "trailing"}, {"", ""},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(ui::StripMnemonic(QString::fromUtf8(text)), QString::fromUtf8(shown)) << text;
+}
+
+// Input controls take their names from their labels in the layout.
+const ui::DialogTemplate& LabelledTemplate() {
+  static const ui::DialogTemplate labelled{
+      902, 0, "Labels", 200, 150, "MS Shell Dlg", 8,
+      {
+          {ControlKind::Edit, 40, {4, 4, 60, 12}, 0, 0, ""},
+          {ControlKind::StaticText, 41, {4, 20, 40, 8}, 0, 0, "&Name:"},
+          {ControlKind::Edit, 42, {50, 20, 60, 12}, 0, 0, ""},
+          {ControlKind::StaticText, 43, {4, 36, 40, 8}, 0, 0, "Address :"},
+          {ControlKind::Edit, 44, {50, 36, 30, 12}, 0, 0, ""},
+          {ControlKind::StaticText, 45, {82, 36, 6, 8}, 0, 0, ":"},
+          {ControlKind::Edit, 46, {90, 36, 30, 12}, 0, 0, ""},
+          {ControlKind::Radio, 47, {4, 52, 60, 10}, st::Group, 0, "&Own file:"},
+          {ControlKind::Edit, 48, {16, 64, 60, 12}, st::ReadOnly, 0, ""},
+          {ControlKind::GroupBox, 49, {4, 80, 120, 30}, 0, 0, "Devices"},
+          {ControlKind::CheckList, 50, {10, 90, 100, 12}, 0, 0, ""},
+          {ControlKind::Button, 51, {130, 90, 40, 14}, 0, 0, "Go"},
+          {ControlKind::Edit, 52, {130, 4, 60, 12}, 0, 0, ""},
+          {ControlKind::StaticText, 53, {4, 116, 20, 8}, 0, 0, "From:"},
+          {ControlKind::IpAddress, 54, {30, 116, 70, 12}, 0, 0, ""},
+          {ControlKind::DefaultButton, 1, {100, 132, 40, 14}, 0, 0, "OK"},
+      }};
+  return labelled;
+}
+
+class LabelledDialog : public ui::CDialog {
+ public:
+  LabelledDialog() : ui::CDialog(LabelledTemplate()) {}
+};
+
+QString NameOf(const QWidget* dialog, int id) { return ui_test::AccessibleName(ui_test::Control(dialog, id)); }
+
+TEST(DialogLayout, InputControlsAreNamedByTheirLabels) {
+  ASSERT_NE(ui_test::App(), nullptr);
+  LabelledDialog dialog;
+  ui_test::RunModal<LabelledDialog>(dialog, [&](LabelledDialog& d) {
+    const std::pair<int, const char*> names[] = {
+        {40, "Labels"},    // nothing before it: the dialog's title
+        {42, "Name"},      // mnemonic and colon cut
+        {44, "Address"},   // space before the colon cut too
+        {46, "Address"},   // a separator names nothing: the label before it does
+        {48, "Own file"},  // introduced by a radio button
+        {50, "Devices"},   // the group box it opens
+        {52, "Labels"},    // after a push button, outside any group: the title
+        {54, "From"},
+    };
+    for (const auto& [id, name] : names) EXPECT_EQ(NameOf(&d, id), QString::fromUtf8(name)) << id;
+    auto* address = ui_test::ControlAs<ui::IpAddressEdit>(&d, 54);
+    for (int field = 0; field < 4; ++field) EXPECT_EQ(address->field(field)->accessibleName(), "From") << field;
+    EXPECT_EQ(ui_test::ControlAs<QLabel>(&d, 41)->buddy(), ui_test::Control(&d, 42));
+    EXPECT_EQ(ui_test::ControlAs<QLabel>(&d, 43)->buddy(), ui_test::Control(&d, 44)) << "a label has one buddy";
+    EXPECT_EQ(ui_test::ControlAs<QLabel>(&d, 53)->buddy(), ui_test::Control(&d, 54));
+    EXPECT_EQ(d.GetItemText(41), "&Name:");
+    ui_test::SaveScreenshot(&d, "labelled_controls");
+
+    // The label's mnemonic gives its field the focus.
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ui_test::Control(&d, 40)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), 42);
+
+    // Texts set later rename what they label, and a new mnemonic works.
+    d.SetItemText(41, "&Full name:");
+    d.SetItemText(47, "Key file");
+    d.setWindowTitle("Renamed");
+    EXPECT_EQ(NameOf(&d, 42), "Full name");
+    EXPECT_EQ(NameOf(&d, 48), "Key file");
+    EXPECT_EQ(NameOf(&d, 40), "Renamed");
+    ui_test::Control(&d, 40)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), 42);
+  });
 }
 
 }  // namespace

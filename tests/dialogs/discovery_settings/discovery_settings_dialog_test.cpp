@@ -1,6 +1,7 @@
 // The discovery settings dialog headless: what it shows for the values and
 // the machine, its event rules, the product list and its keys, the checks of
 // OK and what OK returns, Cancel and Help.
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -24,11 +25,7 @@ void Key(QWidget* target, Qt::Key key) { QTest::keyClick(target, key); }
 
 // The ID of the control that has the focus (a field of an IPv4 control
 // counts as the control).
-int FocusedControl(const QWidget& dialog) {
-  for (QWidget* w = dialog.focusWidget(); w; w = w->parentWidget())
-    if (int id = ui::ControlId(w)) return id;
-  return 0;
-}
+int FocusedControl(const QWidget& dialog) { return ui_test::ControlIdOf(dialog.focusWidget()); }
 
 TEST_F(SettingsDialogTest, WithoutUsableIpv6TheIpv6ControlsAreOffAndEmpty) {
   struct Case {
@@ -416,6 +413,122 @@ TEST_F(SettingsDialogTest, HelpAndF1OpenContext1003) {
   ui::SetEngineLookupForTesting({});
   ASSERT_EQ(pages.size(), 2u);
   for (const std::string& page : pages) EXPECT_TRUE(page.ends_with("/" + Text(185) + "/1003.html")) << page;
+}
+
+// ---------------------------------------------------------------------------
+// Typing, pasting and clicking as users do
+
+// Tabs from the focused control to control `id`; false when Tab never gets there.
+bool TabTo(int id) {
+  for (int i = 0; i < 30; ++i) {
+    if (ui_test::ControlIdOf(QApplication::focusWidget()) == id) return true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  return false;
+}
+
+// Enters `text` where the focus is: typed key by key, or pasted with Ctrl+V.
+void Enter(bool paste, const char* text) {
+  if (!paste) {
+    ui_test::TypeAtFocus(QString::fromUtf8(text));
+    return;
+  }
+  QApplication::clipboard()->setText(QString::fromUtf8(text));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+}
+
+// The range fields show the stored range as the dialog opens; the user tabs
+// to them and types or pastes over it, and OK returns what was entered.
+TEST_F(SettingsDialogTest, RangeFieldsTakeTypedAndPastedAddresses) {
+  struct Case {
+    const char* what;
+    bool pasteFrom;
+    const char* from;
+    bool pasteTo;
+    const char* to;
+    const char* fromResult;
+    const char* toResult;
+  };
+  const Case cases[] = {
+      {"typed with three-digit groups", false, "198.18.0.1", false, "198.18.100.254", "198.18.0.1", "198.18.100.254"},
+      {"typed without three-digit groups", false, "10.1.2.3", false, "10.1.2.9", "10.1.2.3", "10.1.2.9"},
+      {"pasted", true, "198.18.0.1", true, "198.18.0.254", "198.18.0.1", "198.18.0.254"},
+      {"typed, then pasted", false, "172.16.0.1", true, "172.16.255.254", "172.16.0.1", "172.16.255.254"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DiscoverySettingsValues values = Values(141);
+    values.bUseLocalSubnet = false;
+    values.bIpv6Search = false;
+    CLocalDiscoveryCfgDlg dialog(values);
+    const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+      d.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+      ASSERT_EQ(AddressText(d, ids::kIpv4From), "10.1.2.0");
+      ASSERT_TRUE(TabTo(ids::kIpv4From));
+      Enter(c.pasteFrom, c.from);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kIpv4To);
+      Enter(c.pasteTo, c.to);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(Messages().empty()) << Messages().front().text;
+    ASSERT_EQ(result, ui::IDOK);
+    EXPECT_EQ(dialog.Values().ipRangeFrom.get_printable(), std::string(c.fromResult));
+    EXPECT_EQ(dialog.Values().ipRangeTo.get_printable(), std::string(c.toResult));
+  }
+}
+
+// Check boxes and radio buttons wider than their texts take a click where
+// the text ends and in the empty part beyond.
+TEST_F(SettingsDialogTest, CheckBoxesAndRadiosTakeClicksAcrossTheirWholeWidth) {
+  CLocalDiscoveryCfgDlg dialog(Values(141));
+  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+    for (const int id : {ids::kIpv4, ids::kTcpIp}) {
+      auto* box = ui_test::ControlAs<QAbstractButton>(&d, id);
+      ASSERT_NE(box, nullptr);
+      const double textEnd = (ui_test::TextEnd(&d, id) + 2.0) / box->width();
+      ASSERT_LT(textEnd, 0.8) << id << " must be wider than its text for this test";
+      for (const double where : {textEnd, 0.9, 0.99}) {
+        SCOPED_TRACE(where);
+        const bool before = box->isChecked();
+        ui_test::ClickAcross(&d, id, where);
+        EXPECT_NE(box->isChecked(), before) << id;
+        ui_test::ClickAcross(&d, id, where);
+        EXPECT_EQ(box->isChecked(), before) << id;
+      }
+    }
+    // The range choice, clicked past its text, makes the range fields editable.
+    ui_test::ClickAcross(&d, ids::kRange, 0.95);
+    EXPECT_TRUE(d.IsRangeMode());
+    EXPECT_TRUE(d.IsItemEnabled(ids::kIpv4From));
+  });
+}
+
+// Tab follows the layout, and each input control has its label's name.
+TEST_F(SettingsDialogTest, TabFollowsTheLayoutAndEveryFieldIsNamed) {
+  DiscoverySettingsValues values = Values(141);
+  values.bUseLocalSubnet = false;
+  CLocalDiscoveryCfgDlg dialog(values);
+  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+    using Stop = ui_test::FocusStop;
+    // IPX is for module hosts only; the range radio is in the subnet radio's group.
+    EXPECT_EQ(ui_test::WalkWithTab(&d, ids::kProductList),
+              (std::vector<Stop>{{ids::kProductList, "Devices"},
+                                 {ids::kListButton, ""},
+                                 {ids::kTcpIp, ""},
+                                 {ids::kRange, ""},
+                                 {ids::kIpv4, ""},
+                                 {ids::kIpv4From, "From"},
+                                 {ids::kIpv4To, "To"},
+                                 {ids::kIpv6, ""},
+                                 {ids::kIpv6From, "From"},
+                                 {ids::kIpv6To, "To"},
+                                 {ids::kSnmpSettings, ""},
+                                 {ids::kOk, ""},
+                                 {ids::kCancel, ""},
+                                 {ids::kHelp, ""}}));
+  });
 }
 
 }  // namespace

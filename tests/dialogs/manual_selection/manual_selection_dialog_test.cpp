@@ -3,6 +3,7 @@
 // their messages and focus, the address kind chosen at opening, the SNMP
 // settings button, and Cancel's restores.
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -194,14 +195,16 @@ TEST_P(ManualSelectionOk, ChecksInOrderWithMessageAndFocus) {
   EXPECT_EQ(dialog.m_strLocation, c.location);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<OkCase>& param) {
+// Names a parameterised case after its label.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
   std::string name = param.param.label;
   for (char& ch : name)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ManualSelectionOk, ::testing::ValuesIn(kOkCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, ManualSelectionOk, ::testing::ValuesIn(kOkCases), CaseName<OkCase>);
 
 // ---------------------------------------------------------------------------
 // Opening
@@ -380,6 +383,121 @@ TEST_F(ManualSelectionDialog, OkKeepsWhatTheSettingsChanged) {
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_EQ(dialog.m_strCommunityAtOpen, "opening");
   EXPECT_EQ(store::ReadCommNameFromIniFile(), "changed");
+}
+
+// ---------------------------------------------------------------------------
+// Typing, pasting and clicking as users do
+
+// How a user puts an address into the IPv4 control.
+enum class Entry { Typed, Pasted };
+
+struct AddressEntryCase {
+  const char* label;
+  Entry entry;
+  const char* text;       // typed key by key, or put on the clipboard and pasted with Ctrl+V
+  const char* address;    // what OK returns; "" when OK refuses the preset 255.255.255.255
+  bool emptied = false;   // the user first empties the control with End and Backspace
+};
+
+const AddressEntryCase kAddressEntries[] = {
+    {"typed with three-digit groups", Entry::Typed, "198.18.0.77", "198.18.0.77"},
+    {"typed all three-digit groups", Entry::Typed, "192.168.100.200", "192.168.100.200"},
+    {"typed without three-digit groups", Entry::Typed, "10.1.2.3", "10.1.2.3"},
+    {"typed three-digit groups without dots", Entry::Typed, "192168100200", "192.168.100.200"},
+    {"typed with a three-digit last group", Entry::Typed, "10.0.0.254", "10.0.0.254"},
+    {"pasted", Entry::Pasted, "198.18.0.77", "198.18.0.77"},
+    {"pasted with spaces and a line end", Entry::Pasted, " 10.1.2.3\n", "10.1.2.3"},
+    {"pasted, not an address", Entry::Pasted, "10.1.2.300", ""},
+    {"typed into the emptied control", Entry::Typed, "10.1.2.3", "10.1.2.3", true},
+    {"typed with three-digit groups into the emptied control", Entry::Typed, "198.18.0.77", "198.18.0.77", true},
+    {"pasted into the emptied control", Entry::Pasted, "198.18.0.77", "198.18.0.77", true},
+};
+
+class ManualSelectionAddressEntry : public ManualTest, public ::testing::WithParamInterface<AddressEntryCase> {};
+
+// The control as the dialog opens: 255.255.255.255, reached with Tab from the
+// IPv4 choice that has the focus, and typed into as it is or emptied first.
+TEST_P(ManualSelectionAddressEntry, OkReturnsTheAddressTheUserEntered) {
+  const AddressEntryCase& c = GetParam();
+  CManualSelection dialog;
+  Allow(dialog, kIpv4Only);
+  const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kIpv4Choice);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kIpv4Address);
+    if (c.emptied) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+      for (int i = 0; i < 12; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+      ASSERT_TRUE(d.m_ipAddress->IsBlank());
+    }
+    if (c.entry == Entry::Typed) {
+      ui_test::TypeAtFocus(QString::fromUtf8(c.text));
+    } else {
+      QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    }
+    // The name field is next; the user types the name and presses Enter.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kName);
+    ui_test::TypeAtFocus(QStringLiteral("Printer"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  if (*c.address == '\0') {
+    ExpectOnlyMessage(119);
+    return;
+  }
+  ExpectOnlyMessage(0);
+  EXPECT_EQ(result, ui::IDOK);
+  EXPECT_EQ(dialog.m_strAddress, c.address);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ManualSelectionAddressEntry, ::testing::ValuesIn(kAddressEntries),
+                         CaseName<AddressEntryCase>);
+
+// A radio button wider than its text takes a click where its text ends and
+// in the empty part beyond, as the whole rectangle the layout gives it.
+TEST_F(ManualSelectionDialog, RadioButtonsTakeClicksAcrossTheirWholeWidth) {
+  CManualSelection dialog;
+  Allow(dialog, kAll);
+  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    auto* ipv6 = ui_test::ControlAs<QAbstractButton>(&d, ids::kIpv6Choice);
+    ASSERT_NE(ipv6, nullptr);
+    const double textEnd = (ui_test::TextEnd(&d, ids::kIpv6Choice) + 2.0) / ipv6->width();
+    ASSERT_LT(textEnd, 0.6) << "the radio must be wider than its text for this test";
+    for (const double where : {textEnd, 0.75, 0.99}) {
+      SCOPED_TRACE(where);
+      ui_test::Click(&d, ids::kIpv4Choice);
+      ASSERT_EQ(d.m_bIpv6Selected, 0);
+      ui_test::ClickAcross(&d, ids::kIpv6Choice, where);
+      EXPECT_TRUE(Checked(&d, ids::kIpv6Choice));
+      EXPECT_EQ(d.m_bIpv6Selected, 1);
+      EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kIpv6Address));
+    }
+  });
+}
+
+// Tab follows the layout, and each input control has its label's name.
+TEST_F(ManualSelectionDialog, TabFollowsTheLayoutAndEveryFieldIsNamed) {
+  CManualSelection dialog;
+  Allow(dialog, kAll);
+  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    using Stop = ui_test::FocusStop;
+    // The IPv6 radio is in the IPv4 radio's group: Tab visits the chosen one.
+    EXPECT_EQ(ui_test::WalkWithTab(&d, ids::kIpv4Choice),
+              (std::vector<Stop>{{ids::kIpv4Choice, ""},
+                                 {ids::kIpv4Address, "IP Address"},
+                                 {ids::kIpxNetwork, "IPX Address"},
+                                 {ids::kIpxNode, "IPX Address"},
+                                 {ids::kName, "Name"},
+                                 {ids::kLocation, "Location"},
+                                 {ids::kSnmpSettings, ""},
+                                 {ids::kOk, ""},
+                                 {ids::kCancel, ""}}));
+    // The IPv6 field, off until IPv6 is chosen, has its name all the same.
+    EXPECT_EQ(ui_test::AccessibleName(ui_test::Control(&d, ids::kIpv6Address)), "IP Address");
+  });
 }
 
 }  // namespace

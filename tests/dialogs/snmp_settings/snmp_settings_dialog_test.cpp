@@ -802,4 +802,35 @@ TEST_F(SnmpSettingsDialogTest, PlainLayoutScreenshot) {
   });
 }
 
+// ---------------------------------------------------------------------------
+// Keyboard and screen readers
+
+// Tab follows the layout, and each input control has its label's name,
+// the community field included, which the dialog adds to the layout.
+TEST_F(SnmpSettingsDialogTest, TabFollowsTheLayoutAndEveryFieldIsNamed) {
+  UseModuleHost({.moduleKey = "PD", .community = true});
+  auto dialog = MakeDialog();
+  ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
+    ASSERT_TRUE(d.IsFullCommunityLayout());
+    Click(&d, ids::kVersionBoth);
+    Click(&d, ids::kOptionUserName);
+    // Without a privacy protocol its password is off; OK waits for the fields.
+    using Stop = ui_test::FocusStop;
+    EXPECT_EQ(ui_test::WalkWithTab(&d, ids::kVersionBoth),
+              (std::vector<Stop>{{ids::kVersionBoth, ""},
+                                 {ids::kCommunityName, "Community name"},
+                                 {ids::kOptionUserName, ""},
+                                 {ids::kUserName, "User name"},
+                                 {ids::kAuthProtocol, "Authentication protocol"},
+                                 {ids::kAuthPassword, "Authentication password"},
+                                 {ids::kPrivProtocol, "Privacy protocol"},
+                                 {ids::kRestoreDefault, ""},
+                                 {ids::kCancel, ""}}));
+    // Fields that are off have their names all the same; the ID file field
+    // is named by the option that offers it.
+    EXPECT_EQ(ui_test::AccessibleName(ui_test::Control(&d, ids::kPrivPassword)), "Privacy password");
+    EXPECT_EQ(ui_test::AccessibleName(ui_test::Control(&d, ids::kIdFilePath)), "User ID file");
+  });
+}
+
 }  // namespace
