@@ -1,7 +1,13 @@
 # The libraries the design names, found once for every subsystem.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+# Qt's test module and GoogleTest only for the tests: a package build without
+# them needs neither.
+if(DISCOVERY_BUILD_TESTS)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+else()
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+endif()
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
@@ -34,4 +40,6 @@ if(SIMPLEINI_LIBRARY)
   target_link_libraries(simpleini INTERFACE ${SIMPLEINI_LIBRARY})
 endif()
 
-find_package(GTest REQUIRED)
+if(DISCOVERY_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()

@@ -1,8 +1,9 @@
 /* libDiscovery.so: network discovery of printers and multifunction devices,
  * and the SNMP settings of the hosts that talk to them.
  *
- * Hosts load the library with dlopen("libDiscovery.so", RTLD_NOW) and look up
- * these eighteen functions with dlsym, or link against it. Every function runs
+ * Hosts load the library with dlopen(DISCOVERY_LIBRARY_FILE, RTLD_NOW) and
+ * look up these eighteen functions with dlsym, or link against it (pkg-config
+ * "discovery", CMake package "Discovery"). Every function runs
  * on the calling thread (the host's user-interface thread), shows its dialog
  * modally and returns only after the dialog has closed. Nothing is handed back
  * directly: a discovery leaves the device list and the chosen device in the
@@ -44,6 +45,11 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The file name of the library for dlopen: its SONAME. The eighteen functions
+ * below, their arguments, results and PrinterAddressResult are its ABI; a
+ * change to any of them that an existing host would notice changes this name. */
+#define DISCOVERY_LIBRARY_FILE "libDiscovery.so.1"
 
 #if defined(__GNUC__)
 #define DISCOVERY_EXPORT __attribute__((visibility("default")))

@@ -73,7 +73,7 @@ std::string DiscoveryGuardName() {
   if (const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule()) library = module->GetLangDLLPath();
   // A host that loaded no module still shares the one guard of the session.
   if (library.empty()) library = util::kDefaultLibrary;
-  util::LanguageLibrary strings(platform::ModuleFolder() + "/" + library);
+  util::LanguageLibrary strings(platform::Companions().libraries + "/" + library);
   return strings.text(strings::kGuardName, kGuardNameBufferSize);
 }
 

@@ -1,6 +1,8 @@
 // Loading of the language, cipher and support libraries by their host names.
 // A "X.dll" name becomes "libX.so", then "X.so"; a plain name is looked for
-// beside this module first, then by the dynamic linker's own search.
+// in the companion folder first (beside this module in a build tree, the
+// library's private folder when installed), then by the dynamic linker's own
+// search.
 #include "platform/dynamic_library.h"
 
 #include <dlfcn.h>
@@ -59,7 +61,7 @@ HMODULE LoadLibrary(const std::string& name) {
     }
   } else {
     const std::vector<std::string> files = FileCandidates(name);
-    const std::string moduleFolder = ModuleFolder() + "/";
+    const std::string moduleFolder = Companions().libraries + "/";
     for (const std::string& file : files) {
       std::string path = moduleFolder + file;
       if (access(path.c_str(), F_OK) == 0 && (handle = Open(path))) break;

@@ -1,7 +1,9 @@
 // Dynamic loading of the language, cipher and support libraries.
 // A name ending in ".dll" is looked up as the shared object of the same stem:
 // "DSCLANG.dll" -> "libDSCLANG.so" (then "DSCLANG.so"). A plain name (no "/")
-// is looked for in ModuleFolder() first, then by the system's search rules;
+// is looked for in Companions().libraries first (beside ModuleFolder() in a
+// build tree, the library's private folder when installed), then by the
+// system's search rules;
 // a name with a folder is taken as it stands.
 #pragma once
 

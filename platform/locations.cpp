@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,55 @@ std::string ModuleFolder() {
   size_t slash = file.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+namespace {
+
+// The installation's folders relative to its prefix; the build passes them.
+#ifndef DISCOVERY_INSTALL_LIBDIR
+#define DISCOVERY_INSTALL_LIBDIR "lib"
+#endif
+#ifndef DISCOVERY_INSTALL_BINDIR
+#define DISCOVERY_INSTALL_BINDIR "bin"
+#endif
+#ifndef DISCOVERY_INSTALL_DATADIR
+#define DISCOVERY_INSTALL_DATADIR "share"
+#endif
+constexpr const char* kPrivateFolderName = "discovery";
+
+bool IsFolder(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The prefix when `folder` ends in "/" + `below`, else nothing.
+std::optional<std::string> PrefixBelow(const std::string& folder, const std::string& below) {
+  const std::string tail = "/" + below;
+  if (folder.size() < tail.size() || folder.compare(folder.size() - tail.size(), tail.size(), tail) != 0)
+    return std::nullopt;
+  return folder.substr(0, folder.size() - tail.size());
+}
+
+}  // namespace
+
+CompanionFolders CompanionFoldersOf(const std::string& moduleFolder) {
+  const std::string folder = StripTrailingSlashes(moduleFolder);
+  for (const char* below : {DISCOVERY_INSTALL_LIBDIR, DISCOVERY_INSTALL_BINDIR}) {
+    std::optional<std::string> prefix = PrefixBelow(folder, below);
+    if (!prefix) continue;
+    // Only an installation has the private folder; a build tree's bin/ may
+    // hold a file of that name (the tool), never a folder.
+    const std::string libraryFolder = *prefix + "/" + DISCOVERY_INSTALL_LIBDIR;
+    const std::string privateFolder = libraryFolder + "/" + kPrivateFolderName;
+    if (!IsFolder(privateFolder)) continue;
+    return {privateFolder, *prefix + "/" + DISCOVERY_INSTALL_DATADIR + "/" + kPrivateFolderName, libraryFolder};
+  }
+  return {folder, folder, folder};
+}
+
+CompanionFolders Companions() {
+  static const CompanionFolders folders = CompanionFoldersOf(ModuleFolder());
+  return folders;
 }
 
 bool CreateFolders(const std::string& path, unsigned mode) {

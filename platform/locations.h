@@ -20,6 +20,22 @@ std::string MachineHiveFile();     // $DISCOVERY_MACHINE_HIVE, else MachineDataF
 // executable that contains this function. No trailing "/".
 std::string ModuleFolder();
 
+// Where the library's companions lie. An installed module sits in
+// <prefix>/<libdir> (libDiscovery.so) or <prefix>/<bindir> (the tool); its
+// companion libraries (language, cipher, SNMPv3 support) then lie in the
+// private folder <prefix>/<libdir>/discovery and its data (help pages, sample
+// module) in <prefix>/<datadir>/discovery. A module anywhere else, as in a
+// build tree, finds both beside itself. The folder names below the prefix are
+// compiled in; the prefix is read from the module's own place, so a relocated
+// installation works as well.
+struct CompanionFolders {
+  std::string libraries;  // the companion libraries loaded by name
+  std::string data;       // help pages and the sample module
+  std::string library;    // the folder of libDiscovery.so itself
+};
+CompanionFolders CompanionFoldersOf(const std::string& moduleFolder);
+CompanionFolders Companions();  // CompanionFoldersOf(ModuleFolder()), worked out once
+
 // Creates a folder and its missing parents; true when it exists afterwards.
 bool CreateFolders(const std::string& path, unsigned mode = 0700);
 

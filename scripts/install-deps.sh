@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  groff-base
 )
 if [[ "${DISCOVERY_BENCH_DEPS:-0}" == 1 ]]; then
   packages+=(cups onesixtyone time python3-matplotlib)

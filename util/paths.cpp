@@ -1,5 +1,5 @@
 // The two path functions: a name joined onto a folder, and a name placed in
-// the folder of this library.
+// the data folder of this library (beside it in a build tree).
 #include "util/paths.h"
 
 #include "platform/locations.h"
@@ -16,6 +16,6 @@ void PathJoin(std::string& folder, const std::string& name) {
   if (folder.size() > platform::kMaxTextLength) folder.resize(platform::kMaxTextLength);
 }
 
-std::string ModuleRelativePath(const std::string& name) { return platform::ModuleFolder() + "/" + name; }
+std::string ModuleRelativePath(const std::string& name) { return platform::Companions().data + "/" + name; }
 
 }  // namespace util

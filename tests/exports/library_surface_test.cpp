@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "exports/discovery.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
 
@@ -37,6 +38,15 @@ TEST(LibrarySurface, DynamicSymbolsAreExactlyTheEighteenExports) {
     defined.insert(name);
   }
   EXPECT_EQ(defined, kExports);
+}
+
+// Hosts dlopen the name the header gives; the build must give the library
+// that SONAME, or an installed host finds nothing (or an older ABI).
+TEST(LibrarySurface, SonameIsTheFileNameTheHeaderGivesHosts) {
+  const testing_support::ProgramResult readelf =
+      RunProgram({"/usr/bin/readelf", "-d", BinaryDir() + "/libDiscovery.so"});
+  ASSERT_EQ(readelf.exitCode, 0) << readelf.err;
+  EXPECT_NE(readelf.out.find("Library soname: [" DISCOVERY_LIBRARY_FILE "]"), std::string::npos) << readelf.out;
 }
 
 // Runs `discovery call ARGS...`.

@@ -72,6 +72,46 @@ TEST(Locations, ModuleFolderIsTheFolderOfThisProgram) {
   EXPECT_EQ(ModuleFolder(), fs::read_symlink("/proc/self/exe").parent_path().string());
 }
 
+// An installed library or tool finds its companions in the installation's
+// private and data folders, whichever prefix it was installed (or moved) to;
+// anywhere else, as in a build tree, they lie beside it.
+TEST(Locations, CompanionsLieInTheInstallationsFoldersElseBesideTheModule) {
+  testing_support::TempEnvironment env;
+  const std::string prefix = env.root() + "/opt/moved/usr";
+  const std::string libdir = prefix + "/" DISCOVERY_INSTALL_LIBDIR;
+  const std::string privateDir = libdir + "/discovery";
+  const std::string dataDir = prefix + "/" DISCOVERY_INSTALL_DATADIR "/discovery";
+  ASSERT_TRUE(CreateFolders(privateDir));
+  ASSERT_TRUE(CreateFolders(prefix + "/" DISCOVERY_INSTALL_BINDIR));
+  // A build tree: bin/ holds the library and a tool named like the private folder.
+  const std::string buildBin = env.root() + "/build/bin";
+  ASSERT_TRUE(CreateFolders(buildBin));
+  ASSERT_TRUE(testing_support::WriteFile(buildBin + "/discovery", "tool"));
+  const std::string bare = env.root() + "/elsewhere/" DISCOVERY_INSTALL_LIBDIR;
+  ASSERT_TRUE(CreateFolders(bare));
+  struct Case {
+    std::string moduleFolder;
+    CompanionFolders expected;
+  };
+  const Case cases[] = {
+      {libdir, {privateDir, dataDir, libdir}},
+      {libdir + "/", {privateDir, dataDir, libdir}},
+      {prefix + "/" DISCOVERY_INSTALL_BINDIR, {privateDir, dataDir, libdir}},
+      {buildBin, {buildBin, buildBin, buildBin}},
+      {bare, {bare, bare, bare}},
+      {privateDir, {privateDir, privateDir, privateDir}},
+  };
+  for (const Case& c : cases) {
+    const CompanionFolders found = CompanionFoldersOf(c.moduleFolder);
+    EXPECT_EQ(found.libraries, c.expected.libraries) << c.moduleFolder;
+    EXPECT_EQ(found.data, c.expected.data) << c.moduleFolder;
+    EXPECT_EQ(found.library, c.expected.library) << c.moduleFolder;
+  }
+  // This test program lies in the build tree: everything beside it.
+  EXPECT_EQ(Companions().libraries, ModuleFolder());
+  EXPECT_EQ(Companions().data, ModuleFolder());
+}
+
 TEST(Locations, CreateFoldersMakesMissingParentsPrivate) {
   testing_support::TempEnvironment env;
   const std::string deep = env.root() + "/a/b/c";

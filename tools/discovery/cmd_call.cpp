@@ -1,5 +1,6 @@
 // discovery call: calls one export of libDiscovery.so the way a host does.
-// The library is loaded with dlopen from beside the tool and the export
+// The library is loaded with dlopen (from beside the tool in a build tree,
+// from the library folder of the installation beside it) and the export
 // looked up by name, so the call runs entirely in the library's own state
 // (its module configuration and application type), not in the copies this
 // tool links for its other subcommands. After a discovery export the
@@ -26,13 +27,14 @@
 namespace {
 
 constexpr const char* kName = "call";
-constexpr const char* kLibraryFile = "libDiscovery.so";
+constexpr const char* kLibraryFile = DISCOVERY_LIBRARY_FILE;
 constexpr const char* kNull = "NULL";
 
 constexpr const char* kUsage =
     "usage: discovery call EXPORT [ARGS...]\n"
-    "Loads libDiscovery.so (beside this tool) with dlopen, calls EXPORT with ARGS and\n"
-    "prints what it returned. NULL passes a null pointer. Argument kinds:\n"
+    "Loads libDiscovery.so.1 (beside this tool, or in the library folder of its installation)\n"
+    "with dlopen, calls EXPORT with ARGS and prints what it returned. NULL passes a null\n"
+    "pointer. Argument kinds:\n"
     "  int      a decimal number (application type, SNMPv3 flag, n)\n"
     "  text     a file path, folder, port name or address\n"
     "  printer  the name of a CUPS destination (the printer handle)\n"
@@ -196,14 +198,6 @@ std::optional<Argument> ParseArgument(Kind kind, char* text, std::string* proble
   return std::nullopt;
 }
 
-std::string ToolFolder() {
-  std::string path(4096, '\0');
-  ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) return ".";
-  path.resize(static_cast<size_t>(length));
-  return path.substr(0, path.rfind('/'));
-}
-
 // Prints what a call returned.
 void PrintResult(const ExportInfo& info, CallResult result) {
   if (result.address) {
@@ -268,7 +262,7 @@ int RunCall(std::span<char*> args) {
     arguments.push_back(*argument);
   }
 
-  const std::string library = ToolFolder() + "/" + kLibraryFile;
+  const std::string library = platform::Companions().library + "/" + kLibraryFile;
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* error = dlerror();

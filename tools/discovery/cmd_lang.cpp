@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: discovery lang [--library FILE] N...\n"
-    "Prints string N of the language library (DSCLANG.dll beside the tool, or FILE),\n"
+    "Prints string N of the language library (DSCLANG.dll of the installation, or FILE),\n"
     "one per line, with line breaks, tabs and backslashes written as \\n, \\t and \\\\.\n"
     "A number the library has no string for prints an empty line.";
 

@@ -1,0 +1,65 @@
+#!/bin/sh
+# `cmake --install` of the build tree into a prefix of its own (a relocated
+# installation: the build was configured for another prefix), then what a
+# host developer and an administrator do with it: the files are where hosts
+# and the tool look, the installed tool finds its language library and
+# libDiscovery.so.1 there (nothing of the build tree), and the example host
+# builds with pkg-config and with the CMake package and runs.
+#   install_test.sh BUILD_DIR SOURCE_DIR
+set -eu
+build=$1 source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/opt/usr
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+libdir=$(dirname "$(find "$prefix" -name 'libDiscovery.so.1' | head -n 1)")
+[ -d "$libdir" ] || { echo "no libDiscovery.so.1 under $prefix"; exit 1; }
+
+# The layout: library and link, companions, data, header, tool, page, completion.
+for file in "$libdir/libDiscovery.so.1" "$libdir/libDiscovery.so" \
+    "$libdir/discovery/libDSCLANG.so" "$libdir/discovery/libDSCCIPHER.so" "$libdir/discovery/libDSCSNMPV3.so" \
+    "$prefix/share/discovery/DiscoveryHelp/1002.html" "$prefix/share/discovery/DiscoveryHelp/index.html" \
+    "$prefix/share/discovery/sample-module.bin" "$prefix/share/discovery/sample-module.xml" \
+    "$prefix/include/discovery/discovery.h" "$prefix/bin/discovery" \
+    "$prefix/share/man/man1/discovery.1" "$prefix/share/bash-completion/completions/discovery" \
+    "$libdir/pkgconfig/discovery.pc" "$libdir/cmake/Discovery/DiscoveryConfig.cmake"; do
+  [ -e "$file" ] || fail "not installed: ${file#"$prefix"/}"
+done
+[ "$(readlink "$libdir/libDiscovery.so")" = libDiscovery.so.1 ] || fail "libDiscovery.so is not a link to libDiscovery.so.1"
+if find "$prefix" -type f -name '*.so*' | xargs readelf -d 2>/dev/null | grep -q 'R.*PATH'; then
+  fail "an installed library keeps a build tree's run path"
+fi
+
+# The installed tool, with the build tree out of its reach.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM LD_LIBRARY_PATH
+export HOME=$work/home USER=tester MIBS=
+mkdir -p "$HOME"
+out=$("$prefix/bin/discovery" lang 185 2>&1) || true
+[ "$out" = DiscoveryHelp ] || fail "installed tool: discovery lang 185 printed '$out'"
+out=$("$prefix/bin/discovery" call IsControllerCompatible NULL 2>&1) || true
+[ "$out" = "IsControllerCompatible returned 0" ] || fail "installed tool: discovery call printed '$out'"
+out=$("$prefix/bin/discovery" module check "$prefix/share/discovery/sample-module.bin" 2>&1) ||
+  fail "installed sample module does not load: $out"
+
+# The example host, both ways, against this installation.
+cp -r "$source/examples/host" "$work/host"
+PKG_CONFIG_PATH=$libdir/pkgconfig make -s -C "$work/host" \
+    CFLAGS="-O2 -Wall -Wextra -Werror $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --define-prefix --cflags discovery)" \
+    >"$work/make.log" 2>&1 || { cat "$work/make.log"; fail "the example host does not build with pkg-config"; }
+cmake -S "$work/host" -B "$work/host-cmake" -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake.log" 2>&1 &&
+  cmake --build "$work/host-cmake" >>"$work/cmake.log" 2>&1 ||
+  { cat "$work/cmake.log"; fail "the example host does not build with the CMake package"; }
+for host in "$work/host/host" "$work/host-cmake/host"; do
+  [ -x "$host" ] || continue
+  out=$(LD_LIBRARY_PATH=$libdir "$host" 127.0.0.1 "$prefix/share/discovery/sample-module.bin" 2>&1) ||
+    fail "$host failed: $out"
+  expected="IsControllerCompatible(127.0.0.1) = 11
+DoNetworkDiscoveryEx($prefix/share/discovery/sample-module.bin) = 0
+no device selected ($HOME/.config/discovery/discovery.ini)"
+  [ "$out" = "$expected" ] || fail "$host printed:
+$out"
+done
+exit "$failures"

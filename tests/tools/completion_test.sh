@@ -1,0 +1,31 @@
+#!/bin/bash
+# The bash completion of discovery, driven as bash drives it (COMP_WORDS,
+# COMP_CWORD) against the built tool: subcommands, a subcommand's options,
+# the names of the exports and of reg's and module's actions come from it.
+#   completion_test.sh TOOL COMPLETION_SCRIPT
+set -u
+tool=$1
+source "$2"
+failures=0
+expect() {  # expect "EXPECTED WORDS" WORD...
+  local expected=$1; shift
+  COMP_WORDS=("$tool" "$@"); COMP_CWORD=$#; COMPREPLY=()
+  _discovery
+  local got="${COMPREPLY[*]}"
+  if [[ $got != "$expected" ]]; then
+    echo "discovery $* <TAB>: expected '$expected', got '$got'"; failures=$((failures + 1))
+  fi
+}
+expect "scan" s
+expect "get" ge
+expect "--app-type --json --module" scan --
+expect "--binary" module check --b
+expect "IsControllerCompatible" call IsCon
+expect "CallSNMPSettingsDlgEx CallSNMPSettingsDlgEx1" call CallSNMPSettingsDlgE
+expect "add set get del list" reg ""
+expect "compile dump check" module ""
+# After --module a file name is completed.
+dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
+touch "$dir/host.bin"
+expect "$dir/host.bin" scan --module "$dir/ho"
+exit "$failures"
