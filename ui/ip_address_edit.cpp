@@ -241,7 +241,8 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (HandleKey(static_cast<int>(i), key)) return true;
-    } else if (event->type() == QEvent::MouseButtonPress) {
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusOut) {
+      // A click or the focus leaving ends the typing that moved the caret on.
       advanced_ = false;
     }
   }

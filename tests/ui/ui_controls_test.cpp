@@ -65,13 +65,17 @@ struct Action {
   Qt::Key key = Qt::Key_unknown;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
   const char* pasted = nullptr;  // put on the clipboard, then Ctrl+V
+  bool clickBefore = false;      // a click into the edit before the control
 };
 Action Typed(const char* text) { return {.typed = text}; }
 Action Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { return {.key = key, .modifiers = modifiers}; }
 Action Pasted(const char* text) { return {.pasted = text}; }
+Action ClickBefore() { return {.clickBefore = true}; }
 
-void Perform(const Action& action) {
-  if (action.typed) {
+void Perform(AddressWindow& w, const Action& action) {
+  if (action.clickBefore) {
+    QTest::mouseClick(&w.before, Qt::LeftButton);
+  } else if (action.typed) {
     ui_test::TypeAtFocus(QString::fromUtf8(action.typed));
   } else if (action.pasted) {
     QApplication::clipboard()->setText(QString::fromUtf8(action.pasted));
@@ -97,6 +101,8 @@ TEST(IpAddressControl, EditsAsOneAddressAcrossTheFields) {
       {"the dot after a third digit moves once", "", 0, {Typed("192.168.1.20")}, "192.168.1.20", 4},
       {"typed text replaces a selected field", "10.20.30.40", 1, {Typed("5")}, "10.5.30.40", 4},
       {"a dot in an empty field stays there", "", 0, {Typed("10..5")}, "10.5.0.0", 2},
+      {"a dot after leaving and coming back moves on", "", 0, {Typed("198"), ClickBefore(), Key(Qt::Key_Tab),
+       Typed(".5")}, "198.5.0.0", 2},
       {"each Backspace deletes one digit, across fields", "", 0, {Typed("10.1.2.3"), Key(Qt::Key_Backspace),
        Key(Qt::Key_Backspace), Key(Qt::Key_Backspace)}, "10.0.0.0", 1},
       {"Left crosses to the end of the field before", "", 0, {Typed("10.1"), Key(Qt::Key_Left), Key(Qt::Key_Left),
@@ -118,7 +124,7 @@ TEST(IpAddressControl, EditsAsOneAddressAcrossTheFields) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
     w.address.setText(QString::fromUtf8(c.start));
     w.address.SetFieldFocus(c.field);
-    for (const Action& action : c.actions) Perform(action);
+    for (const Action& action : c.actions) Perform(w, action);
     std::uint32_t value = 0;
     EXPECT_EQ(w.address.text(), QString::fromUtf8(c.text));
     EXPECT_EQ(w.address.GetAddress(value), c.filled);
