@@ -22,6 +22,7 @@
 #include <cstring>
 #include <list>
 
+#include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "platform/trace.h"
 
@@ -199,51 +200,6 @@ std::string WriteTarget(const std::string& file) {
   return file;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t written = write(fd, p, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    p += written;
-    left -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Replaces `file` with `contents` atomically: temporary file, fsync, rename.
-bool ReplaceFile(const std::string& file, const std::string& contents) {
-  struct stat old{};
-  bool existed = stat(file.c_str(), &old) == 0;
-  std::string temp = file + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, contents);
-  if (ok && existed) {
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-      // Keeps the owner when we may (an administrator writing a user's file).
-      if (fchown(fd, old.st_uid, old.st_gid) != 0) Trace("profile: %s keeps a new owner", file.c_str());
-    }
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  size_t slash = file.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
-}
-
 // The advisory lock that serialises the writers of one file.
 class WriteLock {
  public:
@@ -342,7 +298,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   std::string contents;
   QuoteQuotedValues(ini);
   if (ini.Save(contents) < 0) return 0;
-  return ReplaceFile(target, contents) ? 1 : 0;
+  return WriteFileAtomically(target, contents, ExistingFile::ReplaceKeepMode) ? 1 : 0;
 }
 
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,

@@ -2,6 +2,7 @@
 // settings file for every host, and for some module-identified hosts also in
 // the registry under the community key.
 #include "module/module_model.h"
+#include "platform/atomic_file.h"
 #include "platform/locations.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -44,7 +45,7 @@ void WriteCommNameToIniFile(const std::string& name) {
   const std::string file = SettingsFilePath(profile, language.handle());
   std::string user;
   if (!ExpandUserName(user)) return;
-  CreatePrivateFile(file);
+  platform::CreateOwnerOnlyFile(file);
   platform::WritePrivateProfileString(user.c_str(), kCommunityValue, nullptr, file);
   platform::WritePrivateProfileString(user.c_str(), kCommunityValue, name.c_str(), file);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
@@ -157,28 +158,10 @@ void ApplyV3Credentials(CDevSnmp& request, const V3Credentials& credentials) {
 bool CopyIdFile(const std::string& from, const std::string& to, bool replace) {
   std::vector<unsigned char> bytes;
   if (from.empty() || to.empty() || !ReadWholeFile(from, bytes)) return false;
-  std::string temporary = to + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());  // mode 0600
-  bool ok = fd >= 0;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) ok = false;
-    else done += static_cast<std::size_t>(written);
-  }
-  if (fd >= 0) {
-    ok = fchmod(fd, 0600) == 0 && fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-  }
+  const std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const bool ok =
+      platform::WriteFileAtomically(to, contents, replace ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
   explicit_bzero(bytes.data(), bytes.size());
-  if (!ok) {
-    if (fd >= 0) unlink(temporary.c_str());
-    return false;
-  }
-  // rename() replaces the target atomically; link() never replaces one.
-  ok = replace ? rename(temporary.c_str(), to.c_str()) == 0 : link(temporary.c_str(), to.c_str()) == 0;
-  if (!replace || !ok) unlink(temporary.c_str());
   return ok;
 }
 

@@ -1,8 +1,5 @@
 // The readers of CSNMPRegistry: the stored SNMP version and ID file paths, as
 // the discovery side reads them before it sends requests.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "platform/profile.h"
@@ -24,11 +21,6 @@ bool SettingsFileHasSection(const std::string& file, const std::string& section)
   for (const char* name = names; name < names + sizeof names && *name; name += std::char_traits<char>::length(name) + 1)
     if (section == name) return true;
   return false;
-}
-
-void CreatePrivateFile(const std::string& file) {
-  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) close(fd);
 }
 
 }  // namespace store

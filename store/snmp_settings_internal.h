@@ -20,8 +20,4 @@ std::string SettingsFilePath(const std::string& profile, util::HLANG language);
 // list hold `section` exactly (case-sensitive), as the hosts look for it.
 bool SettingsFileHasSection(const std::string& file, const std::string& section);
 
-// Creates the settings file, empty and readable and writable by its user
-// only, when it does not exist; an existing file keeps its mode.
-void CreatePrivateFile(const std::string& file);
-
 }  // namespace store

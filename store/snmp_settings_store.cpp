@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "module/module_model.h"
+#include "platform/atomic_file.h"
 #include "platform/locations.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -96,7 +97,7 @@ bool WriteToIniFile(SnmpSettingsRecord& record, util::HLANG language) {
   if (!ExpandProfileFolder(profile)) return false;
   if (!platform::CreateFolders(SettingsFolderPath(profile, language))) return false;
   const std::string file = SettingsFilePath(profile, language);
-  CreatePrivateFile(file);
+  platform::CreateOwnerOnlyFile(file);
 
   // The section is rewritten whole: no path of an earlier save survives.
   platform::WritePrivateProfileString(kSection, nullptr, nullptr, file);

@@ -1,9 +1,6 @@
 // Writing the device results and the "LastDiscovered" list.
 #include "dialogs/discovery/result_delivery.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -116,11 +113,6 @@ bool StoreLastDiscovered(const std::string& keyPath, const std::vector<engine::D
     }
   }
   return true;
-}
-
-void EnsureSettingsFile(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
 }
 
 }  // namespace discovery_dialog

@@ -49,8 +49,4 @@ void WriteDeviceKeys(const std::string& file, const std::string& section, const 
 // Returns false when the key does not exist (nothing is written).
 bool StoreLastDiscovered(const std::string& keyPath, const std::vector<engine::DiscoveredAddress>& addresses);
 
-// Creates `file` (empty, readable and writable by its owner only) when it
-// does not exist; an existing file is left as it is.
-void EnsureSettingsFile(const std::string& file);
-
 }  // namespace discovery_dialog

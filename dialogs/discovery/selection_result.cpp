@@ -6,6 +6,7 @@
 #include "dialogs/discovery/discovery_dialog.h"
 #include "dialogs/discovery/result_delivery.h"
 #include "module/module_model.h"
+#include "platform/atomic_file.h"
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/profile.h"
@@ -43,7 +44,7 @@ void CDiscoveryLocal::OnOK() {
   }
 
   // 6.-10.
-  discovery_dialog::EnsureSettingsFile(file);
+  platform::CreateOwnerOnlyFile(file);
   const std::vector<discovery_dialog::DeviceRow> rows = Rows();
   const int selected = m_listDevices->GetSelectedCount() == 1 ? m_listDevices->GetSelectedRow() : -1;
   discovery_dialog::DeleteSection(file, section);

@@ -1,0 +1,30 @@
+// Writing a whole file so that readers and a crash see either the old file or
+// the new one, never a part: the bytes go to a temporary file beside the
+// target, readable and writable by its owner only, which is flushed to disk
+// and then renamed over the target. Also the creation of an empty owner-only
+// file that the profile functions then fill.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// What happens to a file that already exists at the target path.
+enum class ExistingFile {
+  Replace,          // replaced; the new file is owner-only (mode 0600)
+  ReplaceKeepMode,  // replaced; the new file keeps the old one's mode and, where allowed, its owner
+  Keep,             // kept untouched, and the write fails
+};
+
+// Writes `contents` to `file` atomically (temporary file in the same folder,
+// fsync, rename, fsync of the folder). A new file is owner-only. False, and
+// `file` untouched, when any step fails; the folder is never created.
+bool WriteFileAtomically(const std::string& file, std::string_view contents,
+                         ExistingFile existing = ExistingFile::Replace);
+
+// Creates `file` empty and owner-only when it does not exist; an existing
+// file is left as it is. False when it neither exists nor can be created.
+bool CreateOwnerOnlyFile(const std::string& file);
+
+}  // namespace platform
