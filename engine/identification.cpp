@@ -182,21 +182,25 @@ int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTex
   return 25;
 }
 
-void ApplyInitialFamilySelection(DiscoveryRunState& state) {
+void ApplyFirstUseFamilyDefaults(DiscoveryRunState& state) {
   FamilySelection& f = state.families;
   f.bSearchQX7735 = f.bSearchQX7745 = f.bSearchRM2 = false;
-  if (state.m_nAppType == 141 || state.m_nAppType == 163) {
-    f.bSearch28 = f.bSearch29 = true;
-    for (FamilySelection::Flag flag : {&F::bSearchDravik, &F::bSearchOlmarn, &F::bSearchMarsk, &F::bSearchVelo,
-                                       &F::bSearchZelvar, &F::bSearch19, &F::bSearch20, &F::bSearch21,
-                                       &F::bSearch22, &F::bSearch25, &F::bSearch26, &F::bSearch27})
-      f.*flag = false;
-    if (state.m_nAppType == 163) {
-      f.bSearch33 = f.bSearch34 = true;
-      f.bSearch32 = false;
-    }
-    state.m_bControllerSearch = 5;
-  } else if (state.m_nAppType == util::kModuleIdentified) {
+  if (!util::IsDiscoveryHost(state.m_nAppType)) return;
+  f.bSearch28 = f.bSearch29 = true;
+  for (FamilySelection::Flag flag : {&F::bSearchDravik, &F::bSearchOlmarn, &F::bSearchMarsk, &F::bSearchVelo,
+                                     &F::bSearchZelvar, &F::bSearch19, &F::bSearch20, &F::bSearch21, &F::bSearch22,
+                                     &F::bSearch25, &F::bSearch26, &F::bSearch27})
+    f.*flag = false;
+  if (state.m_nAppType == 163) {
+    f.bSearch33 = f.bSearch34 = true;
+    f.bSearch32 = false;
+  }
+  state.m_bControllerSearch = kControllerSearchOn;
+}
+
+void ApplyInitialFamilySelection(DiscoveryRunState& state) {
+  ApplyFirstUseFamilyDefaults(state);
+  if (state.IsModuleIdentified()) {
     if (LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule()) module->Products.ApplyDefaultChecks();
   }
 }

@@ -129,9 +129,15 @@ void AddDiscoveredDevice(DiscoveryRunState& state, DiscoverySink& sink, const st
 void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address, int version,
                     const RunCredentials& credentials, std::stop_token stop = {});
 
+// The family defaults of the first use, for every host: QX7735, QX7745 and
+// RM2 off. A discovery host (141, 163) also gets families 28 and 29 on (163
+// also 33 and 34, and 32 off), the other product families off, and the
+// controller search on; other hosts keep the rest.
+void ApplyFirstUseFamilyDefaults(DiscoveryRunState& state);
+
 // The initial family selection (and m_bControllerSearch) for the dialog's
-// application type; for -1 the module's product table applies its default
-// checks instead.
+// application type: the first-use family defaults, and for -1 the module's
+// product table applies its default checks.
 void ApplyInitialFamilySelection(DiscoveryRunState& state);
 
 }  // namespace engine

@@ -36,7 +36,7 @@ std::string RunCommunity(const util::HostContext& host) {
 
 void ApplyModuleSelection(const util::HostContext& host, DiscoveryRunState& state) {
   if (host.appType != util::kModuleIdentified) return;
-  if (ModuleLoaded(host.module)) state.m_bControllerSearch = kControllerSearchOfModule;
+  if (ModuleLoaded(host.module)) state.m_bControllerSearch = kControllerSearchOn;
   for (auto flag : FamilySelection::ProductFamilyFlags()) state.families.*flag = false;
 }
 

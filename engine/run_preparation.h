@@ -17,12 +17,6 @@
 
 namespace engine {
 
-// The controller switch a discovery host starts with, as the discovery
-// exports set it; only zero versus non-zero is ever tested.
-constexpr int kControllerSearchAtStart = 4;
-// The controller switch of a module-identified host whose module is loaded:
-// such hosts identify devices by the module's product table.
-constexpr int kControllerSearchOfModule = 5;
 // Longest stored ID file path a run uses; a longer one is cut.
 constexpr std::size_t kRunIdFilePathLength = 254;
 

@@ -109,6 +109,11 @@ class WorkerLists {
   std::array<std::atomic<bool>, 3> done_{};
 };
 
+// Values of DiscoveryRunState::m_bControllerSearch.
+constexpr int kControllerSearchOff = 0;
+constexpr int kControllerSearchAtStart = 4;  // as the discovery exports set it
+constexpr int kControllerSearchOn = 5;       // the first-use defaults, a module host's run
+
 class DiscoveryRunState : public store::SearchScope {
  public:
   DiscoveryRunState();
@@ -117,7 +122,10 @@ class DiscoveryRunState : public store::SearchScope {
   // language library (owned by the caller; null when it could not load).
   std::int32_t m_nAppType = 0;
   util::HLANG m_hLangLib = nullptr;
-  int m_bControllerSearch = 0;
+  // Non-zero while a controller kind is searched for; only zero versus
+  // non-zero is ever tested. Callers turn it on with the value that says who
+  // did (kControllerSearchAtStart, kControllerSearchOn).
+  int m_bControllerSearch = kControllerSearchOff;
 
   // SNMP versions of the run: 1, 3 or 13 (version 1 work first).
   int nVersionChoice = 1;

@@ -20,7 +20,7 @@
 namespace {
 
 bool AcceptedByDiscovery(int appType) {
-  return appType == 141 || appType == 163 || appType == util::kModuleIdentified;
+  return util::IsDiscoveryHost(appType) || appType == util::kModuleIdentified;
 }
 
 int RunDiscovery(int nAppType, int bSnmpV3) {

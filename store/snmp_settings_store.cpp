@@ -37,8 +37,11 @@ void ApplyStoredCode(SnmpSettingsRecord& record, int code) {
   if (code == kCodeBoth && record.m_bBothAllowed == 0) record.m_strIDFilePath.clear();
 }
 
-bool IsCredentialFileModuleKey(const std::string& moduleKey) {
-  return moduleKey == "WIA" || moduleKey == "PD" || moduleKey == "FAX";
+// A module-identified host's module is loaded and keeps its settings in the
+// settings file, with an ID file of its own.
+bool ModuleKeepsCredentialFile() {
+  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  return module && util::IsCredentialFileModuleKey(module->GetModuleKey());
 }
 
 }  // namespace
@@ -153,17 +156,12 @@ bool ReadFromIniFile(SnmpSettingsRecord& record, util::HLANG language) {
 }
 
 bool SettingsInIniFile(std::int32_t appType) {
-  if (g_nAppType == util::kModuleIdentified) {
-    const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-    return module && IsCredentialFileModuleKey(module->GetModuleKey());
-  }
+  if (g_nAppType == util::kModuleIdentified) return ModuleKeepsCredentialFile();
   return util::IsDiscoveryHost(appType);
 }
 
 bool DiscoveryReadsIniFile(std::int32_t appType) {
-  if (appType != util::kModuleIdentified) return true;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  return module && IsCredentialFileModuleKey(module->GetModuleKey());
+  return appType != util::kModuleIdentified || ModuleKeepsCredentialFile();
 }
 
 bool ModuleChecksCommunity() {
@@ -178,7 +176,7 @@ bool HostChecksCommunity(std::int32_t appType) {
 bool CommunityInRegistry() {
   if (g_nAppType != util::kModuleIdentified) return false;
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  return module && !IsCredentialFileModuleKey(module->GetModuleKey());
+  return module && !util::IsCredentialFileModuleKey(module->GetModuleKey());
 }
 
 }  // namespace store

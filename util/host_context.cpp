@@ -9,6 +9,7 @@
 
 #include <map>
 #include <mutex>
+#include <string_view>
 
 // Constant-initialised, so code that runs while the program loads (before
 // this file's own initialisers) reads the starting values, never an object
@@ -80,7 +81,15 @@ std::optional<std::string> SettingsNameOfModuleKey(const std::string& moduleKey)
   return std::nullopt;
 }
 
-bool IsDiscoveryHost(std::int32_t appType) { return appType == 141 || appType == 163; }
+bool IsDiscoveryHost(std::int32_t appType) {
+  const std::optional<AppTypeRow> row = FindAppType(appType);
+  return row && std::string_view(row->host) == kDiscoveryHost.host;
+}
+
+bool IsCredentialFileModuleKey(const std::string& moduleKey) {
+  const std::optional<std::string> settingsName = SettingsNameOfModuleKey(moduleKey);
+  return settingsName && settingsName->empty();
+}
 
 unsigned RegisterWindowMessage(const std::string& name) {
   // Registered message numbers, as the window system hands them out: from

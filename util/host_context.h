@@ -53,6 +53,10 @@ std::optional<std::string> SettingsNameOfModuleKey(const std::string& moduleKey)
 // The discovery hosts 141 and 163.
 bool IsDiscoveryHost(std::int32_t appType);
 
+// The module keys of the hosts that keep their SNMP settings in the settings
+// file with an ID file of their own: "FAX", "WIA", "PD" (case-sensitive).
+bool IsCredentialFileModuleKey(const std::string& moduleKey);
+
 // Number of the registered window message "JobWatch_Exit": the same number
 // for every registration of the name in the process.
 unsigned RegisterWindowMessage(const std::string& name);

@@ -4,6 +4,7 @@
 #include "ui/device_rows.h"
 #include "ui/list_view.h"
 #include "engine/discovered_device.h"
+#include "engine/identification.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
@@ -13,34 +14,12 @@ namespace discovery_settings {
 
 namespace {
 
-constexpr int kControllerSearchOn = 5;
-
-// The ten product-family flags from bSearchMarsk to bSearch27.
-constexpr engine::FamilySelection::Flag kMarskTo27[] = {
-    &engine::FamilySelection::bSearchMarsk, &engine::FamilySelection::bSearchVelo,
-    &engine::FamilySelection::bSearchZelvar, &engine::FamilySelection::bSearch19,
-    &engine::FamilySelection::bSearch20,    &engine::FamilySelection::bSearch21,
-    &engine::FamilySelection::bSearch22,    &engine::FamilySelection::bSearch25,
-    &engine::FamilySelection::bSearch26,    &engine::FamilySelection::bSearch27};
-
-// The defaults of the first use: what the initial family selection sets
-// when the discovery dialog opens.
+// The defaults of the first use: the family defaults that the discovery
+// dialog also applies when it opens; a module host searches for no
+// controller kind until its settings say so.
 void ApplyFirstUseDefaults(engine::DiscoveryRunState& state) {
-  engine::FamilySelection& f = state.families;
-  f.bSearchQX7735 = f.bSearchQX7745 = f.bSearchRM2 = false;
-  if (state.IsModuleIdentified()) {
-    state.m_bControllerSearch = 0;
-    return;
-  }
-  if (state.m_nAppType != 141 && state.m_nAppType != 163) return;
-  f.bSearchOlmarn = f.bSearchDravik = false;
-  f.bSearch28 = f.bSearch29 = true;
-  for (auto flag : kMarskTo27) f.*flag = false;
-  if (state.m_nAppType == 163) {
-    f.bSearch32 = false;
-    f.bSearch33 = f.bSearch34 = true;
-  }
-  state.m_bControllerSearch = kControllerSearchOn;
+  engine::ApplyFirstUseFamilyDefaults(state);
+  if (state.IsModuleIdentified()) state.m_bControllerSearch = engine::kControllerSearchOff;
 }
 
 // Rows found with earlier SNMPv3 credentials stay only while their device
@@ -115,7 +94,8 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
     ui::DeleteDeviceRowsOfVersion(*target.devices, 1);
   // Controllers are searched when one kind is chosen and a transport is on.
   const bool anyTransport = state.bTcpIpSearch || state.bIpxSearch;
-  state.m_bControllerSearch = state.families.AnyController() && anyTransport ? kControllerSearchOn : 0;
+  state.m_bControllerSearch = state.families.AnyController() && anyTransport ? engine::kControllerSearchOn
+                                                                         : engine::kControllerSearchOff;
   *target.advancedUsed = true;
   return true;
 }

@@ -145,7 +145,7 @@ TEST_F(RunPreparation, ModuleHostWithoutAModuleReadsNoSettings) {
   host = Host(-1);
   ASSERT_TRUE(engine::PrepareRun(host, state_).CanRun());
   EXPECT_EQ(state_.nVersionChoice, 13);
-  EXPECT_EQ(state_.m_bControllerSearch, engine::kControllerSearchOfModule);
+  EXPECT_EQ(state_.m_bControllerSearch, engine::kControllerSearchOn);
 }
 
 TEST_F(RunPreparation, CommunityIsTheUsersOnlyForAHostThatChecksIt) {

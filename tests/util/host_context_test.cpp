@@ -69,9 +69,12 @@ TEST(HostContext, ModuleKeysMapToSettingsNamesCaseSensitively) {
     auto found = util::SettingsNameOfModuleKey(key);
     ASSERT_TRUE(found) << key;
     EXPECT_EQ(*found, name) << key;
+    EXPECT_EQ(util::IsCredentialFileModuleKey(key), *name == '\0') << key;
   }
-  for (const char* key : {"fax", "retriever", "INSTALLER", "", "RM"})
+  for (const char* key : {"fax", "retriever", "INSTALLER", "", "RM"}) {
     EXPECT_FALSE(util::SettingsNameOfModuleKey(key)) << key;
+    EXPECT_FALSE(util::IsCredentialFileModuleKey(key)) << key;
+  }
 }
 
 TEST(HostContext, JobWatchExitIsOneRegisteredNumberForTheProcess) {
