@@ -1,6 +1,9 @@
-// The readers of CSNMPRegistry: the stored SNMP version and ID file paths, as
-// the discovery side reads them before it sends requests.
+// The readers of the two SNMP settings stores, as stored, and CSNMPRegistry's
+// readers over them: the stored SNMP version and ID file paths, as the
+// discovery side reads them before it sends requests.
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -23,28 +26,44 @@ bool SettingsFileHasSection(const std::string& file, const std::string& section)
   return false;
 }
 
-}  // namespace store
-
 namespace {
 
-// A registry text value, cut as the hosts' 256-byte buffers cut it.
-std::string ReadPathValue(platform::HKEY key, const char* name) {
+// A registry text value, cut as the hosts' 256-byte buffers cut it; none
+// when the value is missing.
+std::optional<std::string> ReadPathValue(platform::HKEY key, const char* name) {
   std::string text;
-  if (platform::RegGetString(key, name, text) != platform::ERROR_SUCCESS) return {};
-  if (text.size() > store::kMaxIdFilePathLength) text.resize(store::kMaxIdFilePathLength);
+  if (platform::RegGetString(key, name, text) != platform::ERROR_SUCCESS) return std::nullopt;
+  if (text.size() > kMaxIdFilePathLength) text.resize(kMaxIdFilePathLength);
   return text;
 }
 
 }  // namespace
 
-bool CSNMPRegistry::ReadRegistrySettings(int& versionCode, std::string& idFilePath) {
+std::optional<StoredSnmpSettings> ReadRegistryStore(const std::string& registryKey) {
   platform::RegKeyHolder key;
-  if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, m_strRegistryKey, key.out()) != platform::ERROR_SUCCESS)
-    return false;
+  if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, registryKey, key.out()) != platform::ERROR_SUCCESS)
+    return std::nullopt;
   platform::DWORD version = 0;
-  if (platform::RegGetDword(key.get(), "SNMPVersion", version) != platform::ERROR_SUCCESS) return false;
-  m_nSNMPVersion = static_cast<int>(version);
-  m_strIDFilePath = ReadPathValue(key.get(), "IDFilePath");
+  if (platform::RegGetDword(key.get(), kVersionValue, version) != platform::ERROR_SUCCESS) return std::nullopt;
+  return StoredSnmpSettings{static_cast<int>(version), ReadPathValue(key.get(), kIdFileValue),
+                            ReadPathValue(key.get(), kLastSelectedValue)};
+}
+
+std::optional<StoredSnmpSettings> ReadSettingsFileStore(const std::string& file) {
+  if (!SettingsFileHasSection(file, kSection)) return std::nullopt;
+  // 256-character buffers, as the hosts read these values.
+  const std::string version = platform::ReadProfileString(file, kSection, kVersionValue, "", 256);
+  return StoredSnmpSettings{std::atoi(version.c_str()), platform::ReadProfileString(file, kSection, kIdFileValue, "", 256),
+                            platform::ReadProfileString(file, kSection, kLastSelectedValue, "", 256)};
+}
+
+}  // namespace store
+
+bool CSNMPRegistry::ReadRegistrySettings(int& versionCode, std::string& idFilePath) {
+  const auto stored = store::ReadRegistryStore(m_strRegistryKey);
+  if (!stored) return false;
+  m_nSNMPVersion = stored->versionCode;
+  m_strIDFilePath = stored->idFilePath.value_or("");
   versionCode = m_nSNMPVersion;
   idFilePath = m_strIDFilePath;
   return true;
@@ -55,10 +74,10 @@ bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) {
     platform::Trace("[SNMP] ReadIniSettings: no profile folder");
     return false;
   }
-  if (!store::SettingsFileHasSection(m_strSettingsFile, "SNMP")) return false;
-  const std::string version = platform::ReadProfileString(m_strSettingsFile, "SNMP", "SNMPVersion", "", 256);
-  m_nSNMPVersion = std::atoi(version.c_str());
-  m_strIDFilePath = platform::ReadProfileString(m_strSettingsFile, "SNMP", "IDFilePath", "", 256);
+  const auto stored = store::ReadSettingsFileStore(m_strSettingsFile);
+  if (!stored) return false;
+  m_nSNMPVersion = stored->versionCode;
+  m_strIDFilePath = stored->idFilePath.value_or("");
   versionCode = m_nSNMPVersion;
   idFilePath = m_strIDFilePath;
   return true;
@@ -74,7 +93,7 @@ bool CSNMPRegistry::ReadLastSelectedIdFilePath(std::string& path) {
   platform::RegKeyHolder key;
   if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, m_strRegistryKey, key.out()) != platform::ERROR_SUCCESS)
     return false;
-  m_strLastSelectedIDFilePath = ReadPathValue(key.get(), "LastSelectedIDFilePath");
+  m_strLastSelectedIDFilePath = store::ReadPathValue(key.get(), store::kLastSelectedValue).value_or("");
   path = m_strLastSelectedIDFilePath;
   return true;
 }

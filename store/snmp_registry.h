@@ -74,8 +74,10 @@ struct SettingsLocations {
 // g_nAppType is -1, and otherwise string 139 and the profile folder itself.
 SettingsLocations ComputeSettingsLocations(std::int32_t appType, util::HLANG language);
 
-// The per-user settings file: profile folder + string 226 + string 227.
-// Empty when the profile folder cannot be expanded.
+// The per-user settings folder (profile folder + string 226) and the file in
+// it (folder + string 227), with the texts of `language`. Empty when the
+// profile folder cannot be expanded.
+std::string SettingsFolderPath(util::HLANG language);
 std::string SettingsFilePath(util::HLANG language);
 
 // The version code and ID file path of CSNMPRegistry(g_nAppType) from the

@@ -75,6 +75,12 @@ std::string SettingsFilePath(const std::string& profile, util::HLANG language) {
   return SettingsFolderPath(profile, language) + util::LoadString(language, strings::kSettingsFile);
 }
 
+std::string SettingsFolderPath(util::HLANG language) {
+  std::string profile;
+  if (!ExpandProfileFolder(profile)) return {};
+  return SettingsFolderPath(profile, language);
+}
+
 std::string SettingsFilePath(util::HLANG language) {
   std::string profile;
   if (!ExpandProfileFolder(profile)) return {};

@@ -20,11 +20,6 @@ namespace store {
 
 namespace {
 
-constexpr const char* kSection = "SNMP";
-constexpr const char* kVersionValue = "SNMPVersion";
-constexpr const char* kIdFileValue = "IDFilePath";
-constexpr const char* kLastSelectedValue = "LastSelectedIDFilePath";
-
 bool FileExists(const std::string& path) {
   std::error_code ignored;
   return !path.empty() && std::filesystem::exists(path, ignored);
@@ -125,31 +120,21 @@ bool WriteToIniFile(SnmpSettingsRecord& record, util::HLANG language) {
 }
 
 bool ReadFromRegistry(SnmpSettingsRecord& record) {
-  platform::RegKeyHolder key;
-  if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, record.m_strRegistryKey, key.out()) !=
-      platform::ERROR_SUCCESS)
-    return false;
-  platform::DWORD code = 0;
-  if (platform::RegGetDword(key.get(), kVersionValue, code) != platform::ERROR_SUCCESS) return false;
-  std::string text;
-  if (platform::RegGetString(key.get(), kIdFileValue, text) == platform::ERROR_SUCCESS)
-    record.m_strIDFilePath = text.substr(0, kMaxIdFilePathLength);
-  if (platform::RegGetString(key.get(), kLastSelectedValue, text) == platform::ERROR_SUCCESS)
-    record.m_strLastSelectedIDFilePath = text.substr(0, kMaxIdFilePathLength);
-  ApplyStoredCode(record, static_cast<int>(code));
+  const std::optional<StoredSnmpSettings> stored = ReadRegistryStore(record.m_strRegistryKey);
+  if (!stored) return false;
+  if (stored->idFilePath) record.m_strIDFilePath = *stored->idFilePath;
+  if (stored->lastSelectedIdFilePath) record.m_strLastSelectedIDFilePath = *stored->lastSelectedIdFilePath;
+  ApplyStoredCode(record, stored->versionCode);
   record.m_nSNMPV3Option = record.m_strIDFilePath.empty() ? kOptionIdFile : kOptionUserName;
   return true;
 }
 
 bool ReadFromIniFile(SnmpSettingsRecord& record, util::HLANG language) {
-  std::string profile;
-  if (!ExpandProfileFolder(profile)) return false;
-  const std::string file = SettingsFilePath(profile, language);
-  if (!SettingsFileHasSection(file, kSection)) return false;
-  const int code = std::atoi(platform::ReadProfileString(file, kSection, kVersionValue, "", 256).c_str());
-  record.m_strIDFilePath = platform::ReadProfileString(file, kSection, kIdFileValue, "", 256);
-  record.m_strLastSelectedIDFilePath = platform::ReadProfileString(file, kSection, kLastSelectedValue, "", 256);
-  ApplyStoredCode(record, code);
+  const std::optional<StoredSnmpSettings> stored = ReadSettingsFileStore(SettingsFilePath(language));
+  if (!stored) return false;
+  record.m_strIDFilePath = stored->idFilePath.value_or("");
+  record.m_strLastSelectedIDFilePath = stored->lastSelectedIdFilePath.value_or("");
+  ApplyStoredCode(record, stored->versionCode);
   record.m_nSNMPV3Option = record.m_strIDFilePath.empty() ? kOptionUserName : kOptionIdFile;
   if (record.m_nSNMPVersion == kChoiceV1V2c) record.m_nSNMPV3Option = kOptionIdFile;
   return true;

@@ -11,6 +11,7 @@
 #include "platform/locations.h"
 #include "platform/profile.h"
 #include "resources/string_ids.h"
+#include "store/snmp_registry.h"
 #include "store/snmp_settings_store.h"
 #include "util/host_context.h"
 
@@ -26,12 +27,12 @@ void CDiscoveryLocal::OnOK() {
   StopThreads();
 
   // 3. The settings folder and file; 4. the user's section.
-  std::string folder;
-  if (!platform::ExpandEnvironmentStrings("%USERPROFILE%", folder)) return;
-  folder += LoadString(strings::kSettingsFolder);
+  const util::HLANG language = LanguageLibrary()->handle();
+  const std::string folder = store::SettingsFolderPath(language);
+  if (folder.empty()) return;
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 && !platform::CreateFolders(folder)) return;
-  const std::string file = folder + LoadString(strings::kSettingsFile);
+  const std::string file = store::SettingsFilePath(language);
   std::string section;
   if (!platform::ExpandEnvironmentStrings("%USERNAME%", section)) return;
 
