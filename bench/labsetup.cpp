@@ -198,7 +198,7 @@ int V3Host(const std::vector<std::string>& args) {
   if (!cipher.loaded() || !cipher.EncryptIDFile(record.m_strGeneratedIDFilePath, credentials))
     return std::fprintf(stderr, "labsetup: could not write the ID file %s\n", record.m_strGeneratedIDFilePath.c_str()), 1;
 
-  record.m_nSNMPVersion = o->version == 3 ? store::kChoiceV3 : store::kChoiceBoth;
+  record.m_nSNMPVersion = o->version == 3 ? store::kVersionIndexV3 : store::kVersionIndexBoth;
   record.m_nSNMPV3Option = store::kOptionUserName;
   record.m_strIDFilePath = record.m_strGeneratedIDFilePath;  // what the dialog keeps for typed credentials
   record.m_bBothAllowed = 1;

@@ -24,9 +24,11 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
-bool IncludesVersion(int choice, int version) {
-  if (version == 1) return choice == 1 || choice == 13;
-  return choice == 3 || choice == 13;
+// True when a run with the version code (1, 3 or 13) makes a pass with
+// `version` (1 or 3).
+bool IncludesVersion(int versionCode, int version) {
+  if (version == 1) return versionCode == 1 || versionCode == 13;
+  return versionCode == 3 || versionCode == 13;
 }
 
 std::string CutAt(const std::string& text, char c) {
@@ -147,7 +149,7 @@ void DiscoveryWorker::Notify() {
 
 void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
   const DiscoveryRunState& s = state_;
-  const int choice = s.nVersionChoice;
+  const int versionCode = s.nVersionChoice;
   WorkerLists& lists = state_.lists;
   const std::string shortCommunity = PassCommunity(shortPassAppType_);
   const std::string fullCommunity = PassCommunity(s.m_nAppType);
@@ -178,12 +180,12 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
 
   if (s.bIpxAvailable && s.bIpxSearch) {
     for (int version : {1, 3})
-      if (IncludesVersion(choice, version)) pass(Transport::kIpx, version, false);
+      if (IncludesVersion(versionCode, version)) pass(Transport::kIpx, version, false);
     finish(Transport::kIpx);
   }
   if (s.bTcpIpAvailable && s.bTcpIpSearch && s.bIpv4Search) {
     for (int version : {1, 3}) {
-      if (!IncludesVersion(choice, version)) continue;
+      if (!IncludesVersion(versionCode, version)) continue;
       pass(Transport::kIpv4, version, true);
       if (version == 1 && !s.IsModuleIdentified()) {
         // Explicit hosts send the full pass twice; the query thread queries
@@ -198,7 +200,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
   }
   if (s.bIpv6Os && s.bTcpIpAvailable && s.bIpv6Available && s.bIpv6Search && s.bTcpIpSearch) {
     for (int version : {1, 3}) {
-      if (!IncludesVersion(choice, version)) continue;
+      if (!IncludesVersion(versionCode, version)) continue;
       pass(Transport::kIpv6, version, true);
       pass(Transport::kIpv6, version, false);
     }
@@ -214,7 +216,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
 
 void DiscoveryWorker::QueryThread(std::stop_token stop) {
   const DiscoveryRunState& s = state_;
-  const int choice = s.nVersionChoice;
+  const int versionCode = s.nVersionChoice;
   WorkerLists& lists = state_.lists;
   int queried = 0;
 
@@ -248,7 +250,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
   bool completed = [&] {
     if (s.bIpxAvailable && s.bIpxSearch) {
       for (int version : {1, 3}) {
-        if (!IncludesVersion(choice, version)) continue;
+        if (!IncludesVersion(versionCode, version)) continue;
         int index = 0;
         auto handle = [&](const std::string& printable) { query(IpQueryText(printable), version); };
         if (!drain(*lists.IpxList(version), Transport::kIpx, version, index, handle)) return false;
@@ -256,7 +258,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
     }
     auto udpTransport = [&](Transport transport, const auto& inScope) {
       for (int version : {1, 3}) {
-        if (!IncludesVersion(choice, version)) continue;
+        if (!IncludesVersion(versionCode, version)) continue;
         UdpAddressCollection& full = *lists.FullUdpList(transport, version);
         std::set<std::string> seen;  // each address once per list
         auto handle = [&](const std::string& printable) {

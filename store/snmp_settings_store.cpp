@@ -25,10 +25,10 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, ignored);
 }
 
-// Code -> choice, and the option the choice allows; shared by both readers
+// Code -> version index, and the option the index allows; shared by both readers
 // after they have read the record's paths.
 void ApplyStoredCode(SnmpSettingsRecord& record, int code) {
-  record.m_nSNMPVersion = VersionChoiceOf(code, record.m_bBothAllowed != 0);
+  record.m_nSNMPVersion = VersionIndexOf(code, record.m_bBothAllowed != 0);
   if (code == kCodeBoth && record.m_bBothAllowed == 0) record.m_strIDFilePath.clear();
 }
 
@@ -41,19 +41,19 @@ bool ModuleKeepsCredentialFile() {
 
 }  // namespace
 
-int StoredVersionCode(int versionChoice) {
-  switch (versionChoice) {
-    case kChoiceV3: return kCodeV3;
-    case kChoiceBoth: return kCodeBoth;
+int StoredVersionCode(int versionIndex) {
+  switch (versionIndex) {
+    case kVersionIndexV3: return kCodeV3;
+    case kVersionIndexBoth: return kCodeBoth;
     default: return kCodeV1V2c;
   }
 }
 
-int VersionChoiceOf(int versionCode, bool bothAllowed) {
+int VersionIndexOf(int versionCode, bool bothAllowed) {
   switch (versionCode) {
-    case kCodeV3: return kChoiceV3;
-    case kCodeBoth: return bothAllowed ? kChoiceBoth : kChoiceV1V2c;
-    default: return kChoiceV1V2c;
+    case kCodeV3: return kVersionIndexV3;
+    case kCodeBoth: return bothAllowed ? kVersionIndexBoth : kVersionIndexV1V2c;
+    default: return kVersionIndexV1V2c;
   }
 }
 
@@ -136,7 +136,7 @@ bool ReadFromIniFile(SnmpSettingsRecord& record, util::HLANG language) {
   record.m_strLastSelectedIDFilePath = stored->lastSelectedIdFilePath.value_or("");
   ApplyStoredCode(record, stored->versionCode);
   record.m_nSNMPV3Option = record.m_strIDFilePath.empty() ? kOptionUserName : kOptionIdFile;
-  if (record.m_nSNMPVersion == kChoiceV1V2c) record.m_nSNMPV3Option = kOptionIdFile;
+  if (record.m_nSNMPVersion == kVersionIndexV1V2c) record.m_nSNMPV3Option = kOptionIdFile;
   return true;
 }
 

@@ -17,13 +17,14 @@
 
 namespace store {
 
-// Stored version codes and the dialog's version choices.
+// Stored version codes, and the settings dialog's version index: the
+// position of the version in its radio group (m_nSNMPVersion).
 constexpr int kCodeV1V2c = 1;
 constexpr int kCodeV3 = 3;
 constexpr int kCodeBoth = 13;
-constexpr int kChoiceV1V2c = 0;
-constexpr int kChoiceV3 = 1;
-constexpr int kChoiceBoth = 2;
+constexpr int kVersionIndexV1V2c = 0;
+constexpr int kVersionIndexV3 = 1;
+constexpr int kVersionIndexBoth = 2;
 // SNMPv3 options: an ID file the user picked, or typed credentials.
 constexpr int kOptionIdFile = 0;
 constexpr int kOptionUserName = 1;
@@ -32,17 +33,17 @@ constexpr const char* kDefaultCommunity = "public";
 constexpr std::size_t kMaxCommunityLength = 31;
 constexpr std::size_t kMaxIdFilePathLength = 255;
 
-// Choice -> stored code: 1 -> 3, 2 -> 13, anything else -> 1.
-int StoredVersionCode(int versionChoice);
-// Stored code -> choice: 3 -> 1, 13 -> 2 (0 when both versions are not
+// Index -> stored code: 1 -> 3, 2 -> 13, anything else -> 1.
+int StoredVersionCode(int versionIndex);
+// Stored code -> index: 3 -> 1, 13 -> 2 (0 when both versions are not
 // allowed), anything else -> 0.
-int VersionChoiceOf(int versionCode, bool bothAllowed);
+int VersionIndexOf(int versionCode, bool bothAllowed);
 // True for the codes that include SNMPv3 (3 and 13).
 bool UsesSnmpV3(int versionCode);
 
 // The settings record the settings dialog exchanges with the stores.
 struct SnmpSettingsRecord {
-  int m_nSNMPVersion = kChoiceV1V2c;
+  int m_nSNMPVersion = kVersionIndexV1V2c;
   int m_nSNMPV3Option = kOptionIdFile;
   std::string m_strIDFilePath;
   std::string m_strLastSelectedIDFilePath;

@@ -344,7 +344,7 @@ void CSNMPSettingsDlg::OnFieldChanged(int id) {
 
 void CSNMPSettingsDlg::OnRestoreDefault() {
   UpdateData(true);
-  m_record.m_nSNMPVersion = store::kChoiceV1V2c;
+  m_record.m_nSNMPVersion = store::kVersionIndexV1V2c;
   m_record.m_nSNMPV3Option = store::kOptionIdFile;
   SetFocusItem(ids::kRestoreDefault);
   for (int list : {ids::kAuthProtocol, ids::kPrivProtocol}) {
@@ -401,7 +401,7 @@ void CSNMPSettingsDlg::OnOK() {
   const int option = m_record.m_nSNMPV3Option;
   UpdateData(true);
   m_record.m_nSNMPV3Option = option;
-  const bool usesV3 = m_record.m_nSNMPVersion == store::kChoiceV3 || m_record.m_nSNMPVersion == store::kChoiceBoth;
+  const bool usesV3 = m_record.m_nSNMPVersion == store::kVersionIndexV3 || m_record.m_nSNMPVersion == store::kVersionIndexBoth;
   if (usesV3 && option == store::kOptionIdFile && m_bPickedFileRejected) {
     // A file the cipher library cannot read must not replace the host's
     // credentials.
@@ -410,7 +410,7 @@ void CSNMPSettingsDlg::OnOK() {
   }
 
   SaveSettingsRecord(true);
-  if (m_record.m_nSNMPVersion == store::kChoiceV1V2c) {
+  if (m_record.m_nSNMPVersion == store::kVersionIndexV1V2c) {
     EndDialog(ui::IDOK);
     return;
   }
@@ -459,7 +459,7 @@ void CSNMPSettingsDlg::SaveSettingsRecord(bool withCommunity) {
   // The store may have changed the last selected path (typed credentials).
   UpdateData(false);
 
-  if (!withCommunity || !HasCommunityField() || m_record.m_nSNMPVersion == store::kChoiceV3) return;
+  if (!withCommunity || !HasCommunityField() || m_record.m_nSNMPVersion == store::kVersionIndexV3) return;
   m_strCommunityName = m_strCommunityText;
   if (store::CommunityInRegistry())
     store::WriteCommNameToRegistry(store::CommunityKeyPath(), m_strCommunityName);

@@ -33,14 +33,14 @@ SnmpControlStates EvaluateSnmpControls(const SnmpDialogValues& values) {
   SnmpControlStates states;
   const bool communityMissing = values.hasCommunityField && !values.hasCommunityText;
   switch (values.version) {
-    case store::kChoiceV1V2c:
+    case store::kVersionIndexV1V2c:
       states.community = values.hasCommunityField;
       states.ok = !communityMissing;
       break;
-    case store::kChoiceV3:
+    case store::kVersionIndexV3:
       ApplySnmpV3Rules(values, false, states);
       break;
-    case store::kChoiceBoth:
+    case store::kVersionIndexBoth:
       states.community = values.hasCommunityField;
       ApplySnmpV3Rules(values, communityMissing, states);
       break;
@@ -51,7 +51,7 @@ SnmpControlStates EvaluateSnmpControls(const SnmpDialogValues& values) {
 }
 
 bool CommunityRefused(int version, std::string_view community) {
-  return version != store::kChoiceV3 && !community.empty() && community.front() == ' ';
+  return version != store::kVersionIndexV3 && !community.empty() && community.front() == ' ';
 }
 
 QString KeepPrintableAscii(const QString& text, int& cursor) {

@@ -3,7 +3,7 @@
 // proceed, whether a community text is refused, and the field filter that
 // keeps typed credentials and community names to 7-bit ASCII.
 //
-// Enable rules, by version choice:
+// Enable rules, by version index:
 //   v1/v2c  all SNMPv3 controls off; OK on (in the community variant only
 //           with a community text);
 //   v3      community controls off; the SNMPv3 rules;

@@ -135,9 +135,9 @@ class ScriptedNetwork {
   std::vector<std::string> log_;
 };
 
-void Ipv4State(engine::DiscoveryRunState& state, int appType, int versionChoice) {
+void Ipv4State(engine::DiscoveryRunState& state, int appType, int versionCode) {
   state.m_nAppType = appType;
-  state.nVersionChoice = versionChoice;
+  state.nVersionChoice = versionCode;
   state.bTcpIpAvailable = state.bIpv4Available = true;
   state.bTcpIpSearch = state.bIpv4Search = true;
   state.ipRangeFrom = "198.18.0.0";

@@ -28,11 +28,11 @@ class SettingsStoreTest : public SettingsTest {
     g_nAppType = kDeviceHost;
   }
 
-  SnmpSettingsRecord Record(int choice, int option, const std::string& idFile, const std::string& lastSelected,
+  SnmpSettingsRecord Record(int versionIndex, int option, const std::string& idFile, const std::string& lastSelected,
                             std::int32_t appType = kDeviceHost) {
     SnmpSettingsRecord record;
     ComputeLocations(record, appType, Language());
-    record.m_nSNMPVersion = choice;
+    record.m_nSNMPVersion = versionIndex;
     record.m_nSNMPV3Option = option;
     record.m_strIDFilePath = idFile;
     record.m_strLastSelectedIDFilePath = lastSelected;
@@ -63,7 +63,7 @@ class SettingsStoreTest : public SettingsTest {
 };
 
 TEST_F(SettingsStoreTest, RegistryKeepsPathsOfAnEarlierV3SaveWhenV1IsChosen) {
-  auto v3 = Record(kChoiceV3, kOptionUserName, "/ids/typed.id", "/ids/picked.id");
+  auto v3 = Record(kVersionIndexV3, kOptionUserName, "/ids/typed.id", "/ids/picked.id");
   ASSERT_TRUE(WriteToRegistry(v3, kDeviceHost, Language()));
   EXPECT_EQ(v3.m_strLastSelectedIDFilePath, "/ids/typed.id") << "the generated file counts as picked";
 
@@ -78,7 +78,7 @@ TEST_F(SettingsStoreTest, RegistryKeepsPathsOfAnEarlierV3SaveWhenV1IsChosen) {
     EXPECT_EQ(path.bytes, "/ids/typed.id") << name;
   }
 
-  auto v1 = Record(kChoiceV1V2c, kOptionIdFile, "", "");
+  auto v1 = Record(kVersionIndexV1V2c, kOptionIdFile, "", "");
   ASSERT_TRUE(WriteToRegistry(v1, kDeviceHost, Language()));
   CSNMPRegistry registry(kDeviceHost);
   int code = 0;
@@ -92,7 +92,7 @@ TEST_F(SettingsStoreTest, RegistryKeepsPathsOfAnEarlierV3SaveWhenV1IsChosen) {
 }
 
 TEST_F(SettingsStoreTest, RegistryWithPickedFileStoresTheHostsOwnFile) {
-  auto record = Record(kChoiceBoth, kOptionIdFile, "", "/media/usb/admin.id");
+  auto record = Record(kVersionIndexBoth, kOptionIdFile, "", "/media/usb/admin.id");
   ASSERT_TRUE(WriteToRegistry(record, kDeviceHost, Language()));
   CSNMPRegistry registry(kDeviceHost);
   int code = 0;
@@ -107,14 +107,14 @@ TEST_F(SettingsStoreTest, RegistryWithPickedFileStoresTheHostsOwnFile) {
 
 TEST_F(SettingsStoreTest, RegistryWriterComputesMissingLocations) {
   SnmpSettingsRecord record;  // no locations yet
-  record.m_nSNMPVersion = kChoiceV3;
+  record.m_nSNMPVersion = kVersionIndexV3;
   ASSERT_TRUE(WriteToRegistry(record, kDeviceHost, Language()));
   EXPECT_EQ(record.m_strRegistryKey, CSNMPRegistry(kDeviceHost).RegistryKeyPath());
   EXPECT_TRUE(RegistryValue(record.m_strRegistryKey, "SNMPVersion").present);
 }
 
 TEST_F(SettingsStoreTest, SettingsFileRewritesBothPathsOnEverySave) {
-  auto v3 = Record(kChoiceV3, kOptionUserName, "/ids/typed.id", "", kDiscoveryHost);
+  auto v3 = Record(kVersionIndexV3, kOptionUserName, "/ids/typed.id", "", kDiscoveryHost);
   ASSERT_TRUE(WriteToIniFile(v3, Language()));
   EXPECT_EQ(Ini("SNMPVersion"), "3");
   EXPECT_EQ(Ini("IDFilePath"), "/ids/typed.id");
@@ -122,7 +122,7 @@ TEST_F(SettingsStoreTest, SettingsFileRewritesBothPathsOnEverySave) {
   EXPECT_EQ(fs::status(SettingsFile()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 
-  auto v1 = Record(kChoiceV1V2c, kOptionIdFile, "", "", kDiscoveryHost);
+  auto v1 = Record(kVersionIndexV1V2c, kOptionIdFile, "", "", kDiscoveryHost);
   ASSERT_TRUE(WriteToIniFile(v1, Language()));
   EXPECT_EQ(Ini("SNMPVersion"), "1");
   EXPECT_EQ(Ini("IDFilePath"), "");
@@ -130,7 +130,7 @@ TEST_F(SettingsStoreTest, SettingsFileRewritesBothPathsOnEverySave) {
 }
 
 TEST_F(SettingsStoreTest, SettingsFileWithPickedFileNamesTheCopyOnlyOnceItExists) {
-  auto record = Record(kChoiceV3, kOptionIdFile, "/ids/before.id", "/media/usb/admin.id", kDiscoveryHost);
+  auto record = Record(kVersionIndexV3, kOptionIdFile, "/ids/before.id", "/media/usb/admin.id", kDiscoveryHost);
   ASSERT_TRUE(WriteToIniFile(record, Language()));  // first save, before the copy
   EXPECT_EQ(Ini("IDFilePath"), "/ids/before.id");
   EXPECT_EQ(Ini("LastSelectedIDFilePath"), "/ids/before.id");
@@ -144,7 +144,7 @@ TEST_F(SettingsStoreTest, SettingsFileWithPickedFileNamesTheCopyOnlyOnceItExists
 TEST_F(SettingsStoreTest, SettingsFileKeepsOtherSectionsAndItsOwnMode) {
   ASSERT_TRUE(WriteFile(SettingsFile(), "[alice]\nSNMPCommunityName=private\n[SNMP]\nStale=1\n"));
   fs::permissions(SettingsFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  auto record = Record(kChoiceV1V2c, kOptionIdFile, "", "", kDiscoveryHost);
+  auto record = Record(kVersionIndexV1V2c, kOptionIdFile, "", "", kDiscoveryHost);
   ASSERT_TRUE(WriteToIniFile(record, Language()));
   EXPECT_EQ(platform::ReadProfileString(SettingsFile(), "alice", "SNMPCommunityName"), "private");
   EXPECT_EQ(Ini("Stale"), "<none>");
@@ -156,12 +156,12 @@ TEST_F(SettingsStoreTest, StoredCodesOpenAsTheirChoices) {
   struct Case {
     platform::DWORD code;
     std::uint8_t bothAllowed;
-    int choice;
+    int versionIndex;
     const char* idFile;  // after the read
   };
   const Case cases[] = {
-      {1, 1, kChoiceV1V2c, "/ids/a.id"}, {3, 0, kChoiceV3, "/ids/a.id"}, {13, 1, kChoiceBoth, "/ids/a.id"},
-      {13, 0, kChoiceV1V2c, ""},         {7, 1, kChoiceV1V2c, "/ids/a.id"},
+      {1, 1, kVersionIndexV1V2c, "/ids/a.id"}, {3, 0, kVersionIndexV3, "/ids/a.id"}, {13, 1, kVersionIndexBoth, "/ids/a.id"},
+      {13, 0, kVersionIndexV1V2c, ""},         {7, 1, kVersionIndexV1V2c, "/ids/a.id"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -175,14 +175,14 @@ TEST_F(SettingsStoreTest, StoredCodesOpenAsTheirChoices) {
     }
     record.m_bBothAllowed = c.bothAllowed;
     ASSERT_TRUE(ReadFromRegistry(record));
-    EXPECT_EQ(record.m_nSNMPVersion, c.choice);
+    EXPECT_EQ(record.m_nSNMPVersion, c.versionIndex);
     EXPECT_EQ(record.m_strIDFilePath, c.idFile);
 
     ASSERT_TRUE(WriteFile(SettingsFile(), "[SNMP]\nSNMPVersion=" + std::to_string(c.code) + "\nIDFilePath=/ids/a.id\n"));
     SnmpSettingsRecord fromFile = Record(0, 0, "", "");
     fromFile.m_bBothAllowed = c.bothAllowed;
     ASSERT_TRUE(ReadFromIniFile(fromFile, Language()));
-    EXPECT_EQ(fromFile.m_nSNMPVersion, c.choice);
+    EXPECT_EQ(fromFile.m_nSNMPVersion, c.versionIndex);
     EXPECT_EQ(fromFile.m_strIDFilePath, c.idFile);
   }
 }
@@ -190,18 +190,18 @@ TEST_F(SettingsStoreTest, StoredCodesOpenAsTheirChoices) {
 // After a v3 save the registry reader reopens on the user-name option, the
 // settings-file reader on the ID-file option.
 TEST_F(SettingsStoreTest, ReadersChooseTheV3OptionInOppositeWays) {
-  auto saved = Record(kChoiceV3, kOptionUserName, "/ids/typed.id", "");
+  auto saved = Record(kVersionIndexV3, kOptionUserName, "/ids/typed.id", "");
   ASSERT_TRUE(WriteToRegistry(saved, kDeviceHost, Language()));
   ASSERT_TRUE(WriteToIniFile(saved, Language()));
 
   auto fromRegistry = Record(0, 0, "", "");
   ASSERT_TRUE(ReadFromRegistry(fromRegistry));
-  EXPECT_EQ(fromRegistry.m_nSNMPVersion, kChoiceV3);
+  EXPECT_EQ(fromRegistry.m_nSNMPVersion, kVersionIndexV3);
   EXPECT_EQ(fromRegistry.m_nSNMPV3Option, kOptionUserName);
 
   auto fromFile = Record(0, 0, "", "");
   ASSERT_TRUE(ReadFromIniFile(fromFile, Language()));
-  EXPECT_EQ(fromFile.m_nSNMPVersion, kChoiceV3);
+  EXPECT_EQ(fromFile.m_nSNMPVersion, kVersionIndexV3);
   EXPECT_EQ(fromFile.m_nSNMPV3Option, kOptionIdFile);
   EXPECT_EQ(fromFile.m_strIDFilePath, "/ids/typed.id");
 
@@ -215,7 +215,7 @@ TEST_F(SettingsStoreTest, ReadersChooseTheV3OptionInOppositeWays) {
 }
 
 TEST_F(SettingsStoreTest, MissingStoreLeavesEverythingAsItWas) {
-  const auto untouched = Record(kChoiceBoth, kOptionUserName, "/keep.id", "/keep-too.id");
+  const auto untouched = Record(kVersionIndexBoth, kOptionUserName, "/keep.id", "/keep-too.id");
   auto record = untouched;
   EXPECT_FALSE(ReadFromRegistry(record));
   EXPECT_FALSE(ReadFromIniFile(record, Language()));

@@ -151,7 +151,7 @@ LAB_TEST(AdvancedLab, V3RowsThatNoLongerAnswerDisappear, FamilyPrinters()) {
   LabContext context(141);
   context.WriteIdFile(SettingsContext::HostIdFile(), Credentials("md5none"));
   store::SnmpSettingsRecord record;
-  record.m_nSNMPVersion = store::kChoiceV3;
+  record.m_nSNMPVersion = store::kVersionIndexV3;
   record.m_nSNMPV3Option = store::kOptionUserName;  // the host ID file, generated from typed credentials
   record.m_strIDFilePath = SettingsContext::HostIdFile();
   ASSERT_TRUE(store::WriteToIniFile(record, context.language_.handle()));

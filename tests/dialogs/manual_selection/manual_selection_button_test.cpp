@@ -27,7 +27,7 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
   credentials.userName = "someone-else";
   context.WriteIdFile(context.CheckpointFile(), credentials);
   store::SnmpSettingsRecord record;
-  record.m_nSNMPVersion = store::kChoiceV3;
+  record.m_nSNMPVersion = store::kVersionIndexV3;
   record.m_nSNMPV3Option = store::kOptionUserName;
   record.m_strIDFilePath = context.HostIdFile();
   ASSERT_TRUE(store::WriteToIniFile(record, context.language_.handle()));

@@ -146,7 +146,7 @@ V3Credentials Credentials(const std::string& user, const std::string& authPasswo
 // with the host ID file.
 void UseSnmpV3(const ManualContext& context) {
   store::SnmpSettingsRecord record;
-  record.m_nSNMPVersion = store::kChoiceV3;
+  record.m_nSNMPVersion = store::kVersionIndexV3;
   record.m_nSNMPV3Option = store::kOptionUserName;
   record.m_strIDFilePath = context.HostIdFile();
   ASSERT_TRUE(store::WriteToIniFile(record, context.language_.handle()));

@@ -112,9 +112,9 @@ class SnmpSettingsDialogTest : public ::testing::Test {
   }
 
   // Stores settings as an earlier OK would have.
-  void StoreSettings(int versionChoice, int option, const std::string& idFile, const std::string& lastSelected) {
+  void StoreSettings(int versionIndex, int option, const std::string& idFile, const std::string& lastSelected) {
     store::SnmpSettingsRecord record;
-    record.m_nSNMPVersion = versionChoice;
+    record.m_nSNMPVersion = versionIndex;
     record.m_nSNMPV3Option = option;
     record.m_strIDFilePath = idFile;
     record.m_strLastSelectedIDFilePath = lastSelected;
@@ -259,7 +259,7 @@ class CipherMissing : public SnmpSettingsDialogTest, public ::testing::WithParam
 TEST_P(CipherMissing, OpensOnV1V2cWhateverIsStoredAndOkStoresCode1) {
   UseModuleHost({.moduleKey = GetParam().moduleKey, .cipher = true});
   const std::string picked = MakeIdFile("stored.id");
-  StoreSettings(store::kChoiceV3, store::kOptionIdFile, picked, picked);
+  StoreSettings(store::kVersionIndexV3, store::kOptionIdFile, picked, picked);
   ASSERT_EQ(StoredSettings()->first, store::kCodeV3);
 
   UseModuleHost({.moduleKey = GetParam().moduleKey, .cipher = false});
@@ -633,7 +633,7 @@ TEST_P(BothAllowed, DecidesRadio3022AndHowStoredBothOpens) {
   const BothAllowedCase& c = GetParam();
   UseAppType(c.appType);
   const std::string picked = MakeIdFile("picked.id");
-  StoreSettings(store::kChoiceBoth, store::kOptionIdFile, picked, picked);
+  StoreSettings(store::kVersionIndexBoth, store::kOptionIdFile, picked, picked);
   auto dialog = MakeDialog(c.bothAllowed);
   ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
     EXPECT_EQ(ui_test::IsEnabled(&d, ids::kVersionBoth), c.bothAllowed);
@@ -655,7 +655,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BothAllowed,
 TEST_F(SnmpSettingsDialogTest, RestoreDefaultResetsTheFieldsAndStoresNothing) {
   UseModuleHost({.moduleKey = "NC", .community = true});
   const std::string picked = MakeIdFile("picked.id");
-  StoreSettings(store::kChoiceV3, store::kOptionIdFile, picked, picked);
+  StoreSettings(store::kVersionIndexV3, store::kOptionIdFile, picked, picked);
   auto dialog = MakeDialog();
   ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
     // The registry reader reopens a v3 save on the user-name option.
