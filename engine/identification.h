@@ -85,14 +85,14 @@ struct DeviceTexts {
   std::string name, model, location;
 };
 
-// Steps 5 to 9 of the query of one device: the sysObjectID, the controller
-// check, the show decision, the name/model/location GETs and the product
-// gate. None when the device is not shown (or a stop came between requests).
+// The identification of one device: the sysObjectID, the controller check,
+// the show decision, the name/model/location GETs and the product gate.
+// None when the device is not shown (or a stop came between requests).
 std::optional<DeviceTexts> IdentifyDevice(const SnmpGet& get, const IdentifyContext& context,
                                           std::stop_token stop = {});
 
-// The model type decision of GetControllerModelType over one device's GETs
-// (step 2 onward; the GETs use `get`).
+// The model type decision of GetControllerModelType over one device's GETs,
+// from the sysObjectID GET on (the GETs use `get`).
 int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTexts& texts);
 
 // Classifies the device at `lpszPortAddress` with the library's default

@@ -181,7 +181,7 @@ int CDiscoveryModule::GetAllNodesAndPopulateData(const pugi::xml_node& root) {
 
 namespace {
 
-// Steps 2 to 4 of a load once the text of the document is at hand: create
+// The load once the text of the document is at hand: create
 // the document, parse it, walk it. Each failure shows its message.
 int LoadDocument(CDiscoveryModule& module, const void* text, std::size_t size) {
   std::unique_ptr<pugi::xml_document> document;

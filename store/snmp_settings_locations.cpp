@@ -89,7 +89,8 @@ std::string SettingsFilePath(util::HLANG language) {
 
 namespace {
 
-// Steps 2 and 3: the host's part of the key and of the ID file stem.
+// The host's part of the key and of the ID file stem: from its row of the
+// application-type table, then in a module host from the module configuration.
 void AppendHostParts(SettingsLocations& locations, std::int32_t appType, util::HLANG language) {
   if (const auto row = util::FindAppType(appType); row && row->settingsString > 0) {
     const std::string part = util::LoadString(language, row->settingsString);

@@ -1,4 +1,4 @@
-// The Advanced button (3) of the discovery dialog: runs the exchange with the
+// The Advanced button (control 3) of the discovery dialog: runs the exchange with the
 // discovery settings dialog (dialogs/discovery_settings/advanced_settings.h) on the
 // dialog's run state and device list. Fits CDiscoveryLocal::m_onAdvanced:
 //

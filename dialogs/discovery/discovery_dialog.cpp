@@ -56,21 +56,21 @@ void CDiscoveryLocal::SaveHostIdFile() {
 }
 
 bool CDiscoveryLocal::OnInitDialog() {
-  // 1. Without the language library the dialog does not open.
+  // Without the language library the dialog does not open.
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return false;
   }
-  // 2. The device link starts disabled and empty.
+  // The device link starts disabled and empty.
   m_listDevices = Item<ui::ReportListView>(kIdDeviceList);
   m_linkDevice = Item<CStaticLink>(kIdDeviceLink);
   m_linkDevice->setEnabled(false);
   CollapseLink();
 
-  // 3. SNMPv3 needs the cipher library and the v3 support library.
+  // SNMPv3 needs the cipher library and the v3 support library.
   UseV1V2IfV3Unavailable();
 
-  // 4. Columns; 5. image lists.
+  // Columns; image lists.
   for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
     m_listDevices->InsertColumn(c, QString::fromStdString(LoadString(kColumns[c].headerString)), kColumns[c].width);
   m_imlDevices = ui::ImageList::FromFile(kDeviceImages, QSize(16, 16), QColor(0, 128, 128));
@@ -78,18 +78,18 @@ bool CDiscoveryLocal::OnInitDialog() {
   m_listDevices->SetImageList(&m_imlDevices);
   connect(m_listDevices, &ui::ReportListView::itemNotified, this, &CDiscoveryLocal::OnItemNotified);
 
-  // 6. Where the animation is painted.
+  // Where the animation is painted.
   m_ptAnim = ItemRect(kIdAnimationMark).topLeft();
 
-  // 7.
+  // The texts shown while the dialog prepares.
   SetItemText(kIdStatus, LoadString(strings::kStatusPreparing));
   SetItemText(kIdLinkCaption, LoadString(strings::kDeviceWebPageLabel));
   SetItemText(kIdStartStop, LoadString(strings::kStart));
 
-  // 8. What the machine offers and what a run searches.
+  // What the machine offers and what a run searches.
   engine::DetectSearchScope(Host(), *this);
 
-  // 9. Texts; Manual Selection needs some protocol.
+  // Texts; Manual Selection needs some protocol.
   setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoveryTitle)));
   SetItemText(kIdStatus, LoadString(strings::kStatusReady));
   SetItemText(kIdStartStop, LoadString(strings::kStart));
@@ -115,7 +115,7 @@ bool CDiscoveryLocal::OnInitDialog() {
   });
   OnClicked(kIdHelp, [this] { OnHelp(); });
 
-  // 10. The host ID file as it is now, for Cancel; 11. the community too.
+  // The host ID file as it is now, for Cancel; the community too.
   SaveHostIdFile();
   m_strCommunityAtOpen = store::ReadCommNameFromIniFile();
   return true;

@@ -1,4 +1,4 @@
-// The Manual Selection button (4): the manual entry flow with this dialog's
+// The Manual Selection button (control 4): the manual entry flow with this dialog's
 // device list and what the machine offers (see manual_selection_flow.h).
 #include "dialogs/discovery/discovery_dialog.h"
 #include "dialogs/manual_selection/manual_selection_flow.h"

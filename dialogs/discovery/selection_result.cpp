@@ -18,15 +18,15 @@
 using namespace discovery_dialog;
 
 void CDiscoveryLocal::OnOK() {
-  // 1.
+  // Without the language library OK does nothing.
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return;
   }
-  // 2. No thread appends rows while the file is written.
+  // No thread appends rows while the file is written.
   StopThreads();
 
-  // 3. The settings folder and file; 4. the user's section.
+  // The settings folder and file; the user's section.
   const util::HLANG language = LanguageLibrary()->handle();
   const std::string folder = store::SettingsFolderPath(language);
   if (folder.empty()) return;
@@ -36,7 +36,7 @@ void CDiscoveryLocal::OnOK() {
   std::string section;
   if (!platform::ExpandEnvironmentStrings("%USERNAME%", section)) return;
 
-  // 5. A community-checking host keeps the user's community in the section.
+  // A community-checking host keeps the user's community in the section.
   const bool keepCommunity = store::HostChecksCommunity(m_nAppType);
   if (keepCommunity) {
     const bool stored = ::stat(file.c_str(), &info) == 0 &&
@@ -44,7 +44,7 @@ void CDiscoveryLocal::OnOK() {
     g_strCommunityName = stored ? store::ReadCommNameFromIniFile() : std::string();
   }
 
-  // 6.-10.
+  // The user's section is rewritten whole: the rows, then the selected row.
   platform::CreateOwnerOnlyFile(file);
   const std::vector<discovery_dialog::DeviceRow> rows = Rows();
   const int selected = m_listDevices->GetSelectedCount() == 1 ? m_listDevices->GetSelectedRow() : -1;
@@ -52,11 +52,11 @@ void CDiscoveryLocal::OnOK() {
   if (keepCommunity && !g_strCommunityName.empty()) store::WriteCommNameToIniFile(g_strCommunityName);
   discovery_dialog::WriteDeviceKeys(file, section, rows, selected);
 
-  // 11. A run that OK ended stores the addresses found so far.
+  // A run that OK ended stores the addresses found so far.
   Completion();
-  // 12.
+  // The help window closes with the dialog.
   if (ui::IsHelpWindow(m_hHelpWnd)) ui::CloseHelpWindow(m_hHelpWnd);
-  // 13. The data exchange stores the discovery settings.
+  // The data exchange stores the discovery settings.
   ui::CDialog::OnOK();
 }
 

@@ -65,14 +65,14 @@ QPixmap ArrowBitmap(bool up) {
 
 CLocalDiscoveryCfgDlg::CLocalDiscoveryCfgDlg(const DiscoverySettingsValues& values, QWidget* owner)
     : ui::CDialog(DiscoverySettingsTemplate(), owner), m_values(values) {
-  // 1. The radio choice follows "use local subnet".
+  // The radio choice follows "use local subnet".
   m_bRangeMode = !m_values.bUseLocalSubnet;
-  // 2. The language library.
+  // The language library.
   SetLanguageLibrary(std::make_unique<util::LanguageLibrary>(LanguageLibraryFor(m_values.appType)));
-  // 3. IPv6 needs a recent enough system.
+  // IPv6 needs a recent enough system.
   m_bIpv6Usable =
       engine::Ipv6OsOffered(m_values.appType, LDDM::GetDiscoveryModule(), engine::SystemMajorVersion());
-  // 4. What the machine does not offer is not searched.
+  // What the machine does not offer is not searched.
   if (!m_values.bIpv4Available) {
     m_values.bIpv4Search = false;
     m_values.ipRangeFrom = IpAddress("0.0.0.0");
@@ -111,13 +111,13 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   for (int id : {ids::kIpv6From, ids::kIpv6To}) Item<QLineEdit>(id)->setMaxLength(kMaxIpv6TextLength);
   ConnectHandlers();
 
-  // 1. Without the language library the dialog stays as the template made it.
+  // Without the language library the dialog stays as the template made it.
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return true;
   }
 
-  // 2. The values into the controls.
+  // The values into the controls.
   CheckDlgButton(ids::kTcpIp, m_values.bTcpIpSearch);
   CheckDlgButton(ids::kIpx, m_values.bIpxSearch);
   CheckDlgButton(ids::kIpv4, m_values.bIpv4Search);
@@ -132,7 +132,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
     SetItemText(ids::kIpv6To, m_values.strIpv6RangeTo);
   }
 
-  // 3. The SNMP settings button.
+  // The SNMP settings button.
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   bool snmpShown = g_bSnmpV3Support != 0;
   if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
@@ -141,7 +141,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
     snmpShown = true;
   ShowItem(ids::kSnmpSettings, snmpShown);
 
-  // 4. What may be chosen.
+  // What may be chosen.
   EnableItem(ids::kRange, m_values.bTcpIpSearch);
   EnableItem(ids::kLocalSubnet, m_values.bTcpIpSearch);
   EnableItem(ids::kTcpIp, m_values.bTcpIpAvailable);
@@ -150,7 +150,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   EnableItem(ids::kIpv6, Ipv6Offered());
   m_bRangeMode = IsDlgButtonChecked(ids::kRange) != 0;
 
-  // 5. What the machine does not offer is cleared; IPX is for module hosts only.
+  // What the machine does not offer is cleared; IPX is for module hosts only.
   if (!m_values.bTcpIpAvailable) {
     CheckDlgButton(ids::kTcpIp, 0);
     EnableItem(ids::kTcpIp, false);
@@ -169,13 +169,13 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
     EnableItem(ids::kIpx, false);
   }
 
-  // 6. The range fields.
+  // The range fields.
   for (int id : {ids::kIpv4From, ids::kIpv4To, ids::kIpv4FromLabel, ids::kIpv4ToLabel})
     EnableItem(id, m_values.bIpv4Available);
   EnableItem(ids::kIpv6FromLabel, Ipv6Offered());
   EnableItem(ids::kIpv6ToLabel, Ipv6Offered());
 
-  // 7. The product list, closed: as tall as one row, so no row shows in part.
+  // The product list, closed: as tall as one row, so no row shows in part.
   FillProductList();
   if (m_pProductList->count() > 0) {
     m_nClosedListHeight = m_pProductList->sizeHintForRow(0) + 2 * m_pProductList->frameWidth();
@@ -183,19 +183,19 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   }
   SetListBitmap(kBitmapListClosed);
 
-  // 8. The local subnet.
+  // The local subnet.
   if (m_values.bTcpIpSearch && !m_bRangeMode) OnLocalSubnetSelected();
 
-  // 9. Texts.
+  // Texts.
   setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoverySettingsTitle)));
   for (const ui::ControlSpec& control : DiscoverySettingsTemplate().controls)
     if (control.textString != 0) SetItemText(control.id, LoadString(control.textString));
 
-  // 10. The IPv6 rule, and IPX as the box now shows it.
+  // The IPv6 rule, and IPX as the box now shows it.
   OnIpv6Clicked();
   m_values.bIpxSearch = IsDlgButtonChecked(ids::kIpx) != 0;
 
-  // 11. The community, for Cancel.
+  // The community, for Cancel.
   m_strCommunityAtOpen = store::ReadCommNameFromIniFile();
   m_bCommunitySaved = true;
   return true;
@@ -448,14 +448,14 @@ void CLocalDiscoveryCfgDlg::OnHelp() {
 void CLocalDiscoveryCfgDlg::FocusOk() { SetFocusItem(ids::kOk); }
 
 void CLocalDiscoveryCfgDlg::OnOK() {
-  // 1. The host ID file as it is now becomes the checkpoint copy.
+  // The host ID file as it is now becomes the checkpoint copy.
   store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Save));
-  // 2.
+  // Without the language library OK does nothing more.
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return;
   }
-  // 3., 4. The product choices.
+  // The product choices.
   const bool anyRow = IsModuleHost() && AnyRowChecked();
   if (!HostProductRows(m_values.appType).empty()) {
     if (m_bListOpen)
@@ -469,7 +469,7 @@ void CLocalDiscoveryCfgDlg::OnOK() {
     m_values.families.bSearch32 = carried;
   }
 
-  // 5. Some protocol.
+  // Some protocol.
   if (!m_values.bTcpIpSearch && !m_values.bIpxSearch && m_values.bTcpIpAvailable) {
     if (m_bListOpen) CloseList();
     MessageBoxString(strings::kNoProtocol);
@@ -485,7 +485,7 @@ void CLocalDiscoveryCfgDlg::OnOK() {
     FocusOk();
     return;
   }
-  // 6. Some product (bSearch32 is carried, never chosen).
+  // Some product (bSearch32 is carried, never chosen).
   engine::FamilySelection chosen = m_values.families;
   chosen.bSearch32 = false;
   if (!chosen.AnyController() && !chosen.AnyProductFamily() && !anyRow) {
@@ -494,19 +494,19 @@ void CLocalDiscoveryCfgDlg::OnOK() {
     FocusOk();
     return;
   }
-  // 7. TCP/IP needs an IP version.
+  // TCP/IP needs an IP version.
   if (m_values.bTcpIpSearch && !m_values.bIpv4Search && !m_values.bIpv6Search) {
     if (m_bListOpen) CloseList();
     MessageBoxString(strings::kNoIpVersion);
     FocusOk();
     return;
   }
-  // 8.
+  // The controls into the values and the range checks; OK ends the dialog when they pass.
   if (ExchangeAndCheck()) EndDialog(ui::IDOK);
 }
 
 bool CLocalDiscoveryCfgDlg::ExchangeAndCheck() {
-  // 1. The controls into the values (a disabled box gives what it shows).
+  // The controls into the values (a disabled box gives what it shows).
   m_values.bTcpIpSearch = IsDlgButtonChecked(ids::kTcpIp) != 0;
   m_values.bIpxSearch = IsDlgButtonChecked(ids::kIpx) != 0;
   m_values.bIpv4Search = IsDlgButtonChecked(ids::kIpv4) != 0;
@@ -521,7 +521,7 @@ bool CLocalDiscoveryCfgDlg::ExchangeAndCheck() {
   m_values.ipRangeFrom = ToAddress(ToOctets(from));
   m_values.ipRangeTo = ToAddress(ToOctets(to));
 
-  // 2.-6. The ranges.
+  // The ranges.
   RangeCheckInput check;
   check.checkIpv4 = m_values.bIpv4Available && m_values.bTcpIpSearch && m_values.bIpv4Search && m_bRangeMode;
   check.checkIpv6 = m_values.bTcpIpAvailable && Ipv6Offered() && m_values.bIpv6Search && m_values.bTcpIpSearch &&
