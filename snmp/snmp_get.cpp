@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "snmp/address_classes.h"
+#include "snmp/get_answer.h"
 #include "platform/locations.h"
 #include "platform/trace.h"
 
@@ -53,27 +54,6 @@ void InitLibrary() {
   });
 }
 
-// "1.3.6.1.2.1.1.2.0" (a leading dot allowed) into sub-identifiers.
-bool ParseOid(const std::string& text, std::vector<oid>& out) {
-  out.clear();
-  std::size_t position = !text.empty() && text[0] == '.' ? 1 : 0;
-  if (position >= text.size()) return false;
-  while (position <= text.size()) {
-    std::size_t end = text.find('.', position);
-    if (end == std::string::npos) end = text.size();
-    if (end == position || end - position > 10) return false;
-    unsigned long long value = 0;
-    for (std::size_t i = position; i < end; ++i) {
-      if (text[i] < '0' || text[i] > '9') return false;
-      value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    }
-    if (value > 0xffffffffULL || out.size() >= MAX_OID_LEN) return false;
-    out.push_back(static_cast<oid>(value));
-    position = end + 1;
-  }
-  return out.size() >= 2;
-}
-
 // The Net-SNMP peer name of an address text: "udp:a.b.c.d:port" or
 // "udp6:[v6%zone]:port"; empty for IPX or anything unparsable.
 std::string PeerName(const std::string& text) {
@@ -83,55 +63,6 @@ std::string PeerName(const std::string& text) {
   const unsigned port = address.get_port() ? address.get_port() : 161;
   if (address.get_ip_version() == 4) return std::string("udp:") + address.ip().get_printable() + ":" + std::to_string(port);
   return "udp6:[" + std::string(address.ip().get_printable()) + "]:" + std::to_string(port);
-}
-
-// The value of one variable as text; none for exceptions and unknown types.
-std::optional<std::string> ValueText(const netsnmp_variable_list* variable) {
-  if (variable == nullptr) return std::nullopt;
-  std::string text;
-  switch (variable->type) {
-    case ASN_OCTET_STR:
-    case ASN_OPAQUE: {
-      const char* bytes = reinterpret_cast<const char*>(variable->val.string);
-      std::size_t length = bytes ? variable->val_len : 0;
-      const void* nul = length ? std::memchr(bytes, '\0', length) : nullptr;
-      if (nul) length = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
-      text.assign(bytes ? bytes : "", length);
-      break;
-    }
-    case ASN_OBJECT_ID: {
-      std::size_t count = variable->val.objid ? variable->val_len / sizeof(oid) : 0;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (i) text += '.';
-        text += std::to_string(variable->val.objid[i]);
-      }
-      break;
-    }
-    case ASN_INTEGER:
-      if (!variable->val.integer) return std::nullopt;
-      text = std::to_string(*variable->val.integer);
-      break;
-    case ASN_COUNTER:
-    case ASN_GAUGE:
-    case ASN_TIMETICKS:
-    case ASN_UINTEGER:
-      if (!variable->val.integer) return std::nullopt;
-      text = std::to_string(static_cast<unsigned long>(*variable->val.integer) & 0xffffffffUL);
-      break;
-    case ASN_COUNTER64:
-      if (!variable->val.counter64) return std::nullopt;
-      text = std::to_string((static_cast<unsigned long long>(variable->val.counter64->high) << 32) |
-                            variable->val.counter64->low);
-      break;
-    case ASN_IPADDRESS:
-      if (!variable->val.string || variable->val_len != 4) return std::nullopt;
-      for (int i = 0; i < 4; ++i) text += (i ? "." : "") + std::to_string(variable->val.string[i]);
-      break;
-    default:  // noSuchObject, noSuchInstance, endOfMibView, NULL and the rest
-      return std::nullopt;
-  }
-  if (text.size() > CDevSnmp::kMaxValueLength) text.resize(CDevSnmp::kMaxValueLength);
-  return text;
 }
 
 // Derives the master key Ku of a password (one megabyte of hashing, the bulk
@@ -185,9 +116,7 @@ struct Exchange {
 int OnResponse(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
   auto* exchange = static_cast<Exchange*>(magic);
   exchange->done = true;
-  if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu && pdu->command == SNMP_MSG_RESPONSE &&
-      pdu->errstat == SNMP_ERR_NOERROR)
-    exchange->value = ValueText(pdu->variables);
+  if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) exchange->value = snmp::AnswerValue(pdu);
   return 1;
 }
 
@@ -232,7 +161,7 @@ std::optional<std::string> CDevSnmp::Get() {
   InitLibrary();
   std::vector<oid> name;
   const std::string peer = PeerName(address_);
-  if (!ParseOid(oid_, name) || peer.empty() || timeoutSeconds_ <= 0) return std::nullopt;
+  if (!snmp::ParseOid(oid_, name) || peer.empty() || timeoutSeconds_ <= 0) return std::nullopt;
   const bool v3 = version_ == 3;
   if (!v3 && version_ != 1 && version_ != 2) return std::nullopt;
 

@@ -1,0 +1,83 @@
+// What a GET makes of a decoded answer; see get_answer.h.
+#include "snmp/get_answer.h"
+
+#include <cstring>
+
+#include "snmp/snmp_get.h"
+
+namespace snmp {
+
+bool ParseOid(const std::string& text, std::vector<oid>& out) {
+  out.clear();
+  std::size_t position = !text.empty() && text[0] == '.' ? 1 : 0;
+  if (position >= text.size()) return false;
+  while (position <= text.size()) {
+    std::size_t end = text.find('.', position);
+    if (end == std::string::npos) end = text.size();
+    if (end == position || end - position > 10) return false;
+    unsigned long long value = 0;
+    for (std::size_t i = position; i < end; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    if (value > 0xffffffffULL || out.size() >= MAX_OID_LEN) return false;
+    out.push_back(static_cast<oid>(value));
+    position = end + 1;
+  }
+  return out.size() >= 2;
+}
+
+std::optional<std::string> ValueText(const netsnmp_variable_list* variable) {
+  if (variable == nullptr) return std::nullopt;
+  std::string text;
+  switch (variable->type) {
+    case ASN_OCTET_STR:
+    case ASN_OPAQUE: {
+      const char* bytes = reinterpret_cast<const char*>(variable->val.string);
+      std::size_t length = bytes ? variable->val_len : 0;
+      const void* nul = length ? std::memchr(bytes, '\0', length) : nullptr;
+      if (nul) length = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+      text.assign(bytes ? bytes : "", length);
+      break;
+    }
+    case ASN_OBJECT_ID: {
+      std::size_t count = variable->val.objid ? variable->val_len / sizeof(oid) : 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (i) text += '.';
+        text += std::to_string(variable->val.objid[i]);
+      }
+      break;
+    }
+    case ASN_INTEGER:
+      if (!variable->val.integer) return std::nullopt;
+      text = std::to_string(*variable->val.integer);
+      break;
+    case ASN_COUNTER:
+    case ASN_GAUGE:
+    case ASN_TIMETICKS:
+    case ASN_UINTEGER:
+      if (!variable->val.integer) return std::nullopt;
+      text = std::to_string(static_cast<unsigned long>(*variable->val.integer) & 0xffffffffUL);
+      break;
+    case ASN_COUNTER64:
+      if (!variable->val.counter64) return std::nullopt;
+      text = std::to_string((static_cast<unsigned long long>(variable->val.counter64->high) << 32) |
+                            variable->val.counter64->low);
+      break;
+    case ASN_IPADDRESS:
+      if (!variable->val.string || variable->val_len != 4) return std::nullopt;
+      for (int i = 0; i < 4; ++i) text += (i ? "." : "") + std::to_string(variable->val.string[i]);
+      break;
+    default:  // noSuchObject, noSuchInstance, endOfMibView, NULL and the rest
+      return std::nullopt;
+  }
+  if (text.size() > CDevSnmp::kMaxValueLength) text.resize(CDevSnmp::kMaxValueLength);
+  return text;
+}
+
+std::optional<std::string> AnswerValue(const netsnmp_pdu* pdu) {
+  if (pdu == nullptr || pdu->command != SNMP_MSG_RESPONSE || pdu->errstat != SNMP_ERR_NOERROR) return std::nullopt;
+  return ValueText(pdu->variables);
+}
+
+}  // namespace snmp

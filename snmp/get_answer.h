@@ -1,0 +1,31 @@
+// What a GET makes of the answer Net-SNMP decoded: whether it is an answer
+// with a value, and that value as the text the engine reads. Also the object
+// identifier text of a request. Everything a device sends passes through
+// here, so every function is bounded by what it is given.
+#pragma once
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace snmp {
+
+// "1.3.6.1.2.1.1.2.0" (a leading dot allowed) into sub-identifiers: at least
+// two, at most MAX_OID_LEN, each of at most ten digits and 32 bits. False
+// (`out` unspecified) for anything else.
+bool ParseOid(const std::string& text, std::vector<oid>& out);
+
+// The value of one variable as text, cut at CDevSnmp::kMaxValueLength: object
+// identifiers dotted, numbers decimal, octet strings as their bytes up to the
+// first NUL, IP addresses dotted. None for exceptions (noSuchObject,
+// noSuchInstance, endOfMibView), NULL and unknown types.
+std::optional<std::string> ValueText(const netsnmp_variable_list* variable);
+
+// The value of a GET's answer: none unless `pdu` is a response without an
+// error status; then ValueText of its first variable.
+std::optional<std::string> AnswerValue(const netsnmp_pdu* pdu);
+
+}  // namespace snmp
