@@ -201,7 +201,13 @@ bool ParseIpv6(const char* text, Ipv6Bytes& bytes, Ipv6SpaceRule rule) {
       return false;
     }
   }
-  if (colons < 2 || colons > 7 || (dots != 0 && dots != 3)) return false;
+  // Seven groups and a "::" at either end take eight colons: that is the
+  // display form CompressIpv6 gives an address with one zero group first or
+  // last ("1:2:3:4:5:6:7::"), so it parses too. Elsewhere eight colons mean
+  // nine groups, or a "::" that stands for no group at all.
+  const bool doubleColonAtAnEnd = s.compare(0, 2, "::") == 0 || (s.size() >= 2 && s.compare(s.size() - 2, 2, "::") == 0);
+  const int mostColons = doubleColonAtAnEnd ? 8 : 7;
+  if (colons < 2 || colons > mostColons || (dots != 0 && dots != 3)) return false;
   std::size_t total = head.size() + tail.size();
   if (total > 16 || (!doubleColonSeen && total != 16)) return false;
   bytes.fill(0);

@@ -88,12 +88,19 @@ TEST(AddressText, CompressIpv6) {
   EXPECT_FALSE(util::CompressIpv6(nullptr, out));
 }
 
+// The display form of an address expands back to it and parses to the same
+// bytes, also with its only zero group first or last (eight colons).
 TEST(AddressText, CompressUndoesExpand) {
-  for (const char* text : {"fe80::202:b3ff:fe1e:8329", "::1", "1::", "2001:db8:1::2a", "1:2:3:4:5:6:7:8"}) {
+  for (const char* text : {"fe80::202:b3ff:fe1e:8329", "::1", "1::", "2001:db8:1::2a", "1:2:3:4:5:6:7:8",
+                           "1:2:3:4:5:6:7::", "::2:3:4:5:6:7:8"}) {
     std::string full, display;
     ASSERT_TRUE(util::ExpandIpv6(text, full)) << text;
     ASSERT_TRUE(util::CompressIpv6(full.c_str(), display)) << text;
     EXPECT_EQ(display, text);
+    util::Ipv6Bytes fromFull{}, fromDisplay{};
+    ASSERT_TRUE(util::ParseIpv6(full.c_str(), fromFull)) << text;
+    EXPECT_TRUE(util::ParseIpv6(display.c_str(), fromDisplay)) << text;
+    EXPECT_EQ(fromDisplay, fromFull) << text;
   }
 }
 
@@ -113,7 +120,11 @@ TEST(AddressText, ParseIpv6) {
       {"  fe80::1 x", R::kTrimFirst, "fe800000000000000000000000000001"},
       {"  fe80::1", R::kRefuseSpaces, std::nullopt},
       {"fe80::1", R::kRefuseSpaces, "fe800000000000000000000000000001"},
+      {"1:2:3:4:5:6:7::", R::kTrimFirst, "00010002000300040005000600070000"},  // eight colons, "::" last
+      {"::2:3:4:5:6:7:8", R::kTrimFirst, "00000002000300040005000600070008"},  // eight colons, "::" first
       {"1:2:3:4:5:6:7:8:9", R::kTrimFirst, std::nullopt},      // eight colons
+      {"1:2:3::4:5:6:7:8", R::kTrimFirst, std::nullopt},       // eight colons, "::" stands for no group
+      {"1:2:3:4:5:6:7:8::", R::kTrimFirst, std::nullopt},
       {"1:2:3:4", R::kTrimFirst, std::nullopt},                // only 8 bytes
       {"1::2::3", R::kTrimFirst, std::nullopt},
       {"::ffff:1.2.3.256", R::kTrimFirst, std::nullopt},
