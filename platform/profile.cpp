@@ -69,13 +69,16 @@ bool IsIniLine(const std::string& line) {
 
 // The text SimpleIni is given: without a UTF-8 byte order mark, without
 // lines that hold a NUL byte (SimpleIni would stop reading at the NUL), and
-// without lines that are not INI syntax.
+// without lines that are not INI syntax. A line ends at "\n", "\r\n" or a
+// lone "\r", as SimpleIni ends it: a lone "\r" inside a header line would
+// otherwise put a line break into a section name.
 std::string ReadableText(const std::string& raw) {
   std::string text;
   size_t start = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start < raw.size()) {
-    size_t end = raw.find('\n', start);
+    size_t end = raw.find_first_of("\r\n", start);
     size_t next = end == std::string::npos ? raw.size() : end + 1;
+    if (end != std::string::npos && raw[end] == '\r' && next < raw.size() && raw[next] == '\n') ++next;
     std::string line = raw.substr(start, next - start);
     if (line.find('\0') == std::string::npos && IsIniLine(line)) text += line;
     start = next;

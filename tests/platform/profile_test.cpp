@@ -194,6 +194,23 @@ TEST_F(ProfileTest, LinesThatAreNotIniAndNulBytesAreReadAround) {
   EXPECT_EQ(Read("Second", "d"), "4");
 }
 
+// A lone carriage return ends a line, as it does for the parser: a header
+// broken by one is no header, and what follows the break is its own line. A
+// write of another section then keeps every key where it was read.
+TEST_F(ProfileTest, ALoneCarriageReturnEndsALine) {
+  ASSERT_TRUE(WriteFile(file, "[Devices]\nName0=Lab\n[broken\rName1=Hall]\nkept=\"x\"\rstray\n"));
+  EXPECT_EQ(ReadProfileSectionNames(file), (std::vector<std::string>{"Devices"}));
+  EXPECT_EQ(Read("Devices", "Name1"), "Hall]");
+  EXPECT_EQ(Read("Devices", "kept"), "x");
+  EXPECT_EQ(Read("Devices", "stray"), "(default)");
+
+  ASSERT_TRUE(WritePrivateProfileString("SNMP", "Community", "public", file));
+  EXPECT_EQ(ReadProfileSectionNames(file), (std::vector<std::string>{"Devices", "SNMP"}));
+  EXPECT_EQ(Read("Devices", "Name0"), "Lab");
+  EXPECT_EQ(Read("Devices", "Name1"), "Hall]");
+  EXPECT_EQ(Read("Devices", "kept"), "x");
+}
+
 TEST_F(ProfileTest, WritesReplaceTheFileAndKeepItsMode) {
   ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", file));
   struct stat info{};
