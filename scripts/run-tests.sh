@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the default preset, runs a short fuzz
-# pass over the module file loaders, then every test.
+# pass over every reader of outside input (scripts/fuzz-smoke.sh), then every
+# test.
 # Lab tests (network namespaces with real snmpd agents) need root; without it
 # they report themselves skipped with the reason.
 #   DISCOVERY_FUZZ_SECONDS=0 skips the fuzz pass; extra arguments go to ctest.
