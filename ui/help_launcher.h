@@ -1,6 +1,7 @@
 // The help launcher: opens a topic of a dialog's HTML help in the user's
-// browser. The help "file" of a dialog is a folder of pages beside this
-// library (for example <library folder>/DiscoveryHelp), one page per context
+// browser. The help "file" of a dialog is a folder of pages in this
+// library's data folder (for example <data folder>/DiscoveryHelp: beside the
+// library in a build tree, /usr/share/discovery when installed), one page per context
 // number: HELP_CONTEXT with data 1002 opens ".../DiscoveryHelp/1002.html".
 //
 // The engine that shows pages (the browser through Qt) is looked up once per

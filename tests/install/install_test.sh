@@ -44,12 +44,18 @@ out=$("$prefix/bin/discovery" call IsControllerCompatible NULL 2>&1) || true
 out=$("$prefix/bin/discovery" module check "$prefix/share/discovery/sample-module.bin" 2>&1) ||
   fail "installed sample module does not load: $out"
 
-# The example host, both ways, against this installation.
+# The example host, both ways, against this installation. A sanitizer
+# build's library runs only in a program built with the same runtime.
+sanitize=""
+case $(readelf -d "$libdir/libDiscovery.so.1") in
+  *libasan*) sanitize="-fsanitize=address,undefined" ;;
+  *libtsan*) sanitize="-fsanitize=thread" ;;
+esac
 cp -r "$source/examples/host" "$work/host"
 PKG_CONFIG_PATH=$libdir/pkgconfig make -s -C "$work/host" \
-    CFLAGS="-O2 -Wall -Wextra -Werror $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --define-prefix --cflags discovery)" \
+    CFLAGS="-O2 -Wall -Wextra -Werror $sanitize $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --define-prefix --cflags discovery)" \
     >"$work/make.log" 2>&1 || { cat "$work/make.log"; fail "the example host does not build with pkg-config"; }
-cmake -S "$work/host" -B "$work/host-cmake" -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake.log" 2>&1 &&
+cmake -S "$work/host" -B "$work/host-cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_FLAGS="$sanitize" >"$work/cmake.log" 2>&1 &&
   cmake --build "$work/host-cmake" >>"$work/cmake.log" 2>&1 ||
   { cat "$work/cmake.log"; fail "the example host does not build with the CMake package"; }
 for host in "$work/host/host" "$work/host-cmake/host"; do
