@@ -68,4 +68,30 @@ no device selected ($HOME/.config/discovery/discovery.ini)"
   [ "$out" = "$expected" ] || fail "$host printed:
 $out"
 done
+# A host that links the library instead: the CMake target and pkg-config's
+# --libs must name the installed library, found at run time by its SONAME.
+mkdir -p "$work/linked"
+cat >"$work/linked/linked.c" <<'SOURCE'
+#include <discovery.h>
+#include <stdio.h>
+int main(void) { printf("GetPrinterAddress nResult=%d\n", GetPrinterAddress(NULL, 0).nResult); return 0; }
+SOURCE
+cat >"$work/linked/CMakeLists.txt" <<'SOURCE'
+cmake_minimum_required(VERSION 3.25)
+project(linked LANGUAGES C)
+find_package(Discovery 1 REQUIRED)
+add_executable(linked linked.c)
+target_link_libraries(linked PRIVATE Discovery::Discovery)
+SOURCE
+{ cmake -S "$work/linked" -B "$work/linked/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_FLAGS="$sanitize" &&
+  cmake --build "$work/linked/build"; } >"$work/linked.log" 2>&1 || { cat "$work/linked.log"; fail "a linking host does not build with Discovery::Discovery"; }
+cc $sanitize -o "$work/linked/by-pkg-config" "$work/linked/linked.c" \
+   $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --define-prefix --cflags --libs discovery) >>"$work/linked.log" 2>&1 ||
+  { cat "$work/linked.log"; fail "a linking host does not build with pkg-config --libs"; }
+for linked in "$work/linked/build/linked" "$work/linked/by-pkg-config"; do
+  [ -x "$linked" ] || continue
+  readelf -d "$linked" | grep -q "NEEDED.*\[libDiscovery.so.1\]" || fail "$linked does not need libDiscovery.so.1"
+  out=$(LD_LIBRARY_PATH=$libdir "$linked" 2>&1) || fail "$linked failed: $out"
+  [ "$out" = "GetPrinterAddress nResult=1" ] || fail "$linked printed '$out'"
+done
 exit "$failures"
