@@ -19,3 +19,15 @@ function(discovery_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# discovery_runtime_dependencies(target [extra...])
+# Builds, before `target`, what the product loads at run time from beside
+# itself: the language, cipher and SNMPv3 support libraries and the help
+# pages (those this build declares), and any `extra` targets.
+function(discovery_runtime_dependencies target)
+  foreach(needed DSCLANG DSCCIPHER DSCSNMPV3 discovery_help_pages ${ARGN})
+    if(TARGET ${needed})
+      add_dependencies(${target} ${needed})
+    endif()
+  endforeach()
+endfunction()
