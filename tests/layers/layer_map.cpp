@@ -15,21 +15,21 @@ namespace fs = std::filesystem;
 // Lowest first. Equal ranks are siblings that may not use each other.
 const std::vector<Layer>& AllLayers() {
   static const std::vector<Layer> table = {
-      {"resources", 0, true},
-      {"platform", 1},
-      {"module", 2},
-      {"util", 3},
-      {"snmp", 4},
-      {"store/cipher", 5, true},
-      {"store", 6},
-      {"engine", 7},
-      {"ui", 8},
-      {"dialogs/snmp_settings", 9},
-      {"dialogs/manual_selection", 10},
-      {"dialogs/discovery_settings", 10},
-      {"dialogs/discovery", 11},
-      {"exports", 12},
-      {"tools", 13},
+      {"resources", 0, true, "strings"},
+      {"platform", 1, false, "platform"},
+      {"module", 2, false, "LDDM"},
+      {"util", 3, false, "util"},
+      {"snmp", 4, false, "snmp"},
+      {"store/cipher", 5, true, "store::cipher"},
+      {"store", 6, false, "store"},
+      {"engine", 7, false, "engine"},
+      {"ui", 8, false, "ui"},
+      {"dialogs/snmp_settings", 9, false, "snmp_settings"},
+      {"dialogs/manual_selection", 10, false, "manual_selection"},
+      {"dialogs/discovery_settings", 10, false, "discovery_settings"},
+      {"dialogs/discovery", 11, false, "discovery_dialog"},
+      {"exports", 12, false, "exports"},
+      {"tools", 13, false, "tool"},
   };
   return table;
 }
@@ -62,6 +62,51 @@ std::vector<fs::path> LayerFiles(const fs::path& root, Keep keep) {
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
   return files;
+}
+
+// The text of a source file with comments, string and character literals
+// blanked (newlines kept, so lines still count), for reading its braces.
+std::string CodeOnly(const std::string& text) {
+  std::string code = text;
+  enum class State { kCode, kLineComment, kBlockComment, kString, kChar } state = State::kCode;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    const char next = i + 1 < code.size() ? code[i + 1] : '\0';
+    switch (state) {
+      case State::kCode:
+        if (c == '/' && next == '/') state = State::kLineComment;
+        else if (c == '/' && next == '*') state = State::kBlockComment;
+        else if (c == '"') state = State::kString;
+        else if (c == '\'') state = State::kChar;
+        else continue;
+        break;
+      case State::kLineComment:
+        if (c == '\n') {
+          state = State::kCode;
+          continue;
+        }
+        break;
+      case State::kBlockComment:
+        if (c == '*' && next == '/') {
+          code[i] = code[i + 1] = ' ';
+          ++i;
+          state = State::kCode;
+          continue;
+        }
+        break;
+      case State::kString:
+      case State::kChar:
+        if (c == '\\' && next != '\n') {
+          code[i] = code[i + 1] = ' ';
+          ++i;
+          continue;
+        }
+        if (c == (state == State::kString ? '"' : '\'')) state = State::kCode;
+        break;
+    }
+    if (code[i] != '\n') code[i] = ' ';
+  }
+  return code;
 }
 
 std::string Describe(const Layer& from, const Layer& to) {
@@ -110,6 +155,43 @@ std::vector<Violation> UpwardIncludes(const fs::path& root) {
         found.push_back({name, line, target, "outside every layer; no source may include it"});
       } else if (!MayUse(*from, *to)) {
         found.push_back({name, line, target, Describe(*from, *to)});
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<Violation> ForeignNamespaces(const fs::path& root) {
+  static const std::regex opening(R"(^namespace\s+([A-Za-z_][A-Za-z0-9_:]*)\s*\{)");
+  static const std::vector<std::string> libraries = {"pugi"};
+  std::vector<Violation> found;
+  for (const fs::path& file : LayerFiles(root, IsSourceFile)) {
+    const std::string name = Relative(file, root);
+    const Layer from = *LayerOf(name);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string code = CodeOnly(text.str());
+    int depth = 0;
+    int line = 1;
+    for (size_t i = 0; i < code.size(); ++i) {
+      const char c = code[i];
+      if (c == '\n') {
+        ++line;
+      } else if (c == '{') {
+        ++depth;
+      } else if (c == '}') {
+        --depth;
+      } else if (depth == 0 && c == 'n' && (i == 0 || code[i - 1] == '\n' || code[i - 1] == ' ')) {
+        std::smatch match;
+        const std::string rest = code.substr(i, code.find('\n', i) - i);
+        if (!std::regex_search(rest, match, opening)) continue;
+        const std::string ns = match[1];
+        if (ns == from.ns || std::find(libraries.begin(), libraries.end(), ns) != libraries.end()) continue;
+        const auto lower = std::find_if(AllLayers().begin(), AllLayers().end(),
+                                        [&](const Layer& layer) { return layer.ns == ns; });
+        if (lower != AllLayers().end() && MayUse(from, *lower)) continue;
+        found.push_back({name, line, "namespace " + ns, from.folder + "/ code lives in namespace " + from.ns});
       }
     }
   }

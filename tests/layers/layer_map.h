@@ -1,6 +1,7 @@
-// The layers of the source tree and the two checks that keep them apart:
-// no source includes a file of a layer above its own, and no library target
-// links (or names in its CMakeLists.txt) a library of a layer above its own.
+// The layers of the source tree and the checks that keep them apart: no
+// source includes a file of a layer above its own, no library target links
+// (or names in its CMakeLists.txt) a library of a layer above its own, and
+// each folder's code lives in its layer's namespace.
 //
 // Folders are the layers, lowest first: resources (generated headers only),
 // platform, module, util, snmp, store, engine, ui, dialogs/snmp_settings,
@@ -25,6 +26,7 @@ struct Layer {
   std::string folder;     // "engine", "dialogs/discovery", "store/cipher"
   int rank = 0;           // higher is above
   bool isolated = false;  // may include only its own folder
+  std::string ns;         // the namespace its code lives in
 };
 
 // The layer that holds `path` (relative to the source root, '/' separated),
@@ -47,6 +49,12 @@ struct Violation {
 // Every `#include "..."` of the layer folders below `root` that points into a
 // layer above the including file's, or out of the layers altogether.
 std::vector<Violation> UpwardIncludes(const std::filesystem::path& root);
+
+// Every namespace block that a file of a layer folder opens at file level
+// other than its layer's namespace, a lower layer's (a forward declaration)
+// or a library's it builds on (pugi). Anonymous namespaces, aliases and
+// using-directives are not blocks of a namespace of ours.
+std::vector<Violation> ForeignNamespaces(const std::filesystem::path& root);
 
 // Every mention, in a layer folder's CMakeLists.txt, of a library target that
 // a layer above it defines (with discovery_library or add_library).

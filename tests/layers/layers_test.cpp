@@ -26,6 +26,19 @@ std::string Report(const std::vector<layers::Violation>& violations) {
   return report;
 }
 
+// A small source tree in a temporary folder.
+class LayerTree : public ::testing::Test {
+ protected:
+  void Put(const std::string& path, const std::string& text) { ASSERT_TRUE(WriteFile(root + "/" + path, text)); }
+  // The violations `found`, as "file:line target", are exactly `expected`.
+  static void ExpectExactly(const std::vector<layers::Violation>& found, const std::vector<std::string>& expected) {
+    EXPECT_EQ(Texts(found), expected) << Report(found);
+  }
+
+  TempEnvironment env;
+  const std::string root = env.root() + "/tree";
+};
+
 TEST(Layers, EachPathBelongsToTheLongestFolderThatHoldsIt) {
   struct Case {
     const char* path;
@@ -80,66 +93,88 @@ TEST(Layers, AFileMayUseItsOwnLayerAndTheLayersBelowOnly) {
   }
 }
 
-TEST(Layers, UpwardIncludesAreReportedWithFileAndLine) {
-  TempEnvironment env;
-  const std::string root = env.root() + "/tree";
-  ASSERT_TRUE(WriteFile(root + "/engine/worker.cpp",
-                        "#include \"engine/worker.h\"\n"
-                        "#include \"snmp/snmp_get.h\"\n"
-                        "#include \"ui/layout.h\"\n"
-                        "// #include \"dialogs/discovery/discovery_dialog.h\"\n"
-                        "#include <QWidget>\n"
-                        "#include \"worker_detail.h\"\n"
-                        "  #  include \"tests/support/run_program.h\"\n"));
-  ASSERT_TRUE(WriteFile(root + "/store/cipher/key_file.cpp", "#include \"store/cipher/key_file.h\"\n#include \"platform/trace.h\"\n"));
-  ASSERT_TRUE(WriteFile(root + "/store/id_file.cpp", "#include \"store/cipher/id_cipher.h\"\n"));
-  ASSERT_TRUE(WriteFile(root + "/dialogs/manual_selection/flow.h", "\n#include \"dialogs/discovery_settings/rules.h\"\n"));
+TEST_F(LayerTree, UpwardIncludesAreReportedWithFileAndLine) {
+  Put("engine/worker.cpp",
+      "#include \"engine/worker.h\"\n"
+      "#include \"snmp/snmp_get.h\"\n"
+      "#include \"ui/layout.h\"\n"
+      "// #include \"dialogs/discovery/discovery_dialog.h\"\n"
+      "#include <QWidget>\n"
+      "#include \"worker_detail.h\"\n"
+      "  #  include \"tests/support/run_program.h\"\n");
+  Put("store/cipher/key_file.cpp", "#include \"store/cipher/key_file.h\"\n#include \"platform/trace.h\"\n");
+  Put("store/id_file.cpp", "#include \"store/cipher/id_cipher.h\"\n");
+  Put("dialogs/manual_selection/flow.h", "\n#include \"dialogs/discovery_settings/rules.h\"\n");
   // Outside the layers anything may be included.
-  ASSERT_TRUE(WriteFile(root + "/tests/engine/worker_test.cpp", "#include \"exports/discovery.h\"\n"));
+  Put("tests/engine/worker_test.cpp", "#include \"exports/discovery.h\"\n");
 
-  const auto found = layers::UpwardIncludes(root);
-  EXPECT_EQ(Texts(found), (std::vector<std::string>{
-                              "dialogs/manual_selection/flow.h:2 dialogs/discovery_settings/rules.h",
-                              "engine/worker.cpp:3 ui/layout.h",
-                              "engine/worker.cpp:7 tests/support/run_program.h",
-                              "store/cipher/key_file.cpp:2 platform/trace.h",
-                          }))
-      << Report(found);
+  ExpectExactly(layers::UpwardIncludes(root), {
+                                                  "dialogs/manual_selection/flow.h:2 dialogs/discovery_settings/rules.h",
+                                                  "engine/worker.cpp:3 ui/layout.h",
+                                                  "engine/worker.cpp:7 tests/support/run_program.h",
+                                                  "store/cipher/key_file.cpp:2 platform/trace.h",
+                                              });
 }
 
-TEST(Layers, LibrariesNamingALayerAboveThemAreReported) {
-  TempEnvironment env;
-  const std::string root = env.root() + "/tree";
-  ASSERT_TRUE(WriteFile(root + "/snmp/CMakeLists.txt", "discovery_library(discovery_snmp DEPS discovery_platform)\n"));
-  ASSERT_TRUE(WriteFile(root + "/platform/CMakeLists.txt", "discovery_library(discovery_platform)\n"));
-  ASSERT_TRUE(WriteFile(root + "/engine/CMakeLists.txt",
-                        "# links discovery_ui? never\n"
-                        "discovery_library(discovery_engine DEPS discovery_snmp\n"
-                        "                  discovery_ui Threads::Threads)\n"));
-  ASSERT_TRUE(WriteFile(root + "/ui/CMakeLists.txt", "discovery_library(discovery_ui DEPS discovery_engine)\n"));
-  ASSERT_TRUE(WriteFile(root + "/store/cipher/CMakeLists.txt",
-                        "add_library(DSCCIPHER SHARED a.cpp)\ntarget_link_libraries(DSCCIPHER PRIVATE discovery_platform)\n"));
+TEST_F(LayerTree, LibrariesNamingALayerAboveThemAreReported) {
+  Put("snmp/CMakeLists.txt", "discovery_library(discovery_snmp DEPS discovery_platform)\n");
+  Put("platform/CMakeLists.txt", "discovery_library(discovery_platform)\n");
+  Put("engine/CMakeLists.txt",
+      "# links discovery_ui? never\n"
+      "discovery_library(discovery_engine DEPS discovery_snmp\n"
+      "                  discovery_ui Threads::Threads)\n");
+  Put("ui/CMakeLists.txt", "discovery_library(discovery_ui DEPS discovery_engine)\n");
+  Put("store/cipher/CMakeLists.txt",
+      "add_library(DSCCIPHER SHARED a.cpp)\ntarget_link_libraries(DSCCIPHER PRIVATE discovery_platform)\n");
 
-  const auto found = layers::UpwardLinks(root);
-  EXPECT_EQ(Texts(found), (std::vector<std::string>{
-                              "engine/CMakeLists.txt:3 discovery_ui",
-                              "store/cipher/CMakeLists.txt:2 discovery_platform",
-                          }))
-      << Report(found);
+  ExpectExactly(layers::UpwardLinks(root), {
+                                               "engine/CMakeLists.txt:3 discovery_ui",
+                                               "store/cipher/CMakeLists.txt:2 discovery_platform",
+                                           });
 }
 
-TEST(Layers, NoSourceIncludesALayerAboveItsOwn) {
+TEST_F(LayerTree, CodeOutsideItsFoldersNamespaceIsReported) {
+  Put("engine/worker.cpp",
+      "namespace engine {\n"
+      "namespace {\n"
+      "const char* kText = \"} namespace ui {\";  // namespace ui {\n"
+      "}  // namespace\n"
+      "}  // namespace engine\n"
+      "namespace snmp { class Forward; }\n"
+      "/* namespace ui {\n"
+      "*/\n"
+      "namespace discovery {\n"
+      "}\n");
+  Put("engine/worker.h", "#pragma once\nnamespace ui {\nclass CDialog;\n}\n");
+  Put("dialogs/snmp_settings/layout.h", "namespace snmp_settings {\nnamespace ids {\n}\n}\nnamespace ui { class CDialog; }\n");
+  Put("module/model.h", "namespace pugi { class xml_node; }\nnamespace LDDM {\n}\n");
+  Put("store/cipher/key.cpp", "namespace store::cipher {\n}\nnamespace platform {\n}\n");
+  Put("tests/engine/worker_test.cpp", "namespace worker_test {\n}\n");
+
+  ExpectExactly(layers::ForeignNamespaces(root), {
+                                                     "engine/worker.cpp:9 namespace discovery",
+                                                     "engine/worker.h:2 namespace ui",
+                                                     "store/cipher/key.cpp:3 namespace platform",
+                                                 });
+}
+
+TEST(Layers, TheSourceTreeKeepsEveryRule) {
   const std::filesystem::path root = testing_support::SourceDir();
   ASSERT_TRUE(std::filesystem::is_regular_file(root / "engine" / "worker.cpp")) << root;
-  const auto found = layers::UpwardIncludes(root);
-  EXPECT_TRUE(found.empty()) << Report(found);
-}
-
-TEST(Layers, NoLibraryLinksALayerAboveItsOwn) {
-  const std::filesystem::path root = testing_support::SourceDir();
   ASSERT_TRUE(std::filesystem::is_regular_file(root / "engine" / "CMakeLists.txt")) << root;
-  const auto found = layers::UpwardLinks(root);
-  EXPECT_TRUE(found.empty()) << Report(found);
+  struct Rule {
+    const char* name;
+    std::vector<layers::Violation> (*check)(const std::filesystem::path&);
+  };
+  const Rule rules[] = {
+      {"includes point down", layers::UpwardIncludes},
+      {"library links point down", layers::UpwardLinks},
+      {"each folder keeps to its namespace", layers::ForeignNamespaces},
+  };
+  for (const Rule& rule : rules) {
+    const auto found = rule.check(root);
+    EXPECT_TRUE(found.empty()) << rule.name << ":\n" << Report(found);
+  }
 }
 
 }  // namespace
