@@ -37,9 +37,9 @@ enum class RunRefusal {
 // What PrepareRun decided.
 struct PreparedRun {
   RunRefusal refusal = RunRefusal::kNone;
-  // RunCommunity of the host. The engine's requests read the process-wide
-  // community, so the caller stores this in g_strCommunityName before the
-  // run starts.
+  // RunCommunity of the host, also left in the run state for the run's
+  // requests. A front end that keeps the process-wide context (the dialog)
+  // stores it in g_strCommunityName, which hosts and other dialogs read.
   std::string community;
 
   bool CanRun() const { return refusal == RunRefusal::kNone; }

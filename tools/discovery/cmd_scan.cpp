@@ -217,7 +217,6 @@ int RunScan(std::span<char*> args) {
   const util::HostContext hostContext = util::CurrentHostContext();
   engine::DetectSearchScope(hostContext, state);
   const engine::PreparedRun prepared = engine::PrepareRun(hostContext, state);
-  g_strCommunityName = prepared.community;
   if (!prepared.CanRun()) {
     std::fprintf(stderr, "discovery scan: the host's settings leave nothing to search\n");
     return tool::kExitFailed;
