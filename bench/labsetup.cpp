@@ -161,7 +161,8 @@ std::optional<HostOptions> ParseHost(const std::vector<std::string>& args) {
 
 // Loads the module of a module-identified host and makes it the current host.
 bool LoadHost(const std::string& path) {
-  const LDDM::ModuleFileLoad load = LDDM::LoadModuleFile(*LDDM::GetDiscoveryModule(), path);
+  LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  const LDDM::ModuleFileLoad load = module ? LDDM::LoadModuleFile(*module, path) : LDDM::ModuleFileLoad{};
   if (!load.loaded) {
     std::fprintf(stderr, "labsetup: could not load the module file %s: %s\n", path.c_str(), load.reason.c_str());
     return false;
@@ -230,7 +231,7 @@ int Rtt(const std::vector<std::string>& args) {
       return std::fputs("labsetup: the host's ID file could not be read (run v3-host first)\n", stderr), 1;
   }
   int timeout = engine::RequestTimeout(g_nAppType, language.handle());
-  std::optional<std::string> community = engine::RequestCommunity(g_nAppType);
+  std::optional<std::string> community = engine::RequestCommunity(g_nAppType, g_strCommunityName);
 
   // The GETs exactly as a discovery's identification sends them, each timed.
   std::vector<double> times;

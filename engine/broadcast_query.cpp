@@ -53,13 +53,14 @@ int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, ut
   return ControllerModelType(get, appType, ModelTexts::FromLanguage(language));
 }
 
-std::optional<std::string> RequestCommunity(std::int32_t appType) {
-  if (!store::HostChecksCommunity(appType) || g_strCommunityName.empty())
-    return std::nullopt;
-  return Cut(g_strCommunityName);
+std::optional<std::string> RequestCommunity(std::int32_t appType, const std::string& community) {
+  if (!store::HostChecksCommunity(appType) || community.empty()) return std::nullopt;
+  return Cut(community);
 }
 
-std::string PassCommunity(std::int32_t appType) { return RequestCommunity(appType).value_or("public"); }
+std::string PassCommunity(std::int32_t appType, const std::string& community) {
+  return RequestCommunity(appType, community).value_or("public");
+}
 
 int RequestTimeout(std::int32_t appType, util::HLANG language) {
   platform::HKEY root = nullptr;
@@ -135,7 +136,7 @@ void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::st
     return;
   }
   settings.timeoutSeconds = RequestTimeout(state.m_nAppType, state.m_hLangLib);
-  settings.community = RequestCommunity(state.m_nAppType);
+  settings.community = RequestCommunity(state.m_nAppType, state.m_strCommunity);
 
   IdentifyContext context;
   context.appType = state.m_nAppType;

@@ -106,13 +106,13 @@ int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, ut
 // module-identified hosts); 3 when missing, at least 1.
 int RequestTimeout(std::int32_t appType, util::HLANG language);
 
-// The community a device GET uses: g_strCommunityName (cut at 259) for a
+// The community a device GET uses: `community` (the run's, cut at 259) for a
 // module-identified host whose module has "SNMPCOMMNAME" = 1 and a non-empty
-// name; otherwise none (the library's default).
-std::optional<std::string> RequestCommunity(std::int32_t appType);
+// community; otherwise none (the library's default).
+std::optional<std::string> RequestCommunity(std::int32_t appType, const std::string& community);
 
 // The community of a broadcast pass: as RequestCommunity, else "public".
-std::string PassCommunity(std::int32_t appType);
+std::string PassCommunity(std::int32_t appType, const std::string& community);
 
 // The display form of a queried address: IPv6 text in its display form
 // (a zone is kept), everything else as it is; cut at 259 bytes.

@@ -46,6 +46,7 @@ PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) 
   const bool moduleHost = host.appType == util::kModuleIdentified;
   const bool moduleLoaded = ModuleLoaded(host.module);
   prepared.community = RunCommunity(host);
+  state.m_strCommunity = prepared.community;
   ApplyModuleSelection(host, state);
 
   if (state.m_bControllerSearch == 0 && !state.families.AnyProductFamily()) {

@@ -6,7 +6,8 @@
 // A front end calls DetectSearchScope once, when it opens (the dialog lets
 // the user change the scope afterwards), and PrepareRun each time a run is
 // to start; PrepareRun says whether there is anything to search and, if so,
-// leaves the run state ready for DiscoveryWorker::Start.
+// leaves the run state ready for DiscoveryWorker::Start (or, in a session,
+// DiscoverySession::StartWorker).
 #pragma once
 
 #include <cstdint>
@@ -37,9 +38,9 @@ enum class RunRefusal {
 // What PrepareRun decided.
 struct PreparedRun {
   RunRefusal refusal = RunRefusal::kNone;
-  // RunCommunity of the host. The engine's requests read the process-wide
-  // community, so the caller stores this in g_strCommunityName before the
-  // run starts.
+  // RunCommunity of the host, also left in the run state for the run's
+  // requests. A front end that keeps the process-wide context (the dialog)
+  // stores it in g_strCommunityName, which hosts and other dialogs read.
   std::string community;
 
   bool CanRun() const { return refusal == RunRefusal::kNone; }
@@ -55,13 +56,13 @@ std::string RunCommunity(const util::HostContext& host);
 void ApplyModuleSelection(const util::HostContext& host, DiscoveryRunState& state);
 
 // Prepares a run of `host` in `state`, whose scope DetectSearchScope (and
-// any later change by the user) set: RunCommunity, ApplyModuleSelection,
-// the check that something is to be searched,
-// and, when it is, the newer-OS test, the host's SNMP version code (1 when
-// none is stored or the host is a module-identified one without a loaded
-// module), the stored ID file path and, for a version 3 or 13 run, the
-// credentials read from that file (credentials.bIdValid false when it could
-// not be read; the run goes on without SNMPv3 devices).
+// any later change by the user) set: RunCommunity, ApplyModuleSelection and
+// the check that something is to be searched; when it is, the newer-OS
+// test, the host's SNMP version code (1 when none is stored or the host is a
+// module-identified one without a loaded module), the stored ID file path
+// and, for a version 3 or 13 run, the credentials read from that file
+// (credentials.bIdValid false when it could not be read; the run goes on
+// without SNMPv3 devices).
 PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state);
 
 }  // namespace engine

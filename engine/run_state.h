@@ -129,6 +129,9 @@ class DiscoveryRunState : public store::SearchScope {
 
   // SNMP versions of the run: 1, 3 or 13 (version 1 work first).
   int nVersionChoice = 1;
+  // The community of module-identified hosts for the run's requests, as the
+  // run was prepared (the threads read this copy, not the process-wide one).
+  std::string m_strCommunity;
   std::string m_szIDFilePath;  // the stored ID file path the credentials came from
   RunCredentials credentials;
 

@@ -151,8 +151,8 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
   const DiscoveryRunState& s = state_;
   const int versionCode = s.nVersionChoice;
   WorkerLists& lists = state_.lists;
-  const std::string shortCommunity = PassCommunity(shortPassAppType_);
-  const std::string fullCommunity = PassCommunity(s.m_nAppType);
+  const std::string shortCommunity = PassCommunity(shortPassAppType_, s.m_strCommunity);
+  const std::string fullCommunity = PassCommunity(s.m_nAppType, s.m_strCommunity);
 
   auto pass = [&](Transport transport, int version, bool isShort) {
     if (stop.stop_requested()) return;

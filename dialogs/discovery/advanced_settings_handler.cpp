@@ -11,11 +11,13 @@ bool RunAdvancedSettings(CDiscoveryLocal& dialog, const discovery_settings::Sett
   target.owner = &dialog;
   target.state = &dialog;
   target.devices = dialog.m_listDevices;
-  target.advancedUsed = &dialog.m_bAdvancedUsed;
-  target.idFileUnchanged = &dialog.m_bIdFileUnchanged;
+  target.advancedUsed = dialog.m_bAdvancedUsed;
   target.printer = dialog.m_hPrinter;
   target.iniPath = dialog.m_szIniPath;
-  return discovery_settings::RunAdvancedSettings(target, run);
+  const discovery_settings::AdvancedSettingsOutcome outcome = discovery_settings::RunAdvancedSettings(target, run);
+  dialog.m_bAdvancedUsed = outcome.advancedUsed;
+  if (outcome.idFileUnchanged) dialog.m_bIdFileUnchanged = *outcome.idFileUnchanged;
+  return outcome.confirmed;
 }
 
 void OnAdvancedSettings(CDiscoveryLocal& dialog) { RunAdvancedSettings(dialog, {}); }

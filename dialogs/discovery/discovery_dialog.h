@@ -1,9 +1,10 @@
 // CDiscoveryLocal: the modal dialog in which a user finds a device on the
-// network and picks it. The dialog object is also the state of a discovery
-// run (DiscoveryRunState): the two worker threads read its settings and
-// report rows through the dialog's sink, which hands them to the GUI thread
-// by queued calls, in order. The GUI thread never waits on a worker that
-// waits on it: the sink only posts.
+// network and picks it. The session behind it (engine::DiscoverySession,
+// free of Qt) holds the run state, the runs' state machine and the worker
+// threads; this class adds the widgets. The two worker threads read the
+// session's settings and report rows through the dialog's sink, which hands
+// them to the GUI thread by queued calls, in order. The GUI thread never
+// waits on a worker that waits on it: the sink only posts.
 //
 // States of the controls (E enabled, D disabled):
 //               301        3  4            OK              2  600 link   close
@@ -30,6 +31,7 @@
 #include "ui/list_view.h"
 #include "dialogs/discovery/result_delivery.h"
 #include "engine/discovery_sink.h"
+#include "engine/discovery_session.h"
 #include "engine/run_state.h"
 #include "engine/worker.h"
 #include "store/id_file.h"
@@ -37,7 +39,7 @@
 #include "ui/hyperlink.h"
 #include "util/host_context.h"
 
-class CDiscoveryLocal : public ui::CDialog, public engine::DiscoveryRunState {
+class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   Q_OBJECT
 
  public:
@@ -57,20 +59,9 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoveryRunState {
   // What the run's threads call for the network (tests); empty: the real one.
   engine::WorkerBackend m_workerBackend;
 
-  // --- Language and SNMP settings ---
-  std::string m_strCommunityAtOpen;
-  struct SavedV3 {
-    store::V3Credentials credentials;
-    std::string path;
-  } m_savedV3;
-  bool m_bV3Saved = false;              // the host ID file existed and was read at opening
-  bool m_bAdvancedUsed = false;
-
-  // --- Run, list, selection ---
-  bool m_bDiscovering = false;
+  // --- List, selection (the run state and the session's flags: the base) ---
   ui::ReportListView* m_listDevices = nullptr;
   int m_nSelItem = -1;
-  std::uint8_t m_bIdFileUnchanged = 0;
   CStaticLink* m_linkDevice = nullptr;
 
   // --- Animation and decoration ---
@@ -123,7 +114,5 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoveryRunState {
   void UseV1V2IfV3Unavailable();
 
   std::unique_ptr<Sink> sink_;
-  std::unique_ptr<engine::DiscoveryWorker> worker_;
-  int run_ = 0;                 // number of the current run (GUI thread)
   bool stoppingThreads_ = false;
 };

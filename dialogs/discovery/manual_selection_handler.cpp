@@ -5,12 +5,13 @@
 
 void CDiscoveryLocal::OnManualSelection() {
   manual_selection::ManualSelectionTarget target;
+  target.host = Host();
   target.owner = this;
   target.devices = m_listDevices;
   target.tcpIpAvailable = bTcpIpAvailable;
   target.ipv4Available = bIpv4Available;
   target.ipv6Available = bIpv6Available;
   target.ipxAvailable = bIpxAvailable;
-  target.idFileUnchanged = &m_bIdFileUnchanged;
-  manual_selection::RunManualSelection(target);
+  const manual_selection::ManualSelectionOutcome outcome = manual_selection::RunManualSelection(target);
+  if (outcome.idFileUnchanged) m_bIdFileUnchanged = *outcome.idFileUnchanged;
 }

@@ -83,7 +83,7 @@ engine::DiscoverySink& CDiscoveryLocal::RunSink() {
 CDiscoveryLocal::~CDiscoveryLocal() {
   // The threads use this object: end them before any member goes.
   if (sink_) sink_->detach();
-  worker_.reset();
+  StopWorker();
 }
 
 void CDiscoveryLocal::ClearDeviceList() {
@@ -121,9 +121,11 @@ void CDiscoveryLocal::EnterDiscovering() {
 }
 
 bool CDiscoveryLocal::StopThreads() {
-  if (!worker_) return false;
   stoppingThreads_ = true;
-  worker_->Stop();
+  if (!StopWorker()) {
+    stoppingThreads_ = false;
+    return false;
+  }
   // Deliver the rows the threads posted before they ended; the end report
   // among them is left to the caller's Completion.
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -132,7 +134,7 @@ bool CDiscoveryLocal::StopThreads() {
 }
 
 void CDiscoveryLocal::OnRunFinished(int run) {
-  if (stoppingThreads_ || run != run_ || !m_bDiscovering) return;
+  if (stoppingThreads_ || !IsCurrentRun(run)) return;
   Completion();
 }
 
@@ -165,9 +167,8 @@ void CDiscoveryLocal::OnStartStop() {
   m_animTimer.start();
 
   RunSink();
-  sink_->setRun(++run_);
-  if (!worker_) worker_ = std::make_unique<engine::DiscoveryWorker>(*this, *sink_, m_workerBackend);
-  worker_->Start();
+  sink_->setRun(NumberNextRun());
+  StartWorker(*sink_, m_workerBackend);
 }
 
 void CDiscoveryLocal::Completion() {
@@ -176,7 +177,6 @@ void CDiscoveryLocal::Completion() {
     LanguageLibraryMissing();
     return;
   }
-  const bool wasDiscovering = m_bDiscovering;
   SetItemText(kIdStartStop, LoadString(strings::kStart));
   for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, false);
   SetItemText(kIdStatus, LoadString(strings::kStatusFinishing));
@@ -185,7 +185,7 @@ void CDiscoveryLocal::Completion() {
   for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, true);
   SetItemText(kIdStatus, LoadString(strings::kStatusComplete));
   m_listDevices->viewport()->update();
-  m_bDiscovering = false;
+  const bool wasDiscovering = EndRun();
   m_nAnimFrame = 1;
   RepaintAnimation();
   EnableCloseBox(true);

@@ -24,7 +24,7 @@ void ApplyFirstUseDefaults(engine::DiscoveryRunState& state) {
 
 // Rows found with earlier SNMPv3 credentials stay only while their device
 // answers the host ID file's credentials.
-void RecheckV3Rows(const AdvancedSettingsTarget& target) {
+void RecheckV3Rows(const AdvancedSettingsTarget& target, AdvancedSettingsOutcome& outcome) {
   ui::ReportListView& devices = *target.devices;
   int row = 0;
   while (row < devices.GetItemCount()) {
@@ -37,7 +37,7 @@ void RecheckV3Rows(const AdvancedSettingsTarget& target) {
       devices.DeleteItem(row);  // the next row moves up into its place
       continue;
     }
-    if (target.idFileUnchanged) *target.idFileUnchanged = 0;
+    outcome.idFileUnchanged = 0;
     store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Save));
     ++row;
   }
@@ -59,24 +59,26 @@ discovery_settings::DiscoverySettingsValues ValuesFromRunState(const engine::Dis
   return values;
 }
 
-bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDialogRunner& run) {
+AdvancedSettingsOutcome RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDialogRunner& run) {
   engine::DiscoveryRunState& state = *target.state;
+  AdvancedSettingsOutcome outcome;
+  outcome.advancedUsed = target.advancedUsed;
   if (!target.owner->HasLanguage()) {
     target.owner->LanguageLibraryMissing();
-    return false;
+    return outcome;
   }
   // The first-use defaults stay even when the dialog is cancelled.
-  if (!*target.advancedUsed) ApplyFirstUseDefaults(state);
+  if (!target.advancedUsed) ApplyFirstUseDefaults(state);
 
   CLocalDiscoveryCfgDlg dialog(ValuesFromRunState(state), target.owner);
   dialog.SetPrinter(target.printer);
   dialog.SetIniPath(target.iniPath);
   const int result = run ? run(dialog) : dialog.DoModal();
-  if (result != ui::IDOK) return false;
+  if (result != ui::IDOK) return outcome;
   const discovery_settings::DiscoverySettingsValues& chosen = dialog.Values();
 
   // On OK: rows found with older SNMPv3 credentials, the help, the choices.
-  if (target.devices) RecheckV3Rows(target);
+  if (target.devices) RecheckV3Rows(target, outcome);
   if (dialog.IsHelpOpen() && ui::IsHelpWindow(dialog.HelpWindow())) ui::CloseHelpWindow(dialog.HelpWindow());
   // The choices: the scope (switches and ranges, whole) and the families.
   state.Scope() = chosen.Scope();
@@ -96,8 +98,9 @@ bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDia
   const bool anyTransport = state.bTcpIpSearch || state.bIpxSearch;
   state.m_bControllerSearch = state.families.AnyController() && anyTransport ? engine::kControllerSearchOn
                                                                          : engine::kControllerSearchOff;
-  *target.advancedUsed = true;
-  return true;
+  outcome.confirmed = true;
+  outcome.advancedUsed = true;
+  return outcome;
 }
 
 }  // namespace discovery_settings

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"
@@ -39,10 +40,18 @@ struct AdvancedSettingsTarget {
   ui::CDialog* owner = nullptr;             // messages; parent of the settings dialog
   engine::DiscoveryRunState* state = nullptr;
   ui::ReportListView* devices = nullptr;    // columns name, address, version label, location, model
-  bool* advancedUsed = nullptr;             // m_bAdvancedUsed
-  std::uint8_t* idFileUnchanged = nullptr;  // m_bIdFileUnchanged
+  bool advancedUsed = false;                // confirmed before: no first-use defaults
   void* printer = nullptr;                  // handed on to the settings dialog
   std::string iniPath;
+};
+
+// What the exchange did besides changing the run state and the list.
+struct AdvancedSettingsOutcome {
+  bool confirmed = false;     // the settings dialog ended with OK
+  bool advancedUsed = false;  // the exchange counts as used from now on
+  // 0 when an SNMPv3 row's device answered the host ID file (the checkpoint
+  // copy was renewed); none otherwise.
+  std::optional<std::uint8_t> idFileUnchanged;
 };
 
 // Runs the settings dialog modally and returns its result. The default
@@ -52,7 +61,7 @@ using SettingsDialogRunner = std::function<int(CLocalDiscoveryCfgDlg&)>;
 // The values the discovery settings dialog opens with.
 discovery_settings::DiscoverySettingsValues ValuesFromRunState(const engine::DiscoveryRunState& state);
 
-// Runs the Advanced button's exchange; true when the settings dialog ended with OK.
-bool RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDialogRunner& run = {});
+// Runs the Advanced button's exchange.
+AdvancedSettingsOutcome RunAdvancedSettings(const AdvancedSettingsTarget& target, const SettingsDialogRunner& run = {});
 
 }  // namespace discovery_settings

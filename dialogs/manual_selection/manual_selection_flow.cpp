@@ -68,7 +68,8 @@ bool IsListed(const ui::ReportListView& devices, const std::string& address, con
 }
 
 // The SNMPv3 check of a typed device; false when no row may be added.
-bool CheckV3Device(const ManualSelectionTarget& target, const std::string& address, const std::string& idFile) {
+bool CheckV3Device(const ManualSelectionTarget& target, const std::string& address, const std::string& idFile,
+                   ManualSelectionOutcome& outcome) {
   ui::CDialog& owner = *target.owner;
   const util::HLANG language = owner.LanguageLibrary()->handle();
   store::V3Credentials stored;
@@ -78,12 +79,11 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   }
 
   CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 3);
-  if (store::HostChecksCommunity(g_nAppType)) query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
+  if (store::HostChecksCommunity(target.host.appType))
+    query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
   store::ApplyV3Credentials(query, stored);
-  const std::string checkpoint = CSNMPRegistry(g_nAppType).CheckpointFilePath();
-  const auto setUnchanged = [&target](std::uint8_t value) {
-    if (target.idFileUnchanged) *target.idFileUnchanged = value;
-  };
+  const std::string checkpoint = CSNMPRegistry(target.host.appType).CheckpointFilePath();
+  const auto setUnchanged = [&outcome](std::uint8_t value) { outcome.idFileUnchanged = value; };
 
   if (!Answers(query)) {
     platform::Trace("Manual selection: %s did not answer by SNMPv3", address.c_str());
@@ -131,28 +131,29 @@ bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string
 
 }  // namespace
 
-bool RunManualSelection(const ManualSelectionTarget& target) {
-  if (!target.owner || !target.devices) return false;
+ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
+  ManualSelectionOutcome outcome;
+  if (!target.owner || !target.devices) return outcome;
   ui::CDialog& owner = *target.owner;
   ui::ReportListView& devices = *target.devices;
   if (!owner.HasLanguage()) {
     owner.LanguageLibraryMissing();
-    return false;
+    return outcome;
   }
   if (devices.GetItemCount() >= kMaxListedDevices) {
     owner.MessageBoxString(strings::kListFull);
-    return false;
+    return outcome;
   }
 
   CManualSelection dialog(&owner);
   dialog.m_bTcpIpAllowed = target.tcpIpAvailable;
   dialog.m_bIpv4Allowed = target.ipv4Available;
   dialog.m_bIpv6Allowed = target.ipv6Available;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  dialog.m_bIpxAllowed =
-      util::IsModuleIdentified() && module && module->GetCheckValue("IPX") != "NO" && target.ipxAvailable;
+  const LDDM::CDiscoveryModule* module = target.host.module;
+  dialog.m_bIpxAllowed = target.host.appType == util::kModuleIdentified && module &&
+                         module->GetCheckValue("IPX") != "NO" && target.ipxAvailable;
   dialog.m_nPlacementY = owner.window()->frameGeometry().y();
-  if (dialog.DoModal() != ui::IDOK) return false;
+  if (dialog.DoModal() != ui::IDOK) return outcome;
 
   const std::string typed = dialog.m_strAddress;
   const std::string name = dialog.m_strName;
@@ -160,12 +161,12 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
   const std::string communityAtOpen = dialog.m_strCommunityAtOpen;
   // With no address kind to choose from, OK gives no address: there is no
   // device to list.
-  if (typed.empty()) return false;
+  if (typed.empty()) return outcome;
 
   if (IsListed(devices, typed, name)) {
     owner.MessageBoxString(strings::kAlreadyListed);
     store::WriteCommNameToIniFile(communityAtOpen);
-    return false;
+    return outcome;
   }
 
   std::string shown = typed;
@@ -173,11 +174,11 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
 
   int version = 0;
   std::string idFile;
-  store::ReadDiscoverySnmpSettings(g_nAppType, version, idFile);
+  store::ReadDiscoverySnmpSettings(target.host.appType, version, idFile);
   if (version == store::kCodeV3) {
-    if (!CheckV3Device(target, typed, idFile)) return false;
-  } else if (store::HostChecksCommunity(g_nAppType)) {
-    if (!CheckCommunityDevice(target, typed, communityAtOpen)) return false;
+    if (!CheckV3Device(target, typed, idFile, outcome)) return outcome;
+  } else if (store::HostChecksCommunity(target.host.appType)) {
+    if (!CheckCommunityDevice(target, typed, communityAtOpen)) return outcome;
   }
 
   // A typed row has no model; its label is string 192 or 193.
@@ -188,7 +189,8 @@ bool RunManualSelection(const ManualSelectionTarget& target) {
   device.strLocation = location;
   const int label = device.nSnmpVersion == 3 ? strings::kV3Label : strings::kV1V2Label;
   ui::AppendDeviceRow(devices, device, QString::fromStdString(owner.LoadString(label)));
-  return true;
+  outcome.added = true;
+  return outcome;
 }
 
 }  // namespace manual_selection

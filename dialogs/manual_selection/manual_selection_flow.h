@@ -24,6 +24,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "util/host_context.h"
 
 namespace ui {
 class CDialog;
@@ -34,19 +37,28 @@ namespace manual_selection {
 
 inline constexpr int kMaxListedDevices = 64;
 
-// What the flow works on: the discovery dialog and its device list
-// (columns name, address, version label, location, model).
+// What the flow works on: the host, the discovery dialog and its device list
+// (columns name, address, version label, location, model), and what the
+// machine offers.
 struct ManualSelectionTarget {
+  util::HostContext host;                   // application type and module of the host
   ui::CDialog* owner = nullptr;             // message boxes; parent and placement of the manual dialog
   ui::ReportListView* devices = nullptr;
   bool tcpIpAvailable = false;
   bool ipv4Available = false;
   bool ipv6Available = false;
   bool ipxAvailable = false;                // used only by module hosts whose check "IPX" is not "NO"
-  std::uint8_t* idFileUnchanged = nullptr;  // set by the SNMPv3 check (1: same credentials as the checkpoint)
 };
 
-// Runs the Manual Selection button's flow; true when a row was added.
-bool RunManualSelection(const ManualSelectionTarget& target);
+// What the flow did besides changing the device list.
+struct ManualSelectionOutcome {
+  bool added = false;  // a row was appended
+  // Set by the SNMPv3 check: 1 when the stored ID file holds the checkpoint
+  // copy's credentials, 0 otherwise; none when no SNMPv3 check ran.
+  std::optional<std::uint8_t> idFileUnchanged;
+};
+
+// Runs the Manual Selection button's flow.
+ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target);
 
 }  // namespace manual_selection

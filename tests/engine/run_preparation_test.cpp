@@ -167,6 +167,7 @@ TEST_F(RunPreparation, CommunityIsTheUsersOnlyForAHostThatChecksIt) {
     g_strCommunityName = "from the host";
     util::HostContext host = Host(c.appType);
     EXPECT_EQ(engine::PrepareRun(host, state_).community, c.community);
+    EXPECT_EQ(state_.m_strCommunity, c.community) << "the run's requests use it";
     EXPECT_EQ(engine::RunCommunity(host), c.community);
   }
 }

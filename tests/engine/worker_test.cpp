@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/worker.h"
+#include "module/module_model.h"
 #include "tests/support/thread_count.h"
 #include "util/host_context.h"
 
@@ -220,6 +221,29 @@ TEST(Worker, ModuleHostWithoutCommunityCheckSendsOnlyTheShortPass) {
   worker.Wait();
   EXPECT_EQ(net.Passes(), std::vector<std::string>{"ipv4 v1 short"});
   EXPECT_EQ(net.Queries(), std::vector<std::string>{"v1 198.18.0.2"});
+}
+
+// The passes of a community-checking module host use the community the run
+// was prepared with, whatever the process-wide one says meanwhile.
+TEST(Worker, CommunityCheckingHostSendsWithTheRunsCommunity) {
+  LDDM::CResIDs& resIds = *LDDM::GetDiscoveryModule()->GetResIDs();
+  resIds.SetResID("SNMPCOMMNAME", 1);
+  g_nAppType = util::kModuleIdentified;
+  g_strCommunityName = "not the run's";
+  ScriptedNetwork net;
+  engine::DiscoveryRunState state;
+  Ipv4State(state, -1, 1);
+  state.m_strCommunity = "lab-private";
+  RecordingSink sink;
+  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  resIds.SetResID("SNMPCOMMNAME", -1);
+  g_nAppType = 0;
+  g_strCommunityName.clear();
+  EXPECT_EQ(net.communities["ipv4 v1 short"], "lab-private");
+  EXPECT_EQ(net.communities["ipv4 v1 full"], "lab-private");
 }
 
 TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {

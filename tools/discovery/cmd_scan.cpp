@@ -194,7 +194,8 @@ int RunScan(std::span<char*> args) {
   if (!modulePath && !appType) return tool::UsageError(kName, "give --module FILE or --app-type N");
 
   if (modulePath) {
-    const LDDM::ModuleFileLoad load = LDDM::LoadModuleFile(*LDDM::GetDiscoveryModule(), *modulePath);
+    LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+    const LDDM::ModuleFileLoad load = module ? LDDM::LoadModuleFile(*module, *modulePath) : LDDM::ModuleFileLoad{};
     if (!load.loaded) {
       std::fprintf(stderr, "discovery scan: could not load the module file %s: %s\n", modulePath->c_str(),
                    load.reason.c_str());
@@ -217,7 +218,6 @@ int RunScan(std::span<char*> args) {
   const util::HostContext hostContext = util::CurrentHostContext();
   engine::DetectSearchScope(hostContext, state);
   const engine::PreparedRun prepared = engine::PrepareRun(hostContext, state);
-  g_strCommunityName = prepared.community;
   if (!prepared.CanRun()) {
     std::fprintf(stderr, "discovery scan: the host's settings leave nothing to search\n");
     return tool::kExitFailed;

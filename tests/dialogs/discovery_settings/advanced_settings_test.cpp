@@ -55,9 +55,17 @@ class AdvancedTest : public SettingsDialogTest {
     target.owner = &owner_;
     target.state = &state_;
     target.devices = &devices_;
-    target.advancedUsed = &advancedUsed_;
-    target.idFileUnchanged = &idFileUnchanged_;
+    target.advancedUsed = advancedUsed_;
     return target;
+  }
+
+  // Runs the exchange as the discovery dialog does and keeps its outcome
+  // where the dialog keeps it; true when the settings dialog ended with OK.
+  bool Run(const discovery_settings::SettingsDialogRunner& run) {
+    const discovery_settings::AdvancedSettingsOutcome outcome = discovery_settings::RunAdvancedSettings(Target(), run);
+    advancedUsed_ = outcome.advancedUsed;
+    if (outcome.idFileUnchanged) idFileUnchanged_ = *outcome.idFileUnchanged;
+    return outcome.confirmed;
   }
 
   ui::CDialog owner_;
@@ -93,7 +101,7 @@ TEST_F(AdvancedTest, FirstUseDefaultsStayWhenTheDialogIsCancelled) {
     state_.m_bControllerSearch = 4;
     for (auto flag : all) state_.families.*flag = true;
     FamilySelection handedIn;
-    const bool confirmed = discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& d) {
+    const bool confirmed = Run([&](CLocalDiscoveryCfgDlg& d) {
       handedIn = d.Values().families;
       return ui::IDCANCEL;
     });
@@ -111,7 +119,7 @@ TEST_F(AdvancedTest, FirstUseDefaultsStayWhenTheDialogIsCancelled) {
 }
 
 TEST_F(AdvancedTest, OkBringsBackTheChoicesAndTheRange) {
-  const bool confirmed = discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& dialog) {
+  const bool confirmed = Run([&](CLocalDiscoveryCfgDlg& dialog) {
     return ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [](CLocalDiscoveryCfgDlg& d) {
       SettingsContext::Click(&d, ids::kRange);
       SettingsContext::Click(&d, ids::kIpv6);
@@ -145,7 +153,7 @@ TEST_F(AdvancedTest, ControllerSearchNeedsAControllerAndATransport) {
   advancedUsed_ = true;  // no first-use defaults
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.controller << c.tcpIp << c.ipx);
-    discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& d) {
+    Run([&](CLocalDiscoveryCfgDlg& d) {
       DiscoverySettingsValues& v = d.MutableValues();
       v.families.bSearchRM2 = c.controller;
       v.bTcpIpSearch = c.tcpIp;
@@ -160,7 +168,7 @@ TEST_F(AdvancedTest, WithoutTheLanguageLibraryNothingOpens) {
   owner_.SetLanguageLibrary(nullptr);
   state_.families.bSearchQX7735 = true;
   bool ran = false;
-  discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg&) {
+  Run([&](CLocalDiscoveryCfgDlg&) {
     ran = true;
     return ui::IDOK;
   });
@@ -207,7 +215,7 @@ TEST_F(AdvancedTest, RowsGoByTheirVersionWhateverTheLabelSays) {
     ui::AppendDeviceRow(devices_, v1, v1Label);
     ui::AppendDeviceRow(devices_, v3, v3Label);
 
-    const bool confirmed = discovery_settings::RunAdvancedSettings(Target(), [&](CLocalDiscoveryCfgDlg& dialog) {
+    const bool confirmed = Run([&](CLocalDiscoveryCfgDlg& dialog) {
       return ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
         if (c.communityChanged) store::WriteCommNameToIniFile("second");
         SettingsContext::Click(&d, ids::kOk);

@@ -97,13 +97,15 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     watcher.start();
 
     manual_selection::ManualSelectionTarget target;
+    target.host = util::CurrentHostContext();
     target.owner = &h;
     target.devices = list;
     target.tcpIpAvailable = available.tcpIp;
     target.ipv4Available = available.ipv4;
     target.ipv6Available = available.ipv6;
-    target.idFileUnchanged = &result.idFileUnchanged;
-    result.added = manual_selection::RunManualSelection(target);
+    const manual_selection::ManualSelectionOutcome outcome = manual_selection::RunManualSelection(target);
+    result.added = outcome.added;
+    if (outcome.idFileUnchanged) result.idFileUnchanged = *outcome.idFileUnchanged;
     watcher.stop();
 
     for (int row = 0; row < list->GetItemCount(); ++row)

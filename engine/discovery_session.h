@@ -1,0 +1,64 @@
+// The state of one discovery session apart from any window: what a front end
+// that lets a user run discoveries one after the other (the discovery
+// dialog) keeps while it is open. It is the run state the worker threads
+// read, the state machine of the runs (idle, discovering, idle again), the
+// worker threads themselves, and what the session saved when it opened so
+// that Cancel can put it back.
+//
+// Runs are numbered: the end report of a run that has since been stopped or
+// followed by another carries an old number and is ignored, so the front
+// end's completion runs once per run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/discovery_sink.h"
+#include "engine/run_state.h"
+#include "engine/worker.h"
+#include "store/id_file.h"
+
+namespace engine {
+
+class DiscoverySession : public DiscoveryRunState {
+ public:
+  DiscoverySession();
+  // Ends a run still going (waiting for its threads).
+  ~DiscoverySession();
+  DiscoverySession(const DiscoverySession&) = delete;
+  DiscoverySession& operator=(const DiscoverySession&) = delete;
+
+  // Saved when the session opened, put back by Cancel.
+  std::string m_strCommunityAtOpen;
+  struct SavedV3 {
+    store::V3Credentials credentials;
+    std::string path;
+  } m_savedV3;
+  bool m_bV3Saved = false;  // the host ID file existed and was read at opening
+
+  bool m_bAdvancedUsed = false;         // the settings exchange was confirmed once
+  std::uint8_t m_bIdFileUnchanged = 0;  // the last v3 manual entry found the checkpoint's credentials
+  bool m_bDiscovering = false;          // a run is in progress
+
+  // Numbers a new run and returns its number, which the caller's sink tags
+  // its reports with; then StartWorker starts the run's threads on this
+  // state, reporting to `sink` (made once, with `backend`, on the first
+  // run). The caller has prepared the state (PrepareRun) and entered
+  // Discovering.
+  int NumberNextRun() { return ++run_; }
+  void StartWorker(DiscoverySink& sink, const WorkerBackend& backend);
+  // Ends the threads of the run in progress and waits for them; false when
+  // no run has started yet.
+  bool StopWorker();
+  // Leaves Discovering; true when a run was in progress.
+  bool EndRun();
+  // True when an end report of run `run` belongs to the run in progress.
+  bool IsCurrentRun(int run) const { return run == run_ && m_bDiscovering; }
+
+ private:
+  std::unique_ptr<DiscoveryWorker> worker_;
+  int run_ = 0;
+};
+
+}  // namespace engine
