@@ -26,6 +26,7 @@
 
 #include "snmp/snmp_get.h"
 #include "snmp/broadcast_socket.h"
+#include "snmp/probe_message.h"
 
 namespace {
 
@@ -349,6 +350,36 @@ TEST(HostileAnswer, V3GetGivesNullForBrokenAgents) {
       EXPECT_GT(agent.requests(), 0) << c.what;
     });
   }
+}
+
+// The engine a GET goes on with comes from the REPORT to its probe: only a
+// whole message with the probe's msgID and an engine ID of 1 to 32 bytes.
+TEST(HostileAnswer, EngineIsReadOnlyFromAWholeReportToTheProbe) {
+  struct Case {
+    const char* what;
+    Bytes message;
+    bool read;
+  };
+  const Case cases[] = {
+      {"a report", V3Report(77), true},
+      {"an engine ID of 32 bytes", V3Report(77, Bytes(32, 0x80)), true},
+      {"another msgID", V3Report(78), false},
+      {"an empty engine ID", V3Report(77, Bytes{}), false},
+      {"an engine ID of 33 bytes", V3Report(77, Bytes(33, 0x80)), false},
+      {"an SNMPv1 answer", V1Response(77, Octets("x")), false},
+  };
+  for (const Case& c : cases) {
+    snmp::V3Engine engine;
+    EXPECT_EQ(snmp::ReadV3Engine(c.message.data(), c.message.size(), 77, engine), c.read) << c.what;
+    if (!c.read) continue;
+    EXPECT_EQ(engine.boots, 1u) << c.what;
+    EXPECT_EQ(engine.time, 100u) << c.what;
+    for (std::size_t cut = 0; cut < c.message.size(); ++cut)
+      EXPECT_FALSE(snmp::ReadV3Engine(c.message.data(), cut, 77, engine)) << c.what << ", cut at " << cut;
+  }
+  snmp::V3Engine engine;
+  ASSERT_TRUE(snmp::ReadV3Engine(cases[0].message.data(), cases[0].message.size(), 77, engine));
+  EXPECT_EQ(engine.id, kEngineId);
 }
 
 // ---- broadcast passes (sent to the loopback agent, not broadcast) ----
