@@ -252,6 +252,30 @@ LAB_TEST(LabGet, ConcurrentRequestsOnThreads, lab::Devices(4)) {
   EXPECT_EQ(answered, 20);
 }
 
+// SNMPv3 GETs with the same credentials run at once; GETs with other
+// credentials (here: the same user with a wrong password, to the same
+// devices) never borrow their keys, however the threads interleave.
+LAB_TEST(LabGet, ConcurrentRightAndWrongPasswordsNeverMix, lab::Devices(2)) {
+  const lab::V3User right = lab::AllV3Combinations()[5];
+  lab::V3User wrong = right;
+  wrong.authPassword = "wrongauthpass";
+  std::atomic<int> rightAnswered{0}, wrongAnswered{0};
+  std::vector<std::jthread> threads;
+  for (int t = 0; t < 5; ++t) {
+    threads.emplace_back([&, t] {
+      const bool isRight = t < 3;
+      for (int round = 0; round < 6; ++round) {
+        const std::size_t device = static_cast<std::size_t>(t + round) % lab.size();
+        auto name = GetV3(lab.DeviceIpv4(device), kSysName, isRight ? right : wrong);
+        if (name == lab.device(device).name) ++(isRight ? rightAnswered : wrongAnswered);
+      }
+    });
+  }
+  threads.clear();
+  EXPECT_EQ(rightAnswered, 18);
+  EXPECT_EQ(wrongAnswered, 0);
+}
+
 // ---- the lab itself, as other tests rely on it ----
 
 LAB_TEST(DeviceLab, WorkstationResolvesTheHostNameToItsLabAddress, lab::Devices(1)) {
