@@ -176,6 +176,15 @@ LAB_TEST(LabGet, V3AnswersForEveryProtocolCombination, lab::Devices(1)) {
   }
 }
 
+// The engine discovery and the GET reach a device over IPv6 too, also at
+// its link-local address, whose zone names the interface.
+LAB_TEST(LabGet, V3OverIpv6GlobalAndLinkLocal, lab::Devices(1)) {
+  const lab::V3User user = lab::AllV3Combinations()[2];
+  for (const std::string& address :
+       {lab.DeviceIpv6Global(0), lab.DeviceIpv6LinkLocal(0), "[" + lab.DeviceIpv6LinkLocal(0) + "]/161"})
+    EXPECT_EQ(GetV3(address, kSysObjectId, user), "1.3.6.1.4.1.1129.2.3.15.1") << address;
+}
+
 // Wrong passwords right after a right one: an earlier success must not lend
 // its keys to the next request.
 LAB_TEST(LabGet, V3WrongPasswordGivesNull, lab::Devices(1)) {
