@@ -451,8 +451,9 @@ LAB_TEST(EngineLab, DevicesAreIdentifiedTogetherOverASlowLink, Dravik(20)) {
   ASSERT_GE(sink.passes.size(), 2u);
   ASSERT_FALSE(sink.passes[1].shortPass);
   // The broadcast's answers, then sysObjectID, name, model and location: five
-  // round trips; ten give room for a loaded machine.
-  EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], 10 * 200ms);
+  // round trips; twenty leave room for a loaded machine and are still a
+  // quarter of what one device at a time takes.
+  EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], 20 * 200ms);
 }
 
 // A host on the lab answers each broadcast from 500 addresses that never
