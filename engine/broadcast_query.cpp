@@ -7,6 +7,7 @@
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
+#include "snmp/v3_engine_cache.h"
 #include "module/module_model.h"
 #include "platform/registry.h"
 #include "store/id_file.h"
@@ -36,10 +37,18 @@ struct RequestSettings {
   const RunCredentials* credentials = nullptr;
 };
 
-std::optional<std::string> GetValue(const RequestSettings& settings, const std::string& oid) {
-  CDevSnmp request(oid.c_str(), settings.timeoutSeconds, settings.address.c_str(), settings.version);
+// The request of one GET with these settings (the OID still to be set).
+void Configure(CDevSnmp& request, const RequestSettings& settings) {
+  request.SetPduAndTimeoutAndAddress("", settings.timeoutSeconds, settings.address.c_str());
+  request.SetSnmpVersion(settings.version);
   if (settings.version == 3 && settings.credentials) store::ApplyV3Credentials(request, *settings.credentials);
   if (settings.community) request.SetReadCommunity(settings.community->c_str());
+}
+
+std::optional<std::string> GetValue(const RequestSettings& settings, const std::string& oid) {
+  CDevSnmp request;
+  Configure(request, settings);
+  request.FormPduWithOid(oid.c_str());
   return request.Get();
 }
 
@@ -118,38 +127,68 @@ void AddDiscoveredDevice(DiscoveryRunState& state, DiscoverySink& sink, const st
   sink.OnDeviceAdded(device);
 }
 
-void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address, int version,
-                    const RunCredentials& credentials, std::stop_token stop) {
+std::optional<PreparedQuery> PrepareQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address,
+                                         int version, const RunCredentials& credentials) {
   if (!state.m_hLangLib) {
     sink.OnMessage(util::kLoadFailedText, "");
-    return;
+    return std::nullopt;
   }
   RequestSettings settings;
   settings.address = address;
   if (version == 1) {
     settings.version = 1;
   } else if (version == 3 || version == 13) {
-    if (!credentials.bIdValid) return;
+    if (!credentials.bIdValid) return std::nullopt;
     settings.version = 3;
     settings.credentials = &credentials;
   } else {
-    return;
+    return std::nullopt;
   }
   settings.timeoutSeconds = RequestTimeout(state.m_nAppType, state.m_hLangLib);
   settings.community = RequestCommunity(state.m_nAppType, state.m_strCommunity);
 
-  IdentifyContext context;
-  context.appType = state.m_nAppType;
-  context.families = &state.families;
+  PreparedQuery query;
+  query.address = address;
+  query.version = settings.version;
+  CDevSnmp request;
+  Configure(request, settings);
+  query.request = request.request();
+  query.context.appType = state.m_nAppType;
+  query.context.families = &state.families;
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  context.products = module ? &module->Products : nullptr;
-  context.texts = ModelTexts::FromLanguage(state.m_hLangLib);
+  query.context.products = module ? &module->Products : nullptr;
+  query.context.texts = ModelTexts::FromLanguage(state.m_hLangLib);
+  return query;
+}
 
-  SnmpGet get = [&](const std::string& oid) { return GetValue(settings, oid); };
-  std::optional<DeviceTexts> texts = IdentifyDevice(get, context, stop);
-  if (texts)
-    AddDiscoveredDevice(state, sink, texts->name, address, texts->location, texts->model, false, settings.version);
+void FinishQuery(DiscoveryRunState& state, DiscoverySink& sink, const PreparedQuery& query,
+                 DeviceIdentification& device) {
+  {
+    std::lock_guard lock(ProductTableMutex());
+    if (std::optional<DeviceTexts> texts = device.Decide())
+      AddDiscoveredDevice(state, sink, texts->name, query.address, texts->location, texts->model, false,
+                          query.version);
+  }
   sink.OnDeviceListRepaint();
+}
+
+void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address, int version,
+                    const RunCredentials& credentials, std::stop_token stop) {
+  std::optional<PreparedQuery> query = PrepareQuery(state, sink, address, version, credentials);
+  if (!query) return;
+  DeviceIdentification device(query->context);
+  snmp::V3EngineCache engines;  // the GETs of one query learn the device's engine once
+  SnmpGet get = [&](const std::string& oid) {
+    CDevSnmp request;
+    request.SetRequest(query->request);
+    request.FormPduWithOid(oid.c_str());
+    request.SetEngineCache(&engines);
+    return request.Get();
+  };
+  if (RunIdentificationGets(device, get, stop))
+    FinishQuery(state, sink, *query, device);
+  else
+    sink.OnDeviceListRepaint();
 }
 
 }  // namespace engine

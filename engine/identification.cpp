@@ -111,53 +111,112 @@ bool IsQx7735Text(const std::string& model, const ModelTexts& texts) {
 }
 }  // namespace
 
-ControllerModel CheckController(const std::string& answer, const SnmpGet& get, const ModelTexts& texts) {
-  if (!IsAgentIdentifier(answer)) return ControllerModel::kNone;
-  std::optional<std::string> model = get(kOidControllerModel);
+ControllerModel ClassifyControllerModel(const std::optional<std::string>& model, const ModelTexts& texts) {
   if (!model) return ControllerModel::kNone;
   if (IsQx7735Text(*model, texts)) return ControllerModel::kQx7735;
   if (EqualsNoCase(*model, kQx7745ModelText)) return ControllerModel::kQx7745;
   return ControllerModel::kNone;
 }
 
-std::optional<DeviceTexts> IdentifyDevice(const SnmpGet& get, const IdentifyContext& context, std::stop_token stop) {
-  std::optional<std::string> answer = get(kOidSysObjectId);
-  if (!answer || stop.stop_requested()) return std::nullopt;
+ControllerModel CheckController(const std::string& answer, const SnmpGet& get, const ModelTexts& texts) {
+  if (!IsAgentIdentifier(answer)) return ControllerModel::kNone;
+  return ClassifyControllerModel(get(kOidControllerModel), texts);
+}
 
-  ControllerModel controller = CheckController(*answer, get, context.texts);
-  if (stop.stop_requested()) return std::nullopt;
+std::mutex& ProductTableMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
-  LDDM::CProducts* products = context.products;
-  bool moduleHost = context.appType == util::kModuleIdentified;
-  bool nameWithSuffix = false;
+DeviceIdentification::DeviceIdentification(const IdentifyContext& context) : context_(context) {
+  Go(Step::kSysObjectId);
+}
+
+void DeviceIdentification::Go(Step step) {
+  step_ = step;
+  switch (step) {
+    case Step::kSysObjectId: nextOid_ = kOidSysObjectId; break;
+    case Step::kControllerModel: nextOid_ = kOidControllerModel; break;
+    case Step::kName: nextOid_ = std::string(kOidDeviceName) + (nameWithSuffix_ ? ".1" : ""); break;
+    case Step::kModel: nextOid_ = kOidDeviceModel; break;
+    case Step::kLocation: nextOid_ = kOidDeviceLocation; break;
+    case Step::kDone: nextOid_.clear(); break;
+  }
+}
+
+// The show decision, made ahead of the texts' GETs without touching a Found
+// flag: a module host shows what FindByOID will find (and then always asks
+// the name with ".1": IsAnyFound holds once the product is found), an
+// explicit host what its family row's flag selects.
+void DeviceIdentification::Classify(ControllerModel controller) {
+  if (context_.appType == util::kModuleIdentified) {
+    LDDM::CProducts* products = context_.products;
+    shown_ = products && products->IsAnyChecked() && products->MatchByOID(*answer_);
+    nameWithSuffix_ = true;
+  } else {
+    const FamilyRow* row = MatchFamilyRow(*answer_, controller);
+    shown_ = row && row->flag && context_.families && context_.families->*(row->flag);
+    nameWithSuffix_ = row && row->nameWithSuffix;
+  }
+  Go(shown_ ? Step::kName : Step::kDone);
+}
+
+void DeviceIdentification::OnAnswer(const std::optional<std::string>& value) {
+  switch (step_) {
+    case Step::kSysObjectId:
+      if (!value) return Go(Step::kDone);
+      answer_ = value;
+      if (IsAgentIdentifier(*answer_)) return Go(Step::kControllerModel);
+      return Classify(ControllerModel::kNone);
+    case Step::kControllerModel:
+      return Classify(ClassifyControllerModel(value, context_.texts));
+    case Step::kName:
+      if (value) texts_.name = Cut(*value);
+      return Go(Step::kModel);
+    case Step::kModel:
+      if (value) texts_.model = Cut(*value);
+      return Go(Step::kLocation);
+    case Step::kLocation:
+      if (value) texts_.location = Cut(*value);
+      return Go(Step::kDone);
+    case Step::kDone:
+      return;
+  }
+}
+
+std::optional<DeviceTexts> DeviceIdentification::Decide() {
+  if (!answer_) return std::nullopt;
+  LDDM::CProducts* products = context_.products;
+  const bool moduleHost = context_.appType == util::kModuleIdentified;
   if (moduleHost) {
     if (!products || !products->IsAnyChecked()) return std::nullopt;
-    LDDM::COID* product = products->FindByOID(*answer);
+    LDDM::COID* product = products->FindByOID(*answer_);
     if (!product) return std::nullopt;
     product->Found = 1;
-    nameWithSuffix = products->IsAnyFound();
-  } else {
-    const FamilyRow* row = MatchFamilyRow(*answer, controller);
-    if (!row || !row->flag || !context.families || !(context.families->*(row->flag))) return std::nullopt;
-    nameWithSuffix = row->nameWithSuffix;
   }
-
-  DeviceTexts texts;
-  std::string nameOid = kOidDeviceName;
-  if (nameWithSuffix) nameOid += ".1";
-  const std::pair<std::string, std::string*> reads[] = {
-      {nameOid, &texts.name}, {kOidDeviceModel, &texts.model}, {kOidDeviceLocation, &texts.location}};
-  for (const auto& [oid, target] : reads) {
-    if (stop.stop_requested()) return std::nullopt;
-    if (std::optional<std::string> value = get(oid)) *target = Cut(*value);
-  }
-  if (stop.stop_requested()) return std::nullopt;
-
+  if (!shown_) return std::nullopt;
   // The product gate: an explicit host passes only through a product with an
   // empty ID whose Key occurs in the model text.
   if (!products) return std::nullopt;
-  if (!products->FindByOIDAndKey(moduleHost ? *answer : std::string(), texts.model)) return std::nullopt;
-  return texts;
+  if (!products->FindByOIDAndKey(moduleHost ? *answer_ : std::string(), texts_.model)) return std::nullopt;
+  return texts_;
+}
+
+bool RunIdentificationGets(DeviceIdentification& device, const SnmpGet& get, std::stop_token stop) {
+  bool first = true;
+  while (!device.NextOid().empty()) {
+    if (!first && stop.stop_requested()) return false;
+    first = false;
+    device.OnAnswer(get(device.NextOid()));
+  }
+  return !stop.stop_requested();
+}
+
+std::optional<DeviceTexts> IdentifyDevice(const SnmpGet& get, const IdentifyContext& context, std::stop_token stop) {
+  DeviceIdentification device(context);
+  if (!RunIdentificationGets(device, get, stop)) return std::nullopt;
+  std::lock_guard lock(ProductTableMutex());
+  return device.Decide();
 }
 
 int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTexts& texts) {

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 
 #include "engine/discovery_sink.h"
 #include "engine/run_state.h"
+#include "snmp/overlapped_gets.h"
 #include "util/language_library.h"
 
 namespace LDDM {
@@ -85,6 +87,56 @@ struct DeviceTexts {
   std::string name, model, location;
 };
 
+// The controller model a model text names (none for no text).
+ControllerModel ClassifyControllerModel(const std::optional<std::string>& model, const ModelTexts& texts);
+
+// The lock of the module's product table: a device's decision (its Found
+// flags, the product gate and its row) runs as one unit under it.
+std::mutex& ProductTableMutex();
+
+// The identification of one device as a sequence of GETs, so that many
+// devices can be identified at once while each follows the same rules as a
+// lone query: the sysObjectID, the controller check, the show decision, the
+// name, model and location, then the decision with the product gate.
+//
+//   DeviceIdentification device(context);
+//   while (!device.NextOid().empty()) device.OnAnswer(Get(device.NextOid()));
+//   std::lock_guard lock(ProductTableMutex());
+//   if (auto texts = device.Decide()) ... list the device
+//
+// Which GETs follow depends only on the answers and on the family flags and
+// product checks, which stay as they are during a run; the Found flags are
+// touched only in Decide.
+class DeviceIdentification {
+ public:
+  explicit DeviceIdentification(const IdentifyContext& context);
+  // The OID of the next GET; empty when no GET is left.
+  const std::string& NextOid() const { return nextOid_; }
+  // The value (or none) of the GET that NextOid() named.
+  void OnAnswer(const std::optional<std::string>& value);
+  // Once no GET is left: sets the Found flags, passes the product gate and
+  // gives the texts of a device to list (none: not listed). Call once, with
+  // ProductTableMutex() held.
+  std::optional<DeviceTexts> Decide();
+
+ private:
+  enum class Step { kSysObjectId, kControllerModel, kName, kModel, kLocation, kDone };
+  void Go(Step step);
+  void Classify(ControllerModel controller);
+
+  IdentifyContext context_;
+  Step step_ = Step::kSysObjectId;
+  std::string nextOid_;
+  std::optional<std::string> answer_;  // the sysObjectID
+  bool shown_ = false;
+  bool nameWithSuffix_ = false;
+  DeviceTexts texts_;
+};
+
+// Runs the GETs of `device` one after the other with `get`; false when a
+// stop came between them (the device is then not decided).
+bool RunIdentificationGets(DeviceIdentification& device, const SnmpGet& get, std::stop_token stop = {});
+
 // The identification of one device: the sysObjectID, the controller check,
 // the show decision, the name/model/location GETs and the product gate.
 // None when the device is not shown (or a stop came between requests).
@@ -123,6 +175,27 @@ std::string DisplayAddress(const std::string& address);
 void AddDiscoveredDevice(DiscoveryRunState& state, DiscoverySink& sink, const std::string& name,
                          const std::string& address, const std::string& location, const std::string& model,
                          bool bHighlight, int version);
+
+// One address's query as BroadCastQuery prepares it: the GET settings of
+// the host (time-out, community, SNMPv3 credentials; the OID left empty)
+// and what the identification needs to know of the host.
+struct PreparedQuery {
+  std::string address;
+  int version = 1;  // 1 or 3
+  snmp::SnmpGetRequest request;
+  IdentifyContext context;
+};
+
+// How BroadCastQuery prepares an address: none when it is not queried (no
+// language library: the message is shown; SNMPv3 without a valid ID file;
+// another version).
+std::optional<PreparedQuery> PrepareQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address,
+                                          int version, const RunCredentials& credentials);
+
+// The end of a query whose GETs are done: the decision and, for a device to
+// list, its row, as one unit under ProductTableMutex(); then the repaint.
+void FinishQuery(DiscoveryRunState& state, DiscoverySink& sink, const PreparedQuery& query,
+                 DeviceIdentification& device);
 
 // Queries one address of a run and appends a row when the device is wanted.
 // version 1 or 3 (13 counts as 3). Stops early when `stop` is requested.

@@ -5,13 +5,17 @@
 // The query thread reads each list up to the size it sees, and takes a list
 // as finished once the transport's done flag is set and it has processed the
 // final count; in between it sleeps on a condition variable that the stop
-// token and the broadcast thread's milestones wake early.
+// token and the broadcast thread's milestones wake early, or, while queries
+// are in flight, waits on their sockets. A list's queries all end before the
+// next version or transport is queried, and before the completion.
 #include "engine/worker.h"
 
 #include <chrono>
+#include <optional>
 #include <set>
 
 #include "engine/identification.h"
+#include "engine/overlapping_queries.h"
 #include "snmp/broadcast.h"
 #include "platform/trace.h"
 #include "store/snmp_settings_store.h"
@@ -99,10 +103,6 @@ DiscoveryWorker::DiscoveryWorker(DiscoveryRunState& state, DiscoverySink& sink, 
   if (!backend_.ipx)
     backend_.ipx = [](int timeout, GenAddressCollection& list, int version, const std::string& community,
                       std::stop_token stop) { return snmp::BroadcastIpx(timeout, list, version, community, stop); };
-  if (!backend_.query)
-    backend_.query = [this](const std::string& address, int version, std::stop_token stop) {
-      BroadCastQuery(state_, sink_, address, version, state_.credentials, stop);
-    };
 }
 
 DiscoveryWorker::~DiscoveryWorker() { Stop(); }
@@ -220,15 +220,39 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
   WorkerLists& lists = state_.lists;
   int queried = 0;
 
-  // Sleeps until the next poll, a milestone of the broadcast thread or a stop.
+  // The queries: overlapping identifications over the network, or the test
+  // backend's query, which runs to its end at once.
+  std::optional<OverlappingQueries> overlapping;
+  if (!backend_.query) overlapping.emplace(state_, sink_);
+  auto inFlight = [&] { return overlapping ? overlapping->InFlight() : 0; };
+  auto hasRoom = [&] { return !overlapping || overlapping->HasRoom(); };
+
+  // Sleeps until the next poll, a milestone of the broadcast thread or a
+  // stop; with queries in flight, carries them on meanwhile.
   auto wait = [&] {
+    if (inFlight() > 0) {
+      overlapping->Poll(kPollInterval);
+      return;
+    }
     std::unique_lock lock(wakeMutex_);
     std::uint64_t seen = wakeGeneration_;
     wake_.wait_for(lock, stop, kPollInterval, [&] { return wakeGeneration_ != seen; });
   };
   auto query = [&](const std::string& text, int version) {
     sink_.OnAddressQueried(text, version, ++queried);
-    backend_.query(text, version, stop);
+    if (overlapping)
+      overlapping->Begin(text, version);
+    else
+      backend_.query(text, version, stop);
+  };
+  // Waits for the queries in flight to end (a list's devices are all decided
+  // before the next version or transport begins). False on a stop.
+  auto settle = [&] {
+    while (inFlight() > 0) {
+      if (stop.stop_requested()) return false;
+      overlapping->Poll(kPollInterval);
+    }
+    return !stop.stop_requested();
   };
 
   // Processes list entries from `index` on while the list grows, until the
@@ -238,7 +262,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
     for (;;) {
       if (stop.stop_requested()) return false;
       int size = list.size();
-      while (index < size) {
+      while (index < size && hasRoom()) {
         if (stop.stop_requested()) return false;
         handle(std::string(list[index++].get_printable()));
       }
@@ -253,7 +277,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
         if (!IncludesVersion(versionCode, version)) continue;
         int index = 0;
         auto handle = [&](const std::string& printable) { query(IpQueryText(printable), version); };
-        if (!drain(*lists.IpxList(version), Transport::kIpx, version, index, handle)) return false;
+        if (!drain(*lists.IpxList(version), Transport::kIpx, version, index, handle) || !settle()) return false;
       }
     }
     auto udpTransport = [&](Transport transport, const auto& inScope) {
@@ -272,6 +296,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
           lists.SetFinalCount(WorkerLists::FullListOf(transport, version), full.size());
           if (!drain(full, transport, version, index, handle)) return false;
         }
+        if (!settle()) return false;
       }
       return true;
     };

@@ -1,7 +1,8 @@
 // The two threads of a discovery run. The broadcast thread sends the passes
 // of the schedule into the run state's address lists; the query thread walks
 // the lists while they fill, keeps the addresses in scope and queries each
-// once with BroadCastQuery, then reports the end of the run through the sink.
+// once as BroadCastQuery does, up to kMaxAddressesAtOnce at once (see
+// overlapping_queries.h), then reports the end of the run through the sink.
 //
 // Schedule (transports in the order IPX, IPv4, IPv6; version 1 before 3):
 //   IPX   a full pass per version (never on this platform: no IPX);
@@ -13,8 +14,8 @@
 // The query thread merges each short list into its full list once the
 // transport is done, so an address only the short pass found is queried too.
 //
-// Stop: a stop token reaches both threads; passes and waits end at once, a
-// GET in flight ends by its own time-out. Stop() returns when both threads
+// Stop: a stop token reaches both threads; passes, waits and the queries in
+// flight end at once (a test backend's query ends by its own time-out). Stop() returns when both threads
 // have ended, and the sink has then seen OnRunFinished exactly once.
 #pragma once
 
@@ -33,7 +34,8 @@
 namespace engine {
 
 // What the threads call for the network. Empty members use the real thing
-// (the SNMP broadcasts and BroadCastQuery); tests put in their own.
+// (the SNMP broadcasts and the overlapping queries); tests put in their own.
+// A query put in runs to its end before the next address is taken.
 struct WorkerBackend {
   using UdpBroadcast = std::function<int(int defaultTimeout, UdpAddressCollection& addresses, int version,
                                          const std::string& community, std::stop_token stop)>;

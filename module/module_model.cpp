@@ -257,6 +257,14 @@ COID* CProducts::FindByOID(std::string_view text) const {
   return nullptr;
 }
 
+COID* CProducts::MatchByOID(std::string_view text) const {
+  std::vector<COID*> products;
+  GetAllProducts(products);
+  for (COID* product : products)
+    if (EnabledAndChecked(*product) && text.find(product->ID) != std::string_view::npos) return product;
+  return nullptr;
+}
+
 COID* CProducts::FindByOIDAndKey(std::string_view text1, std::string_view text2) const {
   std::vector<COID*> products;
   GetAllProducts(products);

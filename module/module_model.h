@@ -288,6 +288,8 @@ class CProducts : public CObject {
   // First Enabled+Checked product whose ID occurs in text; clears Found of
   // the Enabled+Checked products before it that do not match.
   COID* FindByOID(std::string_view text) const;
+  // The product FindByOID would return, without touching any Found flag.
+  COID* MatchByOID(std::string_view text) const;
   // First Enabled+Checked product whose ID occurs in text1 and Key in text2;
   // clears Found of those before it whose ID does not occur in text1.
   COID* FindByOIDAndKey(std::string_view text1, std::string_view text2) const;

@@ -2,9 +2,9 @@
 //
 // Each broadcast takes the caller's default time-out (15 for a full pass,
 // 3 for a short pass), looks up the effective time-out with
-// GetBroadcastTimeout, sends one request and fills `addresses` with every
-// answering address as it arrives (each once per pass; earlier entries are
-// kept). Version 1 sends SNMPv1 with `community`, 3 an SNMPv3 discovery
+// GetBroadcastTimeout, sends one request (again every second of the pass,
+// against loss) and fills `addresses` with every answering address as it
+// arrives (each once per pass; earlier entries are kept). Version 1 sends SNMPv1 with `community`, 3 an SNMPv3 discovery
 // probe; any other version sends nothing and leaves the list unchanged.
 // Returns 1 when the target address is valid, -1 when not. Runs on the
 // calling thread until the time-out or until `stop` is requested.

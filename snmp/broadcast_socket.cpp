@@ -1,9 +1,10 @@
 // The broadcast transport (see broadcast_socket.h).
 //
 // One pass: build the request once, send it to the target (an IPv6
-// multicast group once per interface that is up and can multicast), then
-// read datagrams until the deadline or a stop: each well-formed answer from
-// the target's port adds its sender to the list, once per pass.
+// multicast group once per interface that is up and can multicast), again
+// every second of the pass, and read datagrams until the deadline or a stop:
+// each well-formed answer from the target's port adds its sender to the
+// list, once per pass.
 #include "snmp/broadcast_socket.h"
 
 #include <arpa/inet.h>
@@ -31,6 +32,14 @@
 #include "platform/trace.h"
 
 namespace {
+
+// A pass sends its request again at this interval (the same request ID:
+// an answer to any copy counts, and each address still enters once).
+constexpr auto kResendInterval = std::chrono::seconds(1);
+
+// The receive buffer: a whole subnet answering a broadcast at once (256
+// answers, each taking up to about 2 KB of kernel memory) must fit.
+constexpr int kReceiveBufferBytes = 1 << 20;
 
 std::int32_t RandomId() {
   static thread_local std::mt19937 generator{std::random_device{}()};
@@ -96,6 +105,11 @@ Snmp::Snmp(int& status, std::uint16_t port, bool bindIPv6) : ipv6_(bindIPv6) {
     return;
   }
   int on = 1;
+  // SO_RCVBUF is capped by net.core.rmem_max; a process that may (root)
+  // takes the size regardless.
+  int size = kReceiveBufferBytes;
+  if (setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
   int bound;
   if (bindIPv6) {
     setsockopt(fd_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
@@ -137,46 +151,58 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
   const std::vector<std::uint8_t> request =
       version == version1 ? snmp::BuildV1Get(community->str(), id) : snmp::BuildV3Probe(id, RandomId());
 
-  // Send.
-  int sent = 0;
-  if (ipv6_) {
-    sockaddr_in6 to{};
-    to.sin6_family = AF_INET6;
-    to.sin6_port = htons(target.get_port());
-    std::memcpy(&to.sin6_addr, target.bytes().data(), 16);
-    std::vector<unsigned> interfaces;
-    if (IN6_IS_ADDR_MULTICAST(&to.sin6_addr) && target.zone().empty())
-      interfaces = MulticastInterfaces();
-    else
-      interfaces.push_back(target.zone().empty() ? 0 : if_nametoindex(target.zone().c_str()));
-    for (unsigned index : interfaces) {
-      to.sin6_scope_id = index;
+  // Send (again at every resend point, so that a pass survives a lost
+  // request or a lost answer).
+  auto send = [&] {
+    int sent = 0;
+    if (ipv6_) {
+      sockaddr_in6 to{};
+      to.sin6_family = AF_INET6;
+      to.sin6_port = htons(target.get_port());
+      std::memcpy(&to.sin6_addr, target.bytes().data(), 16);
+      std::vector<unsigned> interfaces;
+      if (IN6_IS_ADDR_MULTICAST(&to.sin6_addr) && target.zone().empty())
+        interfaces = MulticastInterfaces();
+      else
+        interfaces.push_back(target.zone().empty() ? 0 : if_nametoindex(target.zone().c_str()));
+      for (unsigned index : interfaces) {
+        to.sin6_scope_id = index;
+        if (sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0)
+          ++sent;
+        else
+          platform::Trace("IPv6 broadcast on interface %u failed: %s", index, std::strerror(errno));
+      }
+    } else {
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(target.get_port());
+      std::memcpy(&to.sin_addr, target.bytes().data(), 4);
       if (sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0)
         ++sent;
       else
-        platform::Trace("IPv6 broadcast on interface %u failed: %s", index, std::strerror(errno));
+        platform::Trace("IPv4 broadcast failed: %s", std::strerror(errno));
     }
-  } else {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(target.get_port());
-    std::memcpy(&to.sin_addr, target.bytes().data(), 4);
-    if (sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0)
-      ++sent;
-    else
-      platform::Trace("IPv4 broadcast failed: %s", std::strerror(errno));
-  }
+    return sent;
+  };
+  const int sent = send();
   if (sent == 0) return -1;
 
   // Collect answers until the deadline or a stop.
   StopSignal stopSignal(stop);
   std::set<std::string> seen;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(0, timeoutSeconds));
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(std::max(0, timeoutSeconds));
+  auto nextSend = start + kResendInterval;
   std::vector<std::uint8_t> buffer(65536);
   while (!stop.stop_requested()) {
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    if (now >= nextSend) {
+      send();
+      nextSend += kResendInterval;
+    }
     auto remaining =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (remaining <= 0) break;
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::min(deadline, nextSend) - now).count() + 1;
     pollfd fds[2] = {{fd_, POLLIN, 0}, {stopSignal.fd(), POLLIN, 0}};
     int ready = poll(fds, stopSignal.fd() >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(remaining, 1000)));
     if (ready < 0 && errno != EINTR) break;

@@ -1,6 +1,8 @@
 // The broadcast transport: one UDP socket (IPv4, or IPv6 for the all-nodes
-// group) that sends one SNMP request to a broadcast or multicast target and
-// collects every answering address until its time-out.
+// group) that sends one SNMP request to a broadcast or multicast target,
+// again every second while it waits (a lost request or answer costs a
+// second, not the device), and collects every answering address until its
+// time-out. Its receive buffer holds a whole subnet's answers at once.
 //
 // SNMPv1 sends a GET of sysObjectID.0 with the community; SNMPv3 sends an
 // engine discovery probe (noAuthNoPriv, no user) to which every agent answers
@@ -29,7 +31,8 @@ class Snmp {
   Snmp& operator=(const Snmp&) = delete;
 
   // Sends the request to `target` (IPv4 broadcast, or an IPv6 multicast
-  // group, sent on every interface that is up and can multicast) and appends
+  // group, sent on every interface that is up and can multicast), every
+  // second until the time-out, and appends
   // each answering address to `addresses` while waiting `timeoutSeconds`.
   // version: version1 (with `community`) or version3 (community ignored).
   // Returns 0 when the request was sent, else a negative value.

@@ -89,6 +89,15 @@ class Reader {
     return true;
   }
 
+  bool ReadOctets(std::vector<std::uint8_t>& value) {
+    std::uint8_t tag;
+    const std::uint8_t* content;
+    std::size_t length;
+    if (!Next(tag, content, length) || tag != kOctetString) return false;
+    value.assign(content, content + length);
+    return true;
+  }
+
   bool Skip(std::uint8_t wanted) {
     std::uint8_t tag;
     const std::uint8_t* content;
@@ -143,6 +152,34 @@ bool IsAnswer(const std::uint8_t* data, std::size_t size, int version, std::int3
            messageId == id;
   }
   return false;
+}
+
+bool ReadV3Engine(const std::uint8_t* data, std::size_t size, std::int32_t id, V3Engine& engine) {
+  if (data == nullptr) return false;
+  Reader outer(data, size);
+  Reader message(nullptr, 0);
+  if (!outer.Expect(kSequence, message) || !outer.AtEnd()) return false;
+  std::int64_t messageVersion = -1;
+  Reader globalData(nullptr, 0);
+  std::int64_t messageId = 0;
+  if (!message.ReadInteger(messageVersion) || messageVersion != 3 || !message.Expect(kSequence, globalData) ||
+      !globalData.ReadInteger(messageId) || messageId != id)
+    return false;
+  // msgSecurityParameters: an OCTET STRING that holds the USM sequence.
+  Reader securityParameters(nullptr, 0);
+  Reader usm(nullptr, 0);
+  if (!message.Expect(kOctetString, securityParameters) || !securityParameters.Expect(kSequence, usm)) return false;
+  V3Engine read;
+  std::int64_t boots = -1;
+  std::int64_t time = -1;
+  if (!usm.ReadOctets(read.id) || !usm.ReadInteger(boots) || !usm.ReadInteger(time)) return false;
+  if (read.id.empty() || read.id.size() > kMaxEngineIdLength) return false;
+  constexpr std::int64_t kLargest = 2147483647;  // both are INTEGER (0..2147483647)
+  if (boots < 0 || boots > kLargest || time < 0 || time > kLargest) return false;
+  read.boots = static_cast<std::uint32_t>(boots);
+  read.time = static_cast<std::uint32_t>(time);
+  engine = std::move(read);
+  return true;
 }
 
 }  // namespace snmp

@@ -23,4 +23,18 @@ std::vector<std::uint8_t> BuildV3Probe(std::int32_t messageId, std::int32_t requ
 // SNMPv3: any message whose msgID is `id` (a REPORT included).
 bool IsAnswer(const std::uint8_t* data, std::size_t size, int version, std::int32_t id);
 
+// The authoritative engine of an SNMPv3 agent as its REPORT to a discovery
+// probe names it: engine ID (1 to 32 bytes), boots and time.
+struct V3Engine {
+  std::vector<std::uint8_t> id;
+  std::uint32_t boots = 0;
+  std::uint32_t time = 0;
+};
+constexpr std::size_t kMaxEngineIdLength = 32;
+
+// Reads the engine from one complete SNMPv3 message whose msgID is `id`;
+// false for anything else (other ids, cut messages, engine IDs that are
+// empty or longer than 32 bytes, boots or time out of range).
+bool ReadV3Engine(const std::uint8_t* data, std::size_t size, std::int32_t id, V3Engine& engine);
+
 }  // namespace snmp

@@ -1,4 +1,5 @@
-// CDevSnmp: one SNMP GET at a time over Net-SNMP's single-session API, so
+// CDevSnmp: one SNMP GET, run to its end on the calling thread (through
+// OverlappedGets, so it is sent again while unanswered within its time-out);
 // requests on different threads share no session state.
 //
 //   CDevSnmp request("1.3.6.1.2.1.1.5.0", 3, "198.18.0.7", 1);
@@ -8,7 +9,9 @@
 // SNMPv1 uses the read community ("public" unless set). SNMPv3 uses USM with
 // the parameters of PopulateV3Parameters: authentication 1 HMAC-MD5,
 // 2 HMAC-SHA; privacy 1 none, 2 DES, 4 AES-128; security level 2
-// (authNoPriv) or 3 (authPriv). The time-out is in whole seconds, one try.
+// (authNoPriv) or 3 (authPriv). The time-out is in whole seconds: the GET
+// ends at the latest then, however often it was sent. SNMPv3 learns the
+// device's engine with a probe first, unless an engine cache knows it.
 // A value comes back as text (object identifiers dotted, numbers decimal,
 // octet strings as their bytes up to the first NUL), cut at 259 bytes. No
 // answer, an error answer or an exception value gives null.
@@ -22,6 +25,11 @@
 #include <string>
 
 #include "platform/win_types.h"
+#include "snmp/overlapped_gets.h"
+
+namespace snmp {
+class V3EngineCache;
+}  // namespace snmp
 
 class CDevSnmp {
  public:
@@ -46,6 +54,12 @@ class CDevSnmp {
   void SetTimeOut(int seconds);
   void SetPduAndTimeoutAndAddress(const char* oid, int timeoutSeconds, const char* address);
   void FormPduWithOid(const char* oid);
+  // Where the device's SNMPv3 engine is looked up and kept (null: probe
+  // for it on every GET). The cache must outlive the GETs.
+  void SetEngineCache(snmp::V3EngineCache* engines);
+  // All settings at once, and as they stand.
+  void SetRequest(const snmp::SnmpGetRequest& request) { request_ = request; }
+  const snmp::SnmpGetRequest& request() const { return request_; }
 
   // Sends the GET; null when there was no valid answer, else the value as
   // text, valid until the next call on this object.
@@ -57,14 +71,7 @@ class CDevSnmp {
   std::optional<std::string> Get();
 
  private:
-  std::string oid_;
-  std::string address_;
-  std::string community_ = "public";
-  int version_ = 1;
-  int timeoutSeconds_ = 3;
-  std::string userName_, authPassword_, privPassword_, contextName_, contextEngineId_;
-  int securityLevel_ = 2;
-  long authProtocol_ = 1;
-  long privProtocol_ = 1;
+  snmp::SnmpGetRequest request_;
+  snmp::V3EngineCache* engines_ = nullptr;
   std::string value_;
 };

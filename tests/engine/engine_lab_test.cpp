@@ -1,6 +1,8 @@
 // Whole discovery runs against the device lab's real agents: which devices
 // a host admits, the second subnet, the short-pass merge, version 1 before
-// version 3, a stop in the middle of a full pass, and `discovery scan`.
+// version 3, a stop in the middle of a full pass, and `discovery scan`; and
+// runs over a lossy or slow link and beside a host that answers broadcasts
+// from hundreds of silent addresses.
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
@@ -17,7 +19,9 @@
 
 #include "engine/identification.h"
 #include "engine/local_network.h"
+#include "engine/overlapping_queries.h"
 #include "snmp/broadcast.h"
+#include "snmp/snmp_get.h"
 #include "engine/worker.h"
 #include "module/module_model.h"
 #include "tests/lab/device_lab.h"
@@ -73,10 +77,12 @@ class RecordingSink : public engine::DiscoverySink {
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
     std::lock_guard lock(mutex_);
     rows.push_back(device);
+    rowTimes.push_back(std::chrono::steady_clock::now());
   }
   void OnPassStarted(const engine::PassInfo& pass) override {
     std::lock_guard lock(mutex_);
     passes.push_back(pass);
+    passTimes.push_back(std::chrono::steady_clock::now());
     cv_.notify_all();
   }
   void OnAddressQueried(const std::string& address, int version, int) override {
@@ -86,6 +92,7 @@ class RecordingSink : public engine::DiscoverySink {
   void OnRunFinished(engine::RunEnd how) override {
     std::lock_guard lock(mutex_);
     finishes.push_back(how);
+    finishTime = std::chrono::steady_clock::now();
     cv_.notify_all();
   }
   bool WaitFinished(std::chrono::seconds limit) {
@@ -101,9 +108,12 @@ class RecordingSink : public engine::DiscoverySink {
     });
   }
   std::vector<engine::DiscoveredDevice> rows;
+  std::vector<std::chrono::steady_clock::time_point> rowTimes;  // when each row came
   std::vector<engine::PassInfo> passes;
+  std::vector<std::chrono::steady_clock::time_point> passTimes;
   std::vector<std::pair<int, std::string>> queried;
   std::vector<engine::RunEnd> finishes;
+  std::chrono::steady_clock::time_point finishTime;
 
  private:
   std::mutex mutex_;
@@ -367,6 +377,143 @@ LAB_TEST(EngineLab, ScanCommandLoadsABinaryModuleThatBeginsLikeXml,
   std::string output;
   ASSERT_EQ(RunScan("--module " + modulePath, output), 0);
   EXPECT_NE(output.find("Dravik\t" + lab.DeviceIpv4(0) + "\tV1/V2\t"), std::string::npos) << output;
+}
+
+// ---- real network conditions ----
+
+// `count` Dravik devices "Dravik 1".."Dravik N" with the SNMPv3 user md5none.
+std::vector<lab::LabDevice> Dravik(int count) {
+  std::vector<lab::LabDevice> d;
+  for (int i = 1; i <= count; ++i) d.push_back(Make("Dravik " + std::to_string(i), kPrefix + "15.1", "Lab printer"));
+  return d;
+}
+
+void UseMd5None(engine::DiscoveryRunState& state) {
+  state.credentials.bIdValid = true;
+  state.credentials.userName = "md5none";
+  state.credentials.authPassword = lab::kAuthPassword;
+  state.credentials.authProtocol = 1;
+  state.credentials.privProtocol = 1;
+}
+
+// A whole run of an explicit host that looks for Dravik devices, with the
+// SNMP versions `versions`; the sink sees it, and the run has ended when
+// this returns (false: it did not end within `limit`).
+bool RunDravikSearch(RecordingSink& sink, int versions = 1, std::chrono::seconds limit = 90s) {
+  LabHost host;
+  engine::DiscoveryRunState state;
+  host.Prepare(state);
+  state.families.bSearchDravik = true;
+  state.nVersionChoice = versions;
+  UseMd5None(state);
+  engine::DiscoveryWorker worker(state, sink);
+  worker.Start();
+  const bool finished = sink.WaitFinished(limit);
+  worker.Stop();
+  return finished;
+}
+
+// Every third SNMP answer the workstation would receive is lost (broadcast
+// answers and GET answers alike): each device is still listed once per
+// version, with all its texts.
+LAB_TEST(EngineLab, EveryThirdAnswerLostStillListsEachDeviceWithItsTexts, Dravik(12)) {
+  lab::LinkConditions link;
+  link.dropEveryNthAnswer = 3;
+  std::string why;
+  ASSERT_TRUE(lab.SetLinkConditions(link, &why)) << why;
+  RecordingSink sink;
+  ASSERT_TRUE(RunDravikSearch(sink, 13));
+
+  std::multiset<std::string> rows;
+  for (const auto& row : sink.rows) {
+    EXPECT_EQ(row.strLocation, "Room of " + row.strName);
+    EXPECT_EQ(row.strModel, "Lab printer");
+    rows.insert(std::to_string(row.nSnmpVersion) + " " + row.strName + " " + row.strAddress);
+  }
+  std::multiset<std::string> expected;
+  for (std::size_t i = 0; i < lab.size(); ++i)
+    for (int version : {1, 3}) expected.insert(std::to_string(version) + " " + lab.device(i).name + " " + lab.DeviceIpv4(i));
+  EXPECT_EQ(rows, expected);
+}
+
+// Over a link with a 200 ms round trip the devices are identified together:
+// one at a time, twenty devices would take 20 x 4 round trips (16 s) after
+// the full pass began, together they take a few round trips.
+LAB_TEST(EngineLab, DevicesAreIdentifiedTogetherOverASlowLink, Dravik(20)) {
+  lab::LinkConditions link;
+  link.roundTripMs = 200;
+  std::string why;
+  ASSERT_TRUE(lab.SetLinkConditions(link, &why)) << why;
+  RecordingSink sink;
+  ASSERT_TRUE(RunDravikSearch(sink));
+
+  ASSERT_EQ(sink.rows.size(), lab.size());
+  ASSERT_GE(sink.passes.size(), 2u);
+  ASSERT_FALSE(sink.passes[1].shortPass);
+  // The broadcast's answers, then sysObjectID, name, model and location: five
+  // round trips; twenty leave room for a loaded machine and are still a
+  // quarter of what one device at a time takes.
+  EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], 20 * 200ms);
+}
+
+// A host on the lab answers each broadcast from 500 addresses that never
+// answer again. The real devices are still listed within one request
+// time-out of the full pass (the sprayed addresses hold the places of the
+// first 256 for that long), and the run ends within its passes plus
+// ceil(500 / 256) request time-outs.
+LAB_TEST(EngineLab, SprayedAddressesNeverHoldBackRealDevices, Dravik(10)) {
+  std::string why;
+  ASSERT_TRUE(lab.StartSprayer(500, &why)) << why;
+  RecordingSink sink;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunDravikSearch(sink, 1, 120s));
+  const auto end = sink.finishTime;
+
+  EXPECT_EQ(Names(sink.rows).size(), lab.size());
+  ASSERT_EQ(sink.rows.size(), lab.size());
+  std::set<std::string> queried;
+  for (const auto& [version, address] : sink.queried) queried.insert(address);
+  EXPECT_EQ(queried.count(lab::DeviceLab::SprayedAddress(499)), 1u) << "the sprayed addresses are in scope";
+  EXPECT_EQ(queried.size(), sink.queried.size()) << "an address was queried twice";
+
+  ASSERT_GE(sink.passes.size(), 2u);
+  const std::chrono::seconds timeout(engine::kDefaultRequestTimeout);
+  EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], timeout + 1s);
+  // The passes: 3 s short and twice 3 s full (an explicit host).
+  const int rounds = (500 + static_cast<int>(engine::kMaxAddressesAtOnce) - 1) / static_cast<int>(engine::kMaxAddressesAtOnce);
+  EXPECT_LT(end - start, 9s + rounds * timeout + 1s);
+}
+
+// The SNMPv3 engine of a device is learned once per run: identifying a
+// device costs one discovery probe and one request per GET (the agent's
+// snmpInPkts counter, read by SNMPv1 before and after, says so).
+LAB_TEST(EngineLab, V3IdentificationLearnsTheEngineOnce, Dravik(1)) {
+  LabHost host;
+  engine::DiscoveryRunState state;
+  host.Prepare(state);
+  state.families.bSearchDravik = true;
+  UseMd5None(state);
+  auto packetsIn = [&] {
+    CDevSnmp counter("1.3.6.1.2.1.11.1.0", 3, lab.DeviceIpv4(0).c_str(), 1);
+    const char* value = counter.SnmpGetPtrToStringValue();
+    return value ? std::stol(value) : -1L;
+  };
+  RecordingSink sink;
+  const long before = packetsIn();
+  ASSERT_GE(before, 0);
+  {
+    engine::OverlappingQueries queries(state, sink);
+    for (int round = 0; round < 2; ++round) {  // the same device again, as in the IPv4 and IPv6 lists
+      queries.Begin(lab.DeviceIpv4(0), 3);
+      while (queries.InFlight() > 0) queries.Poll(100ms);
+    }
+  }
+  const long after = packetsIn();
+  ASSERT_EQ(sink.rows.size(), 2u);
+  EXPECT_EQ(sink.rows[0].strName, "Dravik 1");
+  EXPECT_EQ(sink.rows[0].nSnmpVersion, 3);
+  // Two identifications of four GETs each, one probe, and the second counter GET.
+  EXPECT_EQ(after - before, 2 * 4 + 1 + 1);
 }
 
 }  // namespace

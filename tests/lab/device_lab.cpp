@@ -8,10 +8,14 @@
 // file a workstation child attaches to.
 #include "tests/lab/device_lab.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +43,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInsideVariable = "DISCOVERY_LAB_INSIDE";
 constexpr const char* kProxyCommunity = "labproxy";
+constexpr const char* kPersistentPrefix = "dlsh";
 
 std::string FindProgram(const char* name) {
   for (const char* folder : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {
@@ -138,6 +143,43 @@ std::string HostNumberHex(std::size_t index) {
 
 bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
+// Alive and not a zombie that waits for its parent.
+bool Running(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
+
+// Forks a child that enters a network namespace, its standard streams on
+// /dev/null: it dies with this process unless `persistent`, which gives it a
+// session of its own. Returns 0 in the child (which may then make only
+// async-signal-safe calls), the child's pid in the parent, -1 on failure.
+pid_t ForkIntoNamespace(const std::string& netnsPath, bool persistent) {
+  int netnsFd = open(netnsPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (netnsFd < 0) return -1;
+  const pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (persistent) {
+      setsid();
+    } else {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+    }
+    if (setns(netnsFd, CLONE_NEWNET) != 0) _exit(126);
+    int devNull = open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+      dup2(devNull, 0);
+      dup2(devNull, 1);
+      dup2(devNull, 2);
+    }
+    return 0;
+  }
+  close(netnsFd);
+  return pid;
+}
+
 std::atomic<int> g_labCounter{0};
 
 // Fixed MAC addresses, so that every host can hold static neighbour entries
@@ -153,6 +195,7 @@ std::string DeviceMac(std::size_t index) {
 // Ends every process of a network namespace (the link's vde processes live
 // in the bridge's), first asking, then forcing.
 void KillNamespaceProcesses(const std::string& netns) {
+  if (!fs::exists("/run/netns/" + netns)) return;
   for (int signal : {SIGTERM, SIGKILL}) {
     std::string listing;
     if (RunProgram({"ip", "netns", "pids", netns}, &listing) != 0) return;
@@ -164,7 +207,10 @@ void KillNamespaceProcesses(const std::string& netns) {
     for (pid_t pid : alive) kill(pid, signal);
     for (int tries = 0; tries < 100; ++tries) {
       bool any = false;
-      for (pid_t pid : alive) any = any || ProcessAlive(pid);
+      for (pid_t pid : alive) {
+        waitpid(pid, nullptr, WNOHANG);  // our own child (a sprayer): reap it
+        any = any || Running(pid);
+      }
       if (!any) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -329,7 +375,7 @@ std::unique_ptr<DeviceLab> DeviceLab::Create(const std::vector<LabDevice>& devic
   lab->agentPids_.assign(devices.size(), -1);
   int counter = g_labCounter.fetch_add(1);
   // Persistent labs outlive their creator, so they carry a prefix the sweep ignores.
-  lab->prefix_ = (persistent ? "dlsh" : "dlab") + std::to_string(getpid()) + "x" + std::to_string(counter);
+  lab->prefix_ = (persistent ? kPersistentPrefix : "dlab") + std::to_string(getpid()) + "x" + std::to_string(counter);
   char folderTemplate[] = "/tmp/devicelab-XXXXXX";
   if (!mkdtemp(folderTemplate)) {
     if (whyNot) *whyNot = "cannot create a lab folder under /tmp";
@@ -475,30 +521,11 @@ bool DeviceLab::SpawnAgent(std::size_t index) {
   envp.push_back(nullptr);
   std::remove((folder + "/log").c_str());
 
-  int netnsFd = open(netnsPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (netnsFd < 0) return false;
-  const pid_t parent = getpid();
-  const bool persistent = persistent_;
-  pid_t pid = fork();
+  pid_t pid = ForkIntoNamespace(netnsPath, persistent_);
   if (pid == 0) {
-    // Only async-signal-safe calls from here on.
-    if (persistent) {
-      setsid();
-    } else {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent) _exit(127);
-    }
-    if (setns(netnsFd, CLONE_NEWNET) != 0) _exit(126);
-    int devNull = open("/dev/null", O_RDWR);
-    if (devNull >= 0) {
-      dup2(devNull, 0);
-      dup2(devNull, 1);
-      dup2(devNull, 2);
-    }
     execve(args[0], args.data(), envp.data());
     _exit(127);
   }
-  close(netnsFd);
   if (pid < 0) return false;
   agentPids_[index] = pid;
   return true;
@@ -554,7 +581,9 @@ void DeviceLab::TearDown() {
     pid = -1;
   }
   KillNamespaceProcesses(BridgeNamespace());
+  KillNamespaceProcesses(SprayerNamespace());
   std::vector<std::string> names{BridgeNamespace(), WorkstationNamespace()};
+  if (fs::exists("/run/netns/" + SprayerNamespace())) names.push_back(SprayerNamespace());
   for (std::size_t i = 0; i < devices_.size(); ++i) names.push_back(DeviceNamespace(i));
   for (const std::string& name : names) Ip({"netns", "del", name});
   std::error_code ignored;
@@ -580,6 +609,8 @@ std::unique_ptr<DeviceLab> DeviceLab::Attach(const std::string& stateFile, std::
     if (whyNot) *whyNot = "cannot read the lab state file " + stateFile;
     return nullptr;
   }
+  // What an attached lab starts (a sprayer) lives as long as the lab.
+  lab->persistent_ = lab->prefix_.rfind(kPersistentPrefix, 0) == 0;
   return lab;
 }
 
@@ -817,6 +848,171 @@ bool DeviceLab::SetLoss(const LinkConditions& link, std::string* whyNot) const {
   std::string output;
   if (RunProgram({"ip", "netns", "exec", WorkstationNamespace(), "nft", "-f", "-"}, &output, &text) != 0) {
     if (whyNot) *whyNot = "nft refused the rules:\n" + text;
+    return false;
+  }
+  return true;
+}
+
+// ---- the sprayer ----
+
+namespace {
+
+constexpr const char* kSprayerMac = "02:1a:b0:02:00:01";
+
+// One BER element at `at` with the given tag: where its content starts and
+// how long it is. False when it is not there or overruns the message.
+bool ReadElement(const unsigned char* message, std::size_t size, std::size_t at, unsigned char tag,
+                 std::size_t& content, std::size_t& length) {
+  if (at + 2 > size || message[at] != tag) return false;
+  std::size_t head = 2;
+  length = message[at + 1];
+  if (length & 0x80) {
+    const std::size_t bytes = length & 0x7f;
+    if (bytes == 0 || bytes > 2 || at + 2 + bytes > size) return false;
+    length = 0;
+    for (std::size_t i = 0; i < bytes; ++i) length = length << 8 | message[at + 2 + i];
+    head += bytes;
+  }
+  content = at + head;
+  return content + length <= size;
+}
+
+// Turns a GET or GETNEXT request into an answer in place: for SNMPv1/v2c a
+// GetResponse, for SNMPv3 with a plain scoped PDU (a discovery probe) a
+// Report. False for anything else. No allocation: runs in a forked child.
+bool AnswerInPlace(unsigned char* message, std::size_t size) {
+  std::size_t at = 0, length = 0;
+  if (!ReadElement(message, size, 0, 0x30, at, length)) return false;
+  std::size_t versionAt = at;
+  if (!ReadElement(message, size, versionAt, 0x02, at, length) || length != 1) return false;
+  const unsigned char version = message[at];
+  at += length;
+  auto skip = [&](unsigned char tag) {
+    std::size_t content = 0;
+    if (!ReadElement(message, size, at, tag, content, length)) return false;
+    at = content + length;
+    return true;
+  };
+  unsigned char answer = 0;
+  if (version <= 1) {
+    if (!skip(0x04)) return false;  // community
+    answer = 0xa2;
+  } else if (version == 3) {
+    std::size_t scoped = 0;
+    if (!skip(0x30) || !skip(0x04) || !ReadElement(message, size, at, 0x30, scoped, length)) return false;
+    at = scoped;
+    if (!skip(0x04) || !skip(0x04)) return false;  // context engine ID and name
+    answer = 0xa8;
+  } else {
+    return false;
+  }
+  if (at >= size || (message[at] != 0xa0 && message[at] != 0xa1)) return false;
+  message[at] = answer;
+  return true;
+}
+
+// The sprayer's loop, in its namespace: every request to a broadcast
+// address (last byte 255) is answered from each sprayed address; requests
+// to the sprayed addresses themselves are read and dropped. Only system
+// calls: it runs in a child forked from a threaded program.
+[[noreturn]] void SprayForever(int socketFd, std::size_t addresses) {
+  for (;;) {
+    unsigned char buffer[4096];
+    alignas(cmsghdr) unsigned char control[256];
+    sockaddr_in from{};
+    iovec data{buffer, sizeof buffer};
+    msghdr request{};
+    request.msg_name = &from;
+    request.msg_namelen = sizeof from;
+    request.msg_iov = &data;
+    request.msg_iovlen = 1;
+    request.msg_control = control;
+    request.msg_controllen = sizeof control;
+    const ssize_t received = recvmsg(socketFd, &request, 0);
+    if (received <= 0) continue;
+    in_addr destination{};
+    for (cmsghdr* c = CMSG_FIRSTHDR(&request); c; c = CMSG_NXTHDR(&request, c))
+      if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO)
+        destination = reinterpret_cast<in_pktinfo*>(CMSG_DATA(c))->ipi_addr;
+    if ((ntohl(destination.s_addr) & 0xff) != 0xff) continue;  // a sprayed address: silence
+    if (!AnswerInPlace(buffer, static_cast<std::size_t>(received))) continue;
+    for (std::size_t i = 0; i < addresses; ++i) {
+      alignas(cmsghdr) unsigned char source[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+      data.iov_len = static_cast<std::size_t>(received);
+      msghdr answer = request;  // back to the sender, from a sprayed address
+      answer.msg_flags = 0;
+      answer.msg_control = source;
+      answer.msg_controllen = sizeof source;
+      cmsghdr* c = CMSG_FIRSTHDR(&answer);
+      c->cmsg_level = IPPROTO_IP;
+      c->cmsg_type = IP_PKTINFO;
+      c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+      in_pktinfo info{};
+      // 198.18.2.1 ... 198.18.2.254, 198.18.3.1 ...: as DeviceLab::SprayedAddress.
+      info.ipi_spec_dst.s_addr = htonl((198u << 24) | (18u << 16) | ((2 + i / 254) << 8) | (i % 254 + 1));
+      std::memcpy(CMSG_DATA(c), &info, sizeof info);
+      sendmsg(socketFd, &answer, 0);
+    }
+  }
+}
+
+}  // namespace
+
+std::string DeviceLab::SprayedAddress(std::size_t index) {
+  return "198.18." + std::to_string(2 + index / 254) + "." + std::to_string(index % 254 + 1);
+}
+
+bool DeviceLab::StartSprayer(std::size_t addresses, std::string* whyNot) const {
+  if (addresses == 0 || addresses > kMaxSprayedAddresses) {
+    if (whyNot) *whyNot = "a sprayer has 1 to " + std::to_string(kMaxSprayedAddresses) + " addresses";
+    return false;
+  }
+  const std::string ns = SprayerNamespace();
+  std::ostringstream sprayer, workstation;
+  sprayer << "link set lo up\nlink set eth0 addrgenmode none\nlink set eth0 address " << kSprayerMac
+          << "\nlink set eth0 up\n";
+  for (std::size_t i = 0; i < addresses; ++i) {
+    sprayer << "addr add " << SprayedAddress(i) << "/32 dev eth0\n";
+    workstation << "neigh replace " << SprayedAddress(i) << " lladdr " << kSprayerMac << " dev eth0 nud permanent\n";
+  }
+  sprayer << "route add default dev eth0\nneigh replace " << kWorkstationIpv4 << " lladdr " << kWorkstationMac
+          << " dev eth0 nud permanent\n";
+  workstation << "addr del " << kWorkstationIpv4 << "/24 dev eth0\naddr add " << kWorkstationIpv4
+              << "/22 dev eth0\nroute replace default dev eth0\n";
+  if (!Ip({"netns", "add", ns}, whyNot) ||
+      !IpBatch(BridgeNamespace(), "link add sp type veth peer name eth0 netns " + ns + "\nlink set sp master br0 up\n",
+               whyNot) ||
+      !IpBatch(ns, sprayer.str(), whyNot) || !IpBatch(WorkstationNamespace(), workstation.str(), whyNot))
+    return false;
+
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) {
+    if (whyNot) *whyNot = "cannot make a pipe";
+    return false;
+  }
+  pid_t pid = ForkIntoNamespace("/run/netns/" + ns, persistent_);
+  if (pid == 0) {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    int on = 1;
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(161);
+    if (fd < 0 || setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
+        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0)
+      _exit(125);
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(124);
+    SprayForever(fd, addresses);
+  }
+  close(ready[1]);
+  char byte = 0;
+  pollfd entry{ready[0], POLLIN, 0};
+  const bool started = pid > 0 && poll(&entry, 1, 5000) == 1 && read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (!started) {
+    if (pid > 0) kill(pid, SIGKILL);
+    if (whyNot) *whyNot = "the sprayer did not start";
     return false;
   }
   return true;

@@ -49,6 +49,9 @@
 //                     ingress and egress hooks of eth0: silent drops, as on
 //                     a wire (a drop in the IP output hook would fail the send)
 //
+// Hostile answers: StartSprayer adds a host that answers broadcasts from
+// hundreds of addresses that then stay silent.
+//
 // Programs: RunInWorkstation runs any command in the workstation (as
 // `ip netns exec`, so the workstation's hosts file applies). The shell front
 // end tests/lab/lab.sh (up/link/exec/down) serves demos and benchmarks.
@@ -170,6 +173,16 @@ class DeviceLab {
   // live in the kernel and the vde processes, which the lab's teardown ends.
   bool SetLinkConditions(const LinkConditions& link, std::string* whyNot) const;
 
+  // Starts a sprayer: a host on the lab bridge that answers every IPv4
+  // broadcast SNMP request (any version) with `addresses` answers, each from
+  // an address of its own (198.18.2.1, 198.18.2.2, ... skipping .0 and .255,
+  // at most kMaxSprayedAddresses), and never answers a request sent to one of
+  // those addresses. The workstation's subnet widens to 198.18.0.0/22 so that
+  // the sprayed addresses are in its scope. Ends with the lab.
+  bool StartSprayer(std::size_t addresses, std::string* whyNot) const;
+  static std::string SprayedAddress(std::size_t index);
+  static constexpr std::size_t kMaxSprayedAddresses = 508;
+
   // Stops or restarts one device's agent (for "device went away" cases).
   bool StopAgent(std::size_t index);
   bool StartAgent(std::size_t index);
@@ -185,6 +198,7 @@ class DeviceLab {
   bool SetDelay(const LinkConditions& link, std::string* whyNot) const;
   bool SetLoss(const LinkConditions& link, std::string* whyNot) const;
   std::string BridgeNamespace() const { return prefix_ + "-br"; }
+  std::string SprayerNamespace() const { return prefix_ + "-sp"; }
 
   std::string prefix_;
   std::string folder_;

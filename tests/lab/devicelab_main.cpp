@@ -1,6 +1,7 @@
 // devicelab: builds a persistent device lab for demos and benchmarks.
 //   devicelab up N STATEFILE [LINK]    build N default devices, write the state file
 //   devicelab link STATEFILE [LINK]    set the workstation link's conditions (none: a plain link)
+//   devicelab spray STATEFILE N        start a sprayer of N addresses (see DeviceLab::StartSprayer)
 //   devicelab down STATEFILE           tear the lab down
 //   devicelab exec STATEFILE CMD       run CMD in the workstation namespace
 //   devicelab info STATEFILE           print the workstation namespace and device addresses
@@ -16,8 +17,8 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const char* usage =
-      "usage: devicelab up N STATEFILE [LINK] | link STATEFILE [LINK] | down STATEFILE | exec STATEFILE CMD... |"
-      " info STATEFILE\n"
+      "usage: devicelab up N STATEFILE [LINK] | link STATEFILE [LINK] | spray STATEFILE N | down STATEFILE |"
+      " exec STATEFILE CMD... | info STATEFILE\n"
       "  LINK: --rtt MS --jitter MS --loss PCT --drop-every-answer N --drop-every-request N\n";
   if (args.size() < 2) return std::fputs(usage, stderr), 2;
   std::string why;
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
   if (args[0] == "link" && args.size() == 2) {
     if (!lab->SetLinkConditions(link, &why)) return std::fprintf(stderr, "devicelab: %s\n", why.c_str()), 1;
     std::printf("link: %s\n", link.Describe().c_str());
+    return 0;
+  }
+  if (args[0] == "spray" && args.size() == 3) {
+    if (!lab->StartSprayer(static_cast<std::size_t>(std::atoi(args[2].c_str())), &why))
+      return std::fprintf(stderr, "devicelab: %s\n", why.c_str()), 1;
     return 0;
   }
   if (args[0] == "exec" && args.size() > 2) return lab->RunInWorkstation({args.begin() + 2, args.end()});

@@ -2,6 +2,7 @@
 # Shell front end of the device lab (needs root).
 #   lab.sh up [N] [LINK]   build N devices (default 10); state in $LAB_STATE
 #   lab.sh link [LINK]     set the workstation link's conditions; none: a plain link
+#   lab.sh spray [N]       add a host answering broadcasts from N silent addresses (default 500)
 #   lab.sh exec CMD...     run CMD in the workstation namespace
 #   lab.sh info            list the workstation and device addresses
 #   lab.sh down            tear the lab down
@@ -21,8 +22,9 @@ case "$cmd" in
     case "${1:-}" in [0-9]*) count=$1; shift ;; esac
     exec "$DEVICELAB" up "$count" "$LAB_STATE" "$@" ;;
   link) exec "$DEVICELAB" link "$LAB_STATE" "$@" ;;
+  spray) exec "$DEVICELAB" spray "$LAB_STATE" "${1:-500}" ;;
   down) "$DEVICELAB" down "$LAB_STATE" && rm -f "$LAB_STATE" ;;
   exec) exec "$DEVICELAB" exec "$LAB_STATE" "$@" ;;
   info) exec "$DEVICELAB" info "$LAB_STATE" ;;
-  *) echo "usage: lab.sh up [N] [LINK] | link [LINK] | exec CMD... | info | down" >&2; exit 2 ;;
+  *) echo "usage: lab.sh up [N] [LINK] | link [LINK] | spray [N] | exec CMD... | info | down" >&2; exit 2 ;;
 esac

@@ -2,7 +2,8 @@
 // interface answers GETs and broadcast requests with what a broken or hostile
 // device might send: cut and oversized messages, absurd lengths, wrong ids,
 // wrong types, floods, answers from other ports. Nothing may crash, hang or
-// count as an answer that is not one.
+// count as an answer that is not one. The same agent also loses requests, as
+// a lossy link does: a GET or a pass is sent again until it is answered.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +26,7 @@
 
 #include "snmp/snmp_get.h"
 #include "snmp/broadcast_socket.h"
+#include "snmp/probe_message.h"
 
 namespace {
 
@@ -348,6 +352,36 @@ TEST(HostileAnswer, V3GetGivesNullForBrokenAgents) {
   }
 }
 
+// The engine a GET goes on with comes from the REPORT to its probe: only a
+// whole message with the probe's msgID and an engine ID of 1 to 32 bytes.
+TEST(HostileAnswer, EngineIsReadOnlyFromAWholeReportToTheProbe) {
+  struct Case {
+    const char* what;
+    Bytes message;
+    bool read;
+  };
+  const Case cases[] = {
+      {"a report", V3Report(77), true},
+      {"an engine ID of 32 bytes", V3Report(77, Bytes(32, 0x80)), true},
+      {"another msgID", V3Report(78), false},
+      {"an empty engine ID", V3Report(77, Bytes{}), false},
+      {"an engine ID of 33 bytes", V3Report(77, Bytes(33, 0x80)), false},
+      {"an SNMPv1 answer", V1Response(77, Octets("x")), false},
+  };
+  for (const Case& c : cases) {
+    snmp::V3Engine engine;
+    EXPECT_EQ(snmp::ReadV3Engine(c.message.data(), c.message.size(), 77, engine), c.read) << c.what;
+    if (!c.read) continue;
+    EXPECT_EQ(engine.boots, 1u) << c.what;
+    EXPECT_EQ(engine.time, 100u) << c.what;
+    for (std::size_t cut = 0; cut < c.message.size(); ++cut)
+      EXPECT_FALSE(snmp::ReadV3Engine(c.message.data(), cut, 77, engine)) << c.what << ", cut at " << cut;
+  }
+  snmp::V3Engine engine;
+  ASSERT_TRUE(snmp::ReadV3Engine(cases[0].message.data(), cases[0].message.size(), 77, engine));
+  EXPECT_EQ(engine.id, kEngineId);
+}
+
 // ---- broadcast passes (sent to the loopback agent, not broadcast) ----
 
 std::set<std::string> Pass(const ScriptedAgent& agent, snmp_version version, int timeout = 1) {
@@ -425,6 +459,67 @@ TEST(HostileAnswer, BroadcastFloodEndsWithThePass) {
   const auto start = Clock::now();
   EXPECT_EQ(Pass(agent, version1), (std::set<std::string>{"127.0.0.3/" + std::to_string(senders.port)}));
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+}
+
+// ---- lost requests ----
+
+// An agent that loses the first `lost` requests it gets, then answers each;
+// it notes the ID of every request.
+struct Losing {
+  std::mutex mutex;
+  std::vector<std::int64_t> ids;
+
+  std::vector<std::int64_t> Ids() {
+    std::lock_guard lock(mutex);
+    return ids;
+  }
+  ScriptedAgent::Script Script(int lost, std::function<Bytes(std::int64_t)> answer) {
+    return [this, lost, answer](const Request& request) {
+      std::lock_guard lock(mutex);
+      ids.push_back(request.id);
+      if (static_cast<int>(ids.size()) <= lost) return std::vector<Reply>{};
+      return std::vector<Reply>{{answer(request.id)}};
+    };
+  }
+};
+
+// A GET is sent again, each copy with a request ID of its own, until an
+// answer comes or its time-out (3 s: seven copies) is over.
+TEST(LostRequests, GetIsSentAgainWithinItsTimeout) {
+  struct Case {
+    int lost;
+    bool answered;
+  };
+  for (const Case c : {Case{0, true}, Case{1, true}, Case{3, true}, Case{6, true}, Case{7, false}}) {
+    SCOPED_TRACE("lost " + std::to_string(c.lost));
+    Losing losing;
+    ScriptedAgent agent(losing.Script(c.lost, [](std::int64_t id) { return V1Response(id, Octets("printer")); }));
+    const auto start = Clock::now();
+    const std::optional<std::string> value = Get(agent, 3);
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(value, c.answered ? std::optional<std::string>("printer") : std::nullopt);
+    EXPECT_LT(took, std::chrono::milliseconds(3300));
+    const std::vector<std::int64_t> ids = losing.Ids();
+    if (c.answered) {
+      EXPECT_EQ(ids.size(), static_cast<std::size_t>(c.lost + 1));
+    }
+    EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), ids.size()) << "a copy reused an ID";
+  }
+}
+
+// A pass sends its request again every second: a device whose answer to the
+// first one was lost is still found, once, and is asked at most once a second.
+TEST(LostRequests, PassIsSentAgainEverySecond) {
+  for (snmp_version version : {version1, version3}) {
+    Losing losing;
+    ScriptedAgent agent(losing.Script(1, [version](std::int64_t id) {
+      return version == version1 ? V1Response(id, Octets("printer")) : V3Report(id);
+    }));
+    EXPECT_EQ(Pass(agent, version, 3), (std::set<std::string>{"127.0.0.1/" + std::to_string(agent.port())}))
+        << "version " << version;
+    EXPECT_GE(losing.Ids().size(), 3u);
+    EXPECT_LE(losing.Ids().size(), 4u);
+  }
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ TEST(SnmpMessage, RandomBytesNeverCrashTheReader) {
     for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
     if (round % 2) data[0] = 0x30;  // reach the inner reader more often
     snmp::IsAnswer(data.data(), size, round % 4 == 0 ? 3 : 0, 1);
+    snmp::V3Engine engine;
+    snmp::ReadV3Engine(data.data(), size, 1, engine);
   }
 }
 

@@ -176,6 +176,15 @@ LAB_TEST(LabGet, V3AnswersForEveryProtocolCombination, lab::Devices(1)) {
   }
 }
 
+// The engine discovery and the GET reach a device over IPv6 too, also at
+// its link-local address, whose zone names the interface.
+LAB_TEST(LabGet, V3OverIpv6GlobalAndLinkLocal, lab::Devices(1)) {
+  const lab::V3User user = lab::AllV3Combinations()[2];
+  for (const std::string& address :
+       {lab.DeviceIpv6Global(0), lab.DeviceIpv6LinkLocal(0), "[" + lab.DeviceIpv6LinkLocal(0) + "]/161"})
+    EXPECT_EQ(GetV3(address, kSysObjectId, user), "1.3.6.1.4.1.1129.2.3.15.1") << address;
+}
+
 // Wrong passwords right after a right one: an earlier success must not lend
 // its keys to the next request.
 LAB_TEST(LabGet, V3WrongPasswordGivesNull, lab::Devices(1)) {
@@ -250,6 +259,30 @@ LAB_TEST(LabGet, ConcurrentRequestsOnThreads, lab::Devices(4)) {
   }
   threads.clear();
   EXPECT_EQ(answered, 20);
+}
+
+// SNMPv3 GETs with the same credentials run at once; GETs with other
+// credentials (here: the same user with a wrong password, to the same
+// devices) never borrow their keys, however the threads interleave.
+LAB_TEST(LabGet, ConcurrentRightAndWrongPasswordsNeverMix, lab::Devices(2)) {
+  const lab::V3User right = lab::AllV3Combinations()[5];
+  lab::V3User wrong = right;
+  wrong.authPassword = "wrongauthpass";
+  std::atomic<int> rightAnswered{0}, wrongAnswered{0};
+  std::vector<std::jthread> threads;
+  for (int t = 0; t < 5; ++t) {
+    threads.emplace_back([&, t] {
+      const bool isRight = t < 3;
+      for (int round = 0; round < 6; ++round) {
+        const std::size_t device = static_cast<std::size_t>(t + round) % lab.size();
+        auto name = GetV3(lab.DeviceIpv4(device), kSysName, isRight ? right : wrong);
+        if (name == lab.device(device).name) ++(isRight ? rightAnswered : wrongAnswered);
+      }
+    });
+  }
+  threads.clear();
+  EXPECT_EQ(rightAnswered, 18);
+  EXPECT_EQ(wrongAnswered, 0);
 }
 
 // ---- the lab itself, as other tests rely on it ----

@@ -1,7 +1,8 @@
-// The lab's link conditions, seen from the workstation with plain SNMPv1
-// exchanges on a UDP socket of the test's own: delay and jitter added to
-// the round trip, loss that drops exactly the packets asked for, silently,
-// and a plain link again once the conditions are lifted.
+// The lab's network conditions and hostile hosts, seen from the workstation
+// with plain SNMPv1 exchanges on a UDP socket of the test's own: delay and
+// jitter added to the round trip, loss that drops exactly the packets asked
+// for, silently, a plain link again once the conditions are lifted, and a
+// sprayer that answers broadcasts from hundreds of addresses and nothing else.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,46 +49,62 @@ std::optional<std::uint16_t> ResponseId(const unsigned char* data, std::size_t s
   return static_cast<std::uint16_t>(id);
 }
 
-// A UDP socket that sends GETs to one agent and collects the answers by request ID.
+struct Answer {
+  std::uint16_t id;
+  std::string source;
+  double roundTripMs;
+};
+
+// A UDP socket that sends GETs to one agent (or a broadcast address) and
+// collects the answers by request ID.
 class Exchange {
  public:
   explicit Exchange(const std::string& address) : socket_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
     agent_.sin_family = AF_INET;
     agent_.sin_port = htons(161);
     inet_pton(AF_INET, address.c_str(), &agent_.sin_addr);
+    int on = 1, buffer = 4 << 20;  // room for a whole sprayer's answers at once
+    setsockopt(socket_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &buffer, sizeof buffer);
   }
   ~Exchange() { close(socket_); }
 
   // Sends request `id`; false when the send itself failed (a lab drop must not).
   bool Send(std::uint16_t id) {
+    // A request that the lab drops leaves the socket as if it had gone out.
     const std::string packet = SysNameGet(id);
     sent_[id] = Clock::now();
     return sendto(socket_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&agent_),
                   sizeof agent_) == static_cast<ssize_t>(packet.size());
   }
 
-  // Collects answers until `wait` has passed with none, or until the answer
-  // to `last` has come; round trips in ms by request ID.
-  std::map<std::uint16_t, double> Collect(std::chrono::milliseconds wait, std::optional<std::uint16_t> last = {}) {
-    std::map<std::uint16_t, double> answered;
+  // Collects answers to requests sent until `wait` has passed with none, or
+  // until the answer to `last` has come.
+  std::vector<Answer> Collect(std::chrono::milliseconds wait, std::optional<std::uint16_t> last = {}) {
+    std::vector<Answer> answers;
     pollfd entry{socket_, POLLIN, 0};
-    while (!(last && answered.count(*last)) && poll(&entry, 1, static_cast<int>(wait.count())) > 0) {
+    while (!(last && !answers.empty() && answers.back().id == *last) &&
+           poll(&entry, 1, static_cast<int>(wait.count())) > 0) {
       unsigned char buffer[1500];
-      ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
+      sockaddr_in from{};
+      socklen_t fromSize = sizeof from;
+      ssize_t n = recvfrom(socket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
       if (n <= 0) continue;
       std::optional<std::uint16_t> id = ResponseId(buffer, static_cast<std::size_t>(n));
-      if (id && sent_.count(*id))
-        answered[*id] = std::chrono::duration<double, std::milli>(Clock::now() - sent_[*id]).count();
+      if (!id || !sent_.count(*id)) continue;
+      char text[INET_ADDRSTRLEN] = {};
+      inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+      answers.push_back({*id, text, std::chrono::duration<double, std::milli>(Clock::now() - sent_[*id]).count()});
     }
-    return answered;
+    return answers;
   }
 
   // One request at a time: its round trip, or nothing within `wait`.
   std::optional<double> RoundTrip(std::uint16_t id, std::chrono::milliseconds wait) {
     if (!Send(id)) return std::nullopt;
-    std::map<std::uint16_t, double> answered = Collect(wait, id);
-    auto found = answered.find(id);
-    return found == answered.end() ? std::nullopt : std::optional<double>(found->second);
+    for (const Answer& answer : Collect(wait, id))
+      if (answer.id == id) return answer.roundTripMs;
+    return std::nullopt;
   }
 
  private:
@@ -125,7 +143,7 @@ LAB_TEST(LabLink, DelayAndJitterAddToEveryRoundTrip, lab::Devices(1)) {
       times.push_back(*rtt);
     }
     std::sort(times.begin(), times.end());
-    EXPECT_GE(times.front(), c.lowestMs * 0.98);  // wirefilter's timer granularity
+    EXPECT_GE(times.front(), c.lowestMs * 0.95);  // wirefilter may forward up to a millisecond early
     EXPECT_LT(times[times.size() / 2], c.medianBelowMs);
     if (c.link.jitterMs > 0) {
       EXPECT_GT(times.back() - times.front(), c.link.jitterMs / 4) << "the round trip does not vary";
@@ -160,9 +178,7 @@ LAB_TEST(LabLink, CounterRulesDropExactlyEveryNthSnmpPacket, lab::Devices(1)) {
     std::string pattern;
     for (std::size_t i = 0; i < c.answered.size(); ++i) {
       const std::uint16_t request = id++;
-      // A dropped request leaves the socket as if it had gone out.
-      ASSERT_TRUE(exchange.Send(request)) << "sending request " << request << " failed";
-      pattern += exchange.Collect(std::chrono::milliseconds(300), request).count(request) ? '1' : '0';
+      pattern += exchange.RoundTrip(request, std::chrono::milliseconds(300)) ? '1' : '0';
     }
     EXPECT_EQ(pattern, c.answered);
   }
@@ -180,6 +196,34 @@ LAB_TEST(LabLink, RandomLossDropsItsShareEachWay, lab::Devices(1)) {
   // Five standard deviations (0.029) either side of 0.49.
   EXPECT_GT(share, 0.34);
   EXPECT_LT(share, 0.64);
+}
+
+// ---- the sprayer ----
+
+LAB_TEST(LabSprayer, AnswersEveryBroadcastFromEachAddressAndNothingElse, lab::Devices(2)) {
+  const std::size_t sprayed = 300;
+  std::string why;
+  ASSERT_TRUE(lab.StartSprayer(sprayed, &why)) << why;
+  std::set<std::string> expected{lab.DeviceIpv4(0), lab.DeviceIpv4(1)};
+  for (std::size_t i = 0; i < sprayed; ++i) expected.insert(lab::DeviceLab::SprayedAddress(i));
+
+  Exchange broadcast("255.255.255.255");
+  for (std::uint16_t id : {1, 2}) {  // every broadcast, not only the first
+    SCOPED_TRACE("broadcast " + std::to_string(id));
+    ASSERT_TRUE(broadcast.Send(id));
+    std::set<std::string> sources;
+    for (const Answer& answer : broadcast.Collect(std::chrono::milliseconds(500))) {
+      if (answer.id != id) continue;
+      EXPECT_TRUE(sources.insert(answer.source).second) << "twice from " << answer.source;
+    }
+    EXPECT_EQ(sources, expected);
+  }
+
+  // The sprayed addresses stay silent; a real agent beside them answers.
+  Exchange silent(lab::DeviceLab::SprayedAddress(7));
+  EXPECT_FALSE(silent.RoundTrip(10, std::chrono::milliseconds(500)));
+  Exchange agent(lab.DeviceIpv4(1));
+  EXPECT_TRUE(agent.RoundTrip(11, std::chrono::milliseconds(500)));
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// Overlapping identification of a run's addresses (see overlapping_queries.h).
+#include "engine/overlapping_queries.h"
+
+namespace engine {
+
+OverlappingQueries::OverlappingQueries(DiscoveryRunState& state, DiscoverySink& sink) : state_(state), sink_(sink) {}
+
+OverlappingQueries::~OverlappingQueries() = default;
+
+void OverlappingQueries::Begin(const std::string& address, int version) {
+  std::optional<PreparedQuery> prepared = PrepareQuery(state_, sink_, address, version, state_.credentials);
+  if (!prepared) return;
+  DeviceIdentification device(prepared->context);
+  queries_.push_back(Query{std::move(*prepared), std::move(device)});
+  Next(std::prev(queries_.end()));
+}
+
+// Sends the query's next GET, or decides the device when none is left.
+void OverlappingQueries::Next(std::list<Query>::iterator query) {
+  if (query->device.NextOid().empty()) {
+    FinishQuery(state_, sink_, query->prepared, query->device);
+    queries_.erase(query);
+    return;
+  }
+  snmp::SnmpGetRequest request = query->prepared.request;
+  request.oid = query->device.NextOid();
+  gets_.Start(request, [this, query](std::optional<std::string> value) {
+    query->device.OnAnswer(value);
+    Next(query);
+  });
+}
+
+void OverlappingQueries::Poll(std::chrono::milliseconds wait, int wakeFd) { gets_.Poll(wait, wakeFd); }
+
+}  // namespace engine

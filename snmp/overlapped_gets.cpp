@@ -1,0 +1,541 @@
+// Many GETs in flight on one thread (see overlapped_gets.h).
+//
+// A GET goes through up to three phases: waiting until no GET with other
+// SNMPv3 credentials runs (SNMPv3 only), a discovery probe on a socket of its
+// own for the device's engine (SNMPv3 without a known engine), and the GET on
+// a Net-SNMP session opened with the engine already known, so that opening
+// never blocks. Net-SNMP's own time-outs and retries are never used: Poll
+// sends the copies of a request and ends it at its deadline itself.
+#include "snmp/overlapped_gets.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+#include <net-snmp/library/large_fd_set.h>
+#include <net-snmp/library/snmpusm.h>
+#include <netinet/in.h>
+#include <net/if.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "snmp/address_classes.h"
+#include "snmp/get_answer.h"
+#include "snmp/probe_message.h"
+#include "snmp/v3_engine_cache.h"
+#include "platform/locations.h"
+#include "platform/trace.h"
+
+namespace snmp {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Net-SNMP keeps process-wide state (statistics counters, request ids, the
+// USM user list and the engine time cache): every library call runs under
+// this mutex; only the waiting happens outside it.
+std::mutex g_libraryMutex;
+std::once_flag g_initOnce;
+
+
+void InitLibrary() {
+  std::call_once(g_initOnce, [] {
+    std::lock_guard lock(g_libraryMutex);
+    // No configuration or persistent files of the user's, no MIB files, no log output.
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+    static std::string persistentDir = platform::RuntimeFolder() + "/snmp";
+    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, persistentDir.c_str());
+    netsnmp_set_mib_directory("/nonexistent-discovery-mibs");
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_ERRORS, 0);
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_WARNINGS, 0);
+    netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_DEBUG);
+    init_snmp("discovery");
+  });
+}
+
+// The Net-SNMP peer name of an address text: "udp:a.b.c.d:port" or
+// "udp6:[v6%zone]:port"; empty for IPX or anything unparsable.
+std::string PeerName(const std::string& text) {
+  if (text.empty() || text.size() > 90) return {};
+  UdpAddress address(text.c_str());
+  if (!address.valid()) return {};
+  const unsigned port = address.get_port() ? address.get_port() : 161;
+  if (address.get_ip_version() == 4) return std::string("udp:") + address.ip().get_printable() + ":" + std::to_string(port);
+  return "udp6:[" + std::string(address.ip().get_printable()) + "]:" + std::to_string(port);
+}
+
+// Derives the master key Ku of a password (one megabyte of hashing, the bulk
+// of an SNMPv3 GET's CPU time) and keeps the last few so that the GETs of a
+// run, which all use the same credentials, derive it once. Called with
+// g_libraryMutex held; evicted keys are wiped.
+bool DeriveKu(const oid* auth, const std::string& password, u_char* key, size_t* keyLength) {
+  struct Entry {
+    const oid* auth;
+    std::string password;
+    std::vector<u_char> key;
+  };
+  static std::vector<Entry> cache;
+  constexpr std::size_t kCacheSize = 8;
+  for (const Entry& entry : cache)
+    if (entry.auth == auth && entry.password == password && entry.key.size() <= *keyLength) {
+      std::memcpy(key, entry.key.data(), entry.key.size());
+      *keyLength = entry.key.size();
+      return true;
+    }
+  if (generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(password.data()), password.size(),
+                  key, keyLength) != SNMPERR_SUCCESS)
+    return false;  // e.g. a password shorter than eight characters
+  if (cache.size() == kCacheSize) {
+    Entry& oldest = cache.front();
+    std::fill(oldest.password.begin(), oldest.password.end(), '\0');
+    std::fill(oldest.key.begin(), oldest.key.end(), u_char{0});
+    cache.erase(cache.begin());
+  }
+  cache.push_back(Entry{auth, password, std::vector<u_char>(key, key + *keyLength)});
+  return true;
+}
+
+// Removes every USM user of this name, whatever engine it was made for.
+// Called with g_libraryMutex held.
+void ForgetUsmUser(const std::string& name) {
+  for (usmUser* user = usm_get_userList(); user != nullptr;) {
+    usmUser* next = user->next;
+    if (user->name && name == user->name) {
+      usm_remove_user(user);
+      usm_free_user(user);
+    }
+    user = next;
+  }
+}
+
+// One SNMPv3 credential set may be in use at a time (see overlapped_gets.h).
+// Guarded by g_libraryMutex.
+struct CredentialGate {
+  int active = 0;
+  std::string holder;    // the credentials of the active GETs
+  std::string userName;  // their user name, whose USM users exist while active
+
+  static std::string Fingerprint(const SnmpGetRequest& request) {
+    std::string print = request.userName;
+    for (const std::string* part : {&request.authPassword, &request.privPassword})
+      print += std::string(1, '\0') + *part;
+    print += '\0' + std::to_string(request.securityLevel) + '/' + std::to_string(request.authProtocol) + '/' +
+             std::to_string(request.privProtocol);
+    return print;
+  }
+
+  bool TryEnter(const SnmpGetRequest& request) {
+    std::string print = Fingerprint(request);
+    if (active > 0 && print != holder) {
+      std::fill(print.begin(), print.end(), '\0');
+      return false;
+    }
+    if (active == 0) {
+      ForgetUsmUser(request.userName);
+      std::fill(holder.begin(), holder.end(), '\0');
+      holder = std::move(print);
+      userName = request.userName;
+    } else {
+      std::fill(print.begin(), print.end(), '\0');
+    }
+    ++active;
+    return true;
+  }
+
+  void Leave() {
+    if (--active > 0) return;
+    ForgetUsmUser(userName);
+    std::fill(holder.begin(), holder.end(), '\0');
+    holder.clear();
+  }
+};
+
+CredentialGate g_gate;
+
+std::int32_t RandomId() {
+  static thread_local std::mt19937 generator{std::random_device{}()};
+  return static_cast<std::int32_t>(generator() % 0x7ffffffe) + 1;  // 1 .. 2^31-1
+}
+
+// What Net-SNMP's callback leaves for the exchange: the first answer to any
+// copy of the request.
+struct Reply {
+  bool done = false;
+  std::optional<std::string> value;
+};
+
+int OnResponse(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
+  auto* reply = static_cast<Reply*>(magic);
+  // Net-SNMP reports its own resends (after a not-in-time-window REPORT)
+  // too; the answer is still to come.
+  if (reply->done || operation == NETSNMP_CALLBACK_OP_RESEND) return 1;
+  reply->done = true;
+  if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) reply->value = AnswerValue(pdu);
+  return 1;
+}
+
+// A datagram socket connected to the peer of `address` (for the probe).
+int ConnectedSocket(const std::string& address) {
+  UdpAddress target(address.c_str());
+  if (!target.valid()) return -1;
+  const std::uint16_t port = target.get_port() ? target.get_port() : 161;
+  sockaddr_storage peer{};
+  socklen_t length = 0;
+  if (target.get_ip_version() == 4) {
+    auto* in = reinterpret_cast<sockaddr_in*>(&peer);
+    in->sin_family = AF_INET;
+    in->sin_port = htons(port);
+    std::memcpy(&in->sin_addr, target.bytes().data(), 4);
+    length = sizeof *in;
+  } else {
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&peer);
+    in6->sin6_family = AF_INET6;
+    in6->sin6_port = htons(port);
+    std::memcpy(&in6->sin6_addr, target.bytes().data(), 16);
+    if (!target.zone().empty()) in6->sin6_scope_id = if_nametoindex(target.zone().c_str());
+    length = sizeof *in6;
+  }
+  int fd = socket(peer.ss_family, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&peer), length) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+void SnmpGetRequest::WipeSecrets() {
+  for (std::string* secret : {&authPassword, &privPassword}) {
+    std::fill(secret->begin(), secret->end(), '\0');
+    secret->clear();
+  }
+}
+
+std::vector<milliseconds> RetransmissionOffsets(int timeoutSeconds) {
+  std::vector<milliseconds> offsets;
+  const milliseconds timeout(static_cast<long long>(std::max(timeoutSeconds, 0)) * 1000);
+  constexpr milliseconds kClosest(100);
+  const milliseconds first = std::max(kClosest, timeout / 12);
+  const milliseconds later = std::max(kClosest, timeout / 6);
+  milliseconds at = first;
+  for (int copy = 0; at < timeout; ++copy) {
+    offsets.push_back(at);
+    at += copy == 0 ? first : later;
+  }
+  return offsets;
+}
+
+struct OverlappedGets::Exchange {
+  enum class Phase { kWaiting, kProbing, kGetting, kEnded };
+
+  SnmpGetRequest request;
+  Completion done;
+  Phase phase = Phase::kEnded;
+  bool v3 = false;
+  bool holdsGate = false;
+  bool engineFromCache = false;
+  std::string peer;          // Net-SNMP's peer name
+  std::vector<oid> name;
+  std::vector<milliseconds> offsets;
+  Clock::time_point sentFirst;
+  Clock::time_point deadline;
+  std::size_t copies = 0;    // resends made in this phase
+  // Probe phase.
+  int probeFd = -1;
+  std::int32_t probeId = 0;
+  std::vector<std::uint8_t> probe;
+  // GET phase.
+  void* session = nullptr;
+  int sessionFd = -1;
+  Reply reply;
+  std::optional<std::string> result;
+
+  ~Exchange() { WipeSecrets(); }
+  void WipeSecrets() { request.WipeSecrets(); }
+
+  Clock::time_point NextEvent() const {
+    if (copies < offsets.size()) return std::min(deadline, sentFirst + offsets[copies]);
+    return deadline;
+  }
+  void StartPhase(Clock::time_point now) {
+    sentFirst = now;
+    deadline = now + std::chrono::seconds(request.timeoutSeconds);
+    copies = 0;
+  }
+};
+
+namespace {
+
+using Exchange = OverlappedGets::Exchange;
+
+// Ends an exchange with `value` (g_libraryMutex held): closes its session or
+// probe socket and gives its place at the gate back.
+void End(Exchange& exchange, std::optional<std::string> value) {
+  if (exchange.session) snmp_sess_close(exchange.session);
+  exchange.session = nullptr;
+  exchange.sessionFd = -1;
+  if (exchange.probeFd >= 0) close(exchange.probeFd);
+  exchange.probeFd = -1;
+  if (exchange.holdsGate) g_gate.Leave();
+  exchange.holdsGate = false;
+  exchange.result = std::move(value);
+  exchange.phase = Exchange::Phase::kEnded;
+  exchange.WipeSecrets();
+}
+
+// Sends one copy of the GET on the exchange's session (g_libraryMutex held).
+// Each copy carries random request and message IDs: Net-SNMP counts them up
+// by one, and an answer forged with the next ID would match the next copy.
+void SendGet(Exchange& exchange) {
+  netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_GET);
+  pdu->reqid = RandomId();
+  pdu->msgid = RandomId();
+  snmp_add_null_var(pdu, exchange.name.data(), exchange.name.size());
+  if (snmp_sess_async_send(exchange.session, pdu, OnResponse, &exchange.reply) == 0) snmp_free_pdu(pdu);
+}
+
+// Opens the GET session, with the device's engine for SNMPv3, and sends the
+// first copy (g_libraryMutex held). False when the session cannot be made.
+bool OpenGet(Exchange& exchange, const V3Engine* engine, Clock::time_point now) {
+  const SnmpGetRequest& request = exchange.request;
+  netsnmp_session settings;
+  snmp_sess_init(&settings);
+  std::string peerName = exchange.peer;
+  settings.peername = peerName.data();
+  settings.timeout = static_cast<long>(request.timeoutSeconds) * 1000000L;
+  settings.retries = 0;
+  std::string community = request.community;
+  std::string userName = request.userName;
+  std::string contextName = request.contextName;
+  std::vector<u_char> engineId;
+  if (!exchange.v3) {
+    settings.version = request.version == 2 ? SNMP_VERSION_2c : SNMP_VERSION_1;
+    settings.community = reinterpret_cast<u_char*>(community.data());
+    settings.community_len = community.size();
+  } else {
+    const bool privacy = request.securityLevel == 3;
+    settings.version = SNMP_VERSION_3;
+    settings.securityModel = SNMP_SEC_MODEL_USM;
+    settings.securityName = userName.data();
+    settings.securityNameLen = userName.size();
+    settings.securityLevel = privacy ? SNMP_SEC_LEVEL_AUTHPRIV : SNMP_SEC_LEVEL_AUTHNOPRIV;
+    const oid* auth = request.authProtocol == 1 ? usmHMACMD5AuthProtocol : usmHMACSHA1AuthProtocol;
+    settings.securityAuthProto = const_cast<oid*>(auth);
+    settings.securityAuthProtoLen = USM_AUTH_PROTO_MD5_LEN;
+    settings.securityAuthKeyLen = USM_AUTH_KU_LEN;
+    if (!DeriveKu(auth, request.authPassword, settings.securityAuthKey, &settings.securityAuthKeyLen)) return false;
+    if (privacy) {
+      const oid* priv = request.privProtocol == 2 ? usmDESPrivProtocol : usmAESPrivProtocol;
+      settings.securityPrivProto = const_cast<oid*>(priv);
+      settings.securityPrivProtoLen = USM_PRIV_PROTO_DES_LEN;
+      settings.securityPrivKeyLen = USM_PRIV_KU_LEN;
+      if (!DeriveKu(auth, request.privPassword, settings.securityPrivKey, &settings.securityPrivKeyLen))
+        return false;
+    }
+    if (!contextName.empty()) {
+      settings.contextName = contextName.data();
+      settings.contextNameLen = contextName.size();
+    }
+    // The engine is known: opening the session sends nothing.
+    engineId.assign(engine->id.begin(), engine->id.end());
+    settings.securityEngineID = engineId.data();
+    settings.securityEngineIDLen = engineId.size();
+    settings.contextEngineID = engineId.data();
+    settings.contextEngineIDLen = engineId.size();
+    settings.engineBoots = engine->boots;
+    settings.engineTime = engine->time;
+    // Net-SNMP's time cache: the first GET goes out within the device's time window.
+    set_enginetime(engineId.data(), static_cast<u_int>(engineId.size()), engine->boots, engine->time, TRUE);
+  }
+  exchange.session = snmp_sess_open(&settings);
+  std::fill(std::begin(settings.securityAuthKey), std::end(settings.securityAuthKey), u_char{0});
+  std::fill(std::begin(settings.securityPrivKey), std::end(settings.securityPrivKey), u_char{0});
+  if (!exchange.session) return false;
+  netsnmp_transport* transport = snmp_sess_transport(exchange.session);
+  exchange.sessionFd = transport ? transport->sock : -1;
+  if (exchange.sessionFd < 0) return false;
+  exchange.phase = Exchange::Phase::kGetting;
+  exchange.StartPhase(now);
+  SendGet(exchange);
+  return true;
+}
+
+// The exchange may go (SNMPv3: its credentials hold the gate): probe for the
+// engine, or GET at once when it is known (g_libraryMutex held).
+void Begin(Exchange& exchange, V3EngineCache* engines, Clock::time_point now) {
+  if (!exchange.v3) {
+    if (!OpenGet(exchange, nullptr, now)) End(exchange, std::nullopt);
+    return;
+  }
+  if (!g_gate.TryEnter(exchange.request)) {
+    exchange.phase = Exchange::Phase::kWaiting;
+    return;
+  }
+  exchange.holdsGate = true;
+  if (engines) {
+    if (std::optional<V3Engine> engine = engines->Lookup(exchange.request.address)) {
+      exchange.engineFromCache = true;
+      if (!OpenGet(exchange, &*engine, now)) End(exchange, std::nullopt);
+      return;
+    }
+  }
+  exchange.probeFd = ConnectedSocket(exchange.request.address);
+  if (exchange.probeFd < 0) {
+    End(exchange, std::nullopt);
+    return;
+  }
+  exchange.probeId = RandomId();
+  exchange.probe = BuildV3Probe(exchange.probeId, RandomId());
+  exchange.phase = Exchange::Phase::kProbing;
+  exchange.StartPhase(now);
+  (void)!send(exchange.probeFd, exchange.probe.data(), exchange.probe.size(), 0);
+}
+
+// Reads what waits on the probe socket; on the device's engine, goes on to
+// the GET (g_libraryMutex held).
+void ReadProbe(Exchange& exchange, V3EngineCache* engines, Clock::time_point now) {
+  std::vector<std::uint8_t> buffer(65536);
+  for (;;) {
+    ssize_t length = recv(exchange.probeFd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (length < 0) return;  // nothing more (or an ICMP error: wait for the deadline)
+    V3Engine engine;
+    if (!ReadV3Engine(buffer.data(), static_cast<std::size_t>(length), exchange.probeId, engine)) continue;
+    close(exchange.probeFd);
+    exchange.probeFd = -1;
+    if (engines) engines->Store(exchange.request.address, engine);
+    if (!OpenGet(exchange, &engine, now)) End(exchange, std::nullopt);
+    return;
+  }
+}
+
+}  // namespace
+
+OverlappedGets::OverlappedGets(V3EngineCache* engines) : engines_(engines) {}
+
+OverlappedGets::~OverlappedGets() {
+  std::lock_guard lock(g_libraryMutex);
+  for (auto& exchange : exchanges_)
+    if (exchange->phase != Exchange::Phase::kEnded) End(*exchange, std::nullopt);
+}
+
+void OverlappedGets::Start(const SnmpGetRequest& request, Completion done) {
+  InitLibrary();
+  auto exchange = std::make_unique<Exchange>();
+  exchange->request = request;
+  exchange->done = std::move(done);
+  exchange->v3 = request.version == 3;
+  exchange->peer = PeerName(request.address);
+  bool usable = ParseOid(request.oid, exchange->name) && !exchange->peer.empty() && request.timeoutSeconds > 0;
+  if (!exchange->v3 && request.version != 1 && request.version != 2) usable = false;
+  if (exchange->v3) {
+    if (request.userName.empty() || (request.authProtocol != 1 && request.authProtocol != 2)) usable = false;
+    if (request.securityLevel == 3 && request.privProtocol != 2 && request.privProtocol != 4) usable = false;
+  }
+  exchange->offsets = RetransmissionOffsets(request.timeoutSeconds);
+  {
+    std::lock_guard lock(g_libraryMutex);
+    if (usable)
+      Begin(*exchange, engines_, Clock::now());
+    else
+      End(*exchange, std::nullopt);
+  }
+  exchanges_.push_back(std::move(exchange));
+}
+
+void OverlappedGets::Poll(milliseconds wait, int wakeFd) {
+  // What to wait for, and until when.
+  auto now = Clock::now();
+  Clock::time_point until = now + wait;
+  std::vector<pollfd> fds;
+  std::vector<Exchange*> owners;
+  for (auto& exchange : exchanges_) {
+    switch (exchange->phase) {
+      case Exchange::Phase::kEnded:
+        until = now;
+        continue;
+      case Exchange::Phase::kWaiting:
+        until = std::min(until, now + milliseconds(10));
+        continue;
+      case Exchange::Phase::kProbing:
+        fds.push_back(pollfd{exchange->probeFd, POLLIN, 0});
+        break;
+      case Exchange::Phase::kGetting:
+        fds.push_back(pollfd{exchange->sessionFd, POLLIN, 0});
+        break;
+    }
+    owners.push_back(exchange.get());
+    until = std::min(until, exchange->NextEvent());
+  }
+  if (wakeFd >= 0) fds.push_back(pollfd{wakeFd, POLLIN, 0});
+  auto timeout = std::chrono::ceil<milliseconds>(until - now).count();
+  if (!fds.empty() || timeout > 0) poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(timeout, 0)));
+
+  {
+    std::lock_guard lock(g_libraryMutex);
+    now = Clock::now();
+    int largest = 0;
+    for (std::size_t i = 0; i < owners.size(); ++i) largest = std::max(largest, fds[i].fd);
+    netsnmp_large_fd_set readable;
+    netsnmp_large_fd_set_init(&readable, largest + 1);
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+      Exchange& exchange = *owners[i];
+      if (!(fds[i].revents & (POLLIN | POLLERR))) continue;
+      if (exchange.phase == Exchange::Phase::kProbing) {
+        ReadProbe(exchange, engines_, now);
+      } else if (exchange.phase == Exchange::Phase::kGetting) {
+        NETSNMP_LARGE_FD_ZERO(&readable);
+        NETSNMP_LARGE_FD_SET(exchange.sessionFd, &readable);
+        snmp_sess_read2(exchange.session, &readable);
+        if (exchange.reply.done) {
+          if (!exchange.reply.value && exchange.engineFromCache && engines_) engines_->Forget(exchange.request.address);
+          End(exchange, std::move(exchange.reply.value));
+        }
+      }
+    }
+    netsnmp_large_fd_set_cleanup(&readable);
+
+    // Time-outs, resends and GETs that may now go.
+    for (auto& exchange : exchanges_) {
+      Exchange& e = *exchange;
+      if (e.phase == Exchange::Phase::kWaiting) {
+        Begin(e, engines_, now);
+        continue;
+      }
+      if (e.phase != Exchange::Phase::kProbing && e.phase != Exchange::Phase::kGetting) continue;
+      if (now >= e.deadline) {
+        if (e.engineFromCache && engines_) engines_->Forget(e.request.address);
+        End(e, std::nullopt);
+        continue;
+      }
+      if (e.copies < e.offsets.size() && now >= e.sentFirst + e.offsets[e.copies]) {
+        ++e.copies;
+        if (e.phase == Exchange::Phase::kProbing)
+          (void)!send(e.probeFd, e.probe.data(), e.probe.size(), 0);
+        else
+          SendGet(e);
+      }
+    }
+  }
+
+  // Completions, after the list is consistent again: they may start GETs.
+  std::vector<std::unique_ptr<Exchange>> ended;
+  for (auto& exchange : exchanges_)
+    if (exchange->phase == Exchange::Phase::kEnded) ended.push_back(std::move(exchange));
+  std::erase(exchanges_, nullptr);
+  for (auto& exchange : ended) exchange->done(std::move(exchange->result));
+}
+
+}  // namespace snmp
