@@ -31,6 +31,9 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
+// The default of the reads: no value holds a line break.
+const std::string kMissing = "\n(missing)";
+
 std::string g_folder;
 std::string g_file;
 
@@ -70,7 +73,7 @@ std::vector<std::string> KeysOf(const std::string& section) {
 }
 
 std::string Value(const std::string& section, const std::string& key, platform::DWORD size = 16384) {
-  return platform::ReadProfileString(g_file, section, key, "(missing)", size);
+  return platform::ReadProfileString(g_file, section, key, kMissing, size);
 }
 
 // Section -> key -> value, as the reader gives them.
@@ -79,11 +82,15 @@ using Contents = std::map<std::string, std::map<std::string, std::string>>;
 Contents ReadAll() {
   Contents contents;
   for (const std::string& section : platform::ReadProfileSectionNames(g_file)) {
+    bool cutChecked = false;
     for (const std::string& key : KeysOf(section)) {
       const std::string value = Value(section, key);
-      Require(value != "(missing)");  // a listed key exists
-      const std::string cut = Value(section, key, 8);
-      Require(value.compare(0, cut.size(), cut) == 0 && cut.size() == std::min<std::size_t>(value.size(), 7));
+      Require(value != kMissing);  // a listed key exists
+      if (!cutChecked) {  // once a section: every read parses the whole file
+        const std::string cut = Value(section, key, 8);
+        Require(value.compare(0, cut.size(), cut) == 0 && cut.size() == std::min<std::size_t>(value.size(), 7));
+        cutChecked = true;
+      }
       contents[section][key] = value;
     }
   }
