@@ -468,13 +468,16 @@ void CSNMPSettingsDlg::SaveSettingsRecord(bool withCommunity) {
 }
 
 void CSNMPSettingsDlg::CreateCheckpointCopy() const {
-  // The checkpoint belongs to the host whose ID file this dialog wrote.
+  // The checkpoint belongs to the host whose ID file this dialog wrote, and
+  // always takes the credentials just confirmed: a checkpoint kept from an
+  // earlier OK would let a later Cancel elsewhere (discovery settings, manual
+  // selection) put older credentials back over these.
   const std::string& idFile = m_record.m_strGeneratedIDFilePath;
   const std::string extension = store::kIdFileExtension;
   if (idFile.size() < extension.size() || idFile.compare(idFile.size() - extension.size(), extension.size(), extension) != 0)
     return;
   const std::string checkpoint = idFile.substr(0, idFile.size() - extension.size()) + store::kCheckpointSuffix;
-  store::CopyIdFile(idFile, checkpoint, false);
+  store::CopyIdFile(idFile, checkpoint);
 }
 
 void CSNMPSettingsDlg::ReleaseLibraries() {

@@ -357,7 +357,7 @@ TEST_F(SnmpSettingsDialogTest, BrowseShowsTheFileOpenDialogForIdFiles) {
   EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndKeepsAnExistingCheckpoint) {
+TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndRefreshesTheCheckpoint) {
   const std::string picked = MakeIdFile("picked.id", "new-user");
   fs::create_directories(fs::path(CheckpointFile()).parent_path());
   ASSERT_TRUE(WriteFile(CheckpointFile(), "earlier checkpoint"));
@@ -370,7 +370,7 @@ TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndKeepsAnExistingC
   });
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_EQ(ReadFile(HostIdFile()), ReadFile(picked));
-  EXPECT_EQ(ReadFile(CheckpointFile()), "earlier checkpoint");
+  EXPECT_EQ(ReadFile(CheckpointFile()), ReadFile(picked)) << "the checkpoint holds what OK confirmed";
   ASSERT_TRUE(StoredSettings());
   EXPECT_EQ(StoredSettings()->first, store::kCodeBoth);
   EXPECT_EQ(StoredSettings()->second, HostIdFile());
@@ -735,6 +735,31 @@ TEST_F(SnmpSettingsDialogTest, CheckpointCopyBelongsToTheDialogsHost) {
   const std::string checkpoint = idFile.substr(0, idFile.size() - 3) + store::kCheckpointSuffix;
   EXPECT_EQ(ReadFile(checkpoint), ReadFile(idFile));
   EXPECT_FALSE(fs::exists(CSNMPRegistry(0).CheckpointFilePath()));
+}
+
+// Two OKs with credentials A and then B, as two calls of
+// CallSNMPSettingsDlg(141, 1) make them, and then a Cancel in a dialog that
+// restores the checkpoint (manual selection, discovery settings): B stays.
+// The checkpoint of the first OK used to be kept, and the Cancel put A back.
+TEST_F(SnmpSettingsDialogTest, CancelElsewhereNeverBringsBackCredentialsOlderThanTheLastOk) {
+  UseAppType(kIniFileHost);
+  for (const char* user : {"user-a", "user-b"}) {
+    auto dialog = MakeDialog();
+    ASSERT_EQ(ui_test::RunModal<CSNMPSettingsDlg>(*dialog,
+                                                  [&](CSNMPSettingsDlg& d) {
+                                                    Click(&d, ids::kVersionV3);
+                                                    Click(&d, ids::kOptionUserName);
+                                                    SetText(&d, ids::kUserName, QString::fromUtf8(user));
+                                                    SetText(&d, ids::kAuthPassword, QStringLiteral("authpass"));
+                                                    Click(&d, ids::kOk);
+                                                  }),
+              ui::IDOK);
+  }
+  store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Restore));  // what their Cancel does
+  store::CipherLibrary cipher(language_->text(strings::kCipherLibrary));
+  store::V3Credentials read;
+  ASSERT_TRUE(cipher.DecryptIDFile(HostIdFile(), read));
+  EXPECT_EQ(read.userName, "user-b");
 }
 
 // ---------------------------------------------------------------------------
