@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <list>
 
 #include "platform/atomic_file.h"
@@ -261,23 +262,23 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const std::string&
   return GetPrivateProfileString(nullptr, nullptr, nullptr, buffer, size, file);
 }
 
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& file) {
-  if (!section || file.empty()) return 0;
-  const std::string sectionName = Trim(section);
-  if (!ValidSectionName(sectionName)) return 0;
-  std::string keyName;
-  if (key) {
-    keyName = Trim(key);
-    if (!ValidKeyName(keyName)) return 0;
-  }
-  // A value is one line: it ends at its first line break.
-  std::string text;
-  if (value) {
-    text = value;
-    size_t brk = text.find_first_of("\r\n");
-    if (brk != std::string::npos) text.resize(brk);
-  }
+namespace {
 
+// A value is one line: it ends at its first line break.
+std::string OneLine(const char* value) {
+  std::string text = value;
+  const size_t brk = text.find_first_of("\r\n");
+  if (brk != std::string::npos) text.resize(brk);
+  return text;
+}
+
+// One change of a profile file under its write lock: load, `change`, save
+// and replace the file in one step. `change` returns false to refuse the
+// write (the file stays as it was) and tells whether it changed anything; an
+// unchanged profile is written only when `writeUnchanged` says so (a write
+// that must create a missing file).
+BOOL ChangeProfile(const std::string& file, const std::function<bool(Ini&, bool& changed)>& change,
+                   const std::function<bool(const std::string& target)>& writeUnchanged) {
   const std::string target = WriteTarget(file);
   WriteLock lock(target);
   if (!lock.held()) {
@@ -287,21 +288,67 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   Ini ini;
   if (!LoadProfile(target, ini)) return 0;
   bool changed = false;
-  if (!key) {
-    changed = ini.Delete(sectionName.c_str(), nullptr, true);
-  } else if (!value) {
-    changed = ini.Delete(sectionName.c_str(), keyName.c_str(), false);
-  } else {
-    const char* old = ini.GetValue(sectionName.c_str(), keyName.c_str(), nullptr);
-    changed = !old || text != old;
-    if (changed && ini.SetValue(sectionName.c_str(), keyName.c_str(), text.c_str()) < 0) return 0;
-  }
-  struct stat info{};
-  if (!changed && (!value || stat(target.c_str(), &info) == 0)) return 1;
+  if (!change(ini, changed)) return 0;
+  if (!changed && !writeUnchanged(target)) return 1;
   std::string contents;
   QuoteQuotedValues(ini);
   if (ini.Save(contents) < 0) return 0;
   return WriteFileAtomically(target, contents, ExistingFile::ReplaceKeepMode) ? 1 : 0;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& file) {
+  if (!section || file.empty()) return 0;
+  const std::string sectionName = Trim(section);
+  if (!ValidSectionName(sectionName)) return 0;
+  std::string keyName;
+  if (key) {
+    keyName = Trim(key);
+    if (!ValidKeyName(keyName)) return 0;
+  }
+  const std::string text = value ? OneLine(value) : std::string();
+  return ChangeProfile(
+      file,
+      [&](Ini& ini, bool& changed) {
+        if (!key) {
+          changed = ini.Delete(sectionName.c_str(), nullptr, true);
+        } else if (!value) {
+          changed = ini.Delete(sectionName.c_str(), keyName.c_str(), false);
+        } else {
+          const char* old = ini.GetValue(sectionName.c_str(), keyName.c_str(), nullptr);
+          changed = !old || text != old;
+          if (changed && ini.SetValue(sectionName.c_str(), keyName.c_str(), text.c_str()) < 0) return false;
+        }
+        return true;
+      },
+      [&](const std::string& target) {
+        struct stat info{};
+        return value && stat(target.c_str(), &info) != 0;
+      });
+}
+
+BOOL WriteProfileSection(const std::string& file, const std::string& section, const ProfileEntries& entries) {
+  if (file.empty()) return 0;
+  const std::string sectionName = Trim(section.c_str());
+  if (!ValidSectionName(sectionName)) return 0;
+  ProfileEntries clean;
+  clean.reserve(entries.size());
+  for (const auto& [key, value] : entries) {
+    std::string keyName = Trim(key.c_str());
+    if (!ValidKeyName(keyName)) return 0;
+    clean.emplace_back(std::move(keyName), OneLine(value.c_str()));
+  }
+  return ChangeProfile(
+      file,
+      [&](Ini& ini, bool& changed) {
+        ini.Delete(sectionName.c_str(), nullptr, true);
+        for (const auto& [key, value] : clean)
+          if (ini.SetValue(sectionName.c_str(), key.c_str(), value.c_str()) < 0) return false;
+        changed = true;
+        return true;
+      },
+      [](const std::string&) { return true; });
 }
 
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -38,6 +39,16 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const std::string&
 // holds a line break or "]", and a key name that is empty, holds a line break
 // or "=", or starts with "[", ";" or "#". Names are trimmed of spaces.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& file);
+
+// Replaces the whole of `section` with `entries`, in their order, in one
+// locked rewrite and rename of the file: readers, and a writer killed half
+// way, see the old file or the new one, never a part. Names and values
+// follow the rules of WritePrivateProfileString; a name that breaks them
+// refuses the whole write. No entries: the section is deleted. Returns
+// non-zero on success; on failure (a full disk among them) the file is as it
+// was.
+using ProfileEntries = std::vector<std::pair<std::string, std::string>>;
+BOOL WriteProfileSection(const std::string& file, const std::string& section, const ProfileEntries& entries);
 
 // Conveniences.
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,

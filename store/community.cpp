@@ -16,7 +16,7 @@ namespace store {
 
 namespace {
 
-constexpr const char* kCommunityValue = "SNMPCommunityName";
+constexpr const char* kCommunityValue = kCommunityKey;
 
 }  // namespace
 

@@ -30,6 +30,8 @@ constexpr int kOptionIdFile = 0;
 constexpr int kOptionUserName = 1;
 
 constexpr const char* kDefaultCommunity = "public";
+// The community's key in the user's section of the settings file.
+constexpr const char* kCommunityKey = "SNMPCommunityName";
 constexpr std::size_t kMaxCommunityLength = 31;
 constexpr std::size_t kMaxIdFilePathLength = 255;
 

@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/win_types.h"
+#include "store/snmp_settings_store.h"
 
 namespace discovery_dialog {
 
@@ -16,11 +17,6 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-void WriteKey(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
-  const std::string safe = ProfileSafeText(value);
-  platform::WritePrivateProfileString(section.c_str(), key.c_str(), safe.c_str(), file);
 }
 
 }  // namespace
@@ -54,27 +50,33 @@ std::string ProfileSafeText(const std::string& text) {
   return safe;
 }
 
-void DeleteSection(const std::string& file, const std::string& section) {
-  platform::WritePrivateProfileString(section.c_str(), nullptr, nullptr, file);
-}
-
-void WriteDeviceKeys(const std::string& file, const std::string& section, const std::vector<DeviceRow>& rows,
-                     int selectedRow) {
+platform::ProfileEntries ResultEntries(const std::string& community, const std::vector<DeviceRow>& rows,
+                                      int selectedRow) {
+  platform::ProfileEntries entries;
+  entries.reserve(1 + 5 * rows.size() + 5);
+  if (!community.empty()) entries.emplace_back(store::kCommunityKey, community);
+  const auto add = [&](std::string key, const std::string& text) { entries.emplace_back(std::move(key), ProfileSafeText(text)); };
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::string n = std::to_string(i);
-    WriteKey(file, section, "Address" + n, rows[i].address);
-    WriteKey(file, section, "Name" + n, rows[i].name);
-    WriteKey(file, section, "Location" + n, rows[i].location);
-    WriteKey(file, section, "Model" + n, rows[i].model);
-    WriteKey(file, section, "SNMP Version" + n, rows[i].version);
+    add("Address" + n, rows[i].address);
+    add("Name" + n, rows[i].name);
+    add("Location" + n, rows[i].location);
+    add("Model" + n, rows[i].model);
+    add("SNMP Version" + n, rows[i].version);
   }
-  if (selectedRow < 0 || static_cast<size_t>(selectedRow) >= rows.size()) return;
+  if (selectedRow < 0 || static_cast<size_t>(selectedRow) >= rows.size()) return entries;
   const DeviceRow& chosen = rows[static_cast<size_t>(selectedRow)];
-  WriteKey(file, section, "Last Selected IP", chosen.address);
-  WriteKey(file, section, "Last Selected Name", chosen.name);
-  WriteKey(file, section, "Last Selected Location", chosen.location);
-  WriteKey(file, section, "Last Selected Model", chosen.model);
-  WriteKey(file, section, "Last Selected SNMP Version", chosen.version);
+  add("Last Selected IP", chosen.address);
+  add("Last Selected Name", chosen.name);
+  add("Last Selected Location", chosen.location);
+  add("Last Selected Model", chosen.model);
+  add("Last Selected SNMP Version", chosen.version);
+  return entries;
+}
+
+bool WriteResults(const std::string& file, const std::string& section, const std::string& community,
+                  const std::vector<DeviceRow>& rows, int selectedRow) {
+  return platform::WriteProfileSection(file, section, ResultEntries(community, rows, selectedRow)) != 0;
 }
 
 bool StoreLastDiscovered(const std::string& keyPath, const std::vector<engine::DiscoveredAddress>& addresses) {

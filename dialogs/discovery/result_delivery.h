@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/discovered_device.h"
+#include "platform/profile.h"
 #include "platform/win_types.h"
 
 namespace discovery_dialog {
@@ -37,13 +38,16 @@ struct DeviceRow {
 // text is cut to 259 bytes (never inside a UTF-8 sequence).
 std::string ProfileSafeText(const std::string& text);
 
-// Deletes `section` of `file` with all its keys.
-void DeleteSection(const std::string& file, const std::string& section);
+// The user's section as OK leaves it: "SNMPCommunityName" first when
+// `community` is not empty, then each row's keys, then the selected row's
+// keys (`selectedRow` -1: none); device texts made ProfileSafeText.
+platform::ProfileEntries ResultEntries(const std::string& community, const std::vector<DeviceRow>& rows,
+                                      int selectedRow);
 
-// Writes the rows' keys and then the selected row's keys (`selectedRow` -1:
-// none) into `section` of `file`.
-void WriteDeviceKeys(const std::string& file, const std::string& section, const std::vector<DeviceRow>& rows,
-                     int selectedRow);
+// Replaces `section` of `file` with ResultEntries in one atomic rewrite of
+// the file. False when it could not be written; the file is then as it was.
+bool WriteResults(const std::string& file, const std::string& section, const std::string& community,
+                  const std::vector<DeviceRow>& rows, int selectedRow);
 
 // Replaces the values of the key at `keyPath` with `addresses` as above.
 // Returns false when the key does not exist (nothing is written).

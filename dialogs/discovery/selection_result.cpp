@@ -44,16 +44,23 @@ void CDiscoveryLocal::OnOK() {
     g_strCommunityName = stored ? store::ReadCommNameFromIniFile() : std::string();
   }
 
-  // The user's section is rewritten whole: the rows, then the selected row.
+  // The user's section is rewritten whole, in one atomic replace of the
+  // file: a full disk or a crash leaves the previous results (and the
+  // community) whole.
   platform::CreateOwnerOnlyFile(file);
   const std::vector<discovery_dialog::DeviceRow> rows = Rows();
   const int selected = m_listDevices->GetSelectedCount() == 1 ? m_listDevices->GetSelectedRow() : -1;
-  discovery_dialog::DeleteSection(file, section);
-  if (keepCommunity && !g_strCommunityName.empty()) store::WriteCommNameToIniFile(g_strCommunityName);
-  discovery_dialog::WriteDeviceKeys(file, section, rows, selected);
+  const std::string community = keepCommunity ? g_strCommunityName : std::string();
+  const bool written = discovery_dialog::WriteResults(file, section, community, rows, selected);
 
   // A run that OK ended stores the addresses found so far.
   Completion();
+  if (!written) {
+    // The host would read the previous results as if they were these: the
+    // user hears of it, and may free space and press OK again, or Cancel.
+    MessageBoxString(strings::kResultsNotSaved);
+    return;
+  }
   // The help window closes with the dialog.
   if (ui::IsHelpWindow(m_hHelpWnd)) ui::CloseHelpWindow(m_hHelpWnd);
   // The data exchange stores the discovery settings.

@@ -1,6 +1,16 @@
 // What OK leaves in the per-user settings file, and the "LastDiscovered"
 // list's rules, on real settings files and registry hives.
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <map>
 #include <set>
 #include <sstream>
@@ -9,6 +19,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "store/snmp_settings_store.h"
+#include "util/language_library.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
 
 namespace {
@@ -160,6 +171,161 @@ TEST_F(DiscoveryResults, OkRewritesTheUsersSectionAndKeepsTheCommunityOnlyForCom
       EXPECT_EQ(ValueOf(sections, "tester", "SNMPCommunityName"), "private");
     }
     EXPECT_EQ(KeysOf(sections, "other"), std::vector<std::string>{"keep"});
+  }
+}
+
+std::string Text(int number) { return util::LanguageLibrary(util::kDefaultLibrary).text(number); }
+
+// A tmpfs of its own, mounted for the test (needs root), filled up to
+// leave `free` bytes (whole pages) for the files that follow.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(std::string folder) : folder_(std::move(folder)) {
+    std::filesystem::create_directories(folder_);
+    mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0700") == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& folder() const { return folder_; }
+
+  // Writes a filler file until the file system is full, then gives back
+  // `free` bytes.
+  void FillLeaving(std::size_t free) {
+    const std::string filler = folder_ + "/filler";
+    std::ofstream out(filler, std::ios::binary);
+    const std::string page(4096, 'f');
+    while (out.write(page.data(), page.size()) && out.flush()) {}
+    out.close();
+    std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - free);
+  }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+std::vector<FakeDevice> ManyDevices(int count, const std::string& tag) {
+  std::vector<FakeDevice> devices;
+  for (int i = 0; i < count; ++i)
+    devices.push_back({tag + " device number " + std::to_string(i) + " with a long descriptive name",
+                       "127.0.0." + std::to_string(i + 1), tag + " location of device " + std::to_string(i),
+                       tag + " model " + std::to_string(i), 1});
+  return devices;
+}
+
+// A full disk during OK: the previous results and the community stay whole,
+// the user is told, and the dialog stays open. The writer of one key at a
+// time left part of the rows, no "Last Selected" keys and no word of it.
+TEST_F(DiscoveryResults, FullDiskKeepsThePreviousResultsWholeAndTellsTheUser) {
+  SmallFileSystem disk(env.root() + "/small");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  env.set("HOME", disk.folder());
+  LoadModule();
+  const std::string before =
+      "[tester]\nSNMPCommunityName=private\nAddress0=10.0.0.1\nName0=Old\nLocation0=Hall\nModel0=M0\n"
+      "SNMP Version0=V1/V2\nLast Selected IP=10.0.0.1\n";
+  ASSERT_TRUE(testing_support::WriteFile(SettingsFile(), before));
+  // The lock file is made now, while there is room.
+  ASSERT_TRUE(platform::WritePrivateProfileString("tester", "Name0", "Old", SettingsFile()));
+  ASSERT_EQ(testing_support::ReadFile(SettingsFile()), before);
+  disk.FillLeaving(4096);  // room for a file of one page; the new results need two
+
+  bool stayedOpen = false;
+  g_nAppType = -1;
+  CDiscoveryLocal dialog;
+  dialog.m_nAppType = -1;
+  dialog.m_bControllerSearch = 4;
+  dialog.m_workerBackend = FakeNetwork(dialog, ManyDevices(30, "new"), false);
+  const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
+    SearchIpv4Only(d);
+    ui_test::Click(&d, ids::kIdStartStop);
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }));
+    d.m_listDevices->SelectRow(29);
+    ui_test::Click(&d, ids::kIdOk);
+    stayedOpen = d.isVisible();
+    ui_test::Click(&d, ids::kIdCancel);
+  });
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(result, ui::IDCANCEL);
+  EXPECT_EQ(testing_support::ReadFile(SettingsFile()), before) << "the previous results, whole";
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, Text(strings::kResultsNotSaved));
+  EXPECT_EQ(boxes.calls[0].caption, Text(strings::kErrorCaption));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SettingsFile()).parent_path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"discovery.ini", "discovery.ini.lock"})) << "no temporary file left";
+}
+
+std::vector<discovery_dialog::DeviceRow> RowsOf(const std::vector<FakeDevice>& devices) {
+  std::vector<discovery_dialog::DeviceRow> rows;
+  for (const FakeDevice& d : devices) rows.push_back({d.name, d.address, "V1/V2", d.location, d.model});
+  return rows;
+}
+
+// 250 rows, the community and a selection are one rewrite and one rename of
+// the file, not 1 + 5 per row + 5 (each of which rewrote the whole file).
+TEST(ResultsFile, TwoHundredFiftyRowsTakeOneRewrite) {
+  testing_support::TempEnvironment env;
+  const std::string folder = env.home() + "/.config/discovery", file = folder + "/discovery.ini";
+  ASSERT_TRUE(testing_support::WriteFile(file, "[other]\nkeep=1\n[tester]\nAddress0=1.1.1.1\n"));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO | IN_CREATE), 0);
+
+  const auto rows = RowsOf(ManyDevices(250, "x"));
+  ASSERT_TRUE(discovery_dialog::WriteResults(file, "tester", "private", rows, 249));
+
+  int renamedIntoPlace = 0, created = 0;
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* p = buffer; p < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(p);
+      const std::string name = event->len ? event->name : "";
+      if ((event->mask & IN_MOVED_TO) && name == "discovery.ini") ++renamedIntoPlace;
+      if ((event->mask & IN_CREATE) && name != "discovery.ini.lock") ++created;
+      p += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(renamedIntoPlace, 1);
+  EXPECT_LE(created, 1) << "one temporary file at most";
+  const IniSections sections = ParseSettingsFile(file);
+  EXPECT_EQ(KeysOf(sections, "tester").size(), 1u + 5 * 250 + 5);
+  EXPECT_EQ(ValueOf(sections, "tester", "Name249"), rows[249].name);
+  EXPECT_EQ(ValueOf(sections, "tester", "Last Selected IP"), rows[249].address);
+  EXPECT_EQ(KeysOf(sections, "other"), std::vector<std::string>{"keep"});
+}
+
+// A writer killed at any moment leaves either the whole old section or the
+// whole new one; the writer of one key at a time left half lists.
+TEST(ResultsFile, KilledWriterLeavesTheOldOrTheNewSectionWhole) {
+  testing_support::TempEnvironment env;
+  const std::string file = env.home() + "/.config/discovery/discovery.ini";
+  std::filesystem::create_directories(env.home() + "/.config/discovery");
+  const auto oldRows = RowsOf(ManyDevices(250, "old")), newRows = RowsOf(ManyDevices(250, "new"));
+  const auto oldEntries = discovery_dialog::ResultEntries("private", oldRows, 3);
+  const auto newEntries = discovery_dialog::ResultEntries("private", newRows, 7);
+  for (int delayMs : {1, 2, 3, 5, 8, 13, 21}) {
+    SCOPED_TRACE(delayMs);
+    ASSERT_TRUE(discovery_dialog::WriteResults(file, "tester", "private", oldRows, 3));
+    const pid_t writer = fork();
+    if (writer == 0) {
+      for (;;) discovery_dialog::WriteResults(file, "tester", "private", newRows, 7);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+
+    const IniSections sections = ParseSettingsFile(file);
+    ASSERT_EQ(sections.count("tester"), 1u);
+    const auto& found = sections.at("tester");
+    std::vector<std::pair<std::string, std::string>> entries(found.begin(), found.end());
+    EXPECT_TRUE(entries == oldEntries || entries == newEntries)
+        << entries.size() << " keys, neither the old section nor the new one";
   }
 }
 
