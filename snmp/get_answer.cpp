@@ -80,4 +80,18 @@ std::optional<std::string> AnswerValue(const netsnmp_pdu* pdu) {
   return ValueText(pdu->variables);
 }
 
+std::string AnswerError(const netsnmp_pdu* pdu) {
+  if (pdu == nullptr) return "no answer";
+  if (pdu->command == SNMP_MSG_REPORT) return "report (the agent refused the SNMPv3 credentials)";
+  if (pdu->errstat != SNMP_ERR_NOERROR) return snmp_errstring(static_cast<int>(pdu->errstat));
+  const netsnmp_variable_list* variable = pdu->variables;
+  if (!variable) return "no variable in the answer";
+  switch (variable->type) {
+    case SNMP_NOSUCHOBJECT: return "noSuchObject";
+    case SNMP_NOSUCHINSTANCE: return "noSuchInstance";
+    case SNMP_ENDOFMIBVIEW: return "endOfMibView";
+    default: return "a value of a type that has no text form";
+  }
+}
+
 }  // namespace snmp

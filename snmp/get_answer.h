@@ -28,4 +28,9 @@ std::optional<std::string> ValueText(const netsnmp_variable_list* variable);
 // error status; then ValueText of its first variable.
 std::optional<std::string> AnswerValue(const netsnmp_pdu* pdu);
 
+// Why an answer holds no value, for a message: an SNMPv3 report, the error
+// status, the variable's exception (noSuchObject, ...), or a type without a
+// text form. Meaningful when AnswerValue gave none.
+std::string AnswerError(const netsnmp_pdu* pdu);
+
 }  // namespace snmp

@@ -173,6 +173,8 @@ std::int32_t RandomId() {
 struct Reply {
   bool done = false;
   std::optional<std::string> value;
+  bool answered = false;
+  std::string error;  // why an answer holds no value
 };
 
 int OnResponse(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
@@ -181,7 +183,11 @@ int OnResponse(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* mag
   // too; the answer is still to come.
   if (reply->done || operation == NETSNMP_CALLBACK_OP_RESEND) return 1;
   reply->done = true;
-  if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) reply->value = AnswerValue(pdu);
+  if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) {
+    reply->answered = true;
+    reply->value = AnswerValue(pdu);
+    if (!reply->value) reply->error = AnswerError(pdu);
+  }
   return 1;
 }
 
@@ -242,7 +248,7 @@ struct OverlappedGets::Exchange {
   enum class Phase { kWaiting, kProbing, kGetting, kEnded };
 
   SnmpGetRequest request;
-  Completion done;
+  OutcomeCompletion done;
   Phase phase = Phase::kEnded;
   bool v3 = false;
   bool holdsGate = false;
@@ -262,6 +268,8 @@ struct OverlappedGets::Exchange {
   int sessionFd = -1;
   Reply reply;
   std::optional<std::string> result;
+  bool answered = false;  // the device sent an answer to the GET
+  std::string error;      // what that answer said instead of a value
 
   ~Exchange() { WipeSecrets(); }
   void WipeSecrets() { request.WipeSecrets(); }
@@ -432,6 +440,10 @@ OverlappedGets::~OverlappedGets() {
 }
 
 void OverlappedGets::Start(const SnmpGetRequest& request, Completion done) {
+  StartWithOutcome(request, [done = std::move(done)](GetOutcome outcome) { done(std::move(outcome.value)); });
+}
+
+void OverlappedGets::StartWithOutcome(const SnmpGetRequest& request, OutcomeCompletion done) {
   InitLibrary();
   auto exchange = std::make_unique<Exchange>();
   exchange->request = request;
@@ -501,6 +513,8 @@ void OverlappedGets::Poll(milliseconds wait, int wakeFd) {
         snmp_sess_read2(exchange.session, &readable);
         if (exchange.reply.done) {
           if (!exchange.reply.value && exchange.engineFromCache && engines_) engines_->Forget(exchange.request.address);
+          exchange.answered = exchange.reply.answered;
+          exchange.error = std::move(exchange.reply.error);
           End(exchange, std::move(exchange.reply.value));
         }
       }
@@ -535,7 +549,8 @@ void OverlappedGets::Poll(milliseconds wait, int wakeFd) {
   for (auto& exchange : exchanges_)
     if (exchange->phase == Exchange::Phase::kEnded) ended.push_back(std::move(exchange));
   std::erase(exchanges_, nullptr);
-  for (auto& exchange : ended) exchange->done(std::move(exchange->result));
+  for (auto& exchange : ended)
+    exchange->done(GetOutcome{std::move(exchange->result), exchange->answered, std::move(exchange->error)});
 }
 
 }  // namespace snmp

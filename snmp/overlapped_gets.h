@@ -63,9 +63,18 @@ struct SnmpGetRequest {
 // sixth (3 s: 0.25, 0.5, 1, 1.5, 2, 2.5 s), never closer than 100 ms.
 std::vector<std::chrono::milliseconds> RetransmissionOffsets(int timeoutSeconds);
 
+// What became of one GET: its value, whether the device answered at all,
+// and for an answer without a value what it said instead (AnswerError).
+struct GetOutcome {
+  std::optional<std::string> value;
+  bool answered = false;
+  std::string error;
+};
+
 class OverlappedGets {
  public:
   using Completion = std::function<void(std::optional<std::string> value)>;
+  using OutcomeCompletion = std::function<void(GetOutcome outcome)>;
 
   // `engines`: where SNMPv3 engines are looked up and kept (may be null).
   explicit OverlappedGets(V3EngineCache* engines = nullptr);
@@ -78,6 +87,8 @@ class OverlappedGets {
   // CDevSnmp), or none for no answer, an error answer or a request that
   // cannot be sent.
   void Start(const SnmpGetRequest& request, Completion done);
+  // The same, with the whole outcome.
+  void StartWithOutcome(const SnmpGetRequest& request, OutcomeCompletion done);
   // GETs started and not yet completed.
   std::size_t Pending() const { return exchanges_.size(); }
   // Waits at most `wait` for answers (less when a resend or a time-out is

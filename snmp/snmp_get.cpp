@@ -44,10 +44,12 @@ void CDevSnmp::PopulateV3Parameters(const char* contextEngineId, const char* pri
 
 std::optional<std::string> CDevSnmp::Get() {
   snmp::OverlappedGets gets(engines_);
-  std::optional<std::string> result;
-  gets.Start(request_, [&](std::optional<std::string> value) { result = std::move(value); });
+  snmp::GetOutcome result;
+  gets.StartWithOutcome(request_, [&](snmp::GetOutcome outcome) { result = std::move(outcome); });
   while (gets.Pending()) gets.Poll(std::chrono::seconds(1));
-  return result;
+  outcome_ = result.value ? Outcome::kValue : result.answered ? Outcome::kErrorAnswer : Outcome::kNoAnswer;
+  answerError_ = std::move(result.error);
+  return std::move(result.value);
 }
 
 const char* CDevSnmp::SnmpGetPtrToStringValue() {

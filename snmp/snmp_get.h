@@ -70,8 +70,18 @@ class CDevSnmp {
   // The same as a value.
   std::optional<std::string> Get();
 
+  // What the last GET came to: a value, no answer within the time-out (or
+  // no request could be sent), or an answer without a value (an error
+  // status, an exception such as noSuchObject, an SNMPv3 report), which
+  // AnswerError() names.
+  enum class Outcome { kValue, kNoAnswer, kErrorAnswer };
+  Outcome LastOutcome() const { return outcome_; }
+  const std::string& AnswerError() const { return answerError_; }
+
  private:
   snmp::SnmpGetRequest request_;
   snmp::V3EngineCache* engines_ = nullptr;
   std::string value_;
+  Outcome outcome_ = Outcome::kNoAnswer;
+  std::string answerError_;
 };

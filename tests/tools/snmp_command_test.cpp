@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/lab/device_lab.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
@@ -76,6 +77,40 @@ LAB_TEST(DiscoveryCommand, GetPrintsTheValueOrFails, ([] {
 
   EXPECT_EQ(Discovery("get " + address).exitCode, 2);
   EXPECT_EQ(Discovery("get " + address + " 1.3.6.1.2.1.1.5.0 --v3 --user u --auth md4").exitCode, 2);
+}
+
+// As SNMP command-line tools do, the exit code and the message tell a value,
+// a device that did not answer, and an answer that holds an error apart.
+LAB_TEST(DiscoveryCommand, GetTellsNoAnswerFromAnErrorInTheAnswer, lab::Devices(1)) {
+  const std::string address = lab.DeviceIpv4(0);
+  testing_support::TempEnvironment env;
+  env.set("DISCOVERY_AUTH_PASS", lab::kAuthPassword);
+  env.set("DISCOVERY_PRIV_PASS", lab::kPrivPassword);
+  const std::string v3 = " --v3 --user md5des --auth md5 --priv des --context MFP";
+  struct Case {
+    const char* what;
+    std::string arguments;
+    int exitCode;
+    const char* message;  // part of stderr
+  };
+  const Case cases[] = {
+      {"value", "1.3.6.1.2.1.1.5.0", 0, ""},
+      {"no such object (v1)", "1.3.6.1.2.1.1.99.0", 3, "noSuchName"},
+      {"no such object (v3)", "1.3.6.1.2.1.1.99.0" + v3, 3, "noSuch"},
+      {"wrong community: no answer", "1.3.6.1.2.1.1.5.0 --community wrong --timeout 1", 1, "no answer"},
+      {"nobody there", "1.3.6.1.2.1.1.5.0 --timeout 1", 1, "no answer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = {testing_support::BinaryDir() + "/discovery", "get",
+                                     std::string(c.what) == "nobody there" ? "127.0.0.1/1" : address};
+    std::istringstream words(c.arguments);
+    for (std::string word; words >> word;) argv.push_back(word);
+    const testing_support::ProgramResult result = testing_support::RunProgram(argv);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.empty(), c.exitCode != 0) << result.out;
+  }
 }
 
 }  // namespace

@@ -16,7 +16,12 @@ constexpr const char* kUsage =
     "Sends one GET (SNMPv1 with community C, default \"public\", or SNMPv3) and prints the value;\n"
     "line breaks, tabs, backslashes and other control bytes are written as \\n, \\t, \\\\ and \\xNN.\n"
     "The passwords may come from DISCOVERY_AUTH_PASS and DISCOVERY_PRIV_PASS instead, so they stay\n"
-    "out of process listings. Time-out S seconds (default 3). Exit code 1 when there is no answer.";
+    "out of process listings. Time-out S seconds (default 3).\n"
+    "Exit codes: 0 the value was printed; 1 no answer (time-out); 2 bad arguments; 3 the device\n"
+    "answered with an error instead of a value (such as noSuchObject, or an SNMPv3 report).";
+
+// The device answered, but not with a value.
+constexpr int kExitErrorAnswer = 3;
 
 std::string Escaped(const std::string& text) {
   std::string out;
@@ -88,11 +93,17 @@ int RunGet(std::span<char*> args) {
     request.SetReadCommunity(community.c_str());
   }
   const char* value = request.SnmpGetPtrToStringValue();
-  if (!value) {
-    std::cerr << "discovery get: no answer from " << address << " for " << oid << "\n";
-    return tool::kExitFailed;
+  switch (request.LastOutcome()) {
+    case CDevSnmp::Outcome::kValue: break;
+    case CDevSnmp::Outcome::kNoAnswer:
+      std::cerr << "discovery get: timeout: no answer from " << Escaped(address) << " for " << Escaped(oid) << "\n";
+      return tool::kExitFailed;
+    case CDevSnmp::Outcome::kErrorAnswer:
+      std::cerr << "discovery get: error in the answer of " << Escaped(address) << " for " << Escaped(oid) << ": "
+                << request.AnswerError() << "\n";
+      return kExitErrorAnswer;
   }
-  std::cout << Escaped(value) << "\n";
+  std::cout << Escaped(value ? value : "") << "\n";
   return tool::kExitOk;
 }
 
