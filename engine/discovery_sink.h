@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/discovered_device.h"
 
@@ -42,6 +43,9 @@ class DiscoverySink {
   virtual void OnDeviceListRepaint() {}
   // A broadcast starts (broadcast thread).
   virtual void OnPassStarted(const PassInfo& pass) {}
+  // A broadcast has ended: the addresses it added to its list, in the order
+  // they answered (broadcast thread).
+  virtual void OnPassFinished(const PassInfo& pass, const std::vector<std::string>& found) {}
   // An address is about to be queried; `queried` counts it (query thread).
   virtual void OnAddressQueried(const std::string& address, int version, int queried) {}
   // A message box the run wants shown. The default shows it with

@@ -219,6 +219,15 @@ std::optional<DeviceTexts> IdentifyDevice(const SnmpGet& get, const IdentifyCont
   return device.Decide();
 }
 
+bool AnyProductCanPass(const LDDM::CProducts* products, std::int32_t appType) {
+  if (!products) return false;
+  if (appType == util::kModuleIdentified) return products->IsAnyChecked();
+  std::vector<LDDM::COID*> all;
+  products->GetAllProducts(all);
+  return std::any_of(all.begin(), all.end(),
+                     [](const LDDM::COID* product) { return product->Enabled && product->Checked && product->ID.empty(); });
+}
+
 int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTexts& texts) {
   std::optional<std::string> answer = get(kOidSysObjectId);
   if (!answer) return 1;

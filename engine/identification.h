@@ -143,6 +143,12 @@ bool RunIdentificationGets(DeviceIdentification& device, const SnmpGet& get, std
 std::optional<DeviceTexts> IdentifyDevice(const SnmpGet& get, const IdentifyContext& context,
                                           std::stop_token stop = {});
 
+// Whether the product gate of IdentifyDevice can let any device of a host
+// of `appType` through `products`: a module-identified host needs an
+// enabled, checked product; an explicit host one that also has an empty ID
+// (it passes by its Key alone). False means a run can list no device.
+bool AnyProductCanPass(const LDDM::CProducts* products, std::int32_t appType);
+
 // The model type decision of GetControllerModelType over one device's GETs,
 // from the sysObjectID GET on (the GETs use `get`).
 int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTexts& texts);

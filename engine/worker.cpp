@@ -156,16 +156,29 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
 
   auto pass = [&](Transport transport, int version, bool isShort) {
     if (stop.stop_requested()) return;
-    sink_.OnPassStarted(PassInfo{transport, version, isShort});
+    const PassInfo info{transport, version, isShort};
+    sink_.OnPassStarted(info);
     int timeout = isShort ? snmp::kShortPassTimeout : snmp::kFullPassTimeout;
     const std::string& community = isShort ? shortCommunity : fullCommunity;
+    // Only this thread adds to the lists, so what the pass added is what
+    // lies past the size it found.
+    std::vector<std::string> found;
+    const auto addedSince = [&found](const auto& list, int before) {
+      for (int i = before; i < list.size(); ++i) found.emplace_back(list[i].get_printable());
+    };
     if (transport == Transport::kIpx) {
-      backend_.ipx(timeout, *lists.IpxList(version), version, community, stop);
+      GenAddressCollection& list = *lists.IpxList(version);
+      const int before = list.size();
+      backend_.ipx(timeout, list, version, community, stop);
+      addedSince(list, before);
     } else {
       UdpAddressCollection* list = isShort ? lists.ShortUdpList(transport, version) : lists.FullUdpList(transport, version);
       auto& broadcast = transport == Transport::kIpv4 ? backend_.ipv4 : backend_.ipv6;
+      const int before = list->size();
       broadcast(timeout, *list, version, community, stop);
+      addedSince(*list, before);
     }
+    sink_.OnPassFinished(info, found);
   };
   auto finish = [&](Transport transport) {
     for (int version : {1, 3}) {

@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <regex>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,6 +27,7 @@
 #include "engine/worker.h"
 #include "module/module_model.h"
 #include "tests/lab/device_lab.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
 #include "tests/support/thread_count.h"
 #include "util/host_context.h"
@@ -355,14 +358,11 @@ LAB_TEST(EngineLab, ScanCommandListsWhatAModuleHostAdmits, MixedDevices()) {
   EXPECT_EQ(jsonNames, (std::set<std::string>{lab.device(0).name, "Win QX7735", "Win other"}));
 }
 
-// A binary module whose key is 60 bytes long begins with the byte '<': the
-// scan takes it for the binary form once it does not load as XML.
-LAB_TEST(EngineLab, ScanCommandLoadsABinaryModuleThatBeginsLikeXml,
-         std::vector<lab::LabDevice>{Make("Dravik", kPrefix + "15.1", "Lab printer D")}) {
-  testing_support::TempEnvironment env;
-  testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
+// A module host (key `moduleKey`) whose one product admits the "Lab printer" models of
+// family 15, saved as a binary module file at `path`.
+void SaveLabPrinterModule(const std::string& path, const std::string& moduleKey = "NC") {
   LDDM::CDiscoveryModule module;
-  module.ModuleKey = "<" + std::string(59, 'k');
+  module.ModuleKey = moduleKey;
   module.LangDLLPath32 = "DSCLANG.dll";
   auto product = module.Products.CreateProduct();
   product->ID = kPrefix + "15";
@@ -371,8 +371,17 @@ LAB_TEST(EngineLab, ScanCommandLoadsABinaryModuleThatBeginsLikeXml,
   product->DefChecked = 1;
   product->Family = 3;
   module.Products.AddProduct(std::move(product));
+  ASSERT_EQ(module.SaveToFile(path), LDDM::kModuleSuccess);
+}
+
+// A binary module whose key is 60 bytes long begins with the byte '<': the
+// scan takes it for the binary form once it does not load as XML.
+LAB_TEST(EngineLab, ScanCommandLoadsABinaryModuleThatBeginsLikeXml,
+         std::vector<lab::LabDevice>{Make("Dravik", kPrefix + "15.1", "Lab printer D")}) {
+  testing_support::TempEnvironment env;
+  testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
   const std::string modulePath = env.root() + "/host.bin";
-  ASSERT_EQ(module.SaveToFile(modulePath), LDDM::kModuleSuccess);
+  SaveLabPrinterModule(modulePath, "<" + std::string(59, 'k'));
 
   std::string output;
   ASSERT_EQ(RunScan("--module " + modulePath, output), 0);
@@ -514,6 +523,110 @@ LAB_TEST(EngineLab, V3IdentificationLearnsTheEngineOnce, Dravik(1)) {
   EXPECT_EQ(sink.rows[0].nSnmpVersion, 3);
   // Two identifications of four GETs each, one probe, and the second counter GET.
   EXPECT_EQ(after - before, 2 * 4 + 1 + 1);
+}
+
+testing_support::ProgramResult Scan(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {testing_support::BinaryDir() + "/discovery", "scan"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return testing_support::RunProgram(argv);
+}
+
+// Texts of devices reach the terminal as the JSON form has them: valid
+// UTF-8, control characters (C1 ones such as U+009B, CSI, included)
+// replaced. The tab-separated form used to pass C1 controls and broken
+// UTF-8 through.
+LAB_TEST(EngineLab, ScanPrintsDeviceTextsAsValidUtf8WithoutControls,
+         (std::vector<lab::LabDevice>{Make("Csi\xC2\x9B" "31mRed", kPrefix + "15.1", "Lab printer \xFF\xFE"),
+                                      Make("Cut \xE2\x82", kPrefix + "15.2", "Lab printer \xC3\xA9\x7F")})) {
+  testing_support::TempEnvironment env;
+  testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
+  const std::string modulePath = env.root() + "/host.bin";
+  SaveLabPrinterModule(modulePath);
+  const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+  const std::set<std::string> expected = {
+      "Csi 31mRed\t" + lab.DeviceIpv4(0) + "\tV1/V2\tRoom of Csi 31mRed\tLab printer " + bad + bad,
+      "Cut " + bad + bad + "\t" + lab.DeviceIpv4(1) + "\tV1/V2\tRoom of Cut " + bad + bad + "\tLab printer \xC3\xA9 "};
+
+  const testing_support::ProgramResult plain = Scan({"--module", modulePath});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  std::set<std::string> ipv4Lines;
+  for (const std::string& line : Lines(plain.out)) {
+    EXPECT_TRUE(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toUtf8().toStdString() == line)
+        << "valid UTF-8: " << line;
+    if (line.find(lab.DeviceIpv4(0)) != std::string::npos || line.find(lab.DeviceIpv4(1)) != std::string::npos)
+      ipv4Lines.insert(line);
+  }
+  EXPECT_EQ(ipv4Lines, expected) << plain.out;
+  EXPECT_EQ(plain.out.find("\xC2\x9B"), std::string::npos);
+
+  const testing_support::ProgramResult json = Scan({"--module", modulePath, "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  std::set<std::string> names;
+  for (const std::string& line : Lines(json.out)) {
+    EXPECT_EQ(line.find("\xC2\x9B"), std::string::npos) << line;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
+    names.insert(doc.object()["name"].toString().toStdString());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Csi\xC2\x9B" "31mRed", "Cut " + bad + bad})) << "JSON escapes controls";
+}
+
+// Progress says per pass, when it ends, how many addresses answered it and
+// how many distinct addresses all passes found so far. It used to print the
+// sum over all passes at the start of each, which read like a device count
+// that grew with every pass.
+LAB_TEST(EngineLab, ScanProgressCountsEachPassAndTheDistinctAddresses, lab::Devices(2)) {
+  testing_support::TempEnvironment env;
+  testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
+  const std::string modulePath = env.root() + "/host.bin";
+  SaveLabPrinterModule(modulePath);
+  const testing_support::ProgramResult result = Scan({"--module", modulePath});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  const std::regex ended(R"(discovery scan: (IPv4|IPv6) SNMPv1 (short|full) pass ended: (\d+) address(es)? answered; (\d+) distinct address(es)? so far)");
+  std::map<std::string, int> answeredBy;  // transport -> most any pass of it found
+  int passes = 0, lastDistinct = -1;
+  for (const std::string& line : Lines(result.err)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, ended)) continue;
+    ++passes;
+    const int answered = std::stoi(match[3]), distinct = std::stoi(match[5]);
+    EXPECT_EQ(answered, 2) << line << ": both devices answer every pass";
+    EXPECT_GE(distinct, lastDistinct) << line;
+    lastDistinct = distinct;
+  }
+  EXPECT_GE(passes, 2) << result.err;  // IPv4 and IPv6
+  EXPECT_EQ(lastDistinct, 4) << "two devices, each over IPv4 and IPv6:\n" << result.err;
+  EXPECT_NE(result.err.find("run completed (4 distinct addresses answered)"), std::string::npos) << result.err;
+}
+
+// An application type without a module can list no device (an explicit host
+// admits only products of a loaded module): the scan says so and does not
+// run. It used to scan for its full time and list nothing. An unreadable
+// registry hive is named on stderr instead of being read as defaults.
+LAB_TEST(EngineLab, ScanSaysWhyItCannotListAnythingAndWhichHiveItCannotRead, lab::Devices(1)) {
+  testing_support::TempEnvironment env;
+  testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
+  for (const char* appType : {"141", "163"}) {
+    SCOPED_TRACE(appType);
+    const auto started = std::chrono::steady_clock::now();
+    const testing_support::ProgramResult result = Scan({"--app-type", appType});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("no --module was given"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("nothing was scanned"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("pass started"), std::string::npos) << result.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "no broadcast was waited for";
+  }
+
+  const std::string userHive = env.configHome() + "/discovery/registry.db";
+  testing_support::WriteFile(userHive, "this is not a database, but it is where the hive lives");
+  const std::string modulePath = env.root() + "/host.bin";
+  SaveLabPrinterModule(modulePath);
+  const testing_support::ProgramResult result = Scan({"--module", modulePath});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("warning: the registry hive " + userHive + " cannot be read"), std::string::npos)
+      << result.err;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // read the host's discovery settings, read the host's SNMP version, ID file
 // and community, run the engine, print rows; progress goes to stderr.
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/identification.h"
@@ -20,8 +22,10 @@
 #include "engine/worker.h"
 #include "module/module_file.h"
 #include "module/module_model.h"
+#include "platform/registry.h"
 #include "store/snmp_settings_store.h"
 #include "tools/discovery/command.h"
+#include "tools/discovery/terminal_text.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
 
@@ -34,68 +38,14 @@ constexpr const char* kUsage =
     "--app-type defaults to -1) or the application type N, with that host's discovery\n"
     "settings, SNMP settings and ID file. Prints one line per accepted device as it is\n"
     "identified: name, address, version label, location, model (tab-separated), or with\n"
-    "--json one JSON object per line. Progress goes to stderr. Exit code 0 when the run\n"
-    "completed, 1 when it could not run or was interrupted, 2 for bad arguments.";
+    "--json one JSON object per line; device texts print as valid UTF-8 with control\n"
+    "characters replaced. Progress goes to stderr: each broadcast pass, when it ends, with the\n"
+    "addresses that answered it and the distinct addresses so far. A host whose products can\n"
+    "let no device through (an application type without --module) is not scanned. Exit code 0\n"
+    "when the run completed, 1 when it could not run or was interrupted, 2 for bad arguments.";
 
 std::atomic<bool> g_interrupted{false};
 extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
-
-// Device texts come from the network: in the tab-separated form every
-// control character becomes a space, so a row is always one line.
-std::string PlainField(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-  return out;
-}
-
-// A JSON string: escapes quotes, backslashes and control characters; bytes
-// that are not valid UTF-8 become U+FFFD.
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    unsigned char c = p[i];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x20 || c == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-      ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else {
-      // Length and validity of a UTF-8 sequence.
-      std::size_t length = 0;
-      if (c >= 0xc2 && c <= 0xdf) length = 2;
-      else if (c >= 0xe0 && c <= 0xef) length = 3;
-      else if (c >= 0xf0 && c <= 0xf4) length = 4;
-      bool valid = length > 0 && i + length <= n;
-      for (std::size_t k = 1; valid && k < length; ++k) valid = (p[i + k] & 0xc0) == 0x80;
-      if (valid && length == 3) {
-        unsigned cp = ((c & 0x0f) << 12) | ((p[i + 1] & 0x3f) << 6);
-        valid = cp >= 0x800 && (cp < 0xd800 || cp > 0xdfff);
-      }
-      if (valid && length == 4) {
-        unsigned cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3f) << 12);
-        valid = cp >= 0x10000 && cp <= 0x10ffff;
-      }
-      if (valid) {
-        out.append(text, i, length);
-        i += length;
-      } else {
-        out += "\\ufffd";
-        ++i;
-      }
-    }
-  }
-  return out + "\"";
-}
 
 const char* TransportName(engine::Transport t) {
   switch (t) {
@@ -106,6 +56,16 @@ const char* TransportName(engine::Transport t) {
   return "?";
 }
 
+std::string PassName(const engine::PassInfo& pass) {
+  return std::string(TransportName(pass.transport)) + (pass.version == 3 ? " SNMPv3 " : " SNMPv1 ") +
+         (pass.shortPass ? "short" : "full");
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 class PrintingSink : public engine::DiscoverySink {
  public:
   PrintingSink(const engine::DiscoveryRunState& state, bool json) : state_(state), json_(json) {}
@@ -114,28 +74,39 @@ class PrintingSink : public engine::DiscoverySink {
     std::string label = engine::VersionLabel(d.nSnmpVersion, state_.m_hLangLib);
     std::string line;
     if (json_) {
-      line = "{\"name\":" + JsonString(d.strName) + ",\"address\":" + JsonString(d.strAddress) +
-             ",\"version\":" + JsonString(label) + ",\"snmpVersion\":" + std::to_string(d.nSnmpVersion) +
-             ",\"location\":" + JsonString(d.strLocation) + ",\"model\":" + JsonString(d.strModel) + "}";
+      line = "{\"name\":" + tool::JsonString(d.strName) + ",\"address\":" + tool::JsonString(d.strAddress) +
+             ",\"version\":" + tool::JsonString(label) + ",\"snmpVersion\":" + std::to_string(d.nSnmpVersion) +
+             ",\"location\":" + tool::JsonString(d.strLocation) + ",\"model\":" + tool::JsonString(d.strModel) + "}";
     } else {
-      line = PlainField(d.strName) + "\t" + PlainField(d.strAddress) + "\t" + PlainField(label) + "\t" +
-             PlainField(d.strLocation) + "\t" + PlainField(d.strModel);
+      line = tool::TerminalText(d.strName) + "\t" + tool::TerminalText(d.strAddress) + "\t" + tool::TerminalText(label) + "\t" +
+             tool::TerminalText(d.strLocation) + "\t" + tool::TerminalText(d.strModel);
     }
     std::lock_guard lock(mutex_);
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
   }
+  // Progress tells passes from devices: each pass says, when it ends, how
+  // many addresses answered it, and how many distinct addresses all passes
+  // have found so far (the same device answers several passes).
   void OnPassStarted(const engine::PassInfo& pass) override {
     std::lock_guard lock(mutex_);
-    std::fprintf(stderr, "discovery scan: %s %s %s pass (found %d addresses, queried %d)\n",
-                 TransportName(pass.transport), pass.version == 3 ? "SNMPv3" : "SNMPv1",
-                 pass.shortPass ? "short" : "full", state_.lists.TotalAddresses(), queried_.load());
+    std::fprintf(stderr, "discovery scan: %s pass started\n", PassName(pass).c_str());
+  }
+  void OnPassFinished(const engine::PassInfo& pass, const std::vector<std::string>& found) override {
+    std::lock_guard lock(mutex_);
+    for (const std::string& address : found) distinct_.insert(LowerCase(address));
+    std::fprintf(stderr, "discovery scan: %s pass ended: %zu %s answered; %zu distinct %s so far\n",
+                 PassName(pass).c_str(), found.size(), found.size() == 1 ? "address" : "addresses", distinct_.size(),
+                 distinct_.size() == 1 ? "address" : "addresses");
   }
   void OnAddressQueried(const std::string& address, int version, int queried) override {
-    queried_.store(queried);
     std::lock_guard lock(mutex_);
-    std::fprintf(stderr, "discovery scan: querying %s (SNMPv%d; found %d addresses, queried %d)\n",
-                 PlainField(address).c_str(), version == 3 ? 3 : 1, state_.lists.TotalAddresses(), queried);
+    std::fprintf(stderr, "discovery scan: querying %s (SNMPv%d; %d queried)\n", tool::TerminalText(address).c_str(),
+                 version == 3 ? 3 : 1, queried);
+  }
+  std::size_t DistinctAddresses() {
+    std::lock_guard lock(mutex_);
+    return distinct_.size();
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
     std::lock_guard lock(mutex_);
@@ -169,8 +140,35 @@ class PrintingSink : public engine::DiscoverySink {
   std::mutex mutex_;
   std::condition_variable finished_;
   std::optional<engine::RunEnd> end_;
-  std::atomic<int> queried_{0};
+  std::set<std::string> distinct_;  // compared without case, as the dialog keeps them
 };
+
+// A hive that exists but cannot be read would make the run use default
+// settings without a word: say which one.
+void WarnAboutUnreadableHives() {
+  for (platform::HKEY root : {platform::HKEY_CURRENT_USER, platform::HKEY_LOCAL_MACHINE}) {
+    platform::RegKeyHolder key;
+    const platform::LONG status = platform::RegOpenKeyEx(root, "Software", key.out());
+    if (status == platform::ERROR_BADDB || status == platform::ERROR_CANTREAD)
+      std::fprintf(stderr,
+                   "discovery scan: warning: the registry hive %s cannot be read (%s); the run uses default "
+                   "settings where it would read them\n",
+                   tool::TerminalText(platform::RegHiveFile(root)).c_str(),
+                   status == platform::ERROR_BADDB ? "not a registry database" : "read error");
+  }
+}
+
+// Why a run with no product that could pass is not started.
+std::string NoProductCanPassText(std::int32_t appType, bool moduleGiven) {
+  if (appType == util::kModuleIdentified)
+    return "discovery scan: no product of the module is enabled and checked, so no device can be listed; "
+           "nothing was scanned\n";
+  return "discovery scan: host " + std::to_string(appType) +
+         " lists only devices whose model matches a product of a loaded module configuration (one with an "
+         "empty ID, enabled and checked), and " +
+         (moduleGiven ? std::string("the module given has none") : std::string("no --module was given")) +
+         ": no device can be listed; nothing was scanned\n";
+}
 
 int RunScan(std::span<char*> args) {
   std::optional<std::string> modulePath;
@@ -214,12 +212,18 @@ int RunScan(std::span<char*> args) {
   state.m_hLangLib = language.handle();
   state.m_bControllerSearch = engine::kControllerSearchAtStart;  // as the discovery exports set it
 
+  WarnAboutUnreadableHives();
+
   // What the dialog does when it opens, then what Start does.
   const util::HostContext hostContext = util::CurrentHostContext();
   engine::DetectSearchScope(hostContext, state);
   const engine::PreparedRun prepared = engine::PrepareRun(hostContext, state);
   if (!prepared.CanRun()) {
     std::fprintf(stderr, "discovery scan: the host's settings leave nothing to search\n");
+    return tool::kExitFailed;
+  }
+  if (!engine::AnyProductCanPass(&LDDM::GetDiscoveryModule()->Products, g_nAppType)) {
+    std::fprintf(stderr, "%s", NoProductCanPassText(g_nAppType, modulePath.has_value()).c_str());
     return tool::kExitFailed;
   }
   if (store::UsesSnmpV3(state.nVersionChoice) && !state.credentials.bIdValid)
@@ -236,8 +240,8 @@ int RunScan(std::span<char*> args) {
   worker.Wait();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
-  std::fprintf(stderr, "discovery scan: %s (found %d addresses)\n",
-               end == engine::RunEnd::kCompleted ? "run completed" : "run stopped", state.lists.TotalAddresses());
+  std::fprintf(stderr, "discovery scan: %s (%zu distinct addresses answered)\n",
+               end == engine::RunEnd::kCompleted ? "run completed" : "run stopped", sink.DistinctAddresses());
   return end == engine::RunEnd::kCompleted ? tool::kExitOk : tool::kExitFailed;
 }
 
