@@ -71,9 +71,13 @@ int CheckPrinterData(const void* printerHandle) {
 std::string DiscoveryGuardName() {
   std::string library;
   if (const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule()) library = module->GetLangDLLPath();
+  return DiscoveryGuardName(library);
+}
+
+std::string DiscoveryGuardName(std::string languageLibrary) {
   // A host that loaded no module still shares the one guard of the session.
-  if (library.empty()) library = util::kDefaultLibrary;
-  util::LanguageLibrary strings(platform::Companions().libraries + "/" + library);
+  if (languageLibrary.empty()) languageLibrary = util::kDefaultLibrary;
+  util::LanguageLibrary strings(platform::Companions().libraries + "/" + languageLibrary);
   return strings.text(strings::kGuardName, kGuardNameBufferSize);
 }
 
@@ -82,7 +86,7 @@ std::unique_ptr<platform::NamedGuard> TakeDiscoveryGuard() {
   platform::NamedGuard::Outcome outcome = platform::NamedGuard::Outcome::Failed;
   std::unique_ptr<platform::NamedGuard> guard = platform::NamedGuard::Acquire(name, &outcome);
   if (outcome == platform::NamedGuard::Outcome::HeldElsewhere)
-    platform::Trace("discovery guard \"%s\" is held by another discovery", name.c_str());
+    platform::Trace("another discovery is running (its guard \"%s\" is held): this one is refused", name.c_str());
   else if (!guard)
     platform::Trace("discovery guard \"%s\" could not be made", name.c_str());
   return guard;

@@ -47,6 +47,8 @@ int CheckPrinterData(const void* printerHandle);
 // from the folder that holds this library, at most 255 characters; "" when
 // neither library has it.
 std::string DiscoveryGuardName();
+// The same for a host whose module names `languageLibrary` ("" for none).
+std::string DiscoveryGuardName(std::string languageLibrary);
 
 // Takes the discovery guard; null when another process (or another call in
 // this one) holds it, or it cannot be made.

@@ -14,6 +14,7 @@
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
 #include "tests/exports/exports_test_support.h"
+#include "tests/support/run_program.h"
 #include "util/host_context.h"
 
 namespace {
@@ -96,6 +97,27 @@ TEST_F(DiscoveryExports, GuardHeldByAnotherProcessRefusesWithoutShowing) {
   EXPECT_EQ(DoNetworkDiscovery(-1, 0), 0);
   EXPECT_FALSE(watcher.shown());
   EXPECT_EQ(g_nAppType, -1);
+}
+
+// The refused call returns 0 as a finished one does; `discovery call` and
+// the trace say why. Both used to be silent (the trace named only the guard).
+TEST_F(DiscoveryExports, RefusedSecondDiscoverySaysAnotherIsRunning) {
+  exports_test::GuardHolder holder(exports::DiscoveryGuardName());
+  ASSERT_TRUE(holder.held());
+  env_.set("DISCOVERY_TRACE", "stderr");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  const testing_support::ProgramResult call =
+      testing_support::RunProgram({testing_support::BinaryDir() + "/discovery", "call", "DoNetworkDiscovery", "141", "0"});
+  EXPECT_EQ(call.exitCode, 0) << call.err;
+  EXPECT_EQ(call.out.substr(0, call.out.find('\n')), "DoNetworkDiscovery returned 0");
+  EXPECT_NE(call.err.find("discovery call: another discovery is running"), std::string::npos) << call.err;
+  EXPECT_NE(call.err.find("[NEW_DISCOVERY] another discovery is running"), std::string::npos) << call.err;
+
+  holder.Kill(SIGKILL);
+  const testing_support::ProgramResult refusedType =
+      testing_support::RunProgram({testing_support::BinaryDir() + "/discovery", "call", "DoNetworkDiscovery", "129", "0"});
+  EXPECT_EQ(refusedType.out.substr(0, refusedType.out.find('\n')), "DoNetworkDiscovery returned 0");
+  EXPECT_EQ(refusedType.err.find("another discovery"), std::string::npos) << "refused for its type: " << refusedType.err;
 }
 
 TEST_F(DiscoveryExports, CrashedHolderDoesNotKeepTheGuard) {

@@ -11,17 +11,21 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "exports/discovery.h"
+#include "exports/export_steps.h"
 #include "module/module_model.h"
 #include "platform/environment.h"
 #include "platform/locations.h"
+#include "platform/named_guard.h"
 #include "platform/profile.h"
 #include "store/snmp_registry.h"
 #include "tools/discovery/command.h"
+#include "tools/discovery/terminal_text.h"
 #include "util/language_library.h"
 
 namespace {
@@ -237,9 +241,21 @@ void PrintLastSelected(const std::string& languageLibrary) {
     const std::string value = platform::ReadProfileString(file, section, key, missing);
     if (value == missing) continue;
     any = true;
-    std::cout << key << "=" << value << "\n";
+    std::cout << key << "=" << tool::TerminalText(value) << "\n";
   }
   if (!any) std::cout << "no device selected\n";
+}
+
+// A discovery export refused because another discovery holds the guard
+// returns 0 like one that ran: say which it was.
+void SayWhetherAnotherDiscoveryRuns(const std::string& languageLibrary) {
+  const std::string name = exports::DiscoveryGuardName(languageLibrary);
+  if (name.empty()) return;
+  platform::NamedGuard::Outcome outcome = platform::NamedGuard::Outcome::Failed;
+  const std::unique_ptr<platform::NamedGuard> probe = platform::NamedGuard::Acquire(name, &outcome);
+  if (outcome == platform::NamedGuard::Outcome::HeldElsewhere)
+    std::cerr << "discovery call: another discovery is running (its guard \"" << tool::TerminalText(name)
+              << "\" is held): this call was refused and showed nothing\n";
 }
 
 const std::string kFullUsage = FullUsage();
@@ -274,8 +290,13 @@ int RunCall(std::span<char*> args) {
     std::cerr << "discovery call: " << library << " has no export " << info->name << "\n";
     return tool::kExitFailed;
   }
-  PrintResult(*info, info->call(symbol, arguments));
-  if (info->discovery) PrintLastSelected(LanguageLibraryOf(*info, arguments));
+  const CallResult result = info->call(symbol, arguments);
+  PrintResult(*info, result);
+  if (info->discovery) {
+    const std::string languageLibrary = LanguageLibraryOf(*info, arguments);
+    if (result.number == 0 && !result.address) SayWhetherAnotherDiscoveryRuns(languageLibrary);
+    PrintLastSelected(languageLibrary);
+  }
   // The library stays loaded until the process ends, as it does in a host
   // that made no QApplication of its own.
   return tool::kExitOk;
