@@ -163,7 +163,8 @@ bool CreateFolders(const std::string& path, unsigned mode) {
   if (slash != std::string::npos && slash > 0) {
     if (!CreateFolders(path.substr(0, slash), mode)) return false;
   }
-  if (mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return true;
+  // The mode as asked, whatever the umask takes away.
+  if (mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
   // Another process may have made it meanwhile.
   return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

@@ -36,7 +36,8 @@ struct CompanionFolders {
 CompanionFolders CompanionFoldersOf(const std::string& moduleFolder);
 CompanionFolders Companions();  // CompanionFoldersOf(ModuleFolder()), worked out once
 
-// Creates a folder and its missing parents; true when it exists afterwards.
+// Creates a folder and its missing parents, each with `mode` whatever the
+// umask; true when it exists afterwards. Existing folders keep their mode.
 bool CreateFolders(const std::string& path, unsigned mode = 0700);
 
 }  // namespace platform

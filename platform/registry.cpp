@@ -14,8 +14,10 @@
 // missing key of a missing hive leaves no file behind.
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -167,9 +169,29 @@ int HasSchema(sqlite3* db, bool* has) {
   return rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
+// Who may read a hive and its folder when they are made here: the machine's
+// hive is read by every user (request time-out, shared settings) and written
+// by its owner; the user's hive is its owner's alone. SQLite gives its
+// journal files the mode of the database.
+struct HiveModes {
+  mode_t folder, file;
+};
+HiveModes ModesOf(Hive hive) { return hive == Hive::Machine ? HiveModes{0755, 0644} : HiveModes{0700, 0600}; }
+
+// Makes the empty hive file with its mode (whatever the umask), unless one
+// appeared meanwhile.
+bool CreateHiveFile(const std::string& file, mode_t mode) {
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+  if (fd < 0) return errno == EEXIST;
+  const bool ok = fchmod(fd, mode) == 0;
+  close(fd);
+  return ok;
+}
+
 // Opens a hive file. Without `create` a missing file is ERROR_FILE_NOT_FOUND
-// and nothing is made; with it the folder and the file are created.
-LONG OpenHive(const std::string& file, bool create, sqlite3** out) {
+// and nothing is made; with it the folder and the file are created with the
+// modes of `hive`.
+LONG OpenHive(const std::string& file, bool create, Hive hive, sqlite3** out) {
   *out = nullptr;
   if (file.empty()) return ERROR_BADDB;
   struct stat info{};
@@ -177,9 +199,11 @@ LONG OpenHive(const std::string& file, bool create, sqlite3** out) {
     if (!S_ISREG(info.st_mode)) return ERROR_BADDB;
   } else if (errno == ENOENT) {
     if (!create) return ERROR_FILE_NOT_FOUND;
+    const HiveModes modes = ModesOf(hive);
     size_t slash = file.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !CreateFolders(file.substr(0, slash), 0700))
+    if (slash != std::string::npos && slash > 0 && !CreateFolders(file.substr(0, slash), modes.folder))
       return ERROR_CANTWRITE;
+    if (!CreateHiveFile(file, modes.file)) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
   } else {
     return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
   }
@@ -258,7 +282,7 @@ LONG WithHive(HKEY key, bool forWrite, Work&& work) {
   sqlite3* db = key->db;
   sqlite3* temporary = nullptr;
   if (!db) {
-    LONG status = OpenHive(HiveFileOf(key), forWrite, &temporary);
+    LONG status = OpenHive(HiveFileOf(key), forWrite, key->hive, &temporary);
     if (status != ERROR_SUCCESS) return status;
     db = temporary;
     if (!key->predefined) {
@@ -313,7 +337,7 @@ LONG OpenOrCreate(HKEY parent, const std::string& subKey, HKEY* result, bool cre
   const std::string file = HiveFileOf(parent);
 
   sqlite3* db = nullptr;
-  LONG status = OpenHive(file, create, &db);
+  LONG status = OpenHive(file, create, parent->hive, &db);
   if (status == ERROR_FILE_NOT_FOUND && !create && full.empty()) {
     // The root of a hive that has no file yet: it exists, and holds nothing.
     status = ERROR_SUCCESS;

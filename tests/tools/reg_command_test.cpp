@@ -3,6 +3,8 @@
 // value or the hive itself is not there.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/locations.h"
@@ -121,6 +123,40 @@ TEST_F(RegCommandTest, ArgumentsThatAreNotUnderstoodAreUsageErrors) {
   ProgramResult help = Reg({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("discovery reg list"), std::string::npos);
+}
+
+// The machine's hive holds what every user's discovery reads (the request
+// time-out, a shared key's settings): its folder and file are readable by
+// all and written by their owner. The user's stay the user's alone. The
+// machine folder used to be made with mode 0700, whatever the umask.
+TEST_F(RegCommandTest, MachineHiveIsReadableByAllAndTheUserHiveByItsOwnerOnly) {
+  struct Case {
+    const char* root;
+    std::string folder;  // made by the command
+    fs::perms folderMode, fileMode;
+  };
+  const auto all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                   fs::perms::others_exec;
+  const auto readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  const Case cases[] = {
+      {"HKLM", env.root() + "/var/lib/discovery", all, readable},
+      {"HKCU", env.root() + "/userconfig/discovery", fs::perms::owner_all,
+       fs::perms::owner_read | fs::perms::owner_write},
+  };
+  env.set("DISCOVERY_MACHINE_DIR", cases[0].folder);
+  env.set("XDG_CONFIG_HOME", env.root() + "/userconfig");
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+    const mode_t previous = umask(mask);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.root) + " umask " + std::to_string(mask));
+      fs::remove_all(c.folder);
+      const ProgramResult added = Reg({"add", std::string(c.root) + "\\Software\\Discovery\\DeviceQuery"});
+      ASSERT_EQ(added.exitCode, 0) << added.err;
+      EXPECT_EQ(fs::status(c.folder).permissions() & fs::perms::all, c.folderMode);
+      EXPECT_EQ(fs::status(c.folder + "/registry.db").permissions() & fs::perms::all, c.fileMode);
+    }
+    umask(previous);
+  }
 }
 
 }  // namespace
