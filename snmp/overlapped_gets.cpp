@@ -78,12 +78,13 @@ std::string PeerName(const std::string& text) {
 // Derives the master key Ku of a password (one megabyte of hashing, the bulk
 // of an SNMPv3 GET's CPU time) and keeps the last few so that the GETs of a
 // run, which all use the same credentials, derive it once. Called with
-// g_libraryMutex held; evicted keys are wiped.
-bool DeriveKu(const oid* auth, const std::string& password, u_char* key, size_t* keyLength) {
+// g_libraryMutex held. The kept passwords and keys are in guarded memory
+// and wiped when evicted.
+bool DeriveKu(const oid* auth, const platform::SecretText& password, u_char* key, size_t* keyLength) {
   struct Entry {
     const oid* auth;
-    std::string password;
-    std::vector<u_char> key;
+    platform::SecretText password;
+    platform::SecretText key;  // the key's bytes
   };
   static std::vector<Entry> cache;
   constexpr std::size_t kCacheSize = 8;
@@ -96,13 +97,9 @@ bool DeriveKu(const oid* auth, const std::string& password, u_char* key, size_t*
   if (generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(password.data()), password.size(),
                   key, keyLength) != SNMPERR_SUCCESS)
     return false;  // e.g. a password shorter than eight characters
-  if (cache.size() == kCacheSize) {
-    Entry& oldest = cache.front();
-    std::fill(oldest.password.begin(), oldest.password.end(), '\0');
-    std::fill(oldest.key.begin(), oldest.key.end(), u_char{0});
-    cache.erase(cache.begin());
-  }
-  cache.push_back(Entry{auth, password, std::vector<u_char>(key, key + *keyLength)});
+  if (cache.size() == kCacheSize) cache.erase(cache.begin());
+  cache.push_back(
+      Entry{auth, password, platform::SecretText(std::string_view(reinterpret_cast<const char*>(key), *keyLength))});
   return true;
 }
 
@@ -123,31 +120,30 @@ void ForgetUsmUser(const std::string& name) {
 // Guarded by g_libraryMutex.
 struct CredentialGate {
   int active = 0;
-  std::string holder;    // the credentials of the active GETs
-  std::string userName;  // their user name, whose USM users exist while active
+  platform::SecretText holder;  // the credentials of the active GETs
+  std::string userName;         // their user name, whose USM users exist while active
 
-  static std::string Fingerprint(const SnmpGetRequest& request) {
-    std::string print = request.userName;
-    for (const std::string* part : {&request.authPassword, &request.privPassword})
-      print += std::string(1, '\0') + *part;
-    print += '\0' + std::to_string(request.securityLevel) + '/' + std::to_string(request.authProtocol) + '/' +
-             std::to_string(request.privProtocol);
-    return print;
+  static platform::SecretText Fingerprint(const SnmpGetRequest& request) {
+    const std::string settings = '\0' + std::to_string(request.securityLevel) + '/' +
+                                 std::to_string(request.authProtocol) + '/' + std::to_string(request.privProtocol);
+    // Put together in one buffer of its final size, wiped at once.
+    std::string print;
+    print.reserve(request.userName.size() + request.authPassword.size() + request.privPassword.size() + 2 +
+                  settings.size());
+    print.append(request.userName).append(1, '\0').append(request.authPassword.view());
+    print.append(1, '\0').append(request.privPassword.view()).append(settings);
+    platform::SecretText secret(print);
+    std::fill(print.begin(), print.end(), '\0');
+    return secret;
   }
 
   bool TryEnter(const SnmpGetRequest& request) {
-    std::string print = Fingerprint(request);
-    if (active > 0 && print != holder) {
-      std::fill(print.begin(), print.end(), '\0');
-      return false;
-    }
+    platform::SecretText print = Fingerprint(request);
+    if (active > 0 && !(print == holder)) return false;
     if (active == 0) {
       ForgetUsmUser(request.userName);
-      std::fill(holder.begin(), holder.end(), '\0');
       holder = std::move(print);
       userName = request.userName;
-    } else {
-      std::fill(print.begin(), print.end(), '\0');
     }
     ++active;
     return true;
@@ -156,7 +152,6 @@ struct CredentialGate {
   void Leave() {
     if (--active > 0) return;
     ForgetUsmUser(userName);
-    std::fill(holder.begin(), holder.end(), '\0');
     holder.clear();
   }
 };
@@ -224,10 +219,8 @@ int ConnectedSocket(const std::string& address) {
 }  // namespace
 
 void SnmpGetRequest::WipeSecrets() {
-  for (std::string* secret : {&authPassword, &privPassword}) {
-    std::fill(secret->begin(), secret->end(), '\0');
-    secret->clear();
-  }
+  authPassword.clear();
+  privPassword.clear();
 }
 
 std::vector<milliseconds> RetransmissionOffsets(int timeoutSeconds) {

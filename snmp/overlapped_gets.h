@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/secret_text.h"
+
 namespace snmp {
 
 class V3EngineCache;
@@ -43,7 +45,8 @@ struct SnmpGetRequest {
   int timeoutSeconds = 3;
   // SNMPv3: security level 2 (authNoPriv) or 3 (authPriv); authentication
   // 1 HMAC-MD5, 2 HMAC-SHA; privacy 2 DES, 4 AES-128.
-  std::string userName, authPassword, privPassword, contextName;
+  std::string userName, contextName;
+  platform::SecretText authPassword, privPassword;  // in guarded memory, out of core dumps
   int securityLevel = 2;
   long authProtocol = 1;
   long privProtocol = 1;
@@ -54,7 +57,7 @@ struct SnmpGetRequest {
   SnmpGetRequest& operator=(const SnmpGetRequest&) = default;
   SnmpGetRequest& operator=(SnmpGetRequest&&) = default;
   ~SnmpGetRequest() { WipeSecrets(); }
-  // Overwrites the passwords before they are released.
+  // Wipes and releases the passwords.
   void WipeSecrets();
 };
 

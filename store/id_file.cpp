@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sodium.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -28,12 +31,31 @@ namespace {
 // ID files are small; anything larger is not one.
 constexpr std::size_t kLargestIdFile = 64 * 1024;
 
-// Fixed text buffers handed to the cipher library, wiped when released.
+// Fixed text buffers handed to the cipher library: in guarded memory (out of
+// core dumps), wiped when released. Without guarded memory left there are
+// no buffers, and the call fails.
 template <std::size_t Size>
-struct SecretBuffers {
-  std::array<std::array<char, Size>, 4> texts{};
-  ~SecretBuffers() { explicit_bzero(texts.data(), sizeof texts); }
-  char* at(std::size_t i) { return texts[i].data(); }
+class SecretBuffers {
+ public:
+  SecretBuffers() {
+    if (sodium_init() >= 0) memory_ = static_cast<char*>(sodium_allocarray(4, Size));
+    if (memory_) std::memset(memory_, 0, 4 * Size);
+  }
+  ~SecretBuffers() {
+    if (memory_) sodium_free(memory_);
+  }
+  SecretBuffers(const SecretBuffers&) = delete;
+  SecretBuffers& operator=(const SecretBuffers&) = delete;
+  bool ready() const { return memory_ != nullptr; }
+  char* at(std::size_t i) { return memory_ + i * Size; }
+  // The i-th text, cut at its last byte so that it is always terminated.
+  std::string_view text(std::size_t i) {
+    at(i)[Size - 1] = '\0';
+    return at(i);
+  }
+
+ private:
+  char* memory_ = nullptr;
 };
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
@@ -51,7 +73,9 @@ void WipeText(std::string& text) {
 V3Credentials::~V3Credentials() { clear(); }
 
 void V3Credentials::clear() {
-  for (std::string* text : {&context, &userName, &authPassword, &privPassword}) WipeText(*text);
+  for (std::string* text : {&context, &userName}) WipeText(*text);
+  authPassword.clear();
+  privPassword.clear();
   authProtocol = 1;
   privProtocol = 1;
 }
@@ -100,14 +124,15 @@ bool CipherLibrary::EncryptIDFile(const std::string& path, const V3Credentials& 
   const auto encrypt = library_ ? library_.symbol<EncryptIDFileFunction>(store::cipher::kEncryptSymbol) : nullptr;
   if (!encrypt || path.empty()) return false;
   SecretBuffers<store::cipher::kMaxTextLength + 1> buffers;
-  const std::string* texts[] = {&credentials.context, &credentials.userName, &credentials.authPassword,
-                                &credentials.privPassword};
+  if (!buffers.ready()) return false;
+  const std::string_view texts[] = {credentials.context, credentials.userName, credentials.authPassword.view(),
+                                    credentials.privPassword.view()};
   for (std::size_t i = 0; i < 4; ++i) {
     // A text that does not fit is refused, never stored cut.
-    if (texts[i]->size() > static_cast<std::size_t>(store::cipher::kMaxTextLength) ||
-        texts[i]->find('\0') != std::string::npos)
+    if (texts[i].size() > static_cast<std::size_t>(store::cipher::kMaxTextLength) ||
+        texts[i].find('\0') != std::string_view::npos)
       return false;
-    texts[i]->copy(buffers.at(i), texts[i]->size());
+    texts[i].copy(buffers.at(i), texts[i].size());
   }
   std::vector<char> pathBuffer(path.begin(), path.end());
   pathBuffer.push_back('\0');
@@ -124,17 +149,19 @@ bool CipherLibrary::DecryptIDFile(const std::string& path, V3Credentials& creden
   // The library writes at most 255 characters and a NUL; 260 bytes with a
   // NUL at the end stay terminated whatever it does.
   SecretBuffers<platform::kTextBufferSize> buffers;
+  if (!buffers.ready()) return false;
   int authProtocol = 20;
   int privProtocol = 20;
   if (decrypt(path.c_str(), buffers.at(0), buffers.at(1), buffers.at(2), buffers.at(3), &authProtocol,
               &privProtocol) == 0)
     return false;
-  std::string* texts[] = {&credentials.context, &credentials.userName, &credentials.authPassword,
-                          &credentials.privPassword};
-  for (std::size_t i = 0; i < 4; ++i) {
-    buffers.texts[i].back() = '\0';
-    WipeText(*texts[i]);
-    texts[i]->assign(buffers.at(i));
+  WipeText(credentials.context);
+  credentials.context.assign(buffers.text(0));
+  WipeText(credentials.userName);
+  credentials.userName.assign(buffers.text(1));
+  if (!credentials.authPassword.assign(buffers.text(2)) || !credentials.privPassword.assign(buffers.text(3))) {
+    credentials.clear();
+    return false;
   }
   credentials.authProtocol = authProtocol;
   credentials.privProtocol = privProtocol;

@@ -12,6 +12,7 @@
 
 #include "util/language_library.h"
 #include "platform/dynamic_library.h"
+#include "platform/secret_text.h"
 
 class CDevSnmp;
 
@@ -21,12 +22,13 @@ constexpr const char* kIdFileExtension = ".id";
 constexpr const char* kCheckpointSuffix = "LastselectedIDfile.id";
 constexpr const char* kGeneratedContext = "MFP";
 
-// A credential set. Its texts are wiped when it is cleared or destroyed.
+// A credential set. Its texts are wiped when it is cleared or destroyed; the
+// two passwords live in guarded memory, out of core dumps.
 struct V3Credentials {
   std::string context;       // the file's first text field (the "tag")
   std::string userName;
-  std::string authPassword;
-  std::string privPassword;
+  platform::SecretText authPassword;
+  platform::SecretText privPassword;
   int authProtocol = 1;  // 1 HMAC-MD5, 2 HMAC-SHA
   int privProtocol = 1;  // 1 none, 2 and 4 the two privacy protocols
 

@@ -54,6 +54,14 @@ std::string LimitedText(const QLineEdit* edit, std::size_t limit) {
   return text;
 }
 
+// A password field's text into guarded memory; the passing copy is wiped.
+// (The field's own QString is Qt's, beyond our reach.)
+void TakeSecret(platform::SecretText& secret, const QLineEdit* edit, std::size_t limit) {
+  std::string text = LimitedText(edit, limit);
+  secret = text;
+  store::WipeText(text);
+}
+
 // The field filter applied while the user types or pastes, so a character
 // outside 7-bit ASCII is gone before the field shows it and the cursor stays
 // where the typing left it.
@@ -75,8 +83,8 @@ CSNMPSettingsDlg::CSNMPSettingsDlg(QWidget* owner) : ui::CDialog(SnmpSettingsTem
 
 CSNMPSettingsDlg::~CSNMPSettingsDlg() {
   store::WipeText(m_strUserName);
-  store::WipeText(m_strAuthPassword);
-  store::WipeText(m_strPrivPassword);
+  m_strAuthPassword.clear();
+  m_strPrivPassword.clear();
 }
 
 std::optional<std::string> CSNMPSettingsDlg::PickIdFileWithDialog(QWidget* owner) {
@@ -255,8 +263,8 @@ bool CSNMPSettingsDlg::DoDataExchange(bool save) {
   auto* idFile = Item<QLineEdit>(ids::kIdFilePath);
   if (save) {
     m_strUserName = LimitedText(userName, kMaxFieldLength);
-    m_strAuthPassword = LimitedText(authPassword, kMaxFieldLength);
-    m_strPrivPassword = LimitedText(privPassword, kMaxFieldLength);
+    TakeSecret(m_strAuthPassword, authPassword, kMaxFieldLength);
+    TakeSecret(m_strPrivPassword, privPassword, kMaxFieldLength);
     m_record.m_nSNMPVersion = GetRadioGroupValue(ids::kVersionV1V2c);
     m_record.m_nSNMPV3Option = GetRadioGroupValue(ids::kOptionIdFile);
     if (idFile) m_record.m_strLastSelectedIDFilePath = idFile->text().toStdString();
@@ -264,15 +272,15 @@ bool CSNMPSettingsDlg::DoDataExchange(bool save) {
   }
   // Putting the fields back raises no change handler: a handler would read
   // the fields half put back and undo the rest.
-  auto put = [](QLineEdit* edit, const std::string& text) {
+  auto put = [](QLineEdit* edit, std::string_view text) {
     if (!edit) return;
     QSignalBlocker blocker(edit);
-    const QString value = QString::fromStdString(text);
+    const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (edit->text() != value) edit->setText(value);
   };
   put(userName, m_strUserName);
-  put(authPassword, m_strAuthPassword);
-  put(privPassword, m_strPrivPassword);
+  put(authPassword, m_strAuthPassword.view());
+  put(privPassword, m_strPrivPassword.view());
   if (idFile) {
     const QString value = QString::fromStdString(m_record.m_strLastSelectedIDFilePath);
     if (idFile->text() != value) idFile->setText(value);
@@ -304,7 +312,7 @@ void CSNMPSettingsDlg::Reevaluate() {
   values.privacyIndex = privacy ? privacy->currentIndex() : 0;
 
   const SnmpControlStates states = EvaluateSnmpControls(values);
-  if (states.clearPrivPassword) store::WipeText(m_strPrivPassword);
+  if (states.clearPrivPassword) m_strPrivPassword.clear();
   ApplyControlStates(states);
   UpdateData(false);
   m_bEvaluating = false;
@@ -353,9 +361,9 @@ void CSNMPSettingsDlg::OnRestoreDefault() {
       combo->setCurrentIndex(0);
     }
   }
-  store::WipeText(m_strAuthPassword);
+  m_strAuthPassword.clear();
   m_record.m_strIDFilePath.clear();
-  store::WipeText(m_strPrivPassword);
+  m_strPrivPassword.clear();
   store::WipeText(m_strUserName);
   // The picked file goes too, before the fields are put back: otherwise the
   // ID file field would hand the old path back at the next change.

@@ -25,6 +25,7 @@
 #include "platform/dynamic_library.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "dialogs/snmp_settings/snmp_settings_rules.h"
+#include "platform/secret_text.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 
@@ -88,8 +89,8 @@ class CSNMPSettingsDlg : public ui::CDialog {
   void ReleaseLibraries();
 
   std::string m_strUserName;
-  std::string m_strAuthPassword;
-  std::string m_strPrivPassword;
+  platform::SecretText m_strAuthPassword;  // guarded memory, out of core dumps
+  platform::SecretText m_strPrivPassword;
   std::string m_strCommunityText;
   store::SnmpSettingsRecord m_record;
   // The picked ID file could not be read by the cipher library: it is kept

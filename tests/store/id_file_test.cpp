@@ -7,6 +7,7 @@
 #include "store/id_file.h"
 #include "store/snmp_registry.h"
 #include "tests/store/settings_fixture.h"
+#include "tests/support/memory_maps.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ class IdFileTest : public SettingsTest {
 };
 
 TEST_F(IdFileTest, CipherLibraryOfTheHostSealsAndOpensIdFiles) {
+  const std::string dumpSettings = testing_support::DumpSettings();
   const auto cipher = CipherLibrary::ForCurrentHost(Language());
   ASSERT_TRUE(cipher.loaded()) << "library of string 224: " << Text(224);
   V3Credentials typed;
@@ -45,6 +47,12 @@ TEST_F(IdFileTest, CipherLibraryOfTheHostSealsAndOpensIdFiles) {
   EXPECT_EQ(read.privPassword, "priv-pass");
   EXPECT_EQ(read.authProtocol, 2);
   EXPECT_EQ(read.privProtocol, 4);
+  // The passwords we hold are left out of core dumps; the process's own
+  // dump settings stay as the host set them.
+  EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(read.authPassword.c_str()));
+  EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(read.privPassword.c_str()));
+  EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(typed.authPassword.c_str()));
+  EXPECT_EQ(testing_support::DumpSettings(), dumpSettings);
 
   typed.userName = std::string(256, 'u');  // does not fit the library's buffers
   EXPECT_FALSE(cipher.EncryptIDFile(Home() + "/long.id", typed));

@@ -62,7 +62,7 @@ LAB_TEST(VerifyV3Credentials, AnswersOnlyToTheRightCredentials, VerificationDevi
       {Credentials("nosuchuser", 1, 1), false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.credentials.userName + " " + c.credentials.authPassword);
+    SCOPED_TRACE(c.credentials.userName + " " + std::string(c.credentials.authPassword.view()));
     WriteHostIdFile(c.credentials);
     EXPECT_EQ(registry.VerifyV3Credentials(lab.DeviceIpv4(0)), c.verified);
   }

@@ -1,0 +1,52 @@
+// Secrets in guarded memory: they keep their bytes through copies and moves,
+// compare by content, and live in pages left out of core dumps, while the
+// process's own dump settings stay as they were.
+#include "platform/secret_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "tests/support/memory_maps.h"
+
+namespace {
+
+using platform::SecretText;
+
+TEST(SecretText, KeepsItsBytesThroughCopiesMovesAndReassignment) {
+  const std::string cases[] = {"", "x", "auth-secret-123", std::string(255, 'p'), std::string("nul\0inside", 10)};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.size());
+    SecretText secret(text);
+    EXPECT_EQ(secret.view(), text);
+    EXPECT_EQ(secret.c_str()[secret.size()], '\0');
+    SecretText copy = secret;
+    EXPECT_TRUE(copy == secret);
+    EXPECT_TRUE(text.empty() || copy.c_str() != secret.c_str()) << "a copy has memory of its own";
+    SecretText moved = std::move(copy);
+    EXPECT_EQ(moved.view(), text);
+    EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from secret is empty
+    moved = moved.view().substr(moved.size() / 2);  // from its own bytes
+    EXPECT_EQ(moved.view(), text.substr(text.size() / 2));
+    moved.clear();
+    EXPECT_TRUE(moved.empty());
+    EXPECT_STREQ(moved.c_str(), "");
+  }
+  EXPECT_FALSE(SecretText("abc") == "abd");
+  EXPECT_FALSE(SecretText("abc") == "abcd");
+  EXPECT_TRUE(SecretText() == "");
+}
+
+TEST(SecretText, LivesInMemoryLeftOutOfCoreDumpsWithoutChangingTheProcess) {
+  const std::string before = testing_support::DumpSettings();
+  const std::string onHeap = "not a secret";
+  EXPECT_FALSE(testing_support::ExcludedFromCoreDumps(onHeap.data())) << "the check tells ordinary memory apart";
+  SecretText secret("auth-secret-123");
+  EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(secret.c_str()));
+  SecretText copy = secret;
+  EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(copy.c_str()));
+  EXPECT_EQ(testing_support::DumpSettings(), before);
+}
+
+}  // namespace
