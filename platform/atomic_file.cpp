@@ -1,11 +1,14 @@
 // Atomic whole-file writes and owner-only file creation; see atomic_file.h.
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <random>
 
 #include "platform/trace.h"
 
@@ -45,23 +48,106 @@ void SyncFolderOf(const std::string& file) {
   close(dir);
 }
 
+std::string FolderOf(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+}
+
+std::string NameOf(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+// Temporary names are the target's name, this suffix and six random
+// characters; nothing else is ever removed as a temporary.
+constexpr std::string_view kTemporarySuffix = ".tmp-";
+constexpr std::size_t kRandomLength = 6;
+// A temporary this old is no writer's any more: a writer names its file only
+// for the moment between linking and renaming it (or, without unnamed files,
+// while it writes; no write of ours takes this long).
+constexpr int kStaleSeconds = 120;
+
+// Removes the named temporaries of `file` that writers killed at the wrong
+// moment left behind, when they are ours and stale.
+void RemoveStaleTemporaries(const std::string& file) {
+  const std::string prefix = NameOf(file) + std::string(kTemporarySuffix);
+  DIR* dir = opendir(FolderOf(file).c_str());
+  if (!dir) return;
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat info{};
+    if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid() || now - info.st_mtime < kStaleSeconds)
+      continue;
+    if (unlinkat(dirfd(dir), name.c_str(), 0) == 0) Trace("atomic write: removed the stale temporary %s", name.c_str());
+  }
+  closedir(dir);
+}
+
+// A temporary file beside `file`: unnamed (O_TMPFILE) where the file system
+// has them, so that a writer killed while it writes leaves nothing, else
+// named with kTemporarySuffix. `named` is empty for an unnamed one.
+int OpenTemporary(const std::string& file, std::string& named) {
+  named.clear();
+  const int fd = open(FolderOf(file).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  named = file + std::string(kTemporarySuffix) + std::string(kRandomLength, 'X');
+  return mkostemp(named.data(), O_CLOEXEC);  // O_EXCL, mode 0600
+}
+
+// Six random characters for a temporary's name.
+std::string RandomPart() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string part(kRandomLength, 'X');
+  for (char& c : part) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
+  return part;
+}
+
+// Gives the unnamed temporary `fd` a free name beside `file`, for rename.
+bool NameTemporary(int fd, const std::string& file, std::string& named) {
+  const std::string source = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    named = file + std::string(kTemporarySuffix) + RandomPart();
+    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  named.clear();
+  return false;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& file, std::string_view contents, ExistingFile existing) {
   if (file.empty()) return false;
-  std::string temporary = file + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);  // O_EXCL, mode 0600
+  RemoveStaleTemporaries(file);
+  std::string named;
+  const int fd = OpenTemporary(file, named);
   if (fd < 0) return false;
   bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, contents);  // 0600 whatever the umask
   if (ok && existing == ExistingFile::ReplaceKeepMode) ok = TakeOverModeAndOwner(fd, file);
   ok = ok && fsync(fd) == 0;
+  if (ok && named.empty()) {
+    if (existing == ExistingFile::Keep) {
+      // link never replaces an existing name: the unnamed file takes the
+      // target's name directly, or the write fails.
+      const std::string source = "/proc/self/fd/" + std::to_string(fd);
+      ok = linkat(AT_FDCWD, source.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      ok = close(fd) == 0 && ok;
+      if (ok) SyncFolderOf(file);
+      return ok;
+    }
+    ok = NameTemporary(fd, file, named);
+  }
   ok = close(fd) == 0 && ok;
   if (ok) {
     // rename() replaces the target atomically; link() never replaces one.
-    ok = existing == ExistingFile::Keep ? link(temporary.c_str(), file.c_str()) == 0
-                                        : rename(temporary.c_str(), file.c_str()) == 0;
+    ok = existing == ExistingFile::Keep ? link(named.c_str(), file.c_str()) == 0
+                                        : rename(named.c_str(), file.c_str()) == 0;
   }
-  if (!ok || existing == ExistingFile::Keep) unlink(temporary.c_str());
+  if (!named.empty() && (!ok || existing == ExistingFile::Keep)) unlink(named.c_str());
   if (ok) SyncFolderOf(file);
   return ok;
 }

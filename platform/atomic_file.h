@@ -1,7 +1,11 @@
 // Writing a whole file so that readers and a crash see either the old file or
 // the new one, never a part: the bytes go to a temporary file beside the
 // target, readable and writable by its owner only, which is flushed to disk
-// and then renamed over the target. Also the creation of an empty owner-only
+// and then renamed over the target. The temporary has no name while it is
+// written (O_TMPFILE) wherever the file system allows, so a writer killed
+// meanwhile leaves nothing behind; a named one that a crash left ("<file>
+// .tmp-XXXXXX", ours and older than two minutes) is removed by the next
+// write of the same file. Also the creation of an empty owner-only
 // file that the profile functions then fill.
 #pragma once
 

@@ -1,12 +1,12 @@
 // Small file operations of the cipher library; see file_io.h.
 #include "store/cipher/file_io.h"
 
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace store::cipher {
 
@@ -23,11 +23,29 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
+// The folder part of `path`.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
 bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
+  // Unnamed while it is written (O_TMPFILE) where the file system allows, so
+  // a writer killed meanwhile leaves no copy behind; named only for the
+  // moment between linking and renaming it.
+  std::string temporary = path + ".tmp-XXXXXX";
+  int fd = open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const bool unnamed = fd >= 0;
+  if (!unnamed) fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  if (ok && unnamed) {
+    const std::string source = "/proc/self/fd/" + std::to_string(fd);
+    // mkstemp picks a free name; linkat needs it free again.
+    const int probe = mkstemp(temporary.data());
+    ok = probe >= 0 && close(probe) == 0 && unlink(temporary.c_str()) == 0 &&
+         linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) unlink(temporary.c_str());

@@ -4,7 +4,15 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
 
 #include <filesystem>
 #include <optional>
@@ -96,6 +104,47 @@ TEST_F(AtomicFileTest, CreatesAnEmptyOwnerOnlyFileOnlyWhenMissing) {
   EXPECT_EQ(Mode(file), 0640u);
 
   EXPECT_FALSE(CreateOwnerOnlyFile(folder + "/missing/file"));
+}
+
+// A writer killed while it writes leaves no temporary copy behind: the copy
+// has no name until it is complete. Each kill used to leave a full copy
+// named "target.XXXXXX" for ever.
+TEST_F(AtomicFileTest, KilledWriterLeavesNoTemporaryBehind) {
+  const std::string big(16 << 20, 'b');  // long enough to be killed in the middle
+  ASSERT_TRUE(WriteFileAtomically(file, "old"));
+  for (int delayMs : {2, 5, 10, 20, 40}) {
+    SCOPED_TRACE(delayMs);
+    const pid_t writer = fork();
+    if (writer == 0) {
+      for (;;) WriteFileAtomically(file, big);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(Names(), std::set<std::string>{"target"});
+    const std::string now = ReadFile(file);
+    EXPECT_TRUE(now == "old" || now == big) << now.size() << " bytes";
+  }
+}
+
+// A named temporary that a crash left (where the file system has no unnamed
+// files, or in the moment between naming and renaming) is removed by the
+// next write of the same file once it is stale; nothing else is touched.
+TEST_F(AtomicFileTest, NextWriteRemovesOnlyStaleTemporariesOfItsOwnFile) {
+  const auto write = [&](const std::string& name, int ageSeconds) {
+    const std::string path = folder + "/" + name;
+    ASSERT_TRUE(WriteFile(path, "left"));
+    const timespec times[2] = {{time(nullptr) - ageSeconds, 0}, {time(nullptr) - ageSeconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
+  write("target.tmp-AbC123", 600);    // stale: removed
+  write("target.tmp-XyZ789", 5);      // a writer's, just now: kept
+  write("target.tmp-short", 600);     // not a name we make
+  write("target.backup", 600);        // the user's
+  write("other.tmp-AbC123", 600);     // another file's
+  ASSERT_TRUE(WriteFileAtomically(file, "new"));
+  EXPECT_EQ(Names(), (std::set<std::string>{"target", "target.tmp-XyZ789", "target.tmp-short", "target.backup",
+                                            "other.tmp-AbC123"}));
 }
 
 }  // namespace

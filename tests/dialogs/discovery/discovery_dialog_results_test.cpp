@@ -326,6 +326,10 @@ TEST(ResultsFile, KilledWriterLeavesTheOldOrTheNewSectionWhole) {
     std::vector<std::pair<std::string, std::string>> entries(found.begin(), found.end());
     EXPECT_TRUE(entries == oldEntries || entries == newEntries)
         << entries.size() << " keys, neither the old section nor the new one";
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+      left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"discovery.ini", "discovery.ini.lock"})) << "no temporary copy left";
   }
 }
 
