@@ -16,7 +16,7 @@ constexpr std::size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 constexpr std::size_t kPaddingBlock = 256;
 constexpr std::size_t kLongestText = 255;
 
-void PutInt(std::vector<unsigned char>& out, int value) {
+void PutInt(GuardedBytes& out, int value) {
   const auto bits = static_cast<std::uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(bits >> shift));
 }
@@ -27,21 +27,10 @@ int TakeInt(const unsigned char* in) {
   return static_cast<int>(bits);
 }
 
-void Wipe(std::string& text) {
-  text.resize(text.capacity());
-  sodium_memzero(text.data(), text.size());
-  text.clear();
-}
-
 }  // namespace
 
-CredentialSet::~CredentialSet() {
-  for (auto& text : texts) Wipe(text);
-}
-
-SecretBytes::~SecretBytes() {
-  bytes.resize(bytes.capacity());
-  if (!bytes.empty()) sodium_memzero(bytes.data(), bytes.size());
+CredentialSet::CredentialSet() {
+  for (auto& text : texts) text.reserve(kLongestText + 1);
 }
 
 bool SealCredentials(const CredentialSet& set, const Key& key, std::vector<unsigned char>& file) {
@@ -49,7 +38,7 @@ bool SealCredentials(const CredentialSet& set, const Key& key, std::vector<unsig
   SecretBytes plain;
   plain.bytes.reserve(4 * (kLongestText + 1) + 8 + kPaddingBlock);
   for (const auto& text : set.texts) {
-    if (text.size() > kLongestText || text.find('\0') != std::string::npos) return false;
+    if (text.size() > kLongestText || text.find('\0') != GuardedString::npos) return false;
     plain.bytes.push_back(static_cast<unsigned char>(text.size()));
     plain.bytes.insert(plain.bytes.end(), text.begin(), text.end());
   }
@@ -95,7 +84,7 @@ bool OpenCredentials(const std::vector<unsigned char>& file, const Key& key, Cre
     const std::size_t length = plain.bytes[at++];
     if (size - at < length) return false;
     text.assign(reinterpret_cast<const char*>(plain.bytes.data() + at), length);
-    if (text.find('\0') != std::string::npos) return false;
+    if (text.find('\0') != GuardedString::npos) return false;
     at += length;
   }
   if (size - at != 8) return false;

@@ -21,22 +21,24 @@
 #include <string>
 #include <vector>
 
+#include "store/cipher/guarded_memory.h"
 #include "store/cipher/key_file.h"
 
 namespace store::cipher {
 
-// Texts of a credential set; each at most 255 characters, without NULs.
+// Texts of a credential set; each at most 255 characters, without NULs, in
+// guarded memory (each text has room for the longest, so none is kept in
+// the object itself).
 struct CredentialSet {
-  std::array<std::string, 4> texts;  // context, user, auth password, priv password
+  std::array<GuardedString, 4> texts;  // context, user, auth password, priv password
   int authProtocol = 0;
   int privProtocol = 0;
-  ~CredentialSet();
+  CredentialSet();
 };
 
-// A byte buffer that is zeroed before it is released.
+// A byte buffer in guarded memory, wiped when released.
 struct SecretBytes {
-  std::vector<unsigned char> bytes;
-  ~SecretBytes();
+  GuardedBytes bytes;
 };
 
 constexpr std::size_t kHeaderBytes = 8;

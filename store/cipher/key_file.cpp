@@ -2,6 +2,7 @@
 #include "store/cipher/key_file.h"
 
 #include "store/cipher/file_io.h"
+#include "store/cipher/guarded_memory.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -56,10 +57,12 @@ bool CreateKeyFile(const std::string& path) {
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());  // O_EXCL, mode 0600
   if (fd < 0) return false;
-  Key key{};
-  randombytes_buf(key.data(), key.size());
-  const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, key.data(), key.size()) && fsync(fd) == 0;
-  sodium_memzero(key.data(), key.size());
+  const Guarded<Key> key;  // wiped when it goes
+  bool written = static_cast<bool>(key);
+  if (written) {
+    randombytes_buf(key->data(), key->size());
+    written = fchmod(fd, 0600) == 0 && WriteAll(fd, key->data(), key->size()) && fsync(fd) == 0;
+  }
   close(fd);
   // link() never replaces an existing name: the first creator wins.
   const bool linked = written && (link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST);
@@ -72,9 +75,11 @@ bool CreateKeyFile(const std::string& path) {
 bool ReadKeyFile(const std::string& path, Key& key) {
   const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
-  Key buffer{};
+  const Guarded<Key> guarded;  // wiped when it goes
+  bool ok = static_cast<bool>(guarded);
+  Key dummy{};
+  Key& buffer = ok ? *guarded : dummy;
   std::size_t filled = 0;
-  bool ok = true;
   while (ok && filled < buffer.size()) {
     const ssize_t got = read(fd, buffer.data() + filled, buffer.size() - filled);
     if (got < 0 && errno == EINTR) continue;
@@ -85,7 +90,6 @@ bool ReadKeyFile(const std::string& path, Key& key) {
   if (ok && read(fd, &extra, 1) != 0) ok = false;  // longer than a key
   close(fd);
   if (ok) key = buffer;
-  sodium_memzero(buffer.data(), buffer.size());
   return ok;
 }
 

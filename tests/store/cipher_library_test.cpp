@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "store/cipher/id_cipher.h"
+#include "store/cipher/id_file_format.h"
+#include "tests/support/memory_maps.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
@@ -297,6 +299,32 @@ TEST_F(CipherLibraryTest, IdFileOrKeyFileThatIsNoRegularFileIsRefusedAtOnce) {
   }
   Decrypted out;
   EXPECT_TRUE(Decrypt(IdFile(), out)) << "the file itself still opens";
+}
+
+// The credential set the library seals and opens keeps its texts in guarded
+// memory, left out of core dumps, and the process's dump settings alone.
+TEST(CipherSecrets, CredentialTextsLiveInMemoryLeftOutOfCoreDumps) {
+  const std::string dumpSettings = testing_support::DumpSettings();
+  store::cipher::CredentialSet set;
+  const std::string longPassword(200, 'p');
+  const char* texts[] = {"MFP", "operator", "short", longPassword.c_str()};
+  for (std::size_t i = 0; i < 4; ++i) set.texts[i] = texts[i];
+  store::cipher::Key key{};
+  key.fill(7);
+  std::vector<unsigned char> file;
+  ASSERT_TRUE(store::cipher::SealCredentials(set, key, file));
+  store::cipher::CredentialSet opened;
+  ASSERT_TRUE(store::cipher::OpenCredentials(file, key, opened));
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(opened.texts[i], set.texts[i]);
+    EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(set.texts[i].data())) << "even a short text";
+    EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(opened.texts[i].data()));
+  }
+  const store::cipher::Guarded<store::cipher::Key> guardedKey;
+  ASSERT_TRUE(guardedKey);
+  EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(guardedKey->data()));
+  EXPECT_EQ(testing_support::DumpSettings(), dumpSettings);
 }
 
 }  // namespace
