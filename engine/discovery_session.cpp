@@ -18,6 +18,10 @@ bool DiscoverySession::StopWorker() {
   return true;
 }
 
+void DiscoverySession::AwaitWorker() {
+  if (worker_) worker_->Wait();
+}
+
 bool DiscoverySession::EndRun() {
   const bool wasDiscovering = m_bDiscovering;
   m_bDiscovering = false;

@@ -51,6 +51,11 @@ class DiscoverySession : public DiscoveryRunState {
   // Ends the threads of the run in progress and waits for them; false when
   // no run has started yet.
   bool StopWorker();
+  // Waits for the threads of a run that reported its end by itself: they
+  // only return after that report, and once they have, nothing of the run
+  // touches the state any more (the completion may reset it). Never call it
+  // from one of the run's threads.
+  void AwaitWorker();
   // Leaves Discovering; true when a run was in progress.
   bool EndRun();
   // True when an end report of run `run` belongs to the run in progress.

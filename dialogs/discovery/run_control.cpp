@@ -135,6 +135,9 @@ bool CDiscoveryLocal::StopThreads() {
 
 void CDiscoveryLocal::OnRunFinished(int run) {
   if (stoppingThreads_ || !IsCurrentRun(run)) return;
+  // The threads end right after their report; both have ended before the
+  // completion resets the run state and the controls that change it return.
+  AwaitWorker();
   Completion();
 }
 
