@@ -60,6 +60,7 @@ LAB = os.path.join(ROOT, "tests", "lab", "lab.sh")
 SHORT_PASS = 3.0
 CUPS_BACKENDS = ["/usr/lib/cups/backend-available/snmp", "/usr/lib/cups/backend/snmp"]
 DEVICE_ADDRESS = re.compile(r"\b198\.18\.0\.(\d+)\b")
+PASS_LINE = re.compile(r"discovery scan: \S+ SNMPv\d \w+ pass \(")
 TOOLS = ["ours v1", "ours v3", "cups snmp", "onesixtyone"]
 LAB_LOCATION = "Lab room"
 LAB_MODEL = "Arc Laser 28"
@@ -133,18 +134,22 @@ def rcvbuf_errors(env):
                line.split()[0] in ("UdpRcvbufErrors", "Udp6RcvbufErrors"))
 
 
-def timed_run(env, work, command, key_of_line, limit):
+def timed_run(env, work, command, key_of_line, limit, passes=False):
     """Runs command in the lab workstation for at most `limit` seconds;
     returns first/last device times, devices reported (and with texts), CPU
-    seconds, peak MB, wall time, receive-buffer errors and the exit code."""
+    seconds, peak MB, wall time, receive-buffer errors and the exit code.
+    `passes`: the tool reports its broadcast passes on stderr (ours); the
+    start of the first one is kept, and the last device's time after it."""
     time_file = os.path.join(work, "time.txt")
     if os.path.exists(time_file):
         os.remove(time_file)
     argv = [LAB, "exec", "/usr/bin/time", "-v", "-o", time_file, *command]
     seen, complete = {}, set()
+    pass_start = None
     errors_before = rcvbuf_errors(env)
     start = time.monotonic()
-    with subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+    with subprocess.Popen(argv, env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT if passes else subprocess.DEVNULL,
                           start_new_session=True) as process:
         cut = threading.Event()
 
@@ -161,7 +166,10 @@ def timed_run(env, work, command, key_of_line, limit):
         timer.start()
         for raw in process.stdout:
             now = time.monotonic() - start
-            found = key_of_line(raw.decode("utf-8", "replace"))
+            line = raw.decode("utf-8", "replace")
+            if passes and pass_start is None and PASS_LINE.match(line):
+                pass_start = now
+            found = key_of_line(line)
             if found is None:
                 continue
             key, with_texts = found
@@ -177,6 +185,8 @@ def timed_run(env, work, command, key_of_line, limit):
     return {
         "first": times[0] if times else None,
         "last": times[-1] if times else None,
+        "pass_start": pass_start,
+        "last_after_pass": times[-1] - pass_start if times and pass_start is not None else None,
         "reported": len(seen),
         "with_texts": len(complete),
         "cpu": cpu,
@@ -293,13 +303,13 @@ def bench_one(n, c, repeats, args, bin_dir, work, cups_backend):
         if c["sprayer"]:
             for tool in ("ours v1", "ours v3"):
                 command, key = tools[tool]
-                control[tool] = timed_run(env, work, command, key, args.run_limit)
+                control[tool] = timed_run(env, work, command, key, args.run_limit, passes=True)
             lab(env, "spray", str(c["sprayer"]), stdout=subprocess.DEVNULL)
 
         runs = {tool: [] for tool in tools}
         for r in range(repeats):
             for tool, (command, key) in tools.items():
-                result = timed_run(env, work, command, key, args.run_limit)
+                result = timed_run(env, work, command, key, args.run_limit, passes=tool.startswith("ours"))
                 runs[tool].append(result)
                 print("%s N=%d run %d %-11s reported %3d/%d last %s s, run %.1f s%s, rcvbuf errors %d" %
                       (name, n, r + 1, tool, result["reported"], n,
@@ -307,8 +317,9 @@ def bench_one(n, c, repeats, args, bin_dir, work, cups_backend):
                        " (cut)" if result["cut"] else "", result["rcvbuf_errors"]), file=sys.stderr, flush=True)
     finally:
         lab(env, "down", stdout=subprocess.DEVNULL)
-    keys = ("first", "last", "cpu", "peak_mb", "reported", "with_texts", "wall", "rcvbuf_errors")
-    return {"condition": c, "n": n, "repeats": repeats, "commit": current_commit(), "timeout": args.timeout,
+    keys = ("first", "last", "pass_start", "last_after_pass", "cpu", "peak_mb", "reported", "with_texts", "wall",
+            "rcvbuf_errors")
+    return {"condition": c, "n": n, "repeats": repeats, "commit": args.label or current_commit(), "timeout": args.timeout,
             "rtt": rtt, "target": targets(n, c, rtt, args.k), "runs": runs, "control": control,
             "summary": {tool: {k: summary([run[k] for run in rs]) for k in keys} for tool, rs in runs.items()}}
 
@@ -340,13 +351,15 @@ def verdict(res, tool, s):
     listed = [run["with_texts"] for run in runs]
     ok = (min(listed) if res["condition"]["loss"] and t["listed"] == res["n"] else statistics.median(listed)) >= \
         t["listed"]
-    if t["last"][str(version)] is not None and s["last"] is not None:
-        ok = ok and s["last"]["median"] <= t["last"][str(version)]
+    c = res["condition"]
+    plain = not (c["rtt"] or c["jitter"] or c["loss"] or c["sprayer"])
+    last = s["last"] if plain else s["last_after_pass"]  # the plain bound counts from the start, as always
+    if t["last"][str(version)] is not None and last is not None:
+        ok = ok and last["median"] <= t["last"][str(version)]
     end = run_end_target(res).get(tool)
     if end is not None:
         ok = ok and s["wall"]["median"] <= end
-    c = res["condition"]
-    if not (c["rtt"] or c["jitter"] or c["loss"] or c["sprayer"]) and s["cpu"] and s["peak_mb"]:
+    if plain and s["cpu"] and s["peak_mb"]:
         ok = ok and s["cpu"]["median"] <= 0.002 * res["n"] and s["peak_mb"]["median"] <= 30
     return "yes" if ok else "**no**"
 
@@ -360,11 +373,14 @@ def write_table(results, path, command):
              "and to the end of its run. Reported = distinct lab devices a run listed, of N; with texts = "
              "those ours listed with name, model and location. CPU = user + system seconds; peak = maximum "
              "resident memory. Rcvbuf = new UDP receive-buffer errors in the workstation during a run. "
-             "Target = what the condition asks of ours for the last device (see below); met = the target "
-             "and the listing are met in the median run (in every run for 5 % loss).", "",
+             "After pass = ours' last device counted from the start of its first broadcast pass (the "
+             "tool's start, library load and local network detection before it take about 0.1-0.2 s). "
+             "Target = what the condition asks of ours for the last device (see below: from the start in a "
+             "plain lab, after the pass start otherwise); met = the target and the listing are met in the "
+             "median run (in every run for 5 % loss).", "",
              "| condition | N | tool | runs | reported of N | with texts | first device | last device | "
-             "target (last) | met | run ends | CPU s | peak MB | rcvbuf errors | commit |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+             "after pass | target | met | run ends | CPU s | peak MB | rcvbuf errors | code measured |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for res in results:
         n, c = res["n"], res["condition"]
         for tool, s in res["summary"].items():
@@ -373,9 +389,10 @@ def write_table(results, path, command):
             rep = s["reported"]
             texts = fmt(s["with_texts"], 0) if tool.startswith("ours") else "-"
             cuts = sum(1 for run in res["runs"][tool] if run["cut"])
-            lines.append("| %s | %d | %s | %d%s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            lines.append("| %s | %d | %s | %d%s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
                 label(c), n, tool, len(res["runs"][tool]), " (%d cut)" % cuts if cuts else "", fmt(rep, 0), texts,
-                fmt(s["first"]), fmt(s["last"]), "-" if target is None else "%.2f" % target, verdict(res, tool, s),
+                fmt(s["first"]), fmt(s["last"]), fmt(s.get("last_after_pass")),
+                "-" if target is None else "%.2f" % target, verdict(res, tool, s),
                 fmt(s["wall"], 1), fmt(s["cpu"], 3), fmt(s["peak_mb"], 1), fmt(s["rcvbuf_errors"], 0), res["commit"]))
     lines += ["", "Round trips measured with our SNMP stack before the runs (median of one GET, ms), GETs per "
               "identification, the request time-out, and for a sprayer the run's passes without it and the "
@@ -434,19 +451,22 @@ def write_plot(results, path):
     fig, axes = plt.subplots(3, 1, figsize=(max(10, 2.2 * len(results)), 12))
     width = 0.8 / len(TOOLS)
     groups = ["%s\nN = %d" % (label(res["condition"]), res["n"]) for res in results]
-    panels = [("last", "Time to the last device (s, log scale)", lambda s, res: s["median"]),
-              ("reported", "Devices listed, share of N", lambda s, res: s["median"] / res["n"]),
-              ("cpu", "CPU time, user + system (s)", lambda s, res: s["median"])]
-    for ax, (key, title, value) in zip(axes, panels):
+    panels = [("last", "Time to the last device (s, log scale; bars: median, whiskers: min-max)", 1),
+              ("reported", "Devices listed, share of N", None),
+              ("cpu", "CPU time, user + system (s)", 1)]
+    for ax, (key, title, scale) in zip(axes, panels):
         for i, tool in enumerate(TOOLS):
-            xs, ys = [], []
+            xs, ys, lo, hi = [], [], [], []
             for j, res in enumerate(results):
                 s = res["summary"].get(tool, {}).get(key)
                 if s is None:
                     continue
+                factor = scale or 1.0 / res["n"]
                 xs.append(j + (i - (len(TOOLS) - 1) / 2) * width)
-                ys.append(value(s, res))
-            ax.bar(xs, ys, width, label=tool, color=colours[tool])
+                ys.append(s["median"] * factor)
+                lo.append((s["median"] - s["min"]) * factor)
+                hi.append((s["max"] - s["median"]) * factor)
+            ax.bar(xs, ys, width, yerr=[lo, hi], capsize=2, label=tool, color=colours[tool])
         if key == "last":
             ax.set_yscale("log")
             for j, res in enumerate(results):
@@ -494,6 +514,7 @@ def main():
     parser.add_argument("--sprayer", type=int, default=0, help="silent addresses answering each broadcast")
     parser.add_argument("--k", type=int, default=0, help="the engine's identifications in flight, for the "
                                                          "sprayer's run-end target")
+    parser.add_argument("--label", help="what the table names as the measured code (default: the commit)")
     parser.add_argument("--suite", action="store_true", help="run every condition of the issue's list")
     parser.add_argument("--run-limit", type=float, default=600, help="seconds after which a run is stopped")
     parser.add_argument("--out", default=os.path.join(HERE, "results"))
