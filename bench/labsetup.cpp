@@ -9,8 +9,8 @@
 //                                    for one of the lab's SNMPv3 users (default shaaes)
 //   labsetup rtt --module FILE --version 1|3 ADDRESS...
 //                                    identifies each device once as a discovery does, one
-//                                    after the other; prints the GETs per identification and
-//                                    the median time of one GET
+//                                    after the other; prints the GETs per identification,
+//                                    the median time of one GET and the request time-out
 // Labs are torn down, entered and listed with tests/lab/lab.sh (down/exec/info), whose
 // state files these are. v3-host and rtt use the host stores of the environment they run
 // in (HOME, XDG_CONFIG_HOME, DISCOVERY_MACHINE_DIR): run them with the scan's environment.
@@ -264,7 +264,8 @@ int Rtt(const std::vector<std::string>& args) {
   }
   const int count = static_cast<int>(addresses.size());
   std::sort(times.begin(), times.end());
-  std::printf("gets_per_device %d get_median_ms %.3f\n", gets / count, times[times.size() / 2] * 1000);
+  std::printf("gets_per_device %d get_median_ms %.3f request_timeout_s %d\n", gets / count,
+              times[times.size() / 2] * 1000, timeout);
   return 0;
 }
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds what the benchmark needs and runs it: discovery scan, CUPS's snmp
-# backend and onesixtyone side by side in device labs of 10, 50 and 250
-# devices (needs root). Writes bench/results/peers.md, peers.png, peers.json.
+# backend and onesixtyone side by side in device labs, on a plain, delayed,
+# lossy or sprayed network (needs root). Merges its figures into
+# bench/results/peers.json and draws peers.md and peers.png from it.
 #
 # usage: bench/peer_bench.sh [--sizes N...] [--repeats R] [--timeout S] [--build DIR]
-# (the defaults: --sizes 10 50 250 --repeats 5 --timeout 3 --build build/default)
+#                            [--rtt MS] [--jitter MS] [--loss PCT] [--sprayer COUNT] [--k K]
+#                            [--run-limit S] [--suite] [--render]
+# (the defaults: --sizes 250 --repeats 5 --timeout 3 --run-limit 600 --build build/default;
+#  --suite runs every condition of the issue's list; --render only redraws the table)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
