@@ -29,8 +29,11 @@ namespace engine {
 // device of a subnet answer at once, and an IPv4 /24 subnet holds 254 hosts:
 // with one request outstanding per device this loads the network no more
 // than the broadcast does, and a whole subnet is identified in the time of
-// one device. Beyond it, addresses that never answer (a host that answers a
-// broadcast from hundreds of addresses) cost a request time-out per 256.
+// one device. Measured in the device lab (250 devices, 20 ms round trip):
+// 16 at once list the last device 0.9 s later than 64 or 256, which list it
+// alike; but every address that never answers (a host answering broadcasts
+// from hundreds of addresses) holds its place for a request time-out, and
+// 256 keeps a whole subnet of real devices from waiting behind them.
 constexpr std::size_t kMaxAddressesAtOnce = 256;
 
 class OverlappingQueries {
