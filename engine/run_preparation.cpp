@@ -40,6 +40,10 @@ void ApplyModuleSelection(const util::HostContext& host, DiscoveryRunState& stat
   for (auto flag : FamilySelection::ProductFamilyFlags()) state.families.*flag = false;
 }
 
+bool RunsIpv6(const util::HostContext& host) {
+  return Ipv6OsSupported(host.appType, ModuleLoaded(host.module) ? host.module : nullptr, SystemMajorVersion());
+}
+
 PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) {
   PreparedRun prepared;
   state.m_nAppType = host.appType;
@@ -62,7 +66,7 @@ PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) 
   state.nVersionChoice = 1;
   state.credentials.clear();
   state.m_szIDFilePath.clear();
-  state.bIpv6Os = Ipv6OsSupported(host.appType, moduleLoaded ? host.module : nullptr, SystemMajorVersion());
+  state.bIpv6Os = RunsIpv6(host);
 
   int code = 0;
   std::string idFile;

@@ -55,6 +55,11 @@ std::string RunCommunity(const util::HostContext& host);
 // product table. Other hosts keep their selection.
 void ApplyModuleSelection(const util::HostContext& host, DiscoveryRunState& state);
 
+// The newer-OS test of a run of `host` on the running system: whether its
+// threads run the IPv6 passes (Ipv6OsSupported with the host's module when
+// one is loaded).
+bool RunsIpv6(const util::HostContext& host);
+
 // Prepares a run of `host` in `state`, whose scope DetectSearchScope (and
 // any later change by the user) set: RunCommunity, ApplyModuleSelection and
 // the check that something is to be searched; when it is, the newer-OS

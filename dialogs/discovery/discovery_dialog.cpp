@@ -172,5 +172,5 @@ util::HostContext CDiscoveryLocal::Host() const {
 }
 
 void CDiscoveryLocal::NewerOsTest() {
-  bIpv6Os = engine::Ipv6OsSupported(m_nAppType, engine::ModuleLoaded(), engine::SystemMajorVersion());
+  bIpv6Os = engine::RunsIpv6(Host());
 }
