@@ -59,14 +59,25 @@ std::optional<StoredSnmpSettings> ReadSettingsFileStore(const std::string& file)
 
 }  // namespace store
 
-bool CSNMPRegistry::ReadRegistrySettings(int& versionCode, std::string& idFilePath) {
-  const auto stored = store::ReadRegistryStore(m_strRegistryKey);
+namespace {
+
+// Takes a stored record, if there is one, into the reader's version and ID
+// file path and into the caller's copies of them.
+bool TakeStored(const std::optional<store::StoredSnmpSettings>& stored, int& version, std::string& path,
+                int& versionCode, std::string& idFilePath) {
   if (!stored) return false;
-  m_nSNMPVersion = stored->versionCode;
-  m_strIDFilePath = stored->idFilePath.value_or("");
-  versionCode = m_nSNMPVersion;
-  idFilePath = m_strIDFilePath;
+  version = stored->versionCode;
+  path = stored->idFilePath.value_or("");
+  versionCode = version;
+  idFilePath = path;
   return true;
+}
+
+}  // namespace
+
+bool CSNMPRegistry::ReadRegistrySettings(int& versionCode, std::string& idFilePath) {
+  return TakeStored(store::ReadRegistryStore(m_strRegistryKey), m_nSNMPVersion, m_strIDFilePath, versionCode,
+                    idFilePath);
 }
 
 bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) {
@@ -74,13 +85,8 @@ bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) {
     platform::Trace("[SNMP] ReadIniSettings: no profile folder");
     return false;
   }
-  const auto stored = store::ReadSettingsFileStore(m_strSettingsFile);
-  if (!stored) return false;
-  m_nSNMPVersion = stored->versionCode;
-  m_strIDFilePath = stored->idFilePath.value_or("");
-  versionCode = m_nSNMPVersion;
-  idFilePath = m_strIDFilePath;
-  return true;
+  return TakeStored(store::ReadSettingsFileStore(m_strSettingsFile), m_nSNMPVersion, m_strIDFilePath, versionCode,
+                    idFilePath);
 }
 
 bool store::ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath) {
