@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,11 +118,18 @@ void ForgetUsmUser(const std::string& name) {
 }
 
 // One SNMPv3 credential set may be in use at a time (see overlapped_gets.h).
-// Guarded by g_libraryMutex.
+// GETs with the credentials in use join them, unless a GET with other
+// credentials waits; once the gate is empty, the credentials that have
+// waited longest take their turn. So a GET with other credentials gets its
+// turn however busy a run keeps the gate. Guarded by g_libraryMutex.
 struct CredentialGate {
   int active = 0;
   platform::SecretText holder;  // the credentials of the active GETs
   std::string userName;         // their user name, whose USM users exist while active
+  // The GETs that wait, in the order they came (ticket -> hash of their
+  // credentials; whether a GET may join is decided on the credentials).
+  std::map<std::uint64_t, std::size_t> waiting;
+  std::uint64_t lastTicket = 0;
 
   static platform::SecretText Fingerprint(const SnmpGetRequest& request) {
     const std::string settings = '\0' + std::to_string(request.securityLevel) + '/' +
@@ -137,9 +145,27 @@ struct CredentialGate {
     return secret;
   }
 
-  bool TryEnter(const SnmpGetRequest& request) {
+  static std::size_t Hash(const platform::SecretText& print) { return std::hash<std::string_view>{}(print.view()); }
+
+  // True when the GET may go (it then holds a place until Leave). A GET that
+  // may not go yet keeps its place in the queue (`ticket`) until it goes or
+  // Unqueue.
+  bool TryEnter(const SnmpGetRequest& request, std::uint64_t& ticket) {
     platform::SecretText print = Fingerprint(request);
-    if (active > 0 && !(print == holder)) return false;
+    const std::size_t hash = Hash(print);
+    bool go;
+    if (active == 0) {
+      go = waiting.empty() || waiting.begin()->second == hash;
+    } else {
+      const std::size_t holderHash = Hash(holder);
+      go = print == holder && std::none_of(waiting.begin(), waiting.end(),
+                                           [&](const auto& entry) { return entry.second != holderHash; });
+    }
+    if (!go) {
+      if (ticket == 0) waiting.emplace(ticket = ++lastTicket, hash);
+      return false;
+    }
+    Unqueue(ticket);
     if (active == 0) {
       ForgetUsmUser(request.userName);
       holder = std::move(print);
@@ -147,6 +173,11 @@ struct CredentialGate {
     }
     ++active;
     return true;
+  }
+
+  void Unqueue(std::uint64_t& ticket) {
+    if (ticket != 0) waiting.erase(ticket);
+    ticket = 0;
   }
 
   void Leave() {
@@ -245,6 +276,7 @@ struct OverlappedGets::Exchange {
   Phase phase = Phase::kEnded;
   bool v3 = false;
   bool holdsGate = false;
+  std::uint64_t gateTicket = 0;  // its place in the gate's queue (0: none)
   bool engineFromCache = false;
   std::string peer;          // Net-SNMP's peer name
   std::vector<oid> name;
@@ -292,6 +324,7 @@ void End(Exchange& exchange, std::optional<std::string> value) {
   exchange.probeFd = -1;
   if (exchange.holdsGate) g_gate.Leave();
   exchange.holdsGate = false;
+  g_gate.Unqueue(exchange.gateTicket);
   exchange.result = std::move(value);
   exchange.phase = Exchange::Phase::kEnded;
   exchange.WipeSecrets();
@@ -381,7 +414,7 @@ void Begin(Exchange& exchange, V3EngineCache* engines, Clock::time_point now) {
     if (!OpenGet(exchange, nullptr, now)) End(exchange, std::nullopt);
     return;
   }
-  if (!g_gate.TryEnter(exchange.request)) {
+  if (!g_gate.TryEnter(exchange.request, exchange.gateTicket)) {
     exchange.phase = Exchange::Phase::kWaiting;
     return;
   }

@@ -15,7 +15,9 @@
 // never overlap: a user left behind would lend its keys (and so its
 // password) to the next GET. GETs with the same credentials do overlap; the
 // users they make are removed when the last of them ends. A GET that has to
-// wait for other credentials to finish starts its time-out once it may go.
+// wait for other credentials to finish starts its time-out once it may go;
+// while it waits, no further GET joins the credentials in use, so it gets
+// its turn however busy a discovery run keeps them.
 //
 //   OverlappedGets gets;
 //   gets.Start(request, [](std::optional<std::string> value) { ... });

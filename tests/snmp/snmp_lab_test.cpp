@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "snmp/broadcast.h"
+#include "snmp/overlapped_gets.h"
 #include "snmp/snmp_get.h"
 #include "snmp/broadcast_socket.h"
 #include "tests/lab/device_lab.h"
@@ -283,6 +284,53 @@ LAB_TEST(LabGet, ConcurrentRightAndWrongPasswordsNeverMix, lab::Devices(2)) {
   threads.clear();
   EXPECT_EQ(rightAnswered, 18);
   EXPECT_EQ(wrongAnswered, 0);
+}
+
+// A GET with other credentials gets its turn while a busy run keeps GETs
+// with its own credentials in flight all the time: once it waits, the run's
+// new GETs wait too until it has gone.
+LAB_TEST(LabGet, OtherCredentialsGetTheirTurnBesideABusyRun, lab::Devices(4)) {
+  // A 50 ms round trip keeps the run's GETs from all ending at the same moment.
+  lab::LinkConditions link;
+  link.roundTripMs = 50;
+  std::string why;
+  ASSERT_TRUE(lab.SetLinkConditions(link, &why)) << why;
+  const lab::V3User runUser = lab::AllV3Combinations()[5];
+  const lab::V3User otherUser = lab::AllV3Combinations()[0];
+  // The run keeps GETs in flight for three seconds.
+  const auto runEnd = Clock::now() + std::chrono::seconds(3);
+  std::atomic<int> runAnswers{0};
+  std::jthread run([&] {
+    snmp::OverlappedGets gets;
+    std::function<void(std::size_t)> start = [&](std::size_t device) {
+      snmp::SnmpGetRequest request;
+      request.oid = kSysName;
+      request.address = lab.DeviceIpv4(device);
+      request.version = 3;
+      request.userName = runUser.name;
+      request.authPassword = runUser.authPassword;
+      request.privPassword = runUser.privPassword;
+      request.securityLevel = 3;
+      request.authProtocol = 2;
+      request.privProtocol = 4;
+      gets.Start(request, [&, device](std::optional<std::string> value) {
+        if (value) ++runAnswers;
+        if (Clock::now() < runEnd) start(device);
+      });
+    };
+    // Sixteen GETs, started a little apart.
+    for (std::size_t i = 0; i < 16; ++i) {
+      start(i % lab.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    while (gets.Pending() > 0) gets.Poll(std::chrono::milliseconds(100));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto start = Clock::now();
+  EXPECT_EQ(GetV3(lab.DeviceIpv4(0), kSysName, otherUser), lab.device(0).name);
+  EXPECT_LT(SecondsSince(start), 1.5);
+  run.join();
+  EXPECT_GT(runAnswers, 20);
 }
 
 // ---- the lab itself, as other tests rely on it ----
