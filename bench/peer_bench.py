@@ -65,7 +65,7 @@ TOOLS = ["ours v1", "ours v3", "cups snmp", "onesixtyone"]
 LAB_LOCATION = "Lab room"
 LAB_MODEL = "Arc Laser 28"
 
-# The conditions the issue of record asks for, with their sizes and runs.
+# The conditions the targets are set for (see the module comment), with their sizes and runs.
 SUITE = [
     ({}, 250, 5),
     ({"rtt": 20}, 250, 3),
@@ -515,7 +515,7 @@ def main():
     parser.add_argument("--k", type=int, default=0, help="the engine's identifications in flight, for the "
                                                          "sprayer's run-end target")
     parser.add_argument("--label", help="what the table names as the measured code (default: the commit)")
-    parser.add_argument("--suite", action="store_true", help="run every condition of the issue's list")
+    parser.add_argument("--suite", action="store_true", help="run every condition of SUITE: each target's condition")
     parser.add_argument("--run-limit", type=float, default=600, help="seconds after which a run is stopped")
     parser.add_argument("--out", default=os.path.join(HERE, "results"))
     parser.add_argument("--command", default="bench/peer_bench.sh", help="the command named in the table")

@@ -8,7 +8,7 @@
 #                            [--rtt MS] [--jitter MS] [--loss PCT] [--sprayer COUNT] [--k K]
 #                            [--run-limit S] [--suite] [--render]
 # (the defaults: --sizes 250 --repeats 5 --timeout 3 --run-limit 600 --build build/default;
-#  --suite runs every condition of the issue's list; --render only redraws the table)
+#  --suite runs every condition that a target is set for; --render only redraws the table)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
