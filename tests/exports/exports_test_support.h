@@ -33,6 +33,7 @@ struct ModuleFacts {
   std::optional<std::string> snmp;             // the "SNMP" check value; none: no such key
   std::optional<std::string> communityValue;   // the "COMMUNITY_NAME" check value
   bool communitySwitch = false;                // resource entry SNMPCOMMNAME = 1
+  std::optional<int> settingsString;           // resource entry JOBWATCH_REG_PATH
 };
 
 // The XML form of a module for `facts`, with the lab's default device as its
@@ -44,6 +45,8 @@ inline std::string ModuleXml(const ModuleFacts& facts) {
   return R"(<DISCOVERY><Module Key=")" + facts.key +
          R"("><TYPEx32bit><LangDLLPath32>DSCLANG.dll</LangDLLPath32></TYPEx32bit><GenericResIDs>)" +
          (facts.communitySwitch ? R"(<ResID ID="SNMPCOMMNAME" Val="1"/>)" : "") +
+         (facts.settingsString ? R"(<ResID ID="JOBWATCH_REG_PATH" Val=")" + std::to_string(*facts.settingsString) + R"("/>)"
+                               : std::string()) +
          R"(<ResID ID="BLOWFISH" Val="224"/><ResID ID="HELP" Val="185"/><ResID ID="DISCOVERY_REG_BASE" Val="183"/></GenericResIDs><Products><Product ID="1.3.6.1.4.1.1129.2.3.15" ModelType="1" DriverTypes="PCL"
         SupportedDriversResIDs="181" Enabled="TRUE" DefChecked="TRUE" Checked="TRUE" Found="FALSE" Priority="0"
         Family="2" Key="Lab"><SpecificResIDs><ResID ID="FIND" Val="181"/></SpecificResIDs></Product></Products><Checks>)" +

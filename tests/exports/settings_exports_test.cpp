@@ -106,6 +106,42 @@ TEST_F(SettingsExports, ApplicationHostDialogTakesItsInputsAndLeavesTheAppType) 
   }
 }
 
+// An explicit code with a row, called while the process is a module host
+// (a module export ran before), files its settings under the row's part and
+// then the module's; called before any module export, under the row's part
+// alone. Both orders of the calls, as hosts make them. The module's part
+// used to be left off.
+TEST_F(SettingsExports, ExplicitCodeInAModuleHostAddsTheModulesPartAfterTheRows) {
+  ModuleFacts facts;
+  facts.key = "TWAIN";
+  facts.settingsString = 216;
+  const std::string module = env_.root() + "/twain.bin";
+  exports_test::WriteModuleFile(module, facts);
+  util::LanguageLibrary strings(util::kDefaultLibrary);
+  const std::string row = strings.text(223), part = strings.text(216);
+  const std::string rowOnly = env_.home() + row + row + ".id", withModule = env_.home() + row + row + part + part + ".id";
+
+  const auto explicitCall = [] {
+    SeenDialog seen;
+    RecordOnOpen(seen);
+    CallSNMPSettingsDlg(141, 1);
+    return seen.locations.m_strGeneratedIDFilePath;
+  };
+  const auto moduleCall = [&] {
+    SeenDialog seen;
+    RecordOnOpen(seen);
+    CallSNMPSettingsDlgEx(module.c_str(), "/lang");
+    EXPECT_EQ(g_nAppType, -1);
+  };
+  g_nAppType = 0;
+  EXPECT_EQ(explicitCall(), rowOnly) << "explicit first";
+  moduleCall();
+  EXPECT_EQ(explicitCall(), withModule) << "after the module call";
+  moduleCall();
+  EXPECT_EQ(explicitCall(), withModule) << "module first, again";
+  g_nAppType = 0;
+}
+
 TEST_F(SettingsExports, ModuleHostFormsCheckFolderAndModuleFirst) {
   struct Case {
     const char* name;

@@ -149,12 +149,15 @@ void WarnAboutUnreadableHives() {
   for (platform::HKEY root : {platform::HKEY_CURRENT_USER, platform::HKEY_LOCAL_MACHINE}) {
     platform::RegKeyHolder key;
     const platform::LONG status = platform::RegOpenKeyEx(root, "Software", key.out());
-    if (status == platform::ERROR_BADDB || status == platform::ERROR_CANTREAD)
+    const char* why = status == platform::ERROR_BADDB           ? "not a registry database"
+                      : status == platform::ERROR_CANTREAD       ? "read error"
+                      : status == platform::ERROR_ACCESS_DENIED  ? "access denied"
+                                                                 : nullptr;
+    if (why)
       std::fprintf(stderr,
                    "discovery scan: warning: the registry hive %s cannot be read (%s); the run uses default "
                    "settings where it would read them\n",
-                   tool::TerminalText(platform::RegHiveFile(root)).c_str(),
-                   status == platform::ERROR_BADDB ? "not a registry database" : "read error");
+                   tool::TerminalText(platform::RegHiveFile(root)).c_str(), why);
   }
 }
 

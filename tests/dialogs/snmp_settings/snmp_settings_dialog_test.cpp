@@ -579,6 +579,31 @@ TEST_F(SnmpSettingsDialogTest, V3OnlyLeavesTheStoredCommunityAlone) {
   EXPECT_EQ(store::ReadCommNameFromIniFile(), "kept");
 }
 
+// A community with a trailing space (a leading one is refused) or quotes
+// comes back into the field as typed, and a second OK stores it unchanged.
+// It used to come back in the quotes the profile writer put around it, and
+// each OK wrapped it once more.
+TEST_F(SnmpSettingsDialogTest, CommunityComesBackAsTypedAfterEachOk) {
+  UseModuleHost({.moduleKey = "PD", .community = true, .snmpCheck = "v1:v2"});
+  for (const QString& typed : {QStringLiteral("lab "), QStringLiteral("\"quoted\""), QStringLiteral("a \" b")}) {
+    SCOPED_TRACE(typed.toStdString());
+    store::WriteCommNameToIniFile("public");
+    for (int round = 0; round < 2; ++round) {
+      auto dialog = MakeDialog();
+      ASSERT_EQ(ui_test::RunModal<CSNMPSettingsDlg>(*dialog,
+                                                    [&](CSNMPSettingsDlg& d) {
+                                                      if (round == 0)
+                                                        SetText(&d, ids::kCommunityName, typed);
+                                                      else
+                                                        EXPECT_EQ(Text(&d, ids::kCommunityName), typed) << "reopened";
+                                                      Click(&d, ids::kOk);
+                                                    }),
+                ui::IDOK);
+      EXPECT_EQ(store::ReadCommNameFromIniFile(), typed.toStdString()) << "round " << round;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Field filter on the real fields
 
