@@ -135,7 +135,6 @@ int main(int argc, char** argv) {
 
   // The process-wide context the engine reads, and the product gate.
   g_nAppType = util::kPrintBackend;
-  g_strCommunityName = settings.community;
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   auto everyModel = std::make_unique<LDDM::COID>(module);
   everyModel->Enabled = 1;
