@@ -12,8 +12,8 @@
 
 namespace {
 
-using tool::cups::DeviceLine;
-using tool::cups::SocketUri;
+using tool::DeviceLine;
+using tool::SocketUri;
 
 TEST(CupsDeviceLine, UriOfEachAddressForm) {
   struct Case {
@@ -73,7 +73,7 @@ TEST(CupsDeviceLine, LongTextsAreCutToTheirAttributeAtACharacterBoundary) {
   const std::string umlauts(2 * 200, 'x');
   std::string name;
   for (int i = 0; i < 100; ++i) name += "\xc3\xbc";  // 200 bytes of two-byte characters
-  const std::string cut = tool::cups::CleanText("a" + name, tool::cups::kTextFieldLength);
+  const std::string cut = tool::CleanText("a" + name, tool::kTextFieldLength);
   EXPECT_EQ(cut.size(), 127u);  // "a" and 63 whole characters
   EXPECT_EQ(cut.back(), '\xbc');
   const std::string line = DeviceLine(Device("198.18.0.2", std::string(300, '"'), umlauts, std::string(300, '\\')));
@@ -84,7 +84,7 @@ TEST(CupsDeviceLine, LongTextsAreCutToTheirAttributeAtACharacterBoundary) {
 // The listing, driven the way the workers drive it.
 class Listing : public ::testing::Test {
  protected:
-  tool::cups::DeviceListing listing{[this](const std::string& line) { lines.push_back(line); }};
+  tool::DeviceListing listing{[this](const std::string& line) { lines.push_back(line); }};
   std::vector<std::string> lines;
 };
 
@@ -122,7 +122,7 @@ class BackendSettings : public ::testing::Test {
 };
 
 TEST_F(BackendSettings, MissingFileGivesEveryFamilyAndBothVersions) {
-  const auto settings = tool::cups::ReadBackendSettings(file, notes);
+  const auto settings = tool::ReadBackendSettings(file, notes);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("no settings file"), std::string::npos);
   EXPECT_EQ(settings.versionCode, 13);
@@ -135,7 +135,7 @@ TEST_F(BackendSettings, MissingFileGivesEveryFamilyAndBothVersions) {
 TEST_F(BackendSettings, ValuesAreReadAndBadOnesFallBackWithANote) {
   ASSERT_TRUE(testing_support::WriteFile(
       file, "[Backend]\nFamilies=velo, 28,QX7735\nSNMPVersion=3\nCommunity=s3cret-name\nIDFile=/x/y.id\nKeyFile=/x/k\n"));
-  auto settings = tool::cups::ReadBackendSettings(file, notes);
+  auto settings = tool::ReadBackendSettings(file, notes);
   EXPECT_TRUE(notes.empty());
   EXPECT_TRUE(settings.families.bSearchVelo);
   EXPECT_TRUE(settings.families.bSearch28);
@@ -147,7 +147,7 @@ TEST_F(BackendSettings, ValuesAreReadAndBadOnesFallBackWithANote) {
   EXPECT_EQ(settings.keyFile, "/x/k");
 
   ASSERT_TRUE(testing_support::WriteFile(file, "[Backend]\nFamilies=Velo,Printer9\nSNMPVersion=2\nCommunity=\n"));
-  settings = tool::cups::ReadBackendSettings(file, notes);
+  settings = tool::ReadBackendSettings(file, notes);
   EXPECT_EQ(notes.size(), 3u);
   EXPECT_TRUE(settings.families.bSearchDravik) << "an unknown family gives the default families";
   EXPECT_EQ(settings.versionCode, 13);
@@ -156,7 +156,7 @@ TEST_F(BackendSettings, ValuesAreReadAndBadOnesFallBackWithANote) {
 
 TEST_F(BackendSettings, UnreadableFileSaysSoAndNoNoteHoldsTheCommunity) {
   ASSERT_TRUE(testing_support::WriteFile(file, "[Backend]\nCommunity=s3cret-name\nSNMPVersion=9\n"));
-  auto settings = tool::cups::ReadBackendSettings(file, notes);
+  auto settings = tool::ReadBackendSettings(file, notes);
   for (const std::string& note : notes) EXPECT_EQ(note.find("s3cret"), std::string::npos) << note;
   if (getuid() == 0) {
     // root reads any file: take the settings away by making the path a folder
@@ -166,7 +166,7 @@ TEST_F(BackendSettings, UnreadableFileSaysSoAndNoNoteHoldsTheCommunity) {
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
   }
   notes.clear();
-  settings = tool::cups::ReadBackendSettings(file, notes);
+  settings = tool::ReadBackendSettings(file, notes);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("cannot read"), std::string::npos) << notes[0];
   EXPECT_EQ(settings.community, "public");

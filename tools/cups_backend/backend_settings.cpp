@@ -14,7 +14,7 @@
 
 #include "platform/profile.h"
 
-namespace tool::cups {
+namespace tool {
 
 namespace {
 
@@ -140,4 +140,4 @@ BackendSettings ReadBackendSettings(const std::string& path, std::vector<std::st
   return settings;
 }
 
-}  // namespace tool::cups
+}  // namespace tool

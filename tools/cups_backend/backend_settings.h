@@ -26,7 +26,7 @@
 
 #include "engine/run_state.h"
 
-namespace tool::cups {
+namespace tool {
 
 constexpr const char* kSettingsSection = "Backend";
 constexpr const char* kSettingsVariable = "DISCOVERY_CUPS_BACKEND_CONF";
@@ -55,4 +55,4 @@ BackendSettings ReadBackendSettings(const std::string& path, std::vector<std::st
 // is not a family.
 bool ParseFamilies(const std::string& list, engine::FamilySelection& families, std::string& unknown);
 
-}  // namespace tool::cups
+}  // namespace tool

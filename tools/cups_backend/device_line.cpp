@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-namespace tool::cups {
+namespace tool {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::string DeviceLine(const engine::DiscoveredDevice& device) {
          Quoted(DeviceId(device.strModel)) + "\" \"" + Quoted(CleanText(device.strLocation, kTextFieldLength)) + "\"";
 }
 
-}  // namespace tool::cups
+}  // namespace tool

@@ -12,7 +12,7 @@
 
 #include "engine/discovered_device.h"
 
-namespace tool::cups {
+namespace tool {
 
 constexpr std::size_t kTextFieldLength = 127;
 constexpr std::size_t kDeviceIdLength = 1023;
@@ -40,4 +40,4 @@ std::string DeviceId(const std::string& model);
 // (else the model, else the address); location: the location text.
 std::string DeviceLine(const engine::DiscoveredDevice& device);
 
-}  // namespace tool::cups
+}  // namespace tool

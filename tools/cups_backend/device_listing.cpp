@@ -3,7 +3,7 @@
 
 #include "tools/cups_backend/device_line.h"
 
-namespace tool::cups {
+namespace tool {
 
 bool DeviceListing::Listed(const Entry& entry) const {
   return addresses_.contains(entry.device.strAddress) ||
@@ -44,4 +44,4 @@ int DeviceListing::Printed() const {
   return printed_;
 }
 
-}  // namespace tool::cups
+}  // namespace tool

@@ -17,7 +17,7 @@
 
 #include "engine/discovered_device.h"
 
-namespace tool::cups {
+namespace tool {
 
 class DeviceListing {
  public:
@@ -49,4 +49,4 @@ class DeviceListing {
   int printed_ = 0;
 };
 
-}  // namespace tool::cups
+}  // namespace tool

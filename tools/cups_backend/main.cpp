@@ -56,7 +56,7 @@ void Log(const char* level, const std::string& text) {
 // devices, the last of all wakes main.
 class Finish {
  public:
-  Finish(tool::cups::DeviceListing& listing, int ipv4Runs, int allRuns)
+  Finish(tool::DeviceListing& listing, int ipv4Runs, int allRuns)
       : listing_(listing), ipv4Left_(ipv4Runs), allLeft_(allRuns) {
     if (ipv4Left_ == 0) listing_.Ipv4Finished();
   }
@@ -77,7 +77,7 @@ class Finish {
   }
 
  private:
-  tool::cups::DeviceListing& listing_;
+  tool::DeviceListing& listing_;
   std::mutex mutex_;
   std::condition_variable ended_;
   int ipv4Left_;
@@ -88,11 +88,11 @@ class Finish {
 // hardware address.
 class RunSink : public engine::DiscoverySink {
  public:
-  RunSink(tool::cups::DeviceListing& listing, Finish& finish, bool ipv6)
+  RunSink(tool::DeviceListing& listing, Finish& finish, bool ipv6)
       : listing_(listing), finish_(finish), ipv6_(ipv6) {}
 
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
-    listing_.Offer(device, ipv6_, tool::cups::NeighbourHardwareAddress(device.strAddress));
+    listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress));
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
     Log("INFO", caption.empty() ? text : caption + ": " + text);
@@ -100,7 +100,7 @@ class RunSink : public engine::DiscoverySink {
   void OnRunFinished(engine::RunEnd) override { finish_.RunEnded(ipv6_); }
 
  private:
-  tool::cups::DeviceListing& listing_;
+  tool::DeviceListing& listing_;
   Finish& finish_;
   bool ipv6_;
 };
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   setenv("MIBS", "", 1);
 
   std::vector<std::string> notes;
-  const tool::cups::BackendSettings settings = tool::cups::ReadBackendSettings(tool::cups::SettingsFilePath(), notes);
+  const tool::BackendSettings settings = tool::ReadBackendSettings(tool::SettingsFilePath(), notes);
   for (const std::string& note : notes) Log("INFO", note);
   if (!settings.keyFile.empty()) setenv(store::cipher::kKeyFileVariable, settings.keyFile.c_str(), 1);
 
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
   }
   credentials.clear();
 
-  tool::cups::DeviceListing listing([](const std::string& line) {
+  tool::DeviceListing listing([](const std::string& line) {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
   });

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tool::cups {
+namespace tool {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string NeighbourHardwareAddress(const std::string& address) {
   return found;
 }
 
-}  // namespace tool::cups
+}  // namespace tool

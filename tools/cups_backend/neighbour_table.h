@@ -7,11 +7,11 @@
 
 #include <string>
 
-namespace tool::cups {
+namespace tool {
 
 // "02:00:00:00:00:02" for the neighbour at `address` ("198.18.0.2",
 // "fe80::d:2%eth0", "2001:db8::2"), or empty when the table has no
 // complete entry for it.
 std::string NeighbourHardwareAddress(const std::string& address);
 
-}  // namespace tool::cups
+}  // namespace tool
