@@ -64,11 +64,15 @@ std::optional<std::string> Value(const std::string& path, const char* key) {
 
 }  // namespace
 
+const char* const kSettingsFolder = DISCOVERY_CUPS_BACKEND_CONF_DIR;
+std::string DefaultSettingsFile() { return std::string(kSettingsFolder) + "/cups-backend.conf"; }
+std::string DefaultIdFile() { return std::string(kSettingsFolder) + "/cups-backend.id"; }
+
 BackendSettings::BackendSettings() { AllProductFamilies(families); }
 
 std::string SettingsFilePath() {
   const char* configured = std::getenv(kSettingsVariable);
-  return configured && *configured ? configured : kDefaultSettingsFile;
+  return configured && *configured ? configured : DefaultSettingsFile();
 }
 
 bool ParseFamilies(const std::string& list, F& families, std::string& unknown) {

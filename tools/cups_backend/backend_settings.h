@@ -1,5 +1,6 @@
 // The machine-wide settings of the CUPS backend: one INI file owned by root
-// (default /etc/discovery/cups-backend.conf; $DISCOVERY_CUPS_BACKEND_CONF,
+// (default /etc/discovery/cups-backend.conf, below the installation's
+// configuration folder; $DISCOVERY_CUPS_BACKEND_CONF,
 // which cupsd can pass with SetEnv, names another), read with the profile
 // code of the library's stores. Section [Backend]:
 //
@@ -30,15 +31,17 @@ namespace tool {
 
 constexpr const char* kSettingsSection = "Backend";
 constexpr const char* kSettingsVariable = "DISCOVERY_CUPS_BACKEND_CONF";
-constexpr const char* kDefaultSettingsFile = "/etc/discovery/cups-backend.conf";
-constexpr const char* kDefaultIdFile = "/etc/discovery/cups-backend.id";
+// The installation's configuration folder (/etc/discovery).
+extern const char* const kSettingsFolder;
+std::string DefaultSettingsFile();  // kSettingsFolder + "/cups-backend.conf"
+std::string DefaultIdFile();        // kSettingsFolder + "/cups-backend.id"
 constexpr int kDefaultVersionCode = 13;
 
 struct BackendSettings {
   engine::FamilySelection families;  // default: every product family
   int versionCode = kDefaultVersionCode;
   std::string community = "public";
-  std::string idFile = kDefaultIdFile;
+  std::string idFile = DefaultIdFile();
   std::string keyFile;  // empty: the machine key
 
   BackendSettings();
