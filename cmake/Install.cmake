@@ -64,7 +64,7 @@ install(CODE "
   file(CREATE_LINK ../../../${DISCOVERY_PRIVATE_LIBDIR}/cups-backend \"\${link}\" SYMBOLIC)
   message(STATUS \"Installing: \${link}\")" COMPONENT tools)
 install(FILES ${CMAKE_SOURCE_DIR}/tools/cups_backend/cups-backend.conf
-  DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/discovery
+  DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/discovery
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ COMPONENT tools)
 
 # pkg-config and the CMake package.
