@@ -164,6 +164,27 @@ void ListThroughCupsd(const std::string& settingsText, std::unique_ptr<testing_s
   unlink(settingsFile.c_str());
 }
 
+// The settings made root's alone (mode 0600), as an administrator may leave
+// them: the backend, which cupsd runs as lp, cannot read them, says so in
+// CUPS's log and lists with the defaults; the community stays out of the log.
+LAB_TEST(CupsBackend, SettingsLpCannotReadGiveTheDefaultsAndALoggedLine, ListingLab()) {
+  if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
+  const std::string settingsFile = "/tmp/cupsbackend-private-" + std::to_string(getpid()) + ".conf";
+  ASSERT_TRUE(testing_support::WriteFile(settingsFile, "[Backend]\nSNMPVersion=1\nCommunity=not-shared-7f3a\n"));
+  ASSERT_EQ(chmod(settingsFile.c_str(), 0600), 0);
+  testing_support::CupsServer server({{"DISCOVERY_CUPS_BACKEND_CONF", settingsFile}});
+  StartServer(server);
+  const auto listed = ParseLongListing(LongListing(server));
+  unlink(settingsFile.c_str());
+  EXPECT_EQ(listed.count("socket://" + lab.DeviceIpv4(0)), 1u) << "the default community lists this one";
+  EXPECT_EQ(listed.count("socket://" + lab.DeviceIpv4(1)), 0u) << "only the unread community reaches this one";
+  const std::string log = testing_support::ReadFile(server.errorLog());
+  EXPECT_NE(log.find("cannot read the settings file " + settingsFile + " (Permission denied); using the defaults"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("not-shared-7f3a"), std::string::npos);
+}
+
 // Receives one connection on port 9100 inside `netns` and writes what it
 // got to `path`. Returns the child's pid once it listens.
 pid_t StartRawPortListener(const std::string& netns, const std::string& path) {
