@@ -52,6 +52,21 @@ install(FILES ${CMAKE_BINARY_DIR}/man/discovery.1 DESTINATION ${CMAKE_INSTALL_MA
 install(FILES ${CMAKE_SOURCE_DIR}/tools/discovery/discovery.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME discovery COMPONENT tools)
 
+# The CUPS backend: the program in the private folder, where it finds the
+# companion libraries beside itself, a symbolic link to it in CUPS's backend
+# folder (<prefix>/lib/cups/backend, not multiarch) and its settings. Mode
+# 0755 root:root: CUPS runs it as lp (see the user guide's CUPS section).
+install(TARGETS cups-backend RUNTIME DESTINATION ${DISCOVERY_PRIVATE_LIBDIR} COMPONENT tools)
+set(DISCOVERY_CUPS_BACKEND_DIR lib/cups/backend)
+install(CODE "
+  set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DISCOVERY_CUPS_BACKEND_DIR}/discovery\")
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DISCOVERY_CUPS_BACKEND_DIR}\")
+  file(CREATE_LINK ../../../${DISCOVERY_PRIVATE_LIBDIR}/cups-backend \"\${link}\" SYMBOLIC)
+  message(STATUS \"Installing: \${link}\")" COMPONENT tools)
+install(FILES ${CMAKE_SOURCE_DIR}/tools/cups_backend/cups-backend.conf
+  DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/discovery
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ COMPONENT tools)
+
 # pkg-config and the CMake package.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/package/discovery.pc.in ${CMAKE_BINARY_DIR}/package/discovery.pc @ONLY)
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/package/DiscoveryConfig.cmake.in

@@ -63,7 +63,9 @@ int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, ut
 }
 
 std::optional<std::string> RequestCommunity(std::int32_t appType, const std::string& community) {
-  if (!store::HostChecksCommunity(appType) || community.empty()) return std::nullopt;
+  // The CUPS backend's community comes from its machine settings.
+  const bool configured = store::HostChecksCommunity(appType) || appType == util::kPrintBackend;
+  if (!configured || community.empty()) return std::nullopt;
   return Cut(community);
 }
 

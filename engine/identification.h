@@ -165,8 +165,9 @@ int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, ut
 int RequestTimeout(std::int32_t appType, util::HLANG language);
 
 // The community a device GET uses: `community` (the run's, cut at 259) for a
-// module-identified host whose module has "SNMPCOMMNAME" = 1 and a non-empty
-// community; otherwise none (the library's default).
+// module-identified host whose module has "SNMPCOMMNAME" = 1 and for the CUPS
+// backend (util::kPrintBackend), when it is not empty; otherwise none (the
+// library's default).
 std::optional<std::string> RequestCommunity(std::int32_t appType, const std::string& community);
 
 // The community of a broadcast pass: as RequestCommunity, else "public".

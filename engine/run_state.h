@@ -132,6 +132,9 @@ class DiscoveryRunState : public store::SearchScope {
   // The community of module-identified hosts for the run's requests, as the
   // run was prepared (the threads read this copy, not the process-wide one).
   std::string m_strCommunity;
+  // Only the 3-second short passes of IPv4 and IPv6, no full pass: for a
+  // caller that must finish within a few seconds (the CUPS backend).
+  bool bShortPassesOnly = false;
   std::string m_szIDFilePath;  // the stored ID file path the credentials came from
   RunCredentials credentials;
 

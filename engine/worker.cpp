@@ -155,7 +155,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
   const std::string fullCommunity = PassCommunity(s.m_nAppType, s.m_strCommunity);
 
   auto pass = [&](Transport transport, int version, bool isShort) {
-    if (stop.stop_requested()) return;
+    if (stop.stop_requested() || (s.bShortPassesOnly && !isShort)) return;
     const PassInfo info{transport, version, isShort};
     sink_.OnPassStarted(info);
     int timeout = isShort ? snmp::kShortPassTimeout : snmp::kFullPassTimeout;

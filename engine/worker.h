@@ -11,6 +11,7 @@
 //         check the community sends none), then the final counts and the
 //         done flag;
 //   IPv6  per version a short and a full pass.
+// A run state with bShortPassesOnly set sends the short passes alone.
 // The query thread merges each short list into its full list once the
 // transport is done, so an address only the short pass found is queried too.
 //

@@ -13,9 +13,10 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   groff-base
+  cups cups-daemon cups-client
 )
 if [[ "${DISCOVERY_BENCH_DEPS:-0}" == 1 ]]; then
-  packages+=(cups onesixtyone time python3-matplotlib)
+  packages+=(onesixtyone time python3-matplotlib)
 fi
 
 missing=()

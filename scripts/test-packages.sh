@@ -78,6 +78,15 @@ say "Manual page and tool"
 MANPAGER=cat MANWIDTH=80 man discovery 2>/dev/null | grep -q '^ *usage: discovery scan \[--module FILE\]' || fail "man discovery lacks scan"
 discovery --help | grep -q '^  scan' || fail "discovery --help"
 
+say "The CUPS backend's files"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+[[ $(readlink -f /usr/lib/cups/backend/discovery) == /usr/lib/$multiarch/discovery/cups-backend ]] ||
+  fail "/usr/lib/cups/backend/discovery leads to $(readlink -f /usr/lib/cups/backend/discovery)"
+[[ $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery) == "755 root:root" ]] ||
+  fail "the backend is $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery)"
+[[ $(stat -c '%a %U:%G' /etc/discovery/cups-backend.conf) == "640 root:lp" ]] ||
+  fail "/etc/discovery/cups-backend.conf is $(stat -c '%a %U:%G' /etc/discovery/cups-backend.conf)"
+
 say "In the device lab: the example host and discovery scan"
 "$bin/labsetup" up demo "$LAB_STATE" >"$work/inventory"
 machine=$work/machine
@@ -95,6 +104,11 @@ done
 rows=$(lab discovery scan --module /usr/share/discovery/sample-module.bin 2>"$work/scan.err") || fail "discovery scan: $(tail -3 "$work/scan.err")"
 echo "$rows"
 grep -q "^Front desk laser	198.18.0.2	V1/V2	" <<<"$rows" || fail "discovery scan did not list the front desk laser"
+# The backend as cups-deviced runs it: as lp, with the installed settings.
+lines=$(lab setpriv --reuid=lp --regid=lp --init-groups /usr/lib/cups/backend/discovery 2>"$work/backend.err") ||
+  fail "the CUPS backend: $(tail -3 "$work/backend.err")"
+echo "$lines"
+grep -q '^network socket://198.18.0.2 "' <<<"$lines" || fail "the CUPS backend did not list the front desk laser"
 "$bin/devicelab" down "$LAB_STATE" >/dev/null && rm -f "$LAB_STATE"
 
 say "Purging ${names[*]}"

@@ -246,6 +246,26 @@ TEST(Worker, CommunityCheckingHostSendsWithTheRunsCommunity) {
   EXPECT_EQ(net.communities["ipv4 v1 full"], "lab-private");
 }
 
+TEST(Worker, ShortPassesOnlySendsNoFullPassAndQueriesWhatTheShortPassesFound) {
+  ScriptedNetwork net;
+  net.answers["ipv4 v1 short"] = {"198.18.0.2/161"};
+  net.answers["ipv4 v1 full"] = {"198.18.0.3/161"};
+  net.answers["ipv4 v3 short"] = {"198.18.0.4/161"};
+  net.answers["ipv6 v3 short"] = {"[fe80::d:5%eth0]/161"};
+  engine::DiscoveryRunState state;
+  Ipv4State(state, util::kPrintBackend, 13);
+  state.bIpv6Available = state.bIpv6Search = state.bUseLocalSubnet = true;
+  state.bShortPassesOnly = true;
+  RecordingSink sink;
+  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  EXPECT_EQ(net.Passes(), (std::vector<std::string>{"ipv4 v1 short", "ipv4 v3 short", "ipv6 v1 short", "ipv6 v3 short"}));
+  EXPECT_EQ(net.Queries(), (std::vector<std::string>{"v1 198.18.0.2", "v3 198.18.0.4", "v3 fe80::d:5%eth0"}));
+  EXPECT_EQ(sink.Finishes(), std::vector<engine::RunEnd>{engine::RunEnd::kCompleted});
+}
+
 TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
   ScriptedNetwork net;
   net.answers["ipv6 v1 full"] = {"[2001:db8::5]/161", "[2001:db8::1:0]/161", "[fe80::d:2%eth0]/161",

@@ -25,10 +25,14 @@ for file in "$libdir/libDiscovery.so.1" "$libdir/libDiscovery.so" \
     "$prefix/share/discovery/sample-module.bin" "$prefix/share/discovery/sample-module.xml" \
     "$prefix/include/discovery/discovery.h" "$prefix/bin/discovery" \
     "$prefix/share/man/man1/discovery.1" "$prefix/share/bash-completion/completions/discovery" \
-    "$libdir/pkgconfig/discovery.pc" "$libdir/cmake/Discovery/DiscoveryConfig.cmake"; do
+    "$libdir/pkgconfig/discovery.pc" "$libdir/cmake/Discovery/DiscoveryConfig.cmake" \
+    "$libdir/discovery/cups-backend" "$prefix/etc/discovery/cups-backend.conf"; do
   [ -e "$file" ] || fail "not installed: ${file#"$prefix"/}"
 done
 [ "$(readlink "$libdir/libDiscovery.so")" = libDiscovery.so.1 ] || fail "libDiscovery.so is not a link to libDiscovery.so.1"
+# The CUPS backend: CUPS's backend folder links to the program beside the companions.
+[ "$(readlink -f "$prefix/lib/cups/backend/discovery")" = "$(readlink -f "$libdir/discovery/cups-backend")" ] ||
+  fail "lib/cups/backend/discovery does not lead to the backend program"
 if find "$prefix" -type f -name '*.so*' | xargs readelf -d 2>/dev/null | grep -q 'R.*PATH'; then
   fail "an installed library keeps a build tree's run path"
 fi

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The CUPS backend beside CUPS's own snmp backend, in device labs (needs
+# root; never run in CI). Each tool runs as cups-deviced runs a backend, one
+# after the other, R times per lab size; reported per tool and size:
+#   - listed: the lab devices it listed (distinct URIs), of N;
+#   - run time: start to exit (cups-deviced has the whole list then), s;
+#   - CPU: user + system seconds (GNU time, 10 ms resolution);
+# as median [min-max]. Labs: `labsetup up bench N` (printers that answer
+# SNMPv1, SNMPv3 and what CUPS's snmp backend asks for; IPv4 only).
+# Ours runs with SNMPVersion=1 and with 13 (an ID file of the lab's SNMPv3
+# user); both use their short passes over IPv4 and IPv6 at once.
+# Writes bench/results/cups_backend.md.
+#
+# usage: bench/cups_backend_bench.sh [--sizes "N..."] [--repeats R] [--build DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/default
+sizes="10 50 250"
+repeats=5
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --sizes) sizes=$2; shift 2 ;;
+    --repeats) repeats=$2; shift 2 ;;
+    --build) build=$2; shift 2 ;;
+    *) echo "usage: bench/cups_backend_bench.sh [--sizes \"N...\"] [--repeats R] [--build DIR]" >&2; exit 2 ;;
+  esac
+done
+[[ $(id -u) -eq 0 ]] || { echo "cups_backend_bench: needs root (the device lab's network namespaces)" >&2; exit 1; }
+cmake --build "$build" -j "$(nproc)" --target cups-backend devicelab labsetup sample_module DSCLANG DSCCIPHER >/dev/null
+bin=$build/bin
+for tool in /usr/bin/time /usr/lib/cups/backend/snmp; do
+  [[ -x $tool ]] || { echo "cups_backend_bench: missing $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/cups-backend-bench.XXXXXX)
+export LAB_STATE=$work/lab.state
+trap '"$bin/devicelab" down "$LAB_STATE" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+lab() { "$bin/devicelab" exec "$LAB_STATE" "$@"; }
+
+# Settings: ours with SNMPv1 only and with both versions; CUPS's snmp backend
+# with the limited broadcast (the lab's agents cannot answer a subnet-directed one).
+mkdir -p "$work/home/.config" "$work/machine" "$work/snmp"
+printf 'Address 255.255.255.255\nCommunity public\n' >"$work/snmp/snmp.conf"
+printf '[Backend]\nSNMPVersion=1\n' >"$work/v1.conf"
+host_env=(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" DISCOVERY_MACHINE_DIR="$work/machine"
+          DISCOVERY_ID_KEY_FILE="$work/idfile.key" MIBS=)
+id_file=$(env "${host_env[@]}" "$bin/labsetup" v3-host --module "$bin/sample-module.bin" --version 13 |
+          sed -n 's/.*ID file \(.*\) (user.*/\1/p')
+[[ -f $id_file ]] || { echo "cups_backend_bench: no ID file" >&2; exit 1; }
+printf '[Backend]\nSNMPVersion=13\nIDFile=%s\nKeyFile=%s\n' "$id_file" "$work/idfile.key" >"$work/v13.conf"
+
+# stats VALUES...: "median [min-max]"
+stats() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {printf "%.2f [%.2f-%.2f]", v[int((NR+1)/2)], v[1], v[NR]}'; }
+
+rows=()
+for n in $sizes; do
+  "$bin/labsetup" up bench "$n" "$LAB_STATE" >/dev/null
+  for tool in "ours v1" "ours v1+v3" "cups snmp"; do
+    case $tool in
+      "ours v1") cmd=(env -i PATH=/usr/bin:/bin DISCOVERY_CUPS_BACKEND_CONF="$work/v1.conf" "$bin/cups-backend") ;;
+      "ours v1+v3") cmd=(env -i PATH=/usr/bin:/bin DISCOVERY_CUPS_BACKEND_CONF="$work/v13.conf" "$bin/cups-backend") ;;
+      "cups snmp") cmd=(env -i PATH=/usr/bin:/bin CUPS_SERVERROOT="$work/snmp" /usr/lib/cups/backend/snmp) ;;
+    esac
+    listed=() wall=() cpu=()
+    for _ in $(seq "$repeats"); do
+      # A backend that finds nothing exits with 1; its time counts all the same.
+      lab /usr/bin/time -f '%e %U %S' -o "$work/time" "${cmd[@]}" >"$work/out" 2>/dev/null || true
+      # The address in each line's URI (socket:// from ours, ipp:// from CUPS's).
+      listed+=("$(awk '{print $2}' "$work/out" | (grep -o '198\.18\.[0-9]*\.[0-9]*' || true) | sort -u | wc -l)")
+      read -r e u s <"$work/time"
+      wall+=("$e")
+      cpu+=("$(awk -v u="$u" -v s="$s" 'BEGIN {print u + s}')")
+    done
+    rows+=("| $n | $tool | $(stats "${listed[@]}" | sed 's/\.00//g') of $n | $(stats "${wall[@]}") | $(stats "${cpu[@]}") |")
+    echo "${rows[-1]}" >&2
+  done
+  "$bin/devicelab" down "$LAB_STATE" >/dev/null
+done
+
+out=$root/bench/results/cups_backend.md
+{
+  echo "# The CUPS backend beside CUPS's snmp backend"
+  echo
+  echo "Produced by \`bench/cups_backend_bench.sh --sizes \"$sizes\" --repeats $repeats\` on $(nproc) cores (a machine shared with other builds)."
+  echo
+  echo "Each tool runs as cups-deviced runs a backend, without arguments, in a device lab of N printers (\`labsetup up bench N\`: SNMPv1, SNMPv3 and the objects CUPS's snmp backend asks for; IPv4 only). Listed = distinct lab devices listed; run time = start to exit, when cups-deviced has the whole list; CPU = user + system seconds. Median [min-max] of $repeats runs."
+  echo
+  echo "| N | tool | listed | run time s | CPU s |"
+  echo "|---|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+  echo
+  echo "Notes:"
+  echo
+  echo "- ours: \`cups-backend\` (installed as /usr/lib/cups/backend/discovery) with \`SNMPVersion=1\`, and with \`SNMPVersion=13\` and an ID file of the lab's SNMPv3 user; the short passes (3 s) of IPv4 and IPv6 and of each version run at once, so the run ends about 3 s after its start plus the last identifications, whatever the versions. Each device is listed once although it answers both versions. Both tools ran as root here; under cupsd ours runs as lp."
+  echo "- cups snmp: CUPS's snmp backend with \`Address 255.255.255.255\` and \`Community public\`; SNMPv1 over IPv4 only; it ends after fixed waits (about 2 s for answers to its broadcast, then up to 2 s for its GETs: 4 s here) and lists what it identified by then, so with many devices its list is incomplete. It never sees an SNMPv3-only device."
+  echo "- CUPS's device listing waits for its slowest backend, up to the listing's time-out (\`lpinfo --timeout\`); a backend has to end well under 10 s to be listed by every setup tool."
+} >"$out"
+echo "wrote $out" >&2

@@ -1,0 +1,333 @@
+// The CUPS backend inside a real cupsd, in the device lab: what `lpinfo -v`
+// lists, what CUPS's own snmp backend lists beside it, and a job printed to
+// a listed URI reaching the device's raw port.
+#include <fcntl.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "store/id_file.h"
+#include "tests/lab/device_lab.h"
+#include "tests/support/temp_environment.h"
+#include "tests/tools/cups_server.h"
+#include "util/host_context.h"
+#include "util/language_library.h"
+
+namespace {
+
+constexpr const char* kPrinterDeviceType = "oid:1.3.6.1.2.1.25.3.1.5";  // hrDevicePrinter
+constexpr const char* kHrDeviceTypeOid = "1.3.6.1.2.1.25.3.2.1.2.1";
+
+lab::LabDevice Device(const std::string& name, const std::string& model, const std::string& location,
+                      const std::string& sysObjectId) {
+  lab::LabDevice device;
+  device.name = name;
+  device.model = model;
+  device.location = location;
+  device.sysObjectId = sysObjectId;
+  device.extraOids[kHrDeviceTypeOid] = kPrinterDeviceType;  // what CUPS's snmp backend asks
+  return device;
+}
+
+std::vector<lab::LabDevice> ListingLab() {
+  std::vector<lab::LabDevice> devices;
+  devices.push_back(Device("Front desk", "Dravik DX-2100", "Hall \"A\" \\ 2", "1.3.6.1.4.1.1129.2.3.15.1"));
+  // Answers no community anyone knows: only SNMPv3 reaches it.
+  devices.push_back(Device("Back office", "Velo VX 300", "Room 12", "1.3.6.1.4.1.1129.2.3.17.4"));
+  devices.back().community = "not-shared-7f3a";
+  // Not one of the families (a Linux agent that is no controller).
+  devices.push_back(Device("Server room", "Other model", "Basement", "1.3.6.1.4.1.8072.3.2.10"));
+  // Reached over IPv6 only.
+  devices.push_back(Device("Annex", "Marsk M6", "Annex hall", "1.3.6.1.4.1.1129.2.3.16.2"));
+  devices.back().ipv4 = false;
+  return devices;
+}
+
+// Runs a shell command line; its stdout, and its exit code in `exitCode`.
+std::string CommandOutput(const std::string& command, int* exitCode) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[1024];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = pclose(pipe);
+  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+// "fe80::d:5%eth0" as a URI holds it: "fe80::d:5%25eth0".
+std::string ZoneInUri(std::string address) {
+  if (std::size_t percent = address.find('%'); percent != std::string::npos) address.insert(percent + 1, "25");
+  return address;
+}
+
+// Fields of one device of `lpinfo -l -v`.
+struct Listed {
+  std::map<std::string, std::string> fields;
+  int times = 0;
+};
+
+std::map<std::string, Listed> ParseLongListing(const std::string& output) {
+  std::map<std::string, Listed> devices;
+  std::istringstream in(output);
+  Listed* current = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t equals = line.find(" = ");
+    if (equals == std::string::npos) continue;
+    std::string key = line.substr(0, equals);
+    key.erase(0, key.find_first_not_of(' '));
+    const std::string value = line.substr(equals + 3);
+    if (key == "Device: uri") {
+      current = &devices[value];
+      ++current->times;
+    } else if (current) {
+      current->fields[key] = value;
+    }
+  }
+  return devices;
+}
+
+// The backend's machine files in the server's folder, with the modes the
+// package documents: settings, ID file and key readable by root and group lp.
+struct BackendFiles {
+  std::string settings;
+};
+
+void ShareWithLp(const std::string& path) {
+  const group* lp = getgrnam("lp");
+  ASSERT_NE(lp, nullptr);
+  ASSERT_EQ(chown(path.c_str(), 0, lp->gr_gid), 0) << path;
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0) << path;
+}
+
+void WriteBackendFiles(const testing_support::CupsServer& server, const std::string& settingsText, BackendFiles& files) {
+  const std::string etc = server.serverRoot();
+  const std::string key = etc + "/idfile.key", idFile = etc + "/backend.id";
+  setenv("DISCOVERY_ID_KEY_FILE", key.c_str(), 1);  // created on the first seal
+  g_nAppType = util::kPrintBackend;
+  util::LanguageLibrary language;
+  ASSERT_TRUE(language.loaded());
+  store::V3Credentials credentials;
+  credentials.userName = "shaaes";
+  credentials.authPassword = lab::kAuthPassword;
+  credentials.privPassword = lab::kPrivPassword;
+  credentials.authProtocol = 2;
+  credentials.privProtocol = 4;
+  ASSERT_TRUE(store::CipherLibrary::ForCurrentHost(language.handle()).EncryptIDFile(idFile, credentials));
+  unsetenv("DISCOVERY_ID_KEY_FILE");
+  files.settings = etc + "/discovery-backend.conf";
+  ASSERT_TRUE(testing_support::WriteFile(files.settings, "[Backend]\nIDFile=" + idFile + "\nKeyFile=" + key + "\n" +
+                                                             settingsText));
+  ShareWithLp(key);
+  ShareWithLp(idFile);
+  ShareWithLp(files.settings);
+}
+
+// Starts a server with the backend installed as "discovery".
+void StartServer(testing_support::CupsServer& server) {
+  ASSERT_TRUE(server.AddBackend("discovery", testing_support::BinaryDir() + "/cups-backend"));
+  ASSERT_TRUE(server.Start()) << testing_support::ReadFile(server.errorLog());
+}
+
+std::string LongListing(const testing_support::CupsServer& server) {
+  std::string output;
+  EXPECT_EQ(server.Client("lpinfo -l -v", &output), 0) << testing_support::ReadFile(server.errorLog());
+  return output;
+}
+
+// Starts a cupsd with the backend installed as "discovery" and its machine
+// files written from `settingsText`, and lists the devices with lpinfo.
+void ListThroughCupsd(const std::string& settingsText, std::unique_ptr<testing_support::CupsServer>& server,
+                      std::map<std::string, Listed>& listed) {
+  const std::string settingsFile = "/tmp/cupsbackend-settings-" + std::to_string(getpid()) + ".conf";
+  server = std::make_unique<testing_support::CupsServer>(
+      std::map<std::string, std::string>{{"DISCOVERY_CUPS_BACKEND_CONF", settingsFile}});
+  BackendFiles files;
+  WriteBackendFiles(*server, settingsText, files);
+  ASSERT_EQ(rename(files.settings.c_str(), settingsFile.c_str()), 0);
+  StartServer(*server);
+  listed = ParseLongListing(LongListing(*server));
+  unlink(settingsFile.c_str());
+}
+
+// The settings made root's alone (mode 0600), as an administrator may leave
+// them: the backend, which cupsd runs as lp, cannot read them, says so in
+// CUPS's log and lists with the defaults; the community stays out of the log.
+LAB_TEST(CupsBackend, SettingsLpCannotReadGiveTheDefaultsAndALoggedLine, ListingLab()) {
+  if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
+  const std::string settingsFile = "/tmp/cupsbackend-private-" + std::to_string(getpid()) + ".conf";
+  ASSERT_TRUE(testing_support::WriteFile(settingsFile, "[Backend]\nSNMPVersion=1\nCommunity=not-shared-7f3a\n"));
+  ASSERT_EQ(chmod(settingsFile.c_str(), 0600), 0);
+  testing_support::CupsServer server({{"DISCOVERY_CUPS_BACKEND_CONF", settingsFile}});
+  StartServer(server);
+  const auto listed = ParseLongListing(LongListing(server));
+  unlink(settingsFile.c_str());
+  EXPECT_EQ(listed.count("socket://" + lab.DeviceIpv4(0)), 1u) << "the default community lists this one";
+  EXPECT_EQ(listed.count("socket://" + lab.DeviceIpv4(1)), 0u) << "only the unread community reaches this one";
+  const std::string log = testing_support::ReadFile(server.errorLog());
+  EXPECT_NE(log.find("cannot read the settings file " + settingsFile + " (Permission denied); using the defaults"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("not-shared-7f3a"), std::string::npos);
+}
+
+// Receives one connection on port 9100 inside `netns` and writes what it
+// got to `path`. Returns the child's pid once it listens.
+pid_t StartRawPortListener(const std::string& netns, const std::string& path) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid != 0) {
+    close(ready[1]);
+    char byte = 0;
+    const bool listening = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    return listening ? pid : -1;
+  }
+  close(ready[0]);
+  alarm(60);
+  const int ns = open(("/run/netns/" + netns).c_str(), O_RDONLY | O_CLOEXEC);
+  if (ns < 0 || setns(ns, CLONE_NEWNET) != 0) _exit(2);
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(9100);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0) _exit(3);
+  if (write(ready[1], "r", 1) != 1) _exit(4);
+  const int connection = accept(listener, nullptr, nullptr);
+  if (connection < 0) _exit(5);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t got; (got = read(connection, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(got));
+  _exit(testing_support::WriteFile(path, received) ? 0 : 6);
+}
+
+LAB_TEST(CupsBackend, LpinfoListsEachAdmittedDeviceOnce, ListingLab()) {
+  if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
+  std::unique_ptr<testing_support::CupsServer> started;
+  std::map<std::string, Listed> listed;
+  ListThroughCupsd("SNMPVersion=13\n", started, listed);
+  if (::testing::Test::HasFatalFailure()) return;
+  testing_support::CupsServer& server = *started;
+  struct Expected {
+    std::string uri, makeAndModel, info, location, deviceId;
+  };
+  const Expected expected[] = {
+      {"socket://" + lab.DeviceIpv4(0), "Dravik DX-2100", "Front desk", "Hall \"A\" \\ 2", "MFG:Dravik;MDL:DX-2100;"},
+      {"socket://" + lab.DeviceIpv4(1), "Velo VX 300", "Back office", "Room 12", "MFG:Velo;MDL:VX 300;"},
+      {"socket://[" + ZoneInUri(lab.DeviceIpv6LinkLocal(3)) + "]", "Marsk M6", "Annex", "Annex hall", "MFG:Marsk;MDL:M6;"},
+  };
+  int ours = 0;
+  for (const auto& [uri, device] : listed)
+    if (device.fields.count("class") && device.fields.at("class") == "network" && uri.starts_with("socket://") &&
+        uri != "socket")
+      ++ours;
+  EXPECT_EQ(ours, 3) << "every admitted device once, nothing else";
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.uri);
+    ASSERT_EQ(listed.count(e.uri), 1u);
+    const Listed& device = listed.at(e.uri);
+    EXPECT_EQ(device.times, 1);
+    EXPECT_EQ(device.fields.at("make-and-model"), e.makeAndModel);
+    EXPECT_EQ(device.fields.at("info"), e.info);
+    EXPECT_EQ(device.fields.at("location"), e.location);
+    EXPECT_EQ(device.fields.at("device-id"), e.deviceId);
+  }
+
+  // CUPS's own snmp backend, in the same lab, speaks SNMPv1 only. It lists
+  // a device only when a print port answers, so both devices get one.
+  const pid_t listeners[] = {StartRawPortListener(lab.DeviceNamespace(0), server.folder() + "/probe0"),
+                             StartRawPortListener(lab.DeviceNamespace(1), server.folder() + "/probe1")};
+  ASSERT_TRUE(testing_support::WriteFile(server.folder() + "/snmp/snmp.conf",
+                                         "Address 255.255.255.255\nCommunity public\n"));
+  int exitCode = -1;
+  const std::string snmpOutput =
+      CommandOutput("CUPS_SERVERROOT=" + server.folder() + "/snmp /usr/lib/cups/backend/snmp 2>/dev/null", &exitCode);
+  for (pid_t listener : listeners) {
+    kill(listener, SIGKILL);
+    waitpid(listener, nullptr, 0);
+  }
+  EXPECT_NE(snmpOutput.find("socket://" + lab.DeviceIpv4(0)), std::string::npos) << snmpOutput;
+  EXPECT_EQ(snmpOutput.find(lab.DeviceIpv4(1)), std::string::npos) << snmpOutput;
+}
+
+LAB_TEST(CupsBackend, JobToAListedUriReachesTheRawPort, lab::Devices(1)) {
+  if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
+  std::unique_ptr<testing_support::CupsServer> started;
+  std::map<std::string, Listed> listed;
+  ListThroughCupsd("SNMPVersion=1\n", started, listed);
+  if (::testing::Test::HasFatalFailure()) return;
+  testing_support::CupsServer& server = *started;
+  const std::string uri = "socket://" + lab.DeviceIpv4(0);
+  ASSERT_EQ(listed.count(uri), 1u);
+
+  const std::string received = server.folder() + "/received";
+  const pid_t listener = StartRawPortListener(lab.DeviceNamespace(0), received);
+  ASSERT_GT(listener, 0);
+  const std::string job = server.folder() + "/job.txt";
+  const std::string bytes = "raw job bytes\n\x1b%-12345X@PJL\r\nend\n";
+  ASSERT_TRUE(testing_support::WriteFile(job, bytes));
+  chmod(job.c_str(), 0644);
+  ASSERT_EQ(server.Client("lpadmin -p lab -E -v " + uri + " -m raw 2>&1"), 0);
+  std::string output;
+  ASSERT_EQ(server.Client("lp -d lab " + job + " 2>&1", &output), 0) << output;
+
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+  pid_t done = 0;
+  while ((done = waitpid(listener, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (done == 0) {
+    kill(listener, SIGKILL);
+    waitpid(listener, &status, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::ReadFile(server.errorLog());
+  EXPECT_EQ(testing_support::ReadFile(received), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// The backend run as cups-deviced runs it, without cupsd: stdout only.
+std::string RunBackend(const std::string& settingsFile, int* exitCode, const std::string& arguments = "") {
+  const std::string command = "env -i PATH=/usr/bin:/bin DISCOVERY_CUPS_BACKEND_CONF=" + settingsFile + " " +
+                              testing_support::BinaryDir() + "/cups-backend " + arguments + " 2>/dev/null";
+  return CommandOutput(command, exitCode);
+}
+
+LAB_TEST(CupsBackend, CommunitySettingReachesBroadcastsAndGets, ListingLab()) {
+  const std::string settings = "/tmp/cupsbackend-community-" + std::to_string(getpid()) + ".conf";
+  ASSERT_TRUE(testing_support::WriteFile(settings, "[Backend]\nSNMPVersion=1\nCommunity=not-shared-7f3a\n"));
+  int exitCode = -1;
+  const std::string output = RunBackend(settings, &exitCode);
+  unlink(settings.c_str());
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(output, "network socket://" + lab.DeviceIpv4(1) +
+                        " \"Velo VX 300\" \"Back office\" \"MFG:Velo;MDL:VX 300;\" \"Room 12\"\n");
+}
+
+LAB_TEST(CupsBackend, JobArgumentsAreRefused, lab::Devices(1)) {
+  int exitCode = -1;
+  const std::string output = RunBackend("/nonexistent", &exitCode, "12 user title 1 \"\" /etc/hostname");
+  EXPECT_EQ(exitCode, 1);  // CUPS_BACKEND_FAILED
+  EXPECT_EQ(output, "");
+}
+
+}  // namespace

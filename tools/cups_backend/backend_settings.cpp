@@ -1,0 +1,147 @@
+// Reading the backend's machine settings; see backend_settings.h.
+#include "tools/cups_backend/backend_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "platform/profile.h"
+
+namespace tool {
+
+namespace {
+
+using F = engine::FamilySelection;
+
+struct FamilyName {
+  const char* name;
+  F::Flag flag;
+};
+
+constexpr FamilyName kFamilyNames[] = {
+    {"QX7735", &F::bSearchQX7735}, {"QX7745", &F::bSearchQX7745}, {"RM2", &F::bSearchRM2},
+    {"Olmarn", &F::bSearchOlmarn}, {"Dravik", &F::bSearchDravik}, {"Marsk", &F::bSearchMarsk},
+    {"Velo", &F::bSearchVelo},     {"Zelvar", &F::bSearchZelvar}, {"19", &F::bSearch19},
+    {"20", &F::bSearch20},         {"21", &F::bSearch21},         {"22", &F::bSearch22},
+    {"25", &F::bSearch25},         {"26", &F::bSearch26},         {"27", &F::bSearch27},
+    {"28", &F::bSearch28},         {"29", &F::bSearch29},         {"32", &F::bSearch32},
+    {"33", &F::bSearch33},         {"34", &F::bSearch34},
+};
+
+std::string Trim(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+void AllProductFamilies(F& families) {
+  families = F{};
+  for (auto flag : F::ProductFamilyFlags()) families.*flag = true;
+}
+
+// A key's value, or none when the key is missing.
+std::optional<std::string> Value(const std::string& path, const char* key) {
+  constexpr const char* kMissing = "\x01missing";
+  std::string value = platform::ReadProfileString(path, kSettingsSection, key, kMissing);
+  if (value == kMissing) return std::nullopt;
+  return Trim(value);
+}
+
+}  // namespace
+
+const char* const kSettingsFolder = DISCOVERY_CUPS_BACKEND_CONF_DIR;
+std::string DefaultSettingsFile() { return std::string(kSettingsFolder) + "/cups-backend.conf"; }
+std::string DefaultIdFile() { return std::string(kSettingsFolder) + "/cups-backend.id"; }
+
+BackendSettings::BackendSettings() { AllProductFamilies(families); }
+
+std::string SettingsFilePath() {
+  const char* configured = std::getenv(kSettingsVariable);
+  return configured && *configured ? configured : DefaultSettingsFile();
+}
+
+bool ParseFamilies(const std::string& list, F& families, std::string& unknown) {
+  if (EqualsNoCase(Trim(list), "all")) {
+    AllProductFamilies(families);
+    return true;
+  }
+  F parsed;
+  std::string_view rest = list;
+  while (!rest.empty()) {
+    std::size_t comma = rest.find(',');
+    std::string name = Trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (name.empty()) continue;
+    bool known = false;
+    for (const FamilyName& family : kFamilyNames)
+      if (EqualsNoCase(name, family.name)) {
+        parsed.*(family.flag) = true;
+        known = true;
+      }
+    if (!known) {
+      unknown = name;
+      return false;
+    }
+  }
+  families = parsed;
+  return true;
+}
+
+BackendSettings ReadBackendSettings(const std::string& path, std::vector<std::string>& notes) {
+  BackendSettings settings;
+  // The profile reader treats an unreadable file as an empty one; say which
+  // it was, since CUPS runs the backend as lp and a wrong mode is common.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    notes.push_back(error == ENOENT ? "no settings file " + path + "; using the defaults"
+                                    : "cannot read the settings file " + path + " (" + std::strerror(error) +
+                                          "); using the defaults");
+    return settings;
+  }
+  struct stat info {};
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  close(fd);
+  if (!regular) {
+    notes.push_back("cannot read the settings file " + path + " (not a regular file); using the defaults");
+    return settings;
+  }
+
+  if (std::optional<std::string> families = Value(path, "Families")) {
+    std::string unknown;
+    if (!ParseFamilies(*families, settings.families, unknown))
+      notes.push_back("unknown family \"" + unknown + "\" in Families; listing every printer and multifunction family");
+  }
+  if (std::optional<std::string> version = Value(path, "SNMPVersion")) {
+    if (*version == "1" || *version == "3" || *version == "13")
+      settings.versionCode = std::atoi(version->c_str());
+    else
+      notes.push_back("SNMPVersion must be 1, 3 or 13; using " + std::to_string(kDefaultVersionCode));
+  }
+  if (std::optional<std::string> community = Value(path, "Community")) {
+    if (community->empty())
+      notes.push_back("empty Community; using the default community");
+    else
+      settings.community = *community;
+  }
+  if (std::optional<std::string> idFile = Value(path, "IDFile"); idFile && !idFile->empty()) settings.idFile = *idFile;
+  if (std::optional<std::string> keyFile = Value(path, "KeyFile")) settings.keyFile = *keyFile;
+  return settings;
+}
+
+}  // namespace tool

@@ -1,0 +1,116 @@
+// Device lines of the CUPS backend; see device_line.h.
+#include "tools/cups_backend/device_line.h"
+
+#include <arpa/inet.h>
+
+#include <cctype>
+
+namespace tool {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at `i`, or 0.
+std::size_t Utf8Length(const std::string& text, std::size_t i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char c = p[i];
+  std::size_t length = 0;
+  if (c >= 0xc2 && c <= 0xdf) length = 2;
+  else if (c >= 0xe0 && c <= 0xef) length = 3;
+  else if (c >= 0xf0 && c <= 0xf4) length = 4;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((p[i + k] & 0xc0) != 0x80) return 0;
+  if (length == 3) {
+    const unsigned cp = ((c & 0x0fu) << 12) | ((p[i + 1] & 0x3fu) << 6);
+    if (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
+  }
+  if (length == 4) {
+    const unsigned cp = ((c & 0x07u) << 18) | ((p[i + 1] & 0x3fu) << 12);
+    if (cp < 0x10000 || cp > 0x10ffff) return 0;
+  }
+  return length;
+}
+
+bool IsZoneName(const std::string& zone) {
+  if (zone.empty() || zone.size() > 15) return false;  // IFNAMSIZ - 1
+  for (unsigned char c : zone)
+    if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string SocketUri(const std::string& address) {
+  unsigned char bytes[16];
+  if (inet_pton(AF_INET, address.c_str(), bytes) == 1) return "socket://" + address;
+  std::string host = address;
+  std::string zone;
+  if (std::size_t percent = host.find('%'); percent != std::string::npos) {
+    zone = host.substr(percent + 1);
+    host.resize(percent);
+    if (!IsZoneName(zone)) return {};
+  }
+  if (inet_pton(AF_INET6, host.c_str(), bytes) != 1) return {};
+  return "socket://[" + host + (zone.empty() ? "" : "%25" + zone) + "]";
+}
+
+std::string CleanText(const std::string& text, std::size_t length) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::string piece;
+    std::size_t used = 1;
+    if (c < 0x20 || c == 0x7f) {
+      piece = " ";
+    } else if (c < 0x80) {
+      piece = std::string(1, static_cast<char>(c));
+    } else if (std::size_t n = Utf8Length(text, i); n > 0) {
+      piece = text.substr(i, n);
+      used = n;
+    } else {
+      piece = "?";
+    }
+    if (out.size() + piece.size() > length) break;
+    out += piece;
+    i += used;
+  }
+  return out;
+}
+
+std::string Quoted(const std::string& cleanText) {
+  std::string out;
+  for (char c : cleanText) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string DeviceId(const std::string& model) {
+  std::string text = CleanText(model, kDeviceIdLength / 2);
+  for (char& c : text)
+    if (c == ':' || c == ';') c = ' ';
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t end = text.find_last_not_of(' ') + 1;
+  text = text.substr(first, end - first);
+  const std::size_t space = text.find(' ');
+  if (space == std::string::npos) return "MFG:" + text + ";MDL:" + text + ";";
+  const std::string make = text.substr(0, space);
+  const std::string rest = text.substr(text.find_first_not_of(' ', space));
+  return "MFG:" + make + ";MDL:" + rest + ";";
+}
+
+std::string DeviceLine(const engine::DiscoveredDevice& device) {
+  const std::string uri = SocketUri(device.strAddress);
+  if (uri.empty()) return {};
+  std::string makeAndModel = CleanText(device.strModel, kTextFieldLength);
+  if (makeAndModel.find_first_not_of(' ') == std::string::npos) makeAndModel = "Unknown";
+  std::string info = CleanText(device.strName, kTextFieldLength);
+  if (info.find_first_not_of(' ') == std::string::npos) info = CleanText(device.strModel, kTextFieldLength);
+  if (info.find_first_not_of(' ') == std::string::npos) info = device.strAddress;
+  return "network " + uri + " \"" + Quoted(makeAndModel) + "\" \"" + Quoted(info) + "\" \"" +
+         Quoted(DeviceId(device.strModel)) + "\" \"" + Quoted(CleanText(device.strLocation, kTextFieldLength)) + "\"";
+}
+
+}  // namespace tool

@@ -1,0 +1,47 @@
+// One line per device, IPv4 first; see device_listing.h.
+#include "tools/cups_backend/device_listing.h"
+
+#include "tools/cups_backend/device_line.h"
+
+namespace tool {
+
+bool DeviceListing::Listed(const Entry& entry) const {
+  return addresses_.contains(entry.device.strAddress) ||
+         (!entry.identity.empty() && identities_.contains(entry.identity));
+}
+
+void DeviceListing::Print(const Entry& entry) {
+  const std::string line = DeviceLine(entry.device);
+  if (line.empty()) return;
+  addresses_.insert(entry.device.strAddress);
+  if (!entry.identity.empty()) identities_.insert(entry.identity);
+  ++printed_;
+  writer_(line);
+}
+
+void DeviceListing::Offer(const engine::DiscoveredDevice& device, bool ipv6, const std::string& identity) {
+  std::lock_guard lock(mutex_);
+  Entry entry{device, identity};
+  if (Listed(entry)) return;
+  if (ipv6 && !ipv4Finished_) {
+    held_.push_back(std::move(entry));
+    return;
+  }
+  Print(entry);
+}
+
+void DeviceListing::Ipv4Finished() {
+  std::lock_guard lock(mutex_);
+  if (ipv4Finished_) return;
+  ipv4Finished_ = true;
+  for (const Entry& entry : held_)
+    if (!Listed(entry)) Print(entry);
+  held_.clear();
+}
+
+int DeviceListing::Printed() const {
+  std::lock_guard lock(mutex_);
+  return printed_;
+}
+
+}  // namespace tool

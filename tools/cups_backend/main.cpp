@@ -1,0 +1,213 @@
+// The CUPS backend "discovery": run without arguments (CUPS's device
+// discovery, as `lpinfo -v` and the printer setup tools ask for it), it runs
+// one short discovery with the engine and prints one device line per
+// identified device as it is found (device_line.h), each device once, IPv4
+// first (device_listing.h). It only lists devices: the URIs it prints are
+// the socket backend's, so CUPS prints through that; run with a job's
+// arguments it says so and fails.
+//
+// Schedule: the short passes of the engine alone (3 seconds each), one
+// worker per transport and SNMP version, all at once, so the listing ends
+// after about 3 seconds plus the last device's GETs, within CUPS's device
+// listing time-out; a deadline stops whatever still runs.
+//
+// What it lists: an explicit host (util::kPrintBackend) gated by the family
+// flags of its settings (default: every printer and multifunction family)
+// and by a product table of its own, with one Enabled and Checked product of
+// empty ID and empty Key, which lets every model text pass. Settings:
+// backend_settings.h. Rights: see the "CUPS backend" section of the user
+// guide (runs as lp; settings, ID file and key readable by group lp).
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/run_preparation.h"
+#include "engine/worker.h"
+#include "module/module_model.h"
+#include "store/cipher/key_file.h"
+#include "store/id_file.h"
+#include "store/snmp_settings_store.h"
+#include "tools/cups_backend/backend_settings.h"
+#include "tools/cups_backend/device_listing.h"
+#include "tools/cups_backend/neighbour_table.h"
+#include "util/host_context.h"
+#include "util/language_library.h"
+
+namespace {
+
+constexpr int kBackendOk = 0;      // CUPS_BACKEND_OK
+constexpr int kBackendFailed = 1;  // CUPS_BACKEND_FAILED
+constexpr auto kDeadline = std::chrono::seconds(8);
+
+// A line for CUPS's log: "INFO: discovery: ...".
+void Log(const char* level, const std::string& text) {
+  std::fprintf(stderr, "%s: discovery: %s\n", level, text.c_str());
+  std::fflush(stderr);
+}
+
+// Counts the runs still going; the last IPv4 one releases the held IPv6
+// devices, the last of all wakes main.
+class Finish {
+ public:
+  Finish(tool::DeviceListing& listing, int ipv4Runs, int allRuns)
+      : listing_(listing), ipv4Left_(ipv4Runs), allLeft_(allRuns) {
+    if (ipv4Left_ == 0) listing_.Ipv4Finished();
+  }
+  void RunEnded(bool ipv6) {
+    bool releaseIpv6 = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (!ipv6) releaseIpv6 = --ipv4Left_ == 0;
+      --allLeft_;
+    }
+    if (releaseIpv6) listing_.Ipv4Finished();
+    ended_.notify_all();
+  }
+  // False when the deadline came first.
+  bool WaitUntil(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return ended_.wait_until(lock, deadline, [&] { return allLeft_ == 0; });
+  }
+
+ private:
+  tool::DeviceListing& listing_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  int ipv4Left_;
+  int allLeft_;
+};
+
+// The sink of one worker: each row goes to the listing with the device's
+// hardware address.
+class RunSink : public engine::DiscoverySink {
+ public:
+  RunSink(tool::DeviceListing& listing, Finish& finish, bool ipv6)
+      : listing_(listing), finish_(finish), ipv6_(ipv6) {}
+
+  void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
+    listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress));
+  }
+  void OnMessage(const std::string& text, const std::string& caption) override {
+    Log("INFO", caption.empty() ? text : caption + ": " + text);
+  }
+  void OnRunFinished(engine::RunEnd) override { finish_.RunEnded(ipv6_); }
+
+ private:
+  tool::DeviceListing& listing_;
+  Finish& finish_;
+  bool ipv6_;
+};
+
+struct Run {
+  bool ipv6 = false;
+  engine::DiscoveryRunState state;
+  std::unique_ptr<RunSink> sink;
+  std::unique_ptr<engine::DiscoveryWorker> worker;
+};
+
+bool Includes(int versionCode, int version) {
+  return versionCode == 13 || versionCode == version;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  (void)argv;
+  if (argc > 1) {
+    Log("ERROR", "this backend only lists devices; print through the socket:// URI it lists");
+    return kBackendFailed;
+  }
+  // Net-SNMP would otherwise look for MIB files Debian does not ship and
+  // fill CUPS's log with warnings.
+  setenv("MIBS", "", 1);
+
+  std::vector<std::string> notes;
+  const tool::BackendSettings settings = tool::ReadBackendSettings(tool::SettingsFilePath(), notes);
+  for (const std::string& note : notes) Log("INFO", note);
+  if (!settings.keyFile.empty()) setenv(store::cipher::kKeyFileVariable, settings.keyFile.c_str(), 1);
+
+  // The process-wide context the engine reads, and the product gate.
+  g_nAppType = util::kPrintBackend;
+  LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  auto everyModel = std::make_unique<LDDM::COID>(module);
+  everyModel->Enabled = 1;
+  everyModel->Checked = 1;
+  module->Products.AddProduct(std::move(everyModel));
+
+  util::LanguageLibrary language;
+  if (!language.loaded()) {
+    Log("ERROR", std::string(util::kLoadFailedText) + " (" + util::CurrentLanguageLibraryName() + ")");
+    return kBackendFailed;
+  }
+  const util::HostContext host{util::kPrintBackend, true, settings.community, module};
+
+  engine::RunCredentials credentials;
+  if (store::UsesSnmpV3(settings.versionCode)) {
+    credentials.bIdValid = store::ReadIdFile(settings.idFile, credentials, language.handle());
+    if (!credentials.bIdValid)
+      Log("INFO", "cannot open the SNMPv3 ID file " + settings.idFile + " with " +
+                      (settings.keyFile.empty() ? std::string("the machine key") : "the key file " + settings.keyFile) +
+                      "; SNMPv3 devices are not listed");
+  }
+
+  std::vector<std::unique_ptr<Run>> runs;
+  for (bool ipv6 : {false, true}) {
+    for (int version : {1, 3}) {
+      if (!Includes(settings.versionCode, version) || (version == 3 && !credentials.bIdValid)) continue;
+      auto run = std::make_unique<Run>();
+      engine::DiscoveryRunState& state = run->state;
+      run->ipv6 = ipv6;
+      state.m_hLangLib = language.handle();
+      engine::DetectSearchScope(host, state);
+      state.families = settings.families;
+      state.m_bControllerSearch = settings.families.AnyController() ? engine::kControllerSearchAtStart : 0;
+      state.bTcpIpSearch = true;
+      state.bIpxSearch = false;
+      state.bIpv4Search = !ipv6;
+      state.bIpv6Search = ipv6;
+      const engine::PreparedRun prepared = engine::PrepareRun(host, state);
+      if (!prepared.CanRun()) {
+        Log("INFO", "the settings select no family; nothing to list");
+        return kBackendOk;
+      }
+      const bool available = ipv6 ? state.bIpv6Available && state.bIpv6Os : state.bIpv4Available;
+      if (!state.bTcpIpAvailable || !available) continue;
+      state.nVersionChoice = version;
+      state.credentials = credentials;
+      state.bShortPassesOnly = true;
+      runs.push_back(std::move(run));
+    }
+  }
+  credentials.clear();
+
+  tool::DeviceListing listing([](const std::string& line) {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+  });
+  int ipv4Runs = 0;
+  for (const auto& run : runs) ipv4Runs += run->ipv6 ? 0 : 1;
+  Finish finish(listing, ipv4Runs, static_cast<int>(runs.size()));
+
+  const auto started = std::chrono::steady_clock::now();
+  for (auto& run : runs) {
+    run->sink = std::make_unique<RunSink>(listing, finish, run->ipv6);
+    run->worker = std::make_unique<engine::DiscoveryWorker>(run->state, *run->sink);
+    run->worker->Start();
+  }
+  if (!finish.WaitUntil(started + kDeadline)) {
+    Log("INFO", "the discovery ran out of time; listing what was found");
+    for (auto& run : runs) run->worker->Stop();
+  }
+  for (auto& run : runs) run->worker->Wait();
+  listing.Ipv4Finished();
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  Log("DEBUG", "listed " + std::to_string(listing.Printed()) + " devices in " + std::to_string(elapsed.count()) + " ms");
+  return kBackendOk;
+}
