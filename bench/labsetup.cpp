@@ -203,12 +203,7 @@ int V3Host(const std::vector<std::string>& args) {
   record.m_nSNMPV3Option = store::kOptionUserName;
   record.m_strIDFilePath = record.m_strGeneratedIDFilePath;  // what the dialog keeps for typed credentials
   record.m_bBothAllowed = 1;
-  bool stored = false;
-  if (store::SettingsInIniFile(g_nAppType)) {
-    stored = store::WriteToIniFile(record, language.handle());
-  } else {
-    stored = store::WriteToRegistry(record, g_nAppType, language.handle());
-  }
+  const bool stored = store::WriteSettingsRecord(record, g_nAppType, language.handle());
   if (!stored) return std::fputs("labsetup: could not store the SNMP settings\n", stderr), 1;
   std::printf("version %d, ID file %s (user %s)\n", o->version, record.m_strGeneratedIDFilePath.c_str(),
               user.name.c_str());

@@ -89,10 +89,24 @@ bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) {
                     idFilePath);
 }
 
-bool store::ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath) {
+namespace {
+
+// The version code and ID file path of CSNMPRegistry(g_nAppType) from the
+// settings file or from the registry store.
+bool ReadSnmpSettingsFrom(bool settingsFile, int& versionCode, std::string& idFilePath) {
   CSNMPRegistry registry(g_nAppType);
-  return DiscoveryReadsIniFile(appType) ? registry.ReadIniSettings(versionCode, idFilePath)
-                                        : registry.ReadRegistrySettings(versionCode, idFilePath);
+  return settingsFile ? registry.ReadIniSettings(versionCode, idFilePath)
+                      : registry.ReadRegistrySettings(versionCode, idFilePath);
+}
+
+}  // namespace
+
+bool store::ReadHostSnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath) {
+  return ReadSnmpSettingsFrom(SettingsInIniFile(appType), versionCode, idFilePath);
+}
+
+bool store::ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath) {
+  return ReadSnmpSettingsFrom(DiscoveryReadsIniFile(appType), versionCode, idFilePath);
 }
 
 bool CSNMPRegistry::ReadLastSelectedIdFilePath(std::string& path) {

@@ -81,6 +81,11 @@ std::string SettingsFolderPath(util::HLANG language);
 std::string SettingsFilePath(util::HLANG language);
 
 // The version code and ID file path of CSNMPRegistry(g_nAppType) from the
+// store SettingsInIniFile(appType) picks, where the settings dialog keeps
+// them. False, outputs untouched, when that store holds none.
+bool ReadHostSnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath);
+
+// The version code and ID file path of CSNMPRegistry(g_nAppType) from the
 // store DiscoveryReadsIniFile(appType) picks. False, outputs untouched, when
 // that store holds none.
 bool ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath);

@@ -140,6 +140,14 @@ bool ReadFromIniFile(SnmpSettingsRecord& record, util::HLANG language) {
   return true;
 }
 
+bool ReadSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language) {
+  return SettingsInIniFile(appType) ? ReadFromIniFile(record, language) : ReadFromRegistry(record);
+}
+
+bool WriteSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language) {
+  return SettingsInIniFile(appType) ? WriteToIniFile(record, language) : WriteToRegistry(record, appType, language);
+}
+
 bool SettingsInIniFile(std::int32_t appType) {
   if (g_nAppType == util::kModuleIdentified) return ModuleKeepsCredentialFile();
   return util::IsDiscoveryHost(appType);

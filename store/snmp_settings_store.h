@@ -74,6 +74,11 @@ bool WriteToIniFile(SnmpSettingsRecord& record, util::HLANG language);
 bool ReadFromRegistry(SnmpSettingsRecord& record);
 bool ReadFromIniFile(SnmpSettingsRecord& record, util::HLANG language);
 
+// The record from, or to, the store SettingsInIniFile(appType) picks; as
+// ReadFromIniFile / ReadFromRegistry and WriteToIniFile / WriteToRegistry.
+bool ReadSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language);
+bool WriteSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language);
+
 // Store selection: the version and ID file paths live in the settings file
 // when g_nAppType is -1 and the module key is "WIA", "PD" or "FAX", or when
 // g_nAppType is not -1 and `appType` (the caller's own code) is 141 or 163.

@@ -86,11 +86,7 @@ AdvancedSettingsOutcome RunAdvancedSettings(const AdvancedSettingsTarget& target
   // Rows found with the community the dialog opened with.
   int versionCode = 0;
   std::string idFilePath;
-  CSNMPRegistry registry(g_nAppType);
-  if (store::SettingsInIniFile(state.m_nAppType))
-    registry.ReadIniSettings(versionCode, idFilePath);
-  else
-    registry.ReadRegistrySettings(versionCode, idFilePath);
+  store::ReadHostSnmpSettings(state.m_nAppType, versionCode, idFilePath);
   if (versionCode != store::kCodeV3 && store::HostChecksCommunity(state.m_nAppType) && target.devices &&
       dialog.CommunityAtOpen() != store::ReadCommNameFromIniFile())
     ui::DeleteDeviceRowsOfVersion(*target.devices, 1);

@@ -249,10 +249,7 @@ void CSNMPSettingsDlg::FillProtocolLists() {
 void CSNMPSettingsDlg::ReadStoredSettings() {
   UpdateData(true);
   const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
-  if (store::SettingsInIniFile(m_nAppType))
-    ReadFromIniFile(m_record, language);
-  else
-    ReadFromRegistry(m_record);
+  ReadSettingsRecord(m_record, m_nAppType, language);
   UpdateData(false);
 }
 
@@ -460,10 +457,7 @@ bool CSNMPSettingsDlg::GenerateIdFile() {
 
 void CSNMPSettingsDlg::SaveSettingsRecord(bool withCommunity) {
   const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
-  if (store::SettingsInIniFile(m_nAppType))
-    WriteToIniFile(m_record, language);
-  else
-    WriteToRegistry(m_record, m_nAppType, language);
+  WriteSettingsRecord(m_record, m_nAppType, language);
   // The store may have changed the last selected path (typed credentials).
   UpdateData(false);
 
