@@ -101,9 +101,6 @@ class WorkerLists {
   // The merge step makes a grown full list's count the final one.
   void SetFinalCount(FullList list, int count);
 
-  // Addresses in every list (for progress reports).
-  int TotalAddresses() const;
-
   // Empties every list, zeroes the counts, clears the done flags. Only while
   // no worker thread runs.
   void Reset();
