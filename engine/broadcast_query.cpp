@@ -73,14 +73,13 @@ std::string PassCommunity(std::int32_t appType, const std::string& community) {
   return RequestCommunity(appType, community).value_or("public");
 }
 
-int RequestTimeout(std::int32_t appType, util::HLANG language) {
+int RequestTimeout(std::int32_t appType, const LDDM::CDiscoveryModule* module, util::HLANG language) {
   platform::HKEY root = nullptr;
   std::string keyPath;
   if (util::IsDiscoveryHost(appType)) {
     root = platform::HKEY_LOCAL_MACHINE;
     keyPath = util::LoadString(language, strings::kDeviceQueryKey);
   } else if (appType == util::kModuleIdentified) {
-    LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
     int number = module ? module->GetResIDs()->GetResID("RM3_REG_BASE") : -1;
     if (number < 0) return kDefaultRequestTimeout;
     root = platform::HKEY_CURRENT_USER;
@@ -146,7 +145,7 @@ std::optional<PreparedQuery> PrepareQuery(DiscoveryRunState& state, DiscoverySin
   } else {
     return std::nullopt;
   }
-  settings.timeoutSeconds = RequestTimeout(state.m_nAppType, state.m_hLangLib);
+  settings.timeoutSeconds = RequestTimeout(state.m_nAppType, state.m_pModule, state.m_hLangLib);
   settings.community = RequestCommunity(state.m_nAppType, state.m_strCommunity);
 
   PreparedQuery query;
@@ -157,8 +156,7 @@ std::optional<PreparedQuery> PrepareQuery(DiscoveryRunState& state, DiscoverySin
   query.request = request.request();
   query.context.appType = state.m_nAppType;
   query.context.families = &state.families;
-  LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  query.context.products = module ? &module->Products : nullptr;
+  query.context.products = state.m_pModule ? &state.m_pModule->Products : nullptr;
   query.context.texts = ModelTexts::FromLanguage(state.m_hLangLib);
   return query;
 }

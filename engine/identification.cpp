@@ -269,7 +269,7 @@ void ApplyFirstUseFamilyDefaults(DiscoveryRunState& state) {
 void ApplyInitialFamilySelection(DiscoveryRunState& state) {
   ApplyFirstUseFamilyDefaults(state);
   if (state.IsModuleIdentified()) {
-    if (LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule()) module->Products.ApplyDefaultChecks();
+    if (state.m_pModule) state.m_pModule->Products.ApplyDefaultChecks();
   }
 }
 

@@ -20,6 +20,7 @@
 #include "util/language_library.h"
 
 namespace LDDM {
+class CDiscoveryModule;
 class CProducts;
 }
 
@@ -161,8 +162,9 @@ int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, ut
 // The request time-out of BroadCastQuery in seconds for a host: "TimeOut"
 // (hundredths of a second) under the key of string 184 (machine, hosts 141
 // and 163) or under the key of the module's "RM3_REG_BASE" string (user,
-// module-identified hosts); 3 when missing, at least 1.
-int RequestTimeout(std::int32_t appType, util::HLANG language);
+// module-identified hosts, `module` being the host's); 3 when missing, at
+// least 1.
+int RequestTimeout(std::int32_t appType, const LDDM::CDiscoveryModule* module, util::HLANG language);
 
 // The community a device GET uses: `community` (the run's, cut at 259) for a
 // module-identified host whose module has "SNMPCOMMNAME" = 1 and for the CUPS
@@ -216,8 +218,8 @@ void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::st
 void ApplyFirstUseFamilyDefaults(DiscoveryRunState& state);
 
 // The initial family selection (and m_bControllerSearch) for the dialog's
-// application type: the first-use family defaults, and for -1 the module's
-// product table applies its default checks.
+// application type: the first-use family defaults, and for -1 the product
+// table of the run's module (m_pModule) applies its default checks.
 void ApplyInitialFamilySelection(DiscoveryRunState& state);
 
 }  // namespace engine

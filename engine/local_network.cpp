@@ -215,9 +215,9 @@ void ComputeSubnetRange(const IpAddress& mask, const IpAddress& address, IpAddre
   to = Dotted(high).c_str();
 }
 
-int SettingsLocationKindOf(std::int32_t appType) {
+int SettingsLocationKindOf(std::int32_t appType, const LDDM::CDiscoveryModule* module) {
   if (appType == util::kModuleIdentified) {
-    if (LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule())
+    if (module)
       if (LDDM::COID* product = module->Products.FindByPriority(0)) return product->Family;
   }
   return util::IsDiscoveryHost(appType) ? 4 : 3;
@@ -231,7 +231,7 @@ bool IsIpv4Text(const std::string& text) {
 }  // namespace
 
 void InitSearchScope(DiscoveryRunState& state) {
-  int kind = SettingsLocationKindOf(state.m_nAppType);
+  int kind = SettingsLocationKindOf(state.m_nAppType, state.m_pModule);
   state.bUseLocalSubnet = true;
   if (state.bTcpIpAvailable) {
     state.bTcpIpSearch = store::ReadNumber(store::kIdIpDiscovery, kind) != 0;
@@ -265,8 +265,6 @@ bool ModuleLoaded(const LDDM::CDiscoveryModule* module) {
   return module && (module->Products.GetCount() > 0 || !module->ModuleKey.empty());
 }
 
-bool ModuleLoaded() { return ModuleLoaded(LDDM::GetDiscoveryModule()); }
-
 namespace {
 
 // Application hosts get IPv6 on systems above this major version.
@@ -279,10 +277,6 @@ bool AboveModuleThreshold(const LDDM::CDiscoveryModule& module, int systemMajor)
 }
 
 }  // namespace
-
-bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor) {
-  return Ipv6OsSupported(appType, moduleLoaded ? LDDM::GetDiscoveryModule() : nullptr, systemMajor);
-}
 
 bool Ipv6OsSupported(std::int32_t appType, const LDDM::CDiscoveryModule* loadedModule, int systemMajor) {
   if (appType != util::kModuleIdentified) return systemMajor > kLastOldSystem;

@@ -66,8 +66,9 @@ void GetSubnetMask(DiscoveryRunState& state);
 void ComputeSubnetRange(const IpAddress& mask, const IpAddress& address, IpAddress& from, IpAddress& to);
 
 // The settings location kind of the discovery settings of a host: 4 for 141
-// and 163, 3 otherwise, the priority-0 product's Family for a module host.
-int SettingsLocationKindOf(std::int32_t appType);
+// and 163, 3 otherwise, the Family of the priority-0 product of `module` for
+// a module-identified host (3 without such a product).
+int SettingsLocationKindOf(std::int32_t appType, const LDDM::CDiscoveryModule* module);
 
 // Sets the search switches, the ranges and the initial family selection
 // from the availability results and the stored discovery settings.
@@ -79,16 +80,13 @@ int SystemMajorVersion();
 
 // True when `module` holds a loaded configuration (it has products or a key).
 bool ModuleLoaded(const LDDM::CDiscoveryModule* module);
-// The same for the process-wide module configuration.
-bool ModuleLoaded();
 
 // The newer-OS test a run makes before its threads start: whether IPv6
 // discovery runs on a system of major version `systemMajor`. A module-
 // identified host with a loaded module needs a version above the module's
 // check value "OSVERSION" (absent or not a number: 0); one without a module
-// always runs it; every other host needs a version above 5.
-bool Ipv6OsSupported(std::int32_t appType, bool moduleLoaded, int systemMajor);
-// The same with the host's loaded module configuration (null: none loaded).
+// always runs it; every other host needs a version above 5. `loadedModule`
+// is the host's loaded module configuration (null: none loaded).
 bool Ipv6OsSupported(std::int32_t appType, const LDDM::CDiscoveryModule* loadedModule, int systemMajor);
 
 // The same test as the dialogs that offer IPv6 address fields (discovery

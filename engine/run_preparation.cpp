@@ -19,6 +19,7 @@ bool IsRunVersionCode(int code) { return code == 1 || code == 3 || code == 13; }
 
 void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) {
   state.m_nAppType = host.appType;
+  state.m_pModule = host.module;
   CheckInstalledProtocols(state);
   const bool ipxOffered =
       host.appType == util::kModuleIdentified && host.module && host.module->GetCheckValue("IPX") != "NO";
@@ -47,6 +48,7 @@ bool RunsIpv6(const util::HostContext& host) {
 PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) {
   PreparedRun prepared;
   state.m_nAppType = host.appType;
+  state.m_pModule = host.module;
   const bool moduleHost = host.appType == util::kModuleIdentified;
   const bool moduleLoaded = ModuleLoaded(host.module);
   prepared.community = RunCommunity(host);

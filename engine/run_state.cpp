@@ -87,11 +87,6 @@ int WorkerLists::FinalCount(FullList list) const {
   return finalCounts_[static_cast<std::size_t>(list)].load(std::memory_order_acquire);
 }
 
-int WorkerLists::TotalAddresses() const {
-  return ipxV1.size() + ipxV3.size() + ipv4V1.size() + ipv4V3.size() + ipv4ShortV1.size() + ipv4ShortV3.size() +
-         ipv6V1.size() + ipv6V3.size() + ipv6ShortV1.size() + ipv6ShortV3.size();
-}
-
 void WorkerLists::Reset() {
   for (auto* list : {&ipxV1, &ipxV3}) list->clear();
   for (auto* list : {&ipv4V1, &ipv4V3, &ipv4ShortV1, &ipv4ShortV3, &ipv6V1, &ipv6V3, &ipv6ShortV1, &ipv6ShortV3})

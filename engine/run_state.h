@@ -25,6 +25,10 @@
 #include "store/search_scope.h"
 #include "util/language_library.h"
 
+namespace LDDM {
+class CDiscoveryModule;
+}  // namespace LDDM
+
 namespace engine {
 
 // The twenty family selection flags, in the order the discovery settings
@@ -97,9 +101,6 @@ class WorkerLists {
   // The merge step makes a grown full list's count the final one.
   void SetFinalCount(FullList list, int count);
 
-  // Addresses in every list (for progress reports).
-  int TotalAddresses() const;
-
   // Empties every list, zeroes the counts, clears the done flags. Only while
   // no worker thread runs.
   void Reset();
@@ -118,9 +119,12 @@ class DiscoveryRunState : public store::SearchScope {
  public:
   DiscoveryRunState();
 
-  // The host: its application type (-1 module-identified) and the dialog's
-  // language library (owned by the caller; null when it could not load).
+  // The host: its application type (-1 module-identified), its module
+  // configuration (the front end's, null: none; DetectSearchScope and
+  // PrepareRun set both from the host context) and the dialog's language
+  // library (owned by the caller; null when it could not load).
   std::int32_t m_nAppType = 0;
+  LDDM::CDiscoveryModule* m_pModule = nullptr;
   util::HLANG m_hLangLib = nullptr;
   // Non-zero while a controller kind is searched for; only zero versus
   // non-zero is ever tested. Callers turn it on with the value that says who

@@ -92,12 +92,6 @@ bool ReportListView::DeleteItem(int rowIndex) {
   return true;
 }
 
-void ReportListView::DeleteItemsWithText(int column, const QString& text) {
-  // From the end, so that a deletion moves no row still to be looked at.
-  for (int r = GetItemCount() - 1; r >= 0; --r)
-    if (GetItemText(r, column) == text) DeleteItem(r);
-}
-
 bool ReportListView::SetItemData(int rowIndex, qint64 data) {
   QTreeWidgetItem* item = row(rowIndex);
   if (!item) return false;

@@ -32,8 +32,6 @@ class ReportListView : public QTreeWidget {
   int GetItemImage(int row) const;
   int GetItemCount() const { return topLevelItemCount(); }
   bool DeleteItem(int row);
-  // Deletes every row whose text in `column` is `text`.
-  void DeleteItemsWithText(int column, const QString& text);
   // A number kept with a row and never shown (0 until set), as the list's
   // model holds it: what a row stands for, apart from its texts.
   bool SetItemData(int row, qint64 data);

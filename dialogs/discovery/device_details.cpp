@@ -66,7 +66,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   bool productFound = false;
   bool showLink = true;
   if (value && IsModuleIdentified()) {
-    if (!engine::ModuleLoaded()) {
+    if (!engine::ModuleLoaded(LDDM::GetDiscoveryModule())) {
       showLink = false;
     } else if (LDDM::COID* product = LDDM::GetDiscoveryModule()->Products.FindByOID(*value)) {
       product->Found = 1;

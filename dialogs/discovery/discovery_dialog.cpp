@@ -123,7 +123,7 @@ bool CDiscoveryLocal::OnInitDialog() {
 
 bool CDiscoveryLocal::DoDataExchange(bool save) {
   if (!save) return true;
-  store::StoreSettings(Scope(), engine::SettingsLocationKindOf(m_nAppType));
+  store::StoreSettings(Scope(), engine::SettingsLocationKindOf(m_nAppType, m_pModule));
   return true;
 }
 

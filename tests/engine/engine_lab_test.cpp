@@ -146,6 +146,7 @@ struct LabHost {
   // The state the dialog has after opening, IPv4 only.
   void Prepare(engine::DiscoveryRunState& state) {
     state.m_nAppType = 141;
+    state.m_pModule = LDDM::GetDiscoveryModule();
     state.m_hLangLib = language.handle();
     engine::CheckInstalledProtocols(state);
     engine::GetSubnetMask(state);

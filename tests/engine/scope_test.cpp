@@ -204,7 +204,7 @@ TEST(LocalNetwork, NewerOsTestForIpv6) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     checks->SetCheckValue("OSVERSION", c.osVersion);
-    EXPECT_EQ(engine::Ipv6OsSupported(c.appType, c.moduleLoaded, c.major), c.ipv6);
+    EXPECT_EQ(engine::Ipv6OsSupported(c.appType, c.moduleLoaded ? LDDM::GetDiscoveryModule() : nullptr, c.major), c.ipv6);
   }
   checks->SetCheckValue("OSVERSION", "");
   EXPECT_GT(engine::SystemMajorVersion(), 0);

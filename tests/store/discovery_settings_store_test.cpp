@@ -126,12 +126,12 @@ TEST_F(SettingsStore, KindsSelectTheirKeysAndKind1FallsBackForTexts) {
 }
 
 TEST_F(SettingsStore, SettingsLocationKindByHost) {
-  EXPECT_EQ(engine::SettingsLocationKindOf(141), 4);
-  EXPECT_EQ(engine::SettingsLocationKindOf(163), 4);
-  EXPECT_EQ(engine::SettingsLocationKindOf(7), 3);
-  EXPECT_EQ(engine::SettingsLocationKindOf(-1), 3);  // no priority-0 product
+  EXPECT_EQ(engine::SettingsLocationKindOf(141, LDDM::GetDiscoveryModule()), 4);
+  EXPECT_EQ(engine::SettingsLocationKindOf(163, LDDM::GetDiscoveryModule()), 4);
+  EXPECT_EQ(engine::SettingsLocationKindOf(7, LDDM::GetDiscoveryModule()), 3);
+  EXPECT_EQ(engine::SettingsLocationKindOf(-1, LDDM::GetDiscoveryModule()), 3);  // no priority-0 product
   AddPriorityZeroProduct(2);
-  EXPECT_EQ(engine::SettingsLocationKindOf(-1), 2);
+  EXPECT_EQ(engine::SettingsLocationKindOf(-1, LDDM::GetDiscoveryModule()), 2);
 }
 
 TEST_F(SettingsStore, WithoutALanguageLibraryNothingIsTouched) {
@@ -195,10 +195,10 @@ TEST_F(SettingsStore, InitialSearchScope) {
 TEST_F(SettingsStore, RequestTimeOutFromTheTimeOutValue) {
   util::LanguageLibrary language("DSCLANG.dll");
   ASSERT_TRUE(language.loaded());
-  EXPECT_EQ(engine::RequestTimeout(141, language.handle()), 3);  // no key
+  EXPECT_EQ(engine::RequestTimeout(141, LDDM::GetDiscoveryModule(), language.handle()), 3);  // no key
   std::string keyPath = language.text(184);
   CreateKey(platform::HKEY_LOCAL_MACHINE, keyPath);
-  EXPECT_EQ(engine::RequestTimeout(141, language.handle()), 3);  // no value
+  EXPECT_EQ(engine::RequestTimeout(141, LDDM::GetDiscoveryModule(), language.handle()), 3);  // no value
   platform::RegKeyHolder key;
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, keyPath, key.out()), platform::ERROR_SUCCESS);
   struct Case {
@@ -208,19 +208,19 @@ TEST_F(SettingsStore, RequestTimeOutFromTheTimeOutValue) {
   for (Case c : std::vector<Case>{{550, 5}, {300, 3}, {199, 1}, {50, 1}, {0, 1}}) {
     SCOPED_TRACE(c.hundredths);
     platform::RegSetDword(key.get(), "TimeOut", c.hundredths);
-    EXPECT_EQ(engine::RequestTimeout(163, language.handle()), c.seconds);
+    EXPECT_EQ(engine::RequestTimeout(163, LDDM::GetDiscoveryModule(), language.handle()), c.seconds);
   }
   // Other explicit hosts never read it.
-  EXPECT_EQ(engine::RequestTimeout(7, language.handle()), 3);
+  EXPECT_EQ(engine::RequestTimeout(7, LDDM::GetDiscoveryModule(), language.handle()), 3);
 
   // A module host reads it under the user key named by "RM3_REG_BASE".
   LDDM::GetDiscoveryModule()->GetResIDs()->SetResID("RM3_REG_BASE", 184);
-  EXPECT_EQ(engine::RequestTimeout(-1, language.handle()), 3);
+  EXPECT_EQ(engine::RequestTimeout(-1, LDDM::GetDiscoveryModule(), language.handle()), 3);
   CreateKey(platform::HKEY_CURRENT_USER, keyPath);
   platform::RegKeyHolder userKey;
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, keyPath, userKey.out()), platform::ERROR_SUCCESS);
   platform::RegSetDword(userKey.get(), "TimeOut", 1000);
-  EXPECT_EQ(engine::RequestTimeout(-1, language.handle()), 10);
+  EXPECT_EQ(engine::RequestTimeout(-1, LDDM::GetDiscoveryModule(), language.handle()), 10);
   LDDM::GetDiscoveryModule()->GetResIDs()->SetResID("RM3_REG_BASE", -1);
 }
 

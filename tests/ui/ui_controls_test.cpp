@@ -226,24 +226,6 @@ TEST(ReportList, NotifiesSelectionChangesOldRowFirstAndTextChanges) {
   EXPECT_EQ(list.GetSelectedRow(), -1);
 }
 
-// Neighbouring matches all go, and a match in another column keeps its row.
-TEST(ReportList, DeletesEveryRowWithATextInOneColumn) {
-  ASSERT_NE(ui_test::App(), nullptr);
-  ui::ReportListView list;
-  list.InsertColumn(0, "Name", 100);
-  list.InsertColumn(1, "Version", 50);
-  const std::pair<const char*, const char*> rows[] = {
-      {"a", "V3"}, {"b", "V1/V2"}, {"c", "V3"}, {"d", "V3"}, {"V3", "V1/V2"}, {"f", "V3"}};
-  for (const auto& [name, version] : rows) list.SetItemText(list.InsertItem(list.GetItemCount(), name), 1, version);
-
-  list.DeleteItemsWithText(1, "V3");
-  ASSERT_EQ(list.GetItemCount(), 2);
-  EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("b"));
-  EXPECT_EQ(list.GetItemText(1, 0), QStringLiteral("V3"));
-  list.DeleteItemsWithText(1, "v1/v2");  // texts compare with their case
-  EXPECT_EQ(list.GetItemCount(), 2);
-}
-
 // A row's number stays with the row when rows before it go, and neighbouring
 // rows with the same number all go.
 TEST(ReportList, DeletesEveryRowWithANumberOfItsOwn) {
