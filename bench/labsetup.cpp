@@ -226,7 +226,7 @@ int Rtt(const std::vector<std::string>& args) {
       return std::fputs("labsetup: the host's ID file could not be read (run v3-host first)\n", stderr), 1;
   }
   int timeout = engine::RequestTimeout(g_nAppType, LDDM::GetDiscoveryModule(), language.handle());
-  std::optional<std::string> community = engine::RequestCommunity(g_nAppType, g_strCommunityName);
+  std::optional<std::string> community = engine::RequestCommunity(g_nAppType, LDDM::GetDiscoveryModule(), g_strCommunityName);
 
   // The GETs exactly as a discovery's identification sends them, each timed.
   std::vector<double> times;

@@ -62,15 +62,16 @@ int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, ut
   return ControllerModelType(get, appType, ModelTexts::FromLanguage(language));
 }
 
-std::optional<std::string> RequestCommunity(std::int32_t appType, const std::string& community) {
+std::optional<std::string> RequestCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* module,
+                                            const std::string& community) {
   // The CUPS backend's community comes from its machine settings.
-  const bool configured = store::HostChecksCommunity(appType) || appType == util::kPrintBackend;
+  const bool configured = store::HostChecksCommunity(appType, module) || appType == util::kPrintBackend;
   if (!configured || community.empty()) return std::nullopt;
   return Cut(community);
 }
 
-std::string PassCommunity(std::int32_t appType, const std::string& community) {
-  return RequestCommunity(appType, community).value_or("public");
+std::string PassCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* module, const std::string& community) {
+  return RequestCommunity(appType, module, community).value_or("public");
 }
 
 int RequestTimeout(std::int32_t appType, const LDDM::CDiscoveryModule* module, util::HLANG language) {
@@ -146,7 +147,7 @@ std::optional<PreparedQuery> PrepareQuery(DiscoveryRunState& state, DiscoverySin
     return std::nullopt;
   }
   settings.timeoutSeconds = RequestTimeout(state.m_nAppType, state.m_pModule, state.m_hLangLib);
-  settings.community = RequestCommunity(state.m_nAppType, state.m_strCommunity);
+  settings.community = RequestCommunity(state.m_nAppType, state.m_pModule, state.m_strCommunity);
 
   PreparedQuery query;
   query.address = address;

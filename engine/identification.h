@@ -167,13 +167,14 @@ int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, ut
 int RequestTimeout(std::int32_t appType, const LDDM::CDiscoveryModule* module, util::HLANG language);
 
 // The community a device GET uses: `community` (the run's, cut at 259) for a
-// module-identified host whose module has "SNMPCOMMNAME" = 1 and for the CUPS
-// backend (util::kPrintBackend), when it is not empty; otherwise none (the
-// library's default).
-std::optional<std::string> RequestCommunity(std::int32_t appType, const std::string& community);
+// module-identified host whose module (`module`) has "SNMPCOMMNAME" = 1 and
+// for the CUPS backend (util::kPrintBackend), when it is not empty; otherwise
+// none (the library's default).
+std::optional<std::string> RequestCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* module,
+                                            const std::string& community);
 
 // The community of a broadcast pass: as RequestCommunity, else "public".
-std::string PassCommunity(std::int32_t appType, const std::string& community);
+std::string PassCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* module, const std::string& community);
 
 // The display form of a queried address: IPv6 text in its display form
 // (a zone is kept), everything else as it is; cut at 259 bytes.

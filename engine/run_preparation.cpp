@@ -32,7 +32,7 @@ void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) 
 }
 
 std::string RunCommunity(const util::HostContext& host) {
-  return store::HostChecksCommunity(host.appType) ? store::ReadCommNameFromIniFile() : host.community;
+  return store::HostChecksCommunity(host.appType, host.module) ? store::ReadCommNameFromIniFile() : host.community;
 }
 
 void ApplyModuleSelection(const util::HostContext& host, DiscoveryRunState& state) {

@@ -151,8 +151,8 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
   const DiscoveryRunState& s = state_;
   const int versionCode = s.nVersionChoice;
   WorkerLists& lists = state_.lists;
-  const std::string shortCommunity = PassCommunity(shortPassAppType_, s.m_strCommunity);
-  const std::string fullCommunity = PassCommunity(s.m_nAppType, s.m_strCommunity);
+  const std::string shortCommunity = PassCommunity(shortPassAppType_, s.m_pModule, s.m_strCommunity);
+  const std::string fullCommunity = PassCommunity(s.m_nAppType, s.m_pModule, s.m_strCommunity);
 
   auto pass = [&](Transport transport, int version, bool isShort) {
     if (stop.stop_requested() || (s.bShortPassesOnly && !isShort)) return;
@@ -205,7 +205,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
         // an address that both passes found once.
         pass(Transport::kIpv4, version, false);
         pass(Transport::kIpv4, version, false);
-      } else if (version == 3 || store::ModuleChecksCommunity()) {
+      } else if (version == 3 || store::ModuleChecksCommunity(s.m_pModule)) {
         pass(Transport::kIpv4, version, false);
       }
     }

@@ -157,13 +157,12 @@ bool DiscoveryReadsIniFile(std::int32_t appType) {
   return appType != util::kModuleIdentified || ModuleKeepsCredentialFile();
 }
 
-bool ModuleChecksCommunity() {
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+bool ModuleChecksCommunity(const LDDM::CDiscoveryModule* module) {
   return module && module->GetResIDs()->GetResID("SNMPCOMMNAME") == 1;
 }
 
-bool HostChecksCommunity(std::int32_t appType) {
-  return appType == util::kModuleIdentified && ModuleChecksCommunity();
+bool HostChecksCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* module) {
+  return appType == util::kModuleIdentified && ModuleChecksCommunity(module);
 }
 
 bool CommunityInRegistry() {

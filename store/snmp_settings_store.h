@@ -15,6 +15,10 @@
 
 #include "util/language_library.h"
 
+namespace LDDM {
+class CDiscoveryModule;
+}  // namespace LDDM
+
 namespace store {
 
 // Stored version codes, and the settings dialog's version index: the
@@ -91,11 +95,13 @@ bool DiscoveryReadsIniFile(std::int32_t appType);
 // The community of a module-identified host whose settings live in the
 // registry is written to the registry (the community key).
 bool CommunityInRegistry();
-// True when the module configuration's resource entry "SNMPCOMMNAME" is 1:
-// its host asks devices with the user's community name.
-bool ModuleChecksCommunity();
-// The same for a host: only a module-identified host (`appType` -1) does.
-bool HostChecksCommunity(std::int32_t appType);
+// True when the resource entry "SNMPCOMMNAME" of `module` (the host's module
+// configuration, null: none) is 1: its host asks devices with the user's
+// community name.
+bool ModuleChecksCommunity(const LDDM::CDiscoveryModule* module);
+// The same for a host of `appType` with `module`: only a module-identified
+// host (`appType` -1) does.
+bool HostChecksCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* module);
 
 // The current user's community name from the settings file; "public" when
 // none is stored, "NULL" when the profile folder cannot be expanded.

@@ -47,7 +47,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   CDevSnmp query(engine::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
   const int version = ui::DeviceRowVersion(*m_listDevices, row) == 1 ? 1 : 3;
   query.SetSnmpVersion(version);
-  if (store::HostChecksCommunity(m_nAppType)) query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
+  if (store::HostChecksCommunity(m_nAppType, m_pModule)) query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
 
   if (version == 3) {
     int code = 0;

@@ -37,7 +37,7 @@ void CDiscoveryLocal::OnOK() {
   if (!platform::ExpandEnvironmentStrings("%USERNAME%", section)) return;
 
   // A community-checking host keeps the user's community in the section.
-  const bool keepCommunity = store::HostChecksCommunity(m_nAppType);
+  const bool keepCommunity = store::HostChecksCommunity(m_nAppType, m_pModule);
   if (keepCommunity) {
     const bool stored = ::stat(file.c_str(), &info) == 0 &&
                         !platform::ReadProfileString(file, section, "SNMPCommunityName", "", 256).empty();

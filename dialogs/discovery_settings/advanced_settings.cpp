@@ -5,6 +5,7 @@
 #include "ui/list_view.h"
 #include "engine/discovered_device.h"
 #include "engine/identification.h"
+#include "module/module_model.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
@@ -87,7 +88,8 @@ AdvancedSettingsOutcome RunAdvancedSettings(const AdvancedSettingsTarget& target
   int versionCode = 0;
   std::string idFilePath;
   store::ReadHostSnmpSettings(state.m_nAppType, versionCode, idFilePath);
-  if (versionCode != store::kCodeV3 && store::HostChecksCommunity(state.m_nAppType) && target.devices &&
+  if (versionCode != store::kCodeV3 && store::HostChecksCommunity(state.m_nAppType, LDDM::GetDiscoveryModule()) &&
+      target.devices &&
       dialog.CommunityAtOpen() != store::ReadCommNameFromIniFile())
     ui::DeleteDeviceRowsOfVersion(*target.devices, 1);
   // Controllers are searched when one kind is chosen and a transport is on.

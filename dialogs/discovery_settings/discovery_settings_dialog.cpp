@@ -137,7 +137,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   bool snmpShown = g_bSnmpV3Support != 0;
   if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
     snmpShown = false;
-  else if (store::HostChecksCommunity(g_nAppType))
+  else if (store::HostChecksCommunity(g_nAppType, LDDM::GetDiscoveryModule()))
     snmpShown = true;
   ShowItem(ids::kSnmpSettings, snmpShown);
 

@@ -40,7 +40,7 @@ void CManualSelection::ShowSnmpSettingsButtonAsHostSays() {
   bool shown = g_bSnmpV3Support == 1;
   if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
     shown = false;
-  else if (store::HostChecksCommunity(g_nAppType))
+  else if (store::HostChecksCommunity(g_nAppType, LDDM::GetDiscoveryModule()))
     shown = true;
   ShowItem(ids::kSnmpSettings, shown);
 }

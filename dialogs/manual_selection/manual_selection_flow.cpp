@@ -79,7 +79,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   }
 
   CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 3);
-  if (store::HostChecksCommunity(target.host.appType))
+  if (store::HostChecksCommunity(target.host.appType, target.host.module))
     query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
   store::ApplyV3Credentials(query, stored);
   const std::string checkpoint = CSNMPRegistry(target.host.appType).CheckpointFilePath();
@@ -177,7 +177,7 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   store::ReadDiscoverySnmpSettings(target.host.appType, version, idFile);
   if (version == store::kCodeV3) {
     if (!CheckV3Device(target, typed, idFile, outcome)) return outcome;
-  } else if (store::HostChecksCommunity(target.host.appType)) {
+  } else if (store::HostChecksCommunity(target.host.appType, target.host.module)) {
     if (!CheckCommunityDevice(target, typed, communityAtOpen)) return outcome;
   }
 

@@ -110,7 +110,7 @@ bool CSNMPSettingsDlg::OnInitDialog() {
     return true;
   }
 
-  if (store::HostChecksCommunity(g_nAppType)) {
+  if (store::HostChecksCommunity(g_nAppType, LDDM::GetDiscoveryModule())) {
     CreateCommunityControls();
     m_bFullCommunityLayout =
         UseFullCommunityLayout(ModuleSnmpCheck(), m_cipherLibrary.loaded(), static_cast<bool>(m_v3SupportLibrary));

@@ -138,6 +138,7 @@ class ScriptedNetwork {
 
 void Ipv4State(engine::DiscoveryRunState& state, int appType, int versionCode) {
   state.m_nAppType = appType;
+  state.m_pModule = LDDM::GetDiscoveryModule();  // as a prepared run holds the host's module
   state.nVersionChoice = versionCode;
   state.bTcpIpAvailable = state.bIpv4Available = true;
   state.bTcpIpSearch = state.bIpv4Search = true;

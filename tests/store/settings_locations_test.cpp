@@ -240,8 +240,8 @@ TEST_F(SettingsLocationsTest, OnlyAModuleHostWhoseModuleSaysSoChecksTheCommunity
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.commNameEntry) + " " + std::to_string(c.appType));
     UseModule("NC", {{"SNMPCOMMNAME", c.commNameEntry}});
-    EXPECT_EQ(store::ModuleChecksCommunity(), c.commNameEntry == 1);
-    EXPECT_EQ(store::HostChecksCommunity(c.appType), c.checks);
+    EXPECT_EQ(store::ModuleChecksCommunity(LDDM::GetDiscoveryModule()), c.commNameEntry == 1);
+    EXPECT_EQ(store::HostChecksCommunity(c.appType, LDDM::GetDiscoveryModule()), c.checks);
   }
 }
 
