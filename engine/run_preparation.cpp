@@ -72,7 +72,7 @@ PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) 
 
   int code = 0;
   std::string idFile;
-  const bool read = (!moduleHost || moduleLoaded) && store::ReadDiscoverySnmpSettings(host.appType, code, idFile);
+  const bool read = (!moduleHost || moduleLoaded) && store::ReadDiscoverySnmpSettings(host, code, idFile);
   if (read) {
     state.m_szIDFilePath = idFile.substr(0, kRunIdFilePathLength);
     if (IsRunVersionCode(code)) state.nVersionChoice = code;

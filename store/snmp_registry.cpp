@@ -91,22 +91,23 @@ bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) {
 
 namespace {
 
-// The version code and ID file path of CSNMPRegistry(g_nAppType) from the
-// settings file or from the registry store.
-bool ReadSnmpSettingsFrom(bool settingsFile, int& versionCode, std::string& idFilePath) {
-  CSNMPRegistry registry(g_nAppType);
+// The version code and ID file path of the process-wide host's settings from
+// the settings file or from the registry store.
+bool ReadSnmpSettingsFrom(const util::HostContext& host, bool settingsFile, int& versionCode,
+                          std::string& idFilePath) {
+  CSNMPRegistry registry(util::ProcessHost(host));
   return settingsFile ? registry.ReadIniSettings(versionCode, idFilePath)
                       : registry.ReadRegistrySettings(versionCode, idFilePath);
 }
 
 }  // namespace
 
-bool store::ReadHostSnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath) {
-  return ReadSnmpSettingsFrom(SettingsInIniFile(appType), versionCode, idFilePath);
+bool store::ReadHostSnmpSettings(const util::HostContext& host, int& versionCode, std::string& idFilePath) {
+  return ReadSnmpSettingsFrom(host, SettingsInIniFile(host), versionCode, idFilePath);
 }
 
-bool store::ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath) {
-  return ReadSnmpSettingsFrom(DiscoveryReadsIniFile(appType), versionCode, idFilePath);
+bool store::ReadDiscoverySnmpSettings(const util::HostContext& host, int& versionCode, std::string& idFilePath) {
+  return ReadSnmpSettingsFrom(host, DiscoveryReadsIniFile(host), versionCode, idFilePath);
 }
 
 bool CSNMPRegistry::ReadLastSelectedIdFilePath(std::string& path) {

@@ -15,11 +15,15 @@
 #include <cstdint>
 #include <string>
 
+#include "util/host_context.h"
 #include "util/language_library.h"
 
 class CSNMPRegistry {
  public:
-  // Computes the locations; `appType` is g_nAppType at every call site.
+  // Computes the locations of `host` (ComputeSettingsLocations).
+  explicit CSNMPRegistry(const util::HostContext& host);
+  // The same for the process-wide context with `appType` (g_nAppType at
+  // every call site).
   explicit CSNMPRegistry(std::int32_t appType);
 
   // The registry store's "SNMPVersion" (as stored: 1, 3 or 13) and
@@ -53,6 +57,8 @@ class CSNMPRegistry {
   int m_nSNMPVersion = 0;
   std::string m_strIDFilePath;
   std::int32_t m_nAppType;
+  std::int32_t m_nProcessAppType;
+  const LDDM::CDiscoveryModule* m_pModule;
   std::string m_strRegistryKey;
   std::string m_strIDFileStem;
   std::string m_strLastSelectedIDFilePath;
@@ -68,11 +74,12 @@ struct SettingsLocations {
   std::string idFileStem;   // full path without extension; empty without a profile folder
 };
 
-// The locations of `appType` with the texts of `language`. Codes of one row
-// of the application-type table give the same locations. A code without a
-// row (-1 included) takes the module configuration's places while
-// g_nAppType is -1, and otherwise string 139 and the profile folder itself.
-SettingsLocations ComputeSettingsLocations(std::int32_t appType, util::HLANG language);
+// The locations of `host.appType` with the texts of `language`. Codes of one
+// row of the application-type table give the same locations. A code without
+// a row (-1 included) takes the places of the host's module configuration
+// while host.processAppType (g_nAppType) is -1, and otherwise string 139 and
+// the profile folder itself.
+SettingsLocations ComputeSettingsLocations(const util::HostContext& host, util::HLANG language);
 
 // The per-user settings folder (profile folder + string 226) and the file in
 // it (folder + string 227), with the texts of `language`. Empty when the
@@ -80,14 +87,13 @@ SettingsLocations ComputeSettingsLocations(std::int32_t appType, util::HLANG lan
 std::string SettingsFolderPath(util::HLANG language);
 std::string SettingsFilePath(util::HLANG language);
 
-// The version code and ID file path of CSNMPRegistry(g_nAppType) from the
-// store SettingsInIniFile(appType) picks, where the settings dialog keeps
-// them. False, outputs untouched, when that store holds none.
-bool ReadHostSnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath);
+// The version code and ID file path of the process-wide host's settings
+// (CSNMPRegistry(ProcessHost(host)), g_nAppType's) from the store
+// SettingsInIniFile(host) picks, where the settings dialog keeps them. False,
+// outputs untouched, when that store holds none.
+bool ReadHostSnmpSettings(const util::HostContext& host, int& versionCode, std::string& idFilePath);
 
-// The version code and ID file path of CSNMPRegistry(g_nAppType) from the
-// store DiscoveryReadsIniFile(appType) picks. False, outputs untouched, when
-// that store holds none.
-bool ReadDiscoverySnmpSettings(std::int32_t appType, int& versionCode, std::string& idFilePath);
+// The same from the store DiscoveryReadsIniFile(host) picks.
+bool ReadDiscoverySnmpSettings(const util::HostContext& host, int& versionCode, std::string& idFilePath);
 
 }  // namespace store

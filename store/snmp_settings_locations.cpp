@@ -5,7 +5,8 @@
 // 2. An application type with a settings string P appends P to the stem
 //    twice (folder, then file base name), and to the key either its settings
 //    name after a backslash or, for the credential-file hosts, P itself.
-// 3. While the process is a module-identified host (g_nAppType -1), the
+// 3. While the process is a module-identified host (the process-wide code
+//    of the host context, g_nAppType, is -1), the
 //    module's "JOBWATCH_REG_PATH" string is appended the same way, after
 //    the row's part when the caller's code has one, and the key's ending
 //    comes from its module key.
@@ -91,8 +92,8 @@ namespace {
 
 // The host's part of the key and of the ID file stem: from its row of the
 // application-type table, then in a module host from the module configuration.
-void AppendHostParts(SettingsLocations& locations, std::int32_t appType, util::HLANG language) {
-  if (const auto row = util::FindAppType(appType); row && row->settingsString > 0) {
+void AppendHostParts(SettingsLocations& locations, const util::HostContext& host, util::HLANG language) {
+  if (const auto row = util::FindAppType(host.appType); row && row->settingsString > 0) {
     const std::string part = util::LoadString(language, row->settingsString);
     locations.idFileStem += part + part;
     AppendHostPart(locations.registryKey, row->settingsName ? row->settingsName : "", part);
@@ -100,8 +101,8 @@ void AppendHostParts(SettingsLocations& locations, std::int32_t appType, util::H
 
   // While the process is a module-identified host the module's part follows,
   // whatever code the caller passed: after a row's part when it has one.
-  if (g_nAppType != util::kModuleIdentified) return;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+  if (host.processAppType != util::kModuleIdentified) return;
+  const LDDM::CDiscoveryModule* module = host.module;
   if (!module) return;
   // A module without the entry (-1) has no settings string, like one whose
   // entry is 0: both keep the locations of a host without a row.
@@ -115,11 +116,11 @@ void AppendHostParts(SettingsLocations& locations, std::int32_t appType, util::H
 
 }  // namespace
 
-SettingsLocations ComputeSettingsLocations(std::int32_t appType, util::HLANG language) {
+SettingsLocations ComputeSettingsLocations(const util::HostContext& host, util::HLANG language) {
   SettingsLocations locations;
   locations.registryKey = util::LoadString(language, strings::kSnmpSettingsKey);
   const bool haveProfile = ExpandProfileFolder(locations.idFileStem);
-  AppendHostParts(locations, appType, language);
+  AppendHostParts(locations, host, language);
   // Without a profile folder there is no place for ID files: the settings
   // strings alone would name folders at the root of the file system.
   if (!haveProfile) locations.idFileStem.clear();
@@ -128,10 +129,13 @@ SettingsLocations ComputeSettingsLocations(std::int32_t appType, util::HLANG lan
 
 }  // namespace store
 
-CSNMPRegistry::CSNMPRegistry(std::int32_t appType) : m_nAppType(appType) {
+CSNMPRegistry::CSNMPRegistry(std::int32_t appType) : CSNMPRegistry(util::CurrentHostContext(appType)) {}
+
+CSNMPRegistry::CSNMPRegistry(const util::HostContext& host)
+    : m_nAppType(host.appType), m_nProcessAppType(host.processAppType), m_pModule(host.module) {
   // The language library is held only while the locations are computed.
   const util::LanguageLibrary language;
-  auto locations = store::ComputeSettingsLocations(appType, language.handle());
+  auto locations = store::ComputeSettingsLocations(host, language.handle());
   m_strRegistryKey = std::move(locations.registryKey);
   m_strIDFileStem = std::move(locations.idFileStem);
   m_strSettingsFile = store::SettingsFilePath(language.handle());

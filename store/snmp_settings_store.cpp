@@ -34,8 +34,7 @@ void ApplyStoredCode(SnmpSettingsRecord& record, int code) {
 
 // A module-identified host's module is loaded and keeps its settings in the
 // settings file, with an ID file of its own.
-bool ModuleKeepsCredentialFile() {
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+bool ModuleKeepsCredentialFile(const LDDM::CDiscoveryModule* module) {
   return module && util::IsCredentialFileModuleKey(module->GetModuleKey());
 }
 
@@ -60,7 +59,7 @@ int VersionIndexOf(int versionCode, bool bothAllowed) {
 bool UsesSnmpV3(int versionCode) { return versionCode == kCodeV3 || versionCode == kCodeBoth; }
 
 void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language) {
-  auto locations = ComputeSettingsLocations(appType, language);
+  auto locations = ComputeSettingsLocations(util::CurrentHostContext(appType), language);
   record.m_strRegistryKey = std::move(locations.registryKey);
   record.m_strGeneratedIDFilePath = locations.idFileStem.empty() ? std::string() : locations.idFileStem + kIdFileExtension;
 }
@@ -148,13 +147,15 @@ bool WriteSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util:
   return SettingsInIniFile(appType) ? WriteToIniFile(record, language) : WriteToRegistry(record, appType, language);
 }
 
-bool SettingsInIniFile(std::int32_t appType) {
-  if (g_nAppType == util::kModuleIdentified) return ModuleKeepsCredentialFile();
-  return util::IsDiscoveryHost(appType);
+bool SettingsInIniFile(const util::HostContext& host) {
+  if (host.processAppType == util::kModuleIdentified) return ModuleKeepsCredentialFile(host.module);
+  return util::IsDiscoveryHost(host.appType);
 }
 
-bool DiscoveryReadsIniFile(std::int32_t appType) {
-  return appType != util::kModuleIdentified || ModuleKeepsCredentialFile();
+bool SettingsInIniFile(std::int32_t appType) { return SettingsInIniFile(util::CurrentHostContext(appType)); }
+
+bool DiscoveryReadsIniFile(const util::HostContext& host) {
+  return host.appType != util::kModuleIdentified || ModuleKeepsCredentialFile(host.module);
 }
 
 bool ModuleChecksCommunity(const LDDM::CDiscoveryModule* module) {
@@ -165,10 +166,9 @@ bool HostChecksCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* mod
   return appType == util::kModuleIdentified && ModuleChecksCommunity(module);
 }
 
-bool CommunityInRegistry() {
-  if (g_nAppType != util::kModuleIdentified) return false;
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  return module && !util::IsCredentialFileModuleKey(module->GetModuleKey());
+bool CommunityInRegistry(const util::HostContext& host) {
+  if (host.processAppType != util::kModuleIdentified) return false;
+  return host.module && !util::IsCredentialFileModuleKey(host.module->GetModuleKey());
 }
 
 }  // namespace store

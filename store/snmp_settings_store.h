@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "util/host_context.h"
 #include "util/language_library.h"
 
 namespace LDDM {
@@ -84,17 +85,21 @@ bool ReadSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::
 bool WriteSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language);
 
 // Store selection: the version and ID file paths live in the settings file
-// when g_nAppType is -1 and the module key is "WIA", "PD" or "FAX", or when
-// g_nAppType is not -1 and `appType` (the caller's own code) is 141 or 163.
+// when host.processAppType (g_nAppType) is -1 and the key of the host's
+// module is "WIA", "PD" or "FAX", or when it is not -1 and host.appType (the
+// caller's own code) is 141 or 163.
+bool SettingsInIniFile(const util::HostContext& host);
+// The same for the process-wide context with `appType` as the caller's code.
 bool SettingsInIniFile(std::int32_t appType);
 // Where the discovery side reads the version and ID file path before it asks
 // a device: the settings file for an application host (`appType` not -1) and
 // for a module-identified host whose module key is "WIA", "PD" or "FAX"; the
 // registry for every other module-identified host.
-bool DiscoveryReadsIniFile(std::int32_t appType);
-// The community of a module-identified host whose settings live in the
-// registry is written to the registry (the community key).
-bool CommunityInRegistry();
+bool DiscoveryReadsIniFile(const util::HostContext& host);
+// The community of a module-identified host (host.processAppType, g_nAppType,
+// -1) whose settings live in the registry is written to the registry (the
+// community key).
+bool CommunityInRegistry(const util::HostContext& host);
 // True when the resource entry "SNMPCOMMNAME" of `module` (the host's module
 // configuration, null: none) is 1: its host asks devices with the user's
 // community name.

@@ -9,7 +9,6 @@
 // 3. Yes when the answer starts with a letter or a digit.
 #include <filesystem>
 
-#include "module/module_model.h"
 #include "snmp/snmp_get.h"
 #include "platform/trace.h"
 #include "store/id_file.h"
@@ -42,7 +41,7 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
   }
 
   CDevSnmp request(kVerificationOid, kTimeoutSeconds, address.c_str(), kSnmpV3);
-  if (store::HostChecksCommunity(g_nAppType, LDDM::GetDiscoveryModule())) {
+  if (store::HostChecksCommunity(m_nProcessAppType, m_pModule)) {
     const std::string community = store::ReadCommNameFromIniFile();
     if (!community.empty()) request.SetReadCommunity(community.c_str());
   }

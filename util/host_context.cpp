@@ -21,7 +21,18 @@ DISCOVERY_CONSTINIT_STRING std::string g_strCommunityName;
 namespace util {
 
 HostContext CurrentHostContext() {
-  return HostContext{g_nAppType, g_bSnmpV3Support != 0, g_strCommunityName, LDDM::GetDiscoveryModule()};
+  return HostContext{g_nAppType, g_bSnmpV3Support != 0, g_strCommunityName, LDDM::GetDiscoveryModule(), g_nAppType};
+}
+
+HostContext CurrentHostContext(std::int32_t appType) {
+  HostContext host = CurrentHostContext();
+  host.appType = appType;
+  return host;
+}
+
+HostContext ProcessHost(HostContext host) {
+  host.appType = host.processAppType;
+  return host;
 }
 
 namespace {

@@ -28,14 +28,22 @@ inline bool IsModuleIdentified() { return g_nAppType == kModuleIdentified; }
 // The context of one call as values, for code that must not reach for the
 // process-wide variables (the engine, a backend without a dialog).
 struct HostContext {
-  std::int32_t appType = 0;                  // -1: module-identified host
+  std::int32_t appType = 0;                  // the caller's code (a dialog's own copy); -1: module-identified host
   bool snmpV3Support = false;
   std::string community;                     // community of module-identified hosts
   LDDM::CDiscoveryModule* module = nullptr;  // the host's module configuration; null: none
+  // The process-wide code (g_nAppType) when the context was taken; the same
+  // as appType unless a dialog runs with a code of its own. The rules that
+  // go by the process-wide code (where a host's SNMP settings live) use it.
+  std::int32_t processAppType = appType;
 };
 
 // The process-wide context as it stands, with the process-wide module.
 HostContext CurrentHostContext();
+// The same with `appType` as the caller's own code.
+HostContext CurrentHostContext(std::int32_t appType);
+// `host` as the process-wide host: its application type is processAppType.
+HostContext ProcessHost(HostContext host);
 
 // One row of the application-type table. `settingsName` empty: the host keeps
 // its settings in the credential-file form (or has no row of its own).

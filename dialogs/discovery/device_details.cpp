@@ -52,7 +52,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   if (version == 3) {
     int code = 0;
     std::string idFile;
-    if (store::ReadDiscoverySnmpSettings(m_nAppType, code, idFile) && store::UsesSnmpV3(code)) {
+    if (store::ReadDiscoverySnmpSettings(Host(), code, idFile) && store::UsesSnmpV3(code)) {
       store::V3Credentials v3;
       if (!store::ReadIdFile(idFile, v3, m_hLangLib)) {
         MessageText(LoadString(strings::kIdFileUnreadable), "", platform::MB_OK | platform::MB_ICONERROR);

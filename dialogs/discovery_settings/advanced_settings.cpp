@@ -87,7 +87,7 @@ AdvancedSettingsOutcome RunAdvancedSettings(const AdvancedSettingsTarget& target
   // Rows found with the community the dialog opened with.
   int versionCode = 0;
   std::string idFilePath;
-  store::ReadHostSnmpSettings(state.m_nAppType, versionCode, idFilePath);
+  store::ReadHostSnmpSettings(util::CurrentHostContext(state.m_nAppType), versionCode, idFilePath);
   if (versionCode != store::kCodeV3 && store::HostChecksCommunity(state.m_nAppType, LDDM::GetDiscoveryModule()) &&
       target.devices &&
       dialog.CommunityAtOpen() != store::ReadCommNameFromIniFile())

@@ -174,7 +174,7 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
 
   int version = 0;
   std::string idFile;
-  store::ReadDiscoverySnmpSettings(target.host.appType, version, idFile);
+  store::ReadDiscoverySnmpSettings(target.host, version, idFile);
   if (version == store::kCodeV3) {
     if (!CheckV3Device(target, typed, idFile, outcome)) return outcome;
   } else if (store::HostChecksCommunity(target.host.appType, target.host.module)) {

@@ -188,7 +188,7 @@ TEST_F(SettingsLocationsTest, StoreSelectionFollowsTheHost) {
     g_nAppType = 0;
     UseModule(c.moduleKey, {});
     EXPECT_EQ(store::SettingsInIniFile(c.appType), c.inSettingsFile);
-    EXPECT_EQ(store::CommunityInRegistry(), c.communityInRegistry);
+    EXPECT_EQ(store::CommunityInRegistry(util::CurrentHostContext()), c.communityInRegistry);
   }
 }
 
@@ -209,7 +209,7 @@ TEST_F(SettingsLocationsTest, DiscoveryReadsTheStoreOfItsHost) {
     SCOPED_TRACE(std::string(c.moduleKey) + " " + std::to_string(c.appType));
     g_nAppType = c.appType;
     UseModule(c.moduleKey, {});
-    EXPECT_EQ(store::DiscoveryReadsIniFile(c.appType), c.readsSettingsFile);
+    EXPECT_EQ(store::DiscoveryReadsIniFile(util::CurrentHostContext(c.appType)), c.readsSettingsFile);
 
     CSNMPRegistry registry(g_nAppType);
     const std::string file = registry.SettingsFilePath();
@@ -224,7 +224,7 @@ TEST_F(SettingsLocationsTest, DiscoveryReadsTheStoreOfItsHost) {
 
     int code = 0;
     std::string path;
-    ASSERT_TRUE(store::ReadDiscoverySnmpSettings(c.appType, code, path));
+    ASSERT_TRUE(store::ReadDiscoverySnmpSettings(util::CurrentHostContext(c.appType), code, path));
     EXPECT_EQ(code, c.readsSettingsFile ? 3 : 13);
     EXPECT_EQ(path, c.readsSettingsFile ? "/from/file.id" : "/from/registry.id");
   }

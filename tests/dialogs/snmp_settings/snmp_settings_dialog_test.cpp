@@ -548,7 +548,7 @@ TEST_P(CommunityStore, RefusesALeadingSpaceAndStoresTheCommunity) {
   EXPECT_EQ(result, ui::IDOK);
   ASSERT_TRUE(StoredSettings());
   EXPECT_EQ(StoredSettings()->first, store::kCodeV1V2c);
-  if (store::CommunityInRegistry()) {
+  if (store::CommunityInRegistry(util::CurrentHostContext())) {
     EXPECT_EQ(RegistryCommunity(), "my community");
     EXPECT_EQ(store::ReadCommNameFromIniFile(), "public");
   } else {
