@@ -184,7 +184,7 @@ int V3Host(const std::vector<std::string>& args) {
   if (!language.loaded()) return std::fprintf(stderr, "labsetup: %s\n", util::kLoadFailedText), 1;
 
   store::SnmpSettingsRecord record;
-  store::ComputeLocations(record, g_nAppType, language.handle());
+  store::ComputeLocations(record, util::CurrentHostContext(), language.handle());
   store::V3Credentials credentials;
   credentials.context = store::kGeneratedContext;
   credentials.userName = user.name;
@@ -203,7 +203,7 @@ int V3Host(const std::vector<std::string>& args) {
   record.m_nSNMPV3Option = store::kOptionUserName;
   record.m_strIDFilePath = record.m_strGeneratedIDFilePath;  // what the dialog keeps for typed credentials
   record.m_bBothAllowed = 1;
-  const bool stored = store::WriteSettingsRecord(record, g_nAppType, language.handle());
+  const bool stored = store::WriteSettingsRecord(record, util::CurrentHostContext(), language.handle());
   if (!stored) return std::fputs("labsetup: could not store the SNMP settings\n", stderr), 1;
   std::printf("version %d, ID file %s (user %s)\n", o->version, record.m_strGeneratedIDFilePath.c_str(),
               user.name.c_str());
@@ -220,7 +220,7 @@ int Rtt(const std::vector<std::string>& args) {
 
   store::V3Credentials credentials;
   if (o->version == 3) {
-    CSNMPRegistry settings(g_nAppType);
+    CSNMPRegistry settings(util::CurrentHostContext());
     store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(language.handle());
     if (!cipher.loaded() || !cipher.DecryptIDFile(settings.IdFilePath(), credentials))
       return std::fputs("labsetup: the host's ID file could not be read (run v3-host first)\n", stderr), 1;

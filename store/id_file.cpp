@@ -192,8 +192,8 @@ bool CopyIdFile(const std::string& from, const std::string& to, bool replace) {
   return ok;
 }
 
-void SyncLastSelectedIdFile(int mode) {
-  const CSNMPRegistry registry(g_nAppType);
+void SyncLastSelectedIdFile(const util::HostContext& host, int mode) {
+  const CSNMPRegistry registry(util::ProcessHost(host));
   if (registry.IdFileStem().empty()) return;  // no profile folder: no files
   const std::string idFile = registry.IdFilePath();
   const std::string checkpoint = registry.CheckpointFilePath();

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "util/host_context.h"
 #include "util/language_library.h"
 #include "platform/dynamic_library.h"
 #include "platform/secret_text.h"
@@ -89,12 +90,13 @@ void ApplyV3Credentials(CDevSnmp& request, const V3Credentials& credentials);
 // when `from` cannot be read or `to` cannot be written.
 bool CopyIdFile(const std::string& from, const std::string& to, bool replace = true);
 
-// Checkpoint of the host ID file of CSNMPRegistry(g_nAppType):
+// Checkpoint of the host ID file of the process-wide host of `host`
+// (CSNMPRegistry(util::ProcessHost(host)), g_nAppType's):
 //   1 put the checkpoint copy back over the host ID file;
 //   2 save the host ID file as the checkpoint copy;
 //   3 as 2, only when there is no checkpoint copy yet.
 // A missing source does nothing; nothing is reported.
 enum class CheckpointMode { Restore = 1, Save = 2, SaveIfMissing = 3 };
-void SyncLastSelectedIdFile(int mode);
+void SyncLastSelectedIdFile(const util::HostContext& host, int mode);
 
 }  // namespace store

@@ -1,6 +1,7 @@
 // CSNMPRegistry: where a host keeps its SNMP settings, and the readers the
 // discovery side uses. A short-lived value: construct it for one task with
-// g_nAppType, use it, drop it. Nothing is cached between objects.
+// the host context (the process-wide one, g_nAppType's, where the host's own
+// settings are meant), use it, drop it. Nothing is cached between objects.
 //
 // Locations, from the application type (or, for a module-identified host,
 // from its module configuration):
@@ -22,9 +23,6 @@ class CSNMPRegistry {
  public:
   // Computes the locations of `host` (ComputeSettingsLocations).
   explicit CSNMPRegistry(const util::HostContext& host);
-  // The same for the process-wide context with `appType` (g_nAppType at
-  // every call site).
-  explicit CSNMPRegistry(std::int32_t appType);
 
   // The registry store's "SNMPVersion" (as stored: 1, 3 or 13) and
   // "IDFilePath" (empty when absent; cut to 255 characters). False, outputs

@@ -129,8 +129,6 @@ SettingsLocations ComputeSettingsLocations(const util::HostContext& host, util::
 
 }  // namespace store
 
-CSNMPRegistry::CSNMPRegistry(std::int32_t appType) : CSNMPRegistry(util::CurrentHostContext(appType)) {}
-
 CSNMPRegistry::CSNMPRegistry(const util::HostContext& host)
     : m_nAppType(host.appType), m_nProcessAppType(host.processAppType), m_pModule(host.module) {
   // The language library is held only while the locations are computed.

@@ -58,14 +58,14 @@ int VersionIndexOf(int versionCode, bool bothAllowed) {
 
 bool UsesSnmpV3(int versionCode) { return versionCode == kCodeV3 || versionCode == kCodeBoth; }
 
-void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language) {
-  auto locations = ComputeSettingsLocations(util::CurrentHostContext(appType), language);
+void ComputeLocations(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language) {
+  auto locations = ComputeSettingsLocations(host, language);
   record.m_strRegistryKey = std::move(locations.registryKey);
   record.m_strGeneratedIDFilePath = locations.idFileStem.empty() ? std::string() : locations.idFileStem + kIdFileExtension;
 }
 
-bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language) {
-  if (record.m_strRegistryKey.empty()) ComputeLocations(record, appType, language);
+bool WriteToRegistry(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language) {
+  if (record.m_strRegistryKey.empty()) ComputeLocations(record, host, language);
   const int code = StoredVersionCode(record.m_nSNMPVersion);
   platform::RegKeyHolder key;
   if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, record.m_strRegistryKey, key.out()) !=
@@ -139,20 +139,18 @@ bool ReadFromIniFile(SnmpSettingsRecord& record, util::HLANG language) {
   return true;
 }
 
-bool ReadSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language) {
-  return SettingsInIniFile(appType) ? ReadFromIniFile(record, language) : ReadFromRegistry(record);
+bool ReadSettingsRecord(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language) {
+  return SettingsInIniFile(host) ? ReadFromIniFile(record, language) : ReadFromRegistry(record);
 }
 
-bool WriteSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language) {
-  return SettingsInIniFile(appType) ? WriteToIniFile(record, language) : WriteToRegistry(record, appType, language);
+bool WriteSettingsRecord(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language) {
+  return SettingsInIniFile(host) ? WriteToIniFile(record, language) : WriteToRegistry(record, host, language);
 }
 
 bool SettingsInIniFile(const util::HostContext& host) {
   if (host.processAppType == util::kModuleIdentified) return ModuleKeepsCredentialFile(host.module);
   return util::IsDiscoveryHost(host.appType);
 }
-
-bool SettingsInIniFile(std::int32_t appType) { return SettingsInIniFile(util::CurrentHostContext(appType)); }
 
 bool DiscoveryReadsIniFile(const util::HostContext& host) {
   return host.appType != util::kModuleIdentified || ModuleKeepsCredentialFile(host.module);

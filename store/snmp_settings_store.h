@@ -59,14 +59,14 @@ struct SnmpSettingsRecord {
   std::uint8_t m_bBothAllowed = 0;
 };
 
-// Fills m_strRegistryKey and m_strGeneratedIDFilePath for `appType`.
-void ComputeLocations(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language);
+// Fills m_strRegistryKey and m_strGeneratedIDFilePath for `host` (ComputeSettingsLocations).
+void ComputeLocations(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language);
 
 // Writes the version; with a v3 code also the two paths (option 1 stores the
 // generated file and remembers it as last selected). With code 1 the stored
 // paths stay as they were. Computes the locations first when the record has
 // none. False at the first failed write.
-bool WriteToRegistry(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language);
+bool WriteToRegistry(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language);
 
 // Replaces the section "SNMP" of the settings file with the version and both
 // paths (whatever the version), creating the folder and the file (0600) when
@@ -79,20 +79,18 @@ bool WriteToIniFile(SnmpSettingsRecord& record, util::HLANG language);
 bool ReadFromRegistry(SnmpSettingsRecord& record);
 bool ReadFromIniFile(SnmpSettingsRecord& record, util::HLANG language);
 
-// The record from, or to, the store SettingsInIniFile(appType) picks; as
+// The record from, or to, the store SettingsInIniFile(host) picks; as
 // ReadFromIniFile / ReadFromRegistry and WriteToIniFile / WriteToRegistry.
-bool ReadSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language);
-bool WriteSettingsRecord(SnmpSettingsRecord& record, std::int32_t appType, util::HLANG language);
+bool ReadSettingsRecord(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language);
+bool WriteSettingsRecord(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language);
 
 // Store selection: the version and ID file paths live in the settings file
 // when host.processAppType (g_nAppType) is -1 and the key of the host's
 // module is "WIA", "PD" or "FAX", or when it is not -1 and host.appType (the
 // caller's own code) is 141 or 163.
 bool SettingsInIniFile(const util::HostContext& host);
-// The same for the process-wide context with `appType` as the caller's code.
-bool SettingsInIniFile(std::int32_t appType);
 // Where the discovery side reads the version and ID file path before it asks
-// a device: the settings file for an application host (`appType` not -1) and
+// a device: the settings file for an application host (host.appType not -1) and
 // for a module-identified host whose module key is "WIA", "PD" or "FAX"; the
 // registry for every other module-identified host.
 bool DiscoveryReadsIniFile(const util::HostContext& host);

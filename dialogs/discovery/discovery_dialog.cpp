@@ -39,12 +39,12 @@ void CDiscoveryLocal::UseV1V2IfV3Unavailable() {
   // Without SNMPv3 the host's settings fall back to v1/v2c, as a settings
   // dialog that was never changed would store them.
   store::SnmpSettingsRecord defaults;
-  store::WriteToRegistry(defaults, 0, m_hLangLib);
+  store::WriteToRegistry(defaults, util::CurrentHostContext(0), m_hLangLib);
   store::WriteToIniFile(defaults, m_hLangLib);
 }
 
 void CDiscoveryLocal::SaveHostIdFile() {
-  const std::string path = CSNMPRegistry(g_nAppType).IdFilePath();
+  const std::string path = CSNMPRegistry(util::CurrentHostContext()).IdFilePath();
   struct stat info {};
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return;
   // Only a file that was read can be put back by Cancel: writing back

@@ -202,7 +202,7 @@ void CDiscoveryLocal::OnCancel() {
     store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(m_hLangLib);
     if (cipher.loaded()) {
       if (cipher.EncryptIDFile(m_savedV3.path, m_savedV3.credentials))
-        store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Save));
+        store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
       else
         MessageText("Unable to Generate IDFIle", "Error", platform::MB_OK | platform::MB_ICONERROR);
     }

@@ -34,12 +34,12 @@ void RecheckV3Rows(const AdvancedSettingsTarget& target, AdvancedSettingsOutcome
       continue;
     }
     const std::string address = devices.GetItemText(row, engine::kColumnAddress).toStdString();
-    if (!CSNMPRegistry(g_nAppType).VerifyV3Credentials(address)) {
+    if (!CSNMPRegistry(util::CurrentHostContext()).VerifyV3Credentials(address)) {
       devices.DeleteItem(row);  // the next row moves up into its place
       continue;
     }
     outcome.idFileUnchanged = 0;
-    store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Save));
+    store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
     ++row;
   }
 }

@@ -179,7 +179,7 @@ void CManualSelection::OnOK() {
 }
 
 void CManualSelection::OnCancel() {
-  store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Restore));
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Restore));
   store::WriteCommNameToIniFile(m_strCommunityAtOpen);
   EndDialog(ui::IDCANCEL);
 }

@@ -82,7 +82,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   if (store::HostChecksCommunity(target.host.appType, target.host.module))
     query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
   store::ApplyV3Credentials(query, stored);
-  const std::string checkpoint = CSNMPRegistry(target.host.appType).CheckpointFilePath();
+  const std::string checkpoint = CSNMPRegistry(target.host).CheckpointFilePath();
   const auto setUnchanged = [&outcome](std::uint8_t value) { outcome.idFileUnchanged = value; };
 
   if (!Answers(query)) {

@@ -126,7 +126,7 @@ bool CSNMPSettingsDlg::OnInitDialog() {
   }
   FillProtocolLists();
   for (int label : kLabels) EnableItem(label, false);
-  ComputeLocations(m_record, m_nAppType, language);
+  ComputeLocations(m_record, util::CurrentHostContext(m_nAppType), language);
   ConnectHandlers();
 
   UpdateData(true);
@@ -249,7 +249,7 @@ void CSNMPSettingsDlg::FillProtocolLists() {
 void CSNMPSettingsDlg::ReadStoredSettings() {
   UpdateData(true);
   const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
-  ReadSettingsRecord(m_record, m_nAppType, language);
+  ReadSettingsRecord(m_record, util::CurrentHostContext(m_nAppType), language);
   UpdateData(false);
 }
 
@@ -457,7 +457,7 @@ bool CSNMPSettingsDlg::GenerateIdFile() {
 
 void CSNMPSettingsDlg::SaveSettingsRecord(bool withCommunity) {
   const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
-  WriteSettingsRecord(m_record, m_nAppType, language);
+  WriteSettingsRecord(m_record, util::CurrentHostContext(m_nAppType), language);
   // The store may have changed the last selected path (typed credentials).
   UpdateData(false);
 

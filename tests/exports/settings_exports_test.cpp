@@ -100,7 +100,7 @@ TEST_F(SettingsExports, ApplicationHostDialogTakesItsInputsAndLeavesTheAppType) 
     // not as the process's application type.
     store::SnmpSettingsRecord expected;
     util::LanguageLibrary strings(util::kDefaultLibrary);
-    store::ComputeLocations(expected, 129, strings.handle());
+    store::ComputeLocations(expected, util::CurrentHostContext(129), strings.handle());
     EXPECT_EQ(seen.locations.m_strRegistryKey, expected.m_strRegistryKey);
     EXPECT_EQ(seen.locations.m_strGeneratedIDFilePath, expected.m_strGeneratedIDFilePath);
   }

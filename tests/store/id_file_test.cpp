@@ -96,7 +96,7 @@ TEST_F(IdFileTest, CheckpointModesSaveAndRestoreTheHostFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const CSNMPRegistry registry(g_nAppType);
+    const CSNMPRegistry registry(util::CurrentHostContext());
     const std::string host = registry.IdFilePath(), checkpoint = registry.CheckpointFilePath();
     fs::remove(host);
     fs::remove(checkpoint);
@@ -107,7 +107,7 @@ TEST_F(IdFileTest, CheckpointModesSaveAndRestoreTheHostFile) {
       ASSERT_TRUE(WriteFile(checkpoint, c.checkpoint));
     }
 
-    SyncLastSelectedIdFile(c.mode);
+    SyncLastSelectedIdFile(util::CurrentHostContext(), c.mode);
 
     for (const auto& [path, expected] : {std::pair{host, c.hostAfter}, std::pair{checkpoint, c.checkpointAfter}}) {
       if (!expected) {
@@ -127,7 +127,7 @@ TEST_F(IdFileTest, CheckpointModesSaveAndRestoreTheHostFile) {
 TEST_F(IdFileTest, HostWithoutSettingsStringKeepsItsFilesBesideTheProfileFolder) {
   g_nAppType = 131;
   ASSERT_TRUE(WriteFile(Home() + ".id", "credentials"));
-  SyncLastSelectedIdFile(2);
+  SyncLastSelectedIdFile(util::CurrentHostContext(), 2);
   EXPECT_EQ(ReadFile(Home() + "LastselectedIDfile.id"), "credentials");
 }
 

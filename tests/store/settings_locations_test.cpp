@@ -56,7 +56,7 @@ TEST_F(SettingsLocationsTest, CodesOfOneRowShareTheirLocations) {
     for (const std::int32_t code : row.codes) {
       SCOPED_TRACE("application type " + std::to_string(code));
       g_nAppType = code;
-      const CSNMPRegistry registry(code);
+      const CSNMPRegistry registry(util::CurrentHostContext(code));
       EXPECT_EQ(registry.RegistryKeyPath(), ExpectedKey(row));
       EXPECT_EQ(registry.IdFileStem(), ExpectedStem(row));
       EXPECT_EQ(registry.IdFilePath(), ExpectedStem(row) + ".id");
@@ -64,7 +64,7 @@ TEST_F(SettingsLocationsTest, CodesOfOneRowShareTheirLocations) {
 
       // The dialog's record gets the same places for its own code.
       store::SnmpSettingsRecord record;
-      store::ComputeLocations(record, code, Language());
+      store::ComputeLocations(record, util::CurrentHostContext(code), Language());
       EXPECT_EQ(record.m_strRegistryKey, registry.RegistryKeyPath());
       EXPECT_EQ(record.m_strGeneratedIDFilePath, registry.IdFilePath());
     }
@@ -75,7 +75,7 @@ TEST_F(SettingsLocationsTest, SettingsStringNamesTheFolderAndTheFile) {
   // "/DeviceSNMPv3" twice: the file DeviceSNMPv3.id in the folder DeviceSNMPv3.
   const std::string part = Text(216);
   ASSERT_EQ(part.front(), '/');
-  const CSNMPRegistry registry(134);
+  const CSNMPRegistry registry(util::CurrentHostContext(134));
   EXPECT_EQ(registry.IdFilePath(), Home() + "/" + part.substr(1) + "/" + part.substr(1) + ".id");
   EXPECT_EQ(registry.SettingsFilePath(), SettingsFile());
 }
@@ -98,7 +98,7 @@ TEST_F(SettingsLocationsTest, ModuleHostsTakeTheirPlacesFromTheModule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.moduleKey);
     UseModule(c.moduleKey, {{"JOBWATCH_REG_PATH", partString}});
-    const CSNMPRegistry registry(g_nAppType);
+    const CSNMPRegistry registry(util::CurrentHostContext());
     const std::string ending = c.keyEnding ? std::string(c.keyEnding) : KeyPart(Text(partString));
     EXPECT_EQ(registry.RegistryKeyPath(), Text(139) + ending);
     EXPECT_EQ(registry.IdFileStem(), Home() + Text(partString) + Text(partString));
@@ -109,7 +109,7 @@ TEST_F(SettingsLocationsTest, ModuleWithoutSettingsStringGetsTheLocationsOfAHost
   for (const std::int32_t entry : {-1, 0}) {  // missing, or 0
     SCOPED_TRACE(entry);
     UseModule("TWAIN", {{"JOBWATCH_REG_PATH", entry}});
-    const CSNMPRegistry registry(g_nAppType);
+    const CSNMPRegistry registry(util::CurrentHostContext());
     EXPECT_EQ(registry.RegistryKeyPath(), Text(139));
     EXPECT_EQ(registry.IdFilePath(), Home() + ".id");
   }
@@ -118,13 +118,13 @@ TEST_F(SettingsLocationsTest, ModuleWithoutSettingsStringGetsTheLocationsOfAHost
 TEST_F(SettingsLocationsTest, WithoutAProfileFolderThereIsNoPlaceForIdFiles) {
   // Too long for the hosts' buffers: the profile folder counts as unknown.
   env_.set("HOME", Home() + "/" + std::string(300, 'p'));
-  const CSNMPRegistry registry(129);
+  const CSNMPRegistry registry(util::CurrentHostContext(129));
   EXPECT_EQ(registry.RegistryKeyPath(), Text(139) + "\\RV") << "the registry key needs no profile";
   EXPECT_EQ(registry.IdFileStem(), "");
   EXPECT_EQ(registry.IdFilePath(), "");
   EXPECT_EQ(registry.CheckpointFilePath(), "");
   store::SnmpSettingsRecord record;
-  store::ComputeLocations(record, 129, Language());
+  store::ComputeLocations(record, util::CurrentHostContext(129), Language());
   EXPECT_EQ(record.m_strGeneratedIDFilePath, "") << "not " + Text(222) + Text(222) + ".id at the root";
 }
 
@@ -159,11 +159,11 @@ TEST_F(SettingsLocationsTest, TheProcessDecidesWhetherTheModuleNamesThePlaces) {
         g_nAppType = processType;
       }
       store::SnmpSettingsRecord record;
-      store::ComputeLocations(record, c.dialogType, Language());
+      store::ComputeLocations(record, util::CurrentHostContext(c.dialogType), Language());
       EXPECT_EQ(record.m_strRegistryKey, c.key);
       EXPECT_EQ(record.m_strGeneratedIDFilePath, c.stem + ".id");
       if (c.processType == c.dialogType) {
-        const CSNMPRegistry registry(g_nAppType);
+        const CSNMPRegistry registry(util::CurrentHostContext());
         EXPECT_EQ(registry.RegistryKeyPath(), c.key) << "the discovery side reads the same places";
         EXPECT_EQ(registry.IdFilePath(), c.stem + ".id");
       }
@@ -187,7 +187,7 @@ TEST_F(SettingsLocationsTest, StoreSelectionFollowsTheHost) {
     SCOPED_TRACE(std::string(c.moduleKey) + " " + std::to_string(c.appType));
     g_nAppType = 0;
     UseModule(c.moduleKey, {});
-    EXPECT_EQ(store::SettingsInIniFile(c.appType), c.inSettingsFile);
+    EXPECT_EQ(store::SettingsInIniFile(util::CurrentHostContext(c.appType)), c.inSettingsFile);
     EXPECT_EQ(store::CommunityInRegistry(util::CurrentHostContext()), c.communityInRegistry);
   }
 }
@@ -211,7 +211,7 @@ TEST_F(SettingsLocationsTest, DiscoveryReadsTheStoreOfItsHost) {
     UseModule(c.moduleKey, {});
     EXPECT_EQ(store::DiscoveryReadsIniFile(util::CurrentHostContext(c.appType)), c.readsSettingsFile);
 
-    CSNMPRegistry registry(g_nAppType);
+    CSNMPRegistry registry(util::CurrentHostContext());
     const std::string file = registry.SettingsFilePath();
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     ASSERT_TRUE(platform::WritePrivateProfileString("SNMP", "SNMPVersion", "3", file));

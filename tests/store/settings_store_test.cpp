@@ -31,7 +31,7 @@ class SettingsStoreTest : public SettingsTest {
   SnmpSettingsRecord Record(int versionIndex, int option, const std::string& idFile, const std::string& lastSelected,
                             std::int32_t appType = kDeviceHost) {
     SnmpSettingsRecord record;
-    ComputeLocations(record, appType, Language());
+    ComputeLocations(record, util::CurrentHostContext(appType), Language());
     record.m_nSNMPVersion = versionIndex;
     record.m_nSNMPV3Option = option;
     record.m_strIDFilePath = idFile;
@@ -64,7 +64,7 @@ class SettingsStoreTest : public SettingsTest {
 
 TEST_F(SettingsStoreTest, RegistryKeepsPathsOfAnEarlierV3SaveWhenV1IsChosen) {
   auto v3 = Record(kVersionIndexV3, kOptionUserName, "/ids/typed.id", "/ids/picked.id");
-  ASSERT_TRUE(WriteToRegistry(v3, kDeviceHost, Language()));
+  ASSERT_TRUE(WriteToRegistry(v3, util::CurrentHostContext(kDeviceHost), Language()));
   EXPECT_EQ(v3.m_strLastSelectedIDFilePath, "/ids/typed.id") << "the generated file counts as picked";
 
   const std::string key = v3.m_strRegistryKey;
@@ -79,8 +79,8 @@ TEST_F(SettingsStoreTest, RegistryKeepsPathsOfAnEarlierV3SaveWhenV1IsChosen) {
   }
 
   auto v1 = Record(kVersionIndexV1V2c, kOptionIdFile, "", "");
-  ASSERT_TRUE(WriteToRegistry(v1, kDeviceHost, Language()));
-  CSNMPRegistry registry(kDeviceHost);
+  ASSERT_TRUE(WriteToRegistry(v1, util::CurrentHostContext(kDeviceHost), Language()));
+  CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
   int code = 0;
   std::string idFile;
   ASSERT_TRUE(registry.ReadRegistrySettings(code, idFile));
@@ -93,8 +93,8 @@ TEST_F(SettingsStoreTest, RegistryKeepsPathsOfAnEarlierV3SaveWhenV1IsChosen) {
 
 TEST_F(SettingsStoreTest, RegistryWithPickedFileStoresTheHostsOwnFile) {
   auto record = Record(kVersionIndexBoth, kOptionIdFile, "", "/media/usb/admin.id");
-  ASSERT_TRUE(WriteToRegistry(record, kDeviceHost, Language()));
-  CSNMPRegistry registry(kDeviceHost);
+  ASSERT_TRUE(WriteToRegistry(record, util::CurrentHostContext(kDeviceHost), Language()));
+  CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
   int code = 0;
   std::string idFile;
   ASSERT_TRUE(registry.ReadRegistrySettings(code, idFile));
@@ -108,8 +108,8 @@ TEST_F(SettingsStoreTest, RegistryWithPickedFileStoresTheHostsOwnFile) {
 TEST_F(SettingsStoreTest, RegistryWriterComputesMissingLocations) {
   SnmpSettingsRecord record;  // no locations yet
   record.m_nSNMPVersion = kVersionIndexV3;
-  ASSERT_TRUE(WriteToRegistry(record, kDeviceHost, Language()));
-  EXPECT_EQ(record.m_strRegistryKey, CSNMPRegistry(kDeviceHost).RegistryKeyPath());
+  ASSERT_TRUE(WriteToRegistry(record, util::CurrentHostContext(kDeviceHost), Language()));
+  EXPECT_EQ(record.m_strRegistryKey, CSNMPRegistry(util::CurrentHostContext(kDeviceHost)).RegistryKeyPath());
   EXPECT_TRUE(RegistryValue(record.m_strRegistryKey, "SNMPVersion").present);
 }
 
@@ -191,7 +191,7 @@ TEST_F(SettingsStoreTest, StoredCodesOpenAsTheirChoices) {
 // settings-file reader on the ID-file option.
 TEST_F(SettingsStoreTest, ReadersChooseTheV3OptionInOppositeWays) {
   auto saved = Record(kVersionIndexV3, kOptionUserName, "/ids/typed.id", "");
-  ASSERT_TRUE(WriteToRegistry(saved, kDeviceHost, Language()));
+  ASSERT_TRUE(WriteToRegistry(saved, util::CurrentHostContext(kDeviceHost), Language()));
   ASSERT_TRUE(WriteToIniFile(saved, Language()));
 
   auto fromRegistry = Record(0, 0, "", "");
@@ -235,7 +235,7 @@ TEST_F(SettingsStoreTest, MissingStoreLeavesEverythingAsItWas) {
   EXPECT_EQ(record.m_strIDFilePath, untouched.m_strIDFilePath);
   EXPECT_EQ(record.m_strLastSelectedIDFilePath, untouched.m_strLastSelectedIDFilePath);
 
-  CSNMPRegistry registry(kDeviceHost);
+  CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
   int code = -5;
   std::string idFile = "unchanged";
   EXPECT_FALSE(registry.ReadRegistrySettings(code, idFile));
@@ -248,7 +248,7 @@ TEST_F(SettingsStoreTest, SnmpSectionBeyondTheFirst256CharactersIsNotSeen) {
   std::string sections;
   for (int i = 0; i < 30; ++i) sections += "[section-number-" + std::to_string(i) + "]\nx=1\n";
   ASSERT_TRUE(WriteFile(SettingsFile(), sections + "[SNMP]\nSNMPVersion=3\nIDFilePath=/ids/a.id\n"));
-  CSNMPRegistry registry(kDiscoveryHost);
+  CSNMPRegistry registry(util::CurrentHostContext(kDiscoveryHost));
   int code = 0;
   std::string idFile;
   EXPECT_FALSE(registry.ReadIniSettings(code, idFile));
@@ -263,13 +263,13 @@ TEST_F(SettingsStoreTest, LongStoredPathsAreCutAt255Characters) {
   const std::string longPath = "/" + std::string(300, 'p');
   {
     platform::RegKeyHolder key;
-    ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, CSNMPRegistry(kDeviceHost).RegistryKeyPath(),
+    ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, CSNMPRegistry(util::CurrentHostContext(kDeviceHost)).RegistryKeyPath(),
                                        key.out()),
               platform::ERROR_SUCCESS);
     platform::RegSetDword(key.get(), "SNMPVersion", 3);
     platform::RegSetString(key.get(), "IDFilePath", longPath, false);
   }
-  CSNMPRegistry registry(kDeviceHost);
+  CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
   int code = 0;
   std::string idFile;
   ASSERT_TRUE(registry.ReadRegistrySettings(code, idFile));

@@ -28,7 +28,7 @@ void WriteHostIdFile(const V3Credentials& credentials) {
   const util::LanguageLibrary language(util::kDefaultLibrary);
   const auto cipher = CipherLibrary::ForCurrentHost(language.handle());
   ASSERT_TRUE(cipher.loaded());
-  const CSNMPRegistry registry(kDeviceHost);
+  const CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
   ASSERT_TRUE(testing_support::WriteFile(registry.IdFilePath(), ""));  // makes the folder
   ASSERT_TRUE(cipher.EncryptIDFile(registry.IdFilePath(), credentials));
 }
@@ -47,7 +47,7 @@ V3Credentials Credentials(const char* user, int auth, int priv, const char* auth
 LAB_TEST(VerifyV3Credentials, AnswersOnlyToTheRightCredentials, VerificationDevices()) {
   testing_support::TempEnvironment env;
   g_nAppType = kDeviceHost;
-  CSNMPRegistry registry(kDeviceHost);
+  CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
   EXPECT_FALSE(registry.VerifyV3Credentials(lab.DeviceIpv4(0))) << "no host ID file yet";
 
   struct Case {
@@ -72,7 +72,7 @@ LAB_TEST(VerifyV3Credentials, AnswerMustStartWithALetterOrDigit, VerificationDev
   testing_support::TempEnvironment env;
   g_nAppType = kDeviceHost;
   WriteHostIdFile(Credentials("shaaes", 2, 4));
-  CSNMPRegistry registry(kDeviceHost);
+  CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
   EXPECT_TRUE(registry.VerifyV3Credentials(lab.DeviceIpv4(0)));
   EXPECT_FALSE(registry.VerifyV3Credentials(lab.DeviceIpv4(1))) << "answer starts with a space";
   EXPECT_FALSE(registry.VerifyV3Credentials(lab.DeviceIpv4(2))) << "answer starts with a punctuation mark";

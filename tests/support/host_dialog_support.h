@@ -53,8 +53,8 @@ class HostDialogContext {
   std::string Text(int number) const { return language_.text(number); }
 
   // ID files of the current host.
-  static std::string HostIdFile() { return CSNMPRegistry(g_nAppType).IdFilePath(); }
-  static std::string CheckpointFile() { return CSNMPRegistry(g_nAppType).CheckpointFilePath(); }
+  static std::string HostIdFile() { return CSNMPRegistry(util::CurrentHostContext()).IdFilePath(); }
+  static std::string CheckpointFile() { return CSNMPRegistry(util::CurrentHostContext()).CheckpointFilePath(); }
   void WriteIdFile(const std::string& path, const store::V3Credentials& credentials) const {
     ASSERT_TRUE(testing_support::WriteFile(path, ""));  // makes the folder
     const store::CipherLibrary cipher(Text(strings::kCipherLibrary));

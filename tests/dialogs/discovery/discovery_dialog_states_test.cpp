@@ -254,7 +254,7 @@ TEST_F(DiscoveryDialog, CancelPutsBackTheHostIdFileReadAtOpening) {
   const util::LanguageLibrary language(util::kDefaultLibrary);
   const auto cipher = store::CipherLibrary::ForCurrentHost(language.handle());
   ASSERT_TRUE(cipher.loaded());
-  const CSNMPRegistry registry(g_nAppType);
+  const CSNMPRegistry registry(util::CurrentHostContext());
   const std::string hostFile = registry.IdFilePath(), checkpoint = registry.CheckpointFilePath();
   auto credentials = [](const char* user) {
     store::V3Credentials c;

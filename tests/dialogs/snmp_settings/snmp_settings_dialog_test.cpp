@@ -118,26 +118,26 @@ class SnmpSettingsDialogTest : public ::testing::Test {
     record.m_nSNMPV3Option = option;
     record.m_strIDFilePath = idFile;
     record.m_strLastSelectedIDFilePath = lastSelected;
-    store::ComputeLocations(record, appType_, language_->handle());
-    if (store::SettingsInIniFile(appType_))
+    store::ComputeLocations(record, util::CurrentHostContext(appType_), language_->handle());
+    if (store::SettingsInIniFile(util::CurrentHostContext(appType_)))
       ASSERT_TRUE(store::WriteToIniFile(record, language_->handle()));
     else
-      ASSERT_TRUE(store::WriteToRegistry(record, appType_, language_->handle()));
+      ASSERT_TRUE(store::WriteToRegistry(record, util::CurrentHostContext(appType_), language_->handle()));
   }
 
   // The stored version code and ID file path; nullopt when nothing is stored.
   std::optional<std::pair<int, std::string>> StoredSettings() const {
-    CSNMPRegistry registry(g_nAppType);
+    CSNMPRegistry registry(util::CurrentHostContext());
     int code = 0;
     std::string path;
-    const bool found = store::SettingsInIniFile(appType_) ? registry.ReadIniSettings(code, path)
+    const bool found = store::SettingsInIniFile(util::CurrentHostContext(appType_)) ? registry.ReadIniSettings(code, path)
                                                                    : registry.ReadRegistrySettings(code, path);
     if (!found) return std::nullopt;
     return std::make_pair(code, path);
   }
 
-  std::string HostIdFile() const { return CSNMPRegistry(g_nAppType).IdFilePath(); }
-  std::string CheckpointFile() const { return CSNMPRegistry(g_nAppType).CheckpointFilePath(); }
+  std::string HostIdFile() const { return CSNMPRegistry(util::CurrentHostContext()).IdFilePath(); }
+  std::string CheckpointFile() const { return CSNMPRegistry(util::CurrentHostContext()).CheckpointFilePath(); }
 
   // Writes an ID file through the cipher library.
   std::string MakeIdFile(const std::string& name, const std::string& user = "picked-user") const {
@@ -375,7 +375,7 @@ TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndRefreshesTheChec
   EXPECT_EQ(StoredSettings()->first, store::kCodeBoth);
   EXPECT_EQ(StoredSettings()->second, HostIdFile());
   std::string lastSelected;
-  ASSERT_TRUE(CSNMPRegistry(g_nAppType).ReadLastSelectedIdFilePath(lastSelected));
+  ASSERT_TRUE(CSNMPRegistry(util::CurrentHostContext()).ReadLastSelectedIdFilePath(lastSelected));
   EXPECT_EQ(lastSelected, picked);
 }
 
@@ -759,7 +759,7 @@ TEST_F(SnmpSettingsDialogTest, CheckpointCopyBelongsToTheDialogsHost) {
   ASSERT_TRUE(fs::exists(idFile));
   const std::string checkpoint = idFile.substr(0, idFile.size() - 3) + store::kCheckpointSuffix;
   EXPECT_EQ(ReadFile(checkpoint), ReadFile(idFile));
-  EXPECT_FALSE(fs::exists(CSNMPRegistry(0).CheckpointFilePath()));
+  EXPECT_FALSE(fs::exists(CSNMPRegistry(util::CurrentHostContext(0)).CheckpointFilePath()));
 }
 
 // Two OKs with credentials A and then B, as two calls of
@@ -780,7 +780,7 @@ TEST_F(SnmpSettingsDialogTest, CancelElsewhereNeverBringsBackCredentialsOlderTha
                                                   }),
               ui::IDOK);
   }
-  store::SyncLastSelectedIdFile(static_cast<int>(store::CheckpointMode::Restore));  // what their Cancel does
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Restore));  // what their Cancel does
   store::CipherLibrary cipher(language_->text(strings::kCipherLibrary));
   store::V3Credentials read;
   ASSERT_TRUE(cipher.DecryptIDFile(HostIdFile(), read));
