@@ -194,7 +194,7 @@ int V3Host(const std::vector<std::string>& args) {
   credentials.privProtocol = store::PrivProtocolCode(user.priv.empty() ? 0 : user.priv == "DES" ? 1 : 2);
   if (record.m_strGeneratedIDFilePath.empty())
     return std::fputs("labsetup: the host has no ID file place (no profile folder)\n", stderr), 1;
-  store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(language.handle());
+  store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), language.handle());
   std::filesystem::create_directories(std::filesystem::path(record.m_strGeneratedIDFilePath).parent_path());
   if (!cipher.loaded() || !cipher.EncryptIDFile(record.m_strGeneratedIDFilePath, credentials))
     return std::fprintf(stderr, "labsetup: could not write the ID file %s\n", record.m_strGeneratedIDFilePath.c_str()), 1;
@@ -221,7 +221,7 @@ int Rtt(const std::vector<std::string>& args) {
   store::V3Credentials credentials;
   if (o->version == 3) {
     CSNMPRegistry settings(util::CurrentHostContext());
-    store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(language.handle());
+    store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), language.handle());
     if (!cipher.loaded() || !cipher.DecryptIDFile(settings.IdFilePath(), credentials))
       return std::fputs("labsetup: the host's ID file could not be read (run v3-host first)\n", stderr), 1;
   }

@@ -78,7 +78,7 @@ PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) 
     if (IsRunVersionCode(code)) state.nVersionChoice = code;
   }
   if (store::UsesSnmpV3(state.nVersionChoice))
-    state.credentials.bIdValid = store::ReadIdFile(state.m_szIDFilePath, state.credentials, state.m_hLangLib);
+    state.credentials.bIdValid = store::ReadIdFile(state.m_szIDFilePath, state.credentials, host, state.m_hLangLib);
   return prepared;
 }
 

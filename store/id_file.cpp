@@ -99,9 +99,9 @@ int PrivProtocolCode(int listIndex) {
 
 int SecurityLevelOf(int privProtocol) { return privProtocol == 2 || privProtocol == 4 ? 3 : 2; }
 
-std::string CipherLibraryName(util::HLANG language) {
-  if (g_nAppType != util::kModuleIdentified) return util::LoadString(language, strings::kCipherLibrary);
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+std::string CipherLibraryName(const util::HostContext& host, util::HLANG language) {
+  if (host.processAppType != util::kModuleIdentified) return util::LoadString(language, strings::kCipherLibrary);
+  const LDDM::CDiscoveryModule* module = host.module;
   if (!module) return {};
   const std::int32_t number = module->GetResIDs()->GetResID("BLOWFISH");
   return number < 0 ? std::string() : util::LoadString(language, number);
@@ -111,7 +111,9 @@ CipherLibrary::CipherLibrary(const std::string& fileName) {
   if (!fileName.empty()) library_ = platform::LoadedLibrary(fileName);
 }
 
-CipherLibrary CipherLibrary::ForCurrentHost(util::HLANG language) { return CipherLibrary(CipherLibraryName(language)); }
+CipherLibrary CipherLibrary::ForHost(const util::HostContext& host, util::HLANG language) {
+  return CipherLibrary(CipherLibraryName(host, language));
+}
 
 bool CipherLibrary::loaded() const {
   return library_ && library_.symbol<EncryptIDFileFunction>(store::cipher::kEncryptSymbol) &&
@@ -168,8 +170,9 @@ bool CipherLibrary::DecryptIDFile(const std::string& path, V3Credentials& creden
   return true;
 }
 
-bool ReadIdFile(const std::string& path, V3Credentials& credentials, util::HLANG language) {
-  const CipherLibrary cipher = CipherLibrary::ForCurrentHost(language);
+bool ReadIdFile(const std::string& path, V3Credentials& credentials, const util::HostContext& host,
+                util::HLANG language) {
+  const CipherLibrary cipher = CipherLibrary::ForHost(host, language);
   return cipher.loaded() && cipher.DecryptIDFile(path, credentials);
 }
 

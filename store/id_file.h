@@ -49,18 +49,19 @@ int PrivProtocolCode(int listIndex);  // 0 -> 1, 1 -> 2, 2 -> 4, else the index
 // SNMPv3 security level: 3 (auth and priv) for privacy codes 2 and 4, else 2.
 int SecurityLevelOf(int privProtocol);
 
-// File name of the cipher library for the current host: the string named by
-// the module's resource entry "BLOWFISH" when g_nAppType is -1 (empty without
-// a module configuration), language string 224 otherwise.
-std::string CipherLibraryName(util::HLANG language);
+// File name of the cipher library of `host`: the string named by the resource
+// entry "BLOWFISH" of the host's module when host.processAppType (g_nAppType)
+// is -1 (empty without a module configuration), language string 224
+// otherwise.
+std::string CipherLibraryName(const util::HostContext& host, util::HLANG language);
 
 // The loaded cipher library.
 class CipherLibrary {
  public:
   CipherLibrary() = default;
   explicit CipherLibrary(const std::string& fileName);
-  // The current host's cipher library (CipherLibraryName).
-  static CipherLibrary ForCurrentHost(util::HLANG language);
+  // The cipher library of `host` (CipherLibraryName).
+  static CipherLibrary ForHost(const util::HostContext& host, util::HLANG language);
 
   // True when the library loaded and has both functions.
   bool loaded() const;
@@ -75,10 +76,11 @@ class CipherLibrary {
   platform::LoadedLibrary library_;
 };
 
-// Opens the ID file at `path` with the current host's cipher library, loaded
-// for this call only. False (`credentials` untouched) when the library does
-// not load or the file cannot be read.
-bool ReadIdFile(const std::string& path, V3Credentials& credentials, util::HLANG language);
+// Opens the ID file at `path` with the cipher library of `host`, loaded for
+// this call only. False (`credentials` untouched) when the library does not
+// load or the file cannot be read.
+bool ReadIdFile(const std::string& path, V3Credentials& credentials, const util::HostContext& host,
+                util::HLANG language);
 
 // Gives `request` the SNMPv3 parameters of `credentials`: no context engine
 // ID, the user-based security model, the security level SecurityLevelOf of

@@ -55,8 +55,7 @@ class CSNMPRegistry {
   int m_nSNMPVersion = 0;
   std::string m_strIDFilePath;
   std::int32_t m_nAppType;
-  std::int32_t m_nProcessAppType;
-  const LDDM::CDiscoveryModule* m_pModule;
+  util::HostContext m_host;  // the context the locations were computed for
   std::string m_strRegistryKey;
   std::string m_strIDFileStem;
   std::string m_strLastSelectedIDFilePath;

@@ -130,7 +130,7 @@ SettingsLocations ComputeSettingsLocations(const util::HostContext& host, util::
 }  // namespace store
 
 CSNMPRegistry::CSNMPRegistry(const util::HostContext& host)
-    : m_nAppType(host.appType), m_nProcessAppType(host.processAppType), m_pModule(host.module) {
+    : m_nAppType(host.appType), m_host(host) {
   // The language library is held only while the locations are computed.
   const util::LanguageLibrary language;
   auto locations = store::ComputeSettingsLocations(host, language.handle());

@@ -35,13 +35,13 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
   if (m_strIDFileStem.empty() || !std::filesystem::exists(idFile, ignored)) return false;
 
   store::V3Credentials credentials;
-  if (!store::ReadIdFile(idFile, credentials, util::LanguageLibrary().handle())) {
+  if (!store::ReadIdFile(idFile, credentials, m_host, util::LanguageLibrary().handle())) {
     platform::Trace("[SNMP] VerifyV3Credentials: the ID file could not be read");
     return false;
   }
 
   CDevSnmp request(kVerificationOid, kTimeoutSeconds, address.c_str(), kSnmpV3);
-  if (store::HostChecksCommunity(m_nProcessAppType, m_pModule)) {
+  if (store::HostChecksCommunity(m_host.processAppType, m_host.module)) {
     const std::string community = store::ReadCommNameFromIniFile();
     if (!community.empty()) request.SetReadCommunity(community.c_str());
   }

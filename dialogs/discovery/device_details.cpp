@@ -54,7 +54,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
     std::string idFile;
     if (store::ReadDiscoverySnmpSettings(Host(), code, idFile) && store::UsesSnmpV3(code)) {
       store::V3Credentials v3;
-      if (!store::ReadIdFile(idFile, v3, m_hLangLib)) {
+      if (!store::ReadIdFile(idFile, v3, Host(), m_hLangLib)) {
         MessageText(LoadString(strings::kIdFileUnreadable), "", platform::MB_OK | platform::MB_ICONERROR);
         return;
       }

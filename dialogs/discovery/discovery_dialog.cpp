@@ -33,7 +33,7 @@ std::string CDiscoveryLocal::HostString(int applicationString, const char* modul
 }
 
 void CDiscoveryLocal::UseV1V2IfV3Unavailable() {
-  store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(m_hLangLib);
+  store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), m_hLangLib);
   platform::LoadedLibrary support(LoadString(strings::kV3SupportLibrary));
   if (cipher.loaded() && support) return;
   // Without SNMPv3 the host's settings fall back to v1/v2c, as a settings
@@ -50,7 +50,7 @@ void CDiscoveryLocal::SaveHostIdFile() {
   // Only a file that was read can be put back by Cancel: writing back
   // credentials that were never read would replace the host's file (and its
   // checkpoint copy) with an empty credential set.
-  if (!store::ReadIdFile(path, m_savedV3.credentials, m_hLangLib)) return;
+  if (!store::ReadIdFile(path, m_savedV3.credentials, Host(), m_hLangLib)) return;
   m_bV3Saved = true;
   m_savedV3.path = path;
 }

@@ -199,7 +199,7 @@ void CDiscoveryLocal::Completion() {
 
 void CDiscoveryLocal::OnCancel() {
   if (m_bV3Saved) {
-    store::CipherLibrary cipher = store::CipherLibrary::ForCurrentHost(m_hLangLib);
+    store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), m_hLangLib);
     if (cipher.loaded()) {
       if (cipher.EncryptIDFile(m_savedV3.path, m_savedV3.credentials))
         store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));

@@ -73,7 +73,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   ui::CDialog& owner = *target.owner;
   const util::HLANG language = owner.LanguageLibrary()->handle();
   store::V3Credentials stored;
-  if (!store::ReadIdFile(idFile, stored, language)) {
+  if (!store::ReadIdFile(idFile, stored, target.host, language)) {
     owner.MessageBoxString(strings::kIdFileUnreadable);
     return false;
   }
@@ -100,7 +100,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   }
   // A checkpoint copy that cannot be read counts as other credentials.
   store::V3Credentials saved;
-  const bool same = store::ReadIdFile(checkpoint, saved, language) && saved.userName == stored.userName &&
+  const bool same = store::ReadIdFile(checkpoint, saved, target.host, language) && saved.userName == stored.userName &&
                     saved.authPassword == stored.authPassword && saved.privPassword == stored.privPassword;
   if (same) {
     setUnchanged(1);

@@ -103,7 +103,7 @@ bool CSNMPSettingsDlg::OnInitDialog() {
   // The three libraries the dialog keeps while it is open.
   SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
   const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
-  m_cipherLibrary = store::CipherLibrary::ForCurrentHost(language);
+  m_cipherLibrary = store::CipherLibrary::ForHost(util::CurrentHostContext(), language);
   m_v3SupportLibrary = platform::LoadedLibrary(LoadString(strings::kV3SupportLibrary));
   if (!HasLanguage()) {
     LanguageLibraryMissing();

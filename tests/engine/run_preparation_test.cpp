@@ -114,7 +114,7 @@ TEST_F(RunPreparation, SnmpV3RunReadsTheStoredIdFile) {
   sealed.privProtocol = store::PrivProtocolCode(0);
   const std::string idFile = Home() + "/host.id";
   g_nAppType = 163;
-  ASSERT_TRUE(store::CipherLibrary::ForCurrentHost(Language()).EncryptIDFile(idFile, sealed));
+  ASSERT_TRUE(store::CipherLibrary::ForHost(util::CurrentHostContext(), Language()).EncryptIDFile(idFile, sealed));
   StoreIniSettings(3, idFile);
 
   util::HostContext host = Host(163);

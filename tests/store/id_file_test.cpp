@@ -27,7 +27,7 @@ class IdFileTest : public SettingsTest {
 
 TEST_F(IdFileTest, CipherLibraryOfTheHostSealsAndOpensIdFiles) {
   const std::string dumpSettings = testing_support::DumpSettings();
-  const auto cipher = CipherLibrary::ForCurrentHost(Language());
+  const auto cipher = CipherLibrary::ForHost(util::CurrentHostContext(), Language());
   ASSERT_TRUE(cipher.loaded()) << "library of string 224: " << Text(224);
   V3Credentials typed;
   typed.context = kGeneratedContext;
@@ -61,11 +61,11 @@ TEST_F(IdFileTest, CipherLibraryOfTheHostSealsAndOpensIdFiles) {
 
 TEST_F(IdFileTest, ModuleHostNamesItsCipherLibraryThroughTheModule) {
   UseModule("FAX", {{"BLOWFISH", 224}});
-  EXPECT_EQ(CipherLibraryName(Language()), Text(224));
-  EXPECT_TRUE(CipherLibrary::ForCurrentHost(Language()).loaded());
+  EXPECT_EQ(CipherLibraryName(util::CurrentHostContext(), Language()), Text(224));
+  EXPECT_TRUE(CipherLibrary::ForHost(util::CurrentHostContext(), Language()).loaded());
   UseModule("FAX", {});
-  EXPECT_EQ(CipherLibraryName(Language()), "");
-  EXPECT_FALSE(CipherLibrary::ForCurrentHost(Language()).loaded());
+  EXPECT_EQ(CipherLibraryName(util::CurrentHostContext(), Language()), "");
+  EXPECT_FALSE(CipherLibrary::ForHost(util::CurrentHostContext(), Language()).loaded());
   EXPECT_FALSE(CipherLibrary("NoSuchCipher.dll").loaded());
 }
 

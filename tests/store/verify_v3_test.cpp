@@ -26,7 +26,7 @@ std::vector<lab::LabDevice> VerificationDevices() {
 // Writes the host ID file of application type 134 with these credentials.
 void WriteHostIdFile(const V3Credentials& credentials) {
   const util::LanguageLibrary language(util::kDefaultLibrary);
-  const auto cipher = CipherLibrary::ForCurrentHost(language.handle());
+  const auto cipher = CipherLibrary::ForHost(util::CurrentHostContext(), language.handle());
   ASSERT_TRUE(cipher.loaded());
   const CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
   ASSERT_TRUE(testing_support::WriteFile(registry.IdFilePath(), ""));  // makes the folder

@@ -127,7 +127,7 @@ void WriteBackendFiles(const testing_support::CupsServer& server, const std::str
   credentials.privPassword = lab::kPrivPassword;
   credentials.authProtocol = 2;
   credentials.privProtocol = 4;
-  ASSERT_TRUE(store::CipherLibrary::ForCurrentHost(language.handle()).EncryptIDFile(idFile, credentials));
+  ASSERT_TRUE(store::CipherLibrary::ForHost(util::CurrentHostContext(), language.handle()).EncryptIDFile(idFile, credentials));
   unsetenv("DISCOVERY_ID_KEY_FILE");
   files.settings = etc + "/discovery-backend.conf";
   ASSERT_TRUE(testing_support::WriteFile(files.settings, "[Backend]\nIDFile=" + idFile + "\nKeyFile=" + key + "\n" +

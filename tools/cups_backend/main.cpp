@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
 
   engine::RunCredentials credentials;
   if (store::UsesSnmpV3(settings.versionCode)) {
-    credentials.bIdValid = store::ReadIdFile(settings.idFile, credentials, language.handle());
+    credentials.bIdValid = store::ReadIdFile(settings.idFile, credentials, host, language.handle());
     if (!credentials.bIdValid)
       Log("INFO", "cannot open the SNMPv3 ID file " + settings.idFile + " with " +
                       (settings.keyFile.empty() ? std::string("the machine key") : "the key file " + settings.keyFile) +

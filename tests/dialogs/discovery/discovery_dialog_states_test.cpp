@@ -252,7 +252,7 @@ TEST_F(DiscoveryDialog, CancelPutsBackTheCommunityOfTheOpening) {
 // replaced by an empty credential set.
 TEST_F(DiscoveryDialog, CancelPutsBackTheHostIdFileReadAtOpening) {
   const util::LanguageLibrary language(util::kDefaultLibrary);
-  const auto cipher = store::CipherLibrary::ForCurrentHost(language.handle());
+  const auto cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), language.handle());
   ASSERT_TRUE(cipher.loaded());
   const CSNMPRegistry registry(util::CurrentHostContext());
   const std::string hostFile = registry.IdFilePath(), checkpoint = registry.CheckpointFilePath();
