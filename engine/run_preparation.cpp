@@ -49,6 +49,7 @@ PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) 
   PreparedRun prepared;
   state.m_nAppType = host.appType;
   state.m_pModule = host.module;
+  state.m_nProcessAppType = host.processAppType;
   const bool moduleHost = host.appType == util::kModuleIdentified;
   const bool moduleLoaded = ModuleLoaded(host.module);
   prepared.community = RunCommunity(host);

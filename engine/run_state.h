@@ -125,6 +125,9 @@ class DiscoveryRunState : public store::SearchScope {
   // library (owned by the caller; null when it could not load).
   std::int32_t m_nAppType = 0;
   LDDM::CDiscoveryModule* m_pModule = nullptr;
+  // The process-wide code (g_nAppType) the run was prepared with: the short
+  // pass's community rule goes by it.
+  std::int32_t m_nProcessAppType = 0;
   util::HLANG m_hLangLib = nullptr;
   // Non-zero while a controller kind is searched for; only zero versus
   // non-zero is ever tested. Callers turn it on with the value that says who

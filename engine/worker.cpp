@@ -20,7 +20,6 @@
 #include "platform/trace.h"
 #include "store/snmp_settings_store.h"
 #include "util/address_text.h"
-#include "util/host_context.h"
 
 namespace engine {
 
@@ -115,7 +114,6 @@ bool DiscoveryWorker::Start() {
     std::lock_guard lock(wakeMutex_);
     broadcastEnded_ = false;
   }
-  shortPassAppType_ = g_nAppType;
   running_.store(true, std::memory_order_release);
   broadcastThread_ = std::jthread([this](std::stop_token stop) { BroadcastThread(stop); });
   queryThread_ = std::jthread([this](std::stop_token stop) { QueryThread(stop); });
@@ -151,7 +149,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
   const DiscoveryRunState& s = state_;
   const int versionCode = s.nVersionChoice;
   WorkerLists& lists = state_.lists;
-  const std::string shortCommunity = PassCommunity(shortPassAppType_, s.m_pModule, s.m_strCommunity);
+  const std::string shortCommunity = PassCommunity(s.m_nProcessAppType, s.m_pModule, s.m_strCommunity);
   const std::string fullCommunity = PassCommunity(s.m_nAppType, s.m_pModule, s.m_strCommunity);
 
   auto pass = [&](Transport transport, int version, bool isShort) {

@@ -107,8 +107,6 @@ class DiscoveryWorker {
   std::condition_variable_any wake_;
   bool broadcastEnded_ = false;
   std::uint64_t wakeGeneration_ = 0;
-  // g_nAppType when the run started: the short pass's community rule.
-  std::int32_t shortPassAppType_ = 0;
 };
 
 }  // namespace engine

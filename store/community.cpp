@@ -57,8 +57,7 @@ void WriteCommNameToRegistry(const std::string& communityKeyPath, const std::str
   platform::RegSetString(key.get(), kCommunityValue, name, true);
 }
 
-std::string CommunityKeyPath() {
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
+std::string CommunityKeyPath(const LDDM::CDiscoveryModule* module) {
   if (!module) return {};
   const std::string moduleKey = module->GetModuleKey();
   const auto settingsName = util::SettingsNameOfModuleKey(moduleKey);

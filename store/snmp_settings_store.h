@@ -113,8 +113,9 @@ std::string ReadCommNameFromIniFile();
 void WriteCommNameToIniFile(const std::string& name);
 // Stores the name as "SNMPCommunityName" (REG_SZ with its NUL) under the key.
 void WriteCommNameToRegistry(const std::string& communityKeyPath, const std::string& name);
-// The community key of the module-identified host: string of "RM3_REG_BASE",
-// "\\" and the module key's name; "" for other module keys.
-std::string CommunityKeyPath();
+// The community key of the module-identified host whose module configuration
+// is `module`: string of "RM3_REG_BASE", "\\" and the module key's name; ""
+// for other module keys and without a module.
+std::string CommunityKeyPath(const LDDM::CDiscoveryModule* module);
 
 }  // namespace store

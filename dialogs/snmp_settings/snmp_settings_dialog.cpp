@@ -464,7 +464,7 @@ void CSNMPSettingsDlg::SaveSettingsRecord(bool withCommunity) {
   if (!withCommunity || !HasCommunityField() || m_record.m_nSNMPVersion == store::kVersionIndexV3) return;
   m_strCommunityName = m_strCommunityText;
   if (store::CommunityInRegistry(util::CurrentHostContext(m_nAppType)))
-    store::WriteCommNameToRegistry(store::CommunityKeyPath(), m_strCommunityName);
+    store::WriteCommNameToRegistry(store::CommunityKeyPath(LDDM::GetDiscoveryModule()), m_strCommunityName);
   else
     store::WriteCommNameToIniFile(m_strCommunityName);
 }

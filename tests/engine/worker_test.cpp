@@ -234,6 +234,7 @@ TEST(Worker, CommunityCheckingHostSendsWithTheRunsCommunity) {
   ScriptedNetwork net;
   engine::DiscoveryRunState state;
   Ipv4State(state, -1, 1);
+  state.m_nProcessAppType = util::kModuleIdentified;  // as the run was prepared
   state.m_strCommunity = "lab-private";
   RecordingSink sink;
   engine::DiscoveryWorker worker(state, sink, net.Backend());

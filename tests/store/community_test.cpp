@@ -113,7 +113,7 @@ TEST_F(CommunityTest, CommunityKeyFollowsTheModuleKey) {
   for (const auto& [moduleKey, name] : cases) {
     SCOPED_TRACE(moduleKey);
     UseModule(moduleKey, {{"RM3_REG_BASE", baseString}});
-    EXPECT_EQ(CommunityKeyPath(), name ? Text(baseString) + "\\" + name : "");
+    EXPECT_EQ(CommunityKeyPath(LDDM::GetDiscoveryModule()), name ? Text(baseString) + "\\" + name : "");
   }
 }
 

@@ -509,7 +509,7 @@ class CommunityStore : public SnmpSettingsDialogTest, public ::testing::WithPara
  protected:
   std::string RegistryCommunity() const {
     platform::RegKeyHolder key;
-    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, store::CommunityKeyPath(), key.out()) != 0)
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, store::CommunityKeyPath(LDDM::GetDiscoveryModule()), key.out()) != 0)
       return "";
     std::string name;
     platform::RegGetString(key.get(), "SNMPCommunityName", name);
