@@ -41,7 +41,7 @@ class CSNMPRegistry {
   // credentials of the host ID file (see id_file.h for the steps).
   bool VerifyV3Credentials(const std::string& address);
 
-  std::int32_t ApplicationType() const { return m_nAppType; }
+  std::int32_t ApplicationType() const { return m_host.appType; }
   const std::string& RegistryKeyPath() const { return m_strRegistryKey; }
   const std::string& IdFileStem() const { return m_strIDFileStem; }
   // stem + ".id" and stem + "LastselectedIDfile.id"; both empty when the
@@ -54,7 +54,6 @@ class CSNMPRegistry {
  private:
   int m_nSNMPVersion = 0;
   std::string m_strIDFilePath;
-  std::int32_t m_nAppType;
   util::HostContext m_host;  // the context the locations were computed for
   std::string m_strRegistryKey;
   std::string m_strIDFileStem;

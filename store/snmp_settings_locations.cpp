@@ -129,8 +129,7 @@ SettingsLocations ComputeSettingsLocations(const util::HostContext& host, util::
 
 }  // namespace store
 
-CSNMPRegistry::CSNMPRegistry(const util::HostContext& host)
-    : m_nAppType(host.appType), m_host(host) {
+CSNMPRegistry::CSNMPRegistry(const util::HostContext& host) : m_host(host) {
   // The language library is held only while the locations are computed.
   const util::LanguageLibrary language;
   auto locations = store::ComputeSettingsLocations(host, language.handle());
