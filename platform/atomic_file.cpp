@@ -68,8 +68,9 @@ constexpr std::size_t kRandomLength = 6;
 constexpr int kStaleSeconds = 120;
 
 // Removes the named temporaries of `file` that writers killed at the wrong
-// moment left behind, when they are ours and stale.
-void RemoveStaleTemporaries(const std::string& file) {
+// moment left behind, when they are ours and stale: every one of ours when
+// the caller holds the file's write lock, else those older than kStaleSeconds.
+void RemoveStaleTemporaries(const std::string& file, WriteLockHeld lock) {
   const std::string prefix = NameOf(file) + std::string(kTemporarySuffix);
   DIR* dir = opendir(FolderOf(file).c_str());
   if (!dir) return;
@@ -79,7 +80,7 @@ void RemoveStaleTemporaries(const std::string& file) {
     if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix) != 0) continue;
     struct stat info{};
     if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != geteuid() || now - info.st_mtime < kStaleSeconds)
+        info.st_uid != geteuid() || (lock == WriteLockHeld::No && now - info.st_mtime < kStaleSeconds))
       continue;
     if (unlinkat(dirfd(dir), name.c_str(), 0) == 0) Trace("atomic write: removed the stale temporary %s", name.c_str());
   }
@@ -120,9 +121,10 @@ bool NameTemporary(int fd, const std::string& file, std::string& named) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& file, std::string_view contents, ExistingFile existing) {
+bool WriteFileAtomically(const std::string& file, std::string_view contents, ExistingFile existing,
+                         WriteLockHeld lock) {
   if (file.empty()) return false;
-  RemoveStaleTemporaries(file);
+  RemoveStaleTemporaries(file, lock);
   std::string named;
   const int fd = OpenTemporary(file, named);
   if (fd < 0) return false;

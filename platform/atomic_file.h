@@ -3,9 +3,11 @@
 // target, readable and writable by its owner only, which is flushed to disk
 // and then renamed over the target. The temporary has no name while it is
 // written (O_TMPFILE) wherever the file system allows, so a writer killed
-// meanwhile leaves nothing behind; a named one that a crash left ("<file>
-// .tmp-XXXXXX", ours and older than two minutes) is removed by the next
-// write of the same file. Also the creation of an empty owner-only
+// meanwhile leaves nothing behind. It is named only for the moment between
+// linking and renaming it; a named one that a crash left there ("<file>
+// .tmp-XXXXXX", ours) is removed by the next write of the same file: at once
+// by a writer that holds the file's write lock, since no other writer can be
+// in that moment then, and after two minutes by one that does not. Also the creation of an empty owner-only
 // file that the profile functions then fill.
 #pragma once
 
@@ -21,11 +23,15 @@ enum class ExistingFile {
   Keep,             // kept untouched, and the write fails
 };
 
+// Whether the caller holds the target's write lock, which every writer of
+// that file takes.
+enum class WriteLockHeld { No, Yes };
+
 // Writes `contents` to `file` atomically (temporary file in the same folder,
 // fsync, rename, fsync of the folder). A new file is owner-only. False, and
 // `file` untouched, when any step fails; the folder is never created.
 bool WriteFileAtomically(const std::string& file, std::string_view contents,
-                         ExistingFile existing = ExistingFile::Replace);
+                         ExistingFile existing = ExistingFile::Replace, WriteLockHeld lock = WriteLockHeld::No);
 
 // Creates `file` empty and owner-only when it does not exist; an existing
 // file is left as it is. False when it neither exists nor can be created.

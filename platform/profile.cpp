@@ -293,7 +293,7 @@ BOOL ChangeProfile(const std::string& file, const std::function<bool(Ini&, bool&
   std::string contents;
   QuoteQuotedValues(ini);
   if (ini.Save(contents) < 0) return 0;
-  return WriteFileAtomically(target, contents, ExistingFile::ReplaceKeepMode) ? 1 : 0;
+  return WriteFileAtomically(target, contents, ExistingFile::ReplaceKeepMode, WriteLockHeld::Yes) ? 1 : 0;
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST_F(AtomicFileTest, KilledWriterLeavesNoTemporaryBehind) {
 
 // A named temporary that a crash left (where the file system has no unnamed
 // files, or in the moment between naming and renaming) is removed by the
-// next write of the same file once it is stale; nothing else is touched.
+// next write of the same file: once it is stale, or at once by a writer that
+// holds the file's write lock; nothing else is touched.
 TEST_F(AtomicFileTest, NextWriteRemovesOnlyStaleTemporariesOfItsOwnFile) {
   const auto write = [&](const std::string& name, int ageSeconds) {
     const std::string path = folder + "/" + name;
@@ -145,6 +146,9 @@ TEST_F(AtomicFileTest, NextWriteRemovesOnlyStaleTemporariesOfItsOwnFile) {
   ASSERT_TRUE(WriteFileAtomically(file, "new"));
   EXPECT_EQ(Names(), (std::set<std::string>{"target", "target.tmp-XyZ789", "target.tmp-short", "target.backup",
                                             "other.tmp-AbC123"}));
+  // Under the write lock no other writer can be between naming and renaming.
+  ASSERT_TRUE(WriteFileAtomically(file, "newer", ExistingFile::Replace, WriteLockHeld::Yes));
+  EXPECT_EQ(Names(), (std::set<std::string>{"target", "target.tmp-short", "target.backup", "other.tmp-AbC123"}));
 }
 
 }  // namespace

@@ -301,7 +301,9 @@ TEST(ResultsFile, TwoHundredFiftyRowsTakeOneRewrite) {
 }
 
 // A writer killed at any moment leaves either the whole old section or the
-// whole new one; the writer of one key at a time left half lists.
+// whole new one; the writer of one key at a time left half lists. A kill in
+// the moment between naming the new file and renaming it may leave that one
+// file, which the next write removes.
 TEST(ResultsFile, KilledWriterLeavesTheOldOrTheNewSectionWhole) {
   testing_support::TempEnvironment env;
   const std::string file = env.home() + "/.config/discovery/discovery.ini";
@@ -326,10 +328,15 @@ TEST(ResultsFile, KilledWriterLeavesTheOldOrTheNewSectionWhole) {
     std::vector<std::pair<std::string, std::string>> entries(found.begin(), found.end());
     EXPECT_TRUE(entries == oldEntries || entries == newEntries)
         << entries.size() << " keys, neither the old section nor the new one";
-    std::set<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
-      left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"discovery.ini", "discovery.ini.lock"})) << "no temporary copy left";
+    const auto names = [&] {
+      std::set<std::string> left;
+      for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+        left.insert(entry.path().filename().string());
+      return left;
+    };
+    EXPECT_LE(names().size(), 3u) << "at most the one file being renamed";
+    ASSERT_TRUE(discovery_dialog::WriteResults(file, "tester", "private", oldRows, 3));
+    EXPECT_EQ(names(), (std::set<std::string>{"discovery.ini", "discovery.ini.lock"})) << "no temporary copy left";
   }
 }
 
