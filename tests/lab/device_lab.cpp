@@ -779,8 +779,10 @@ bool DeviceLab::SetDelay(const LinkConditions& link, std::string* whyNot) const 
   KillNamespaceProcesses(bridgeNs);
   std::string listing;
   RunProgram({"ip", "-n", bridgeNs, "-o", "link", "show"}, &listing);
+  const std::string sprayerBack = listing.find(" sp@") != std::string::npos ? "link set sp master br0\n" : "";
   if (listing.find(" wsbr:") != std::string::npos &&
-      !IpBatch(bridgeNs, "link set ws master br0\nlink del tapws\nlink del taplab\nlink del wsbr\n", whyNot))
+      !IpBatch(bridgeNs, sprayerBack + "link set ws master br0\nlink del tapws\nlink del taplab\nlink del wsbr\n",
+               whyNot))
     return false;
   std::error_code ignored;
   fs::remove_all(folder, ignored);
@@ -962,10 +964,20 @@ std::string DeviceLab::SprayedAddress(std::size_t index) {
   return "198.18." + std::to_string(2 + index / 254) + "." + std::to_string(index % 254 + 1);
 }
 
-bool DeviceLab::StartSprayer(std::size_t addresses, std::string* whyNot) const {
+bool DeviceLab::StartSprayer(std::size_t addresses, std::string* whyNot, SprayerSide side) const {
   if (addresses == 0 || addresses > kMaxSprayedAddresses) {
     if (whyNot) *whyNot = "a sprayer has 1 to " + std::to_string(kMaxSprayedAddresses) + " addresses";
     return false;
+  }
+  std::string bridge = "br0";
+  if (side == SprayerSide::kWorkstation) {
+    std::string listing;
+    RunProgram({"ip", "-n", BridgeNamespace(), "-o", "link", "show"}, &listing);
+    if (listing.find(" wsbr:") == std::string::npos) {
+      if (whyNot) *whyNot = "the workstation's side of the link needs a delayed link";
+      return false;
+    }
+    bridge = "wsbr";
   }
   const std::string ns = SprayerNamespace();
   std::ostringstream sprayer, workstation;
@@ -980,7 +992,7 @@ bool DeviceLab::StartSprayer(std::size_t addresses, std::string* whyNot) const {
   workstation << "addr del " << kWorkstationIpv4 << "/24 dev eth0\naddr add " << kWorkstationIpv4
               << "/22 dev eth0\nroute replace default dev eth0\n";
   if (!Ip({"netns", "add", ns}, whyNot) ||
-      !IpBatch(BridgeNamespace(), "link add sp type veth peer name eth0 netns " + ns + "\nlink set sp master br0 up\n",
+      !IpBatch(BridgeNamespace(), "link add sp type veth peer name eth0 netns " + ns + "\nlink set sp master " + bridge + " up\n",
                whyNot) ||
       !IpBatch(ns, sprayer.str(), whyNot) || !IpBatch(WorkstationNamespace(), workstation.str(), whyNot))
     return false;

@@ -179,7 +179,12 @@ class DeviceLab {
   // at most kMaxSprayedAddresses), and never answers a request sent to one of
   // those addresses. The workstation's subnet widens to 198.18.0.0/22 so that
   // the sprayed addresses are in its scope. Ends with the lab.
-  bool StartSprayer(std::size_t addresses, std::string* whyNot) const;
+  // kWorkstationSide puts the sprayer on the workstation's side of a delayed
+  // link (set the delay first), so that its answers to a broadcast always
+  // arrive before any device's; setting link conditions again moves it back
+  // to the lab's side.
+  enum class SprayerSide { kLab, kWorkstation };
+  bool StartSprayer(std::size_t addresses, std::string* whyNot, SprayerSide side = SprayerSide::kLab) const;
   static std::string SprayedAddress(std::size_t index);
   static constexpr std::size_t kMaxSprayedAddresses = 508;
 
