@@ -1,9 +1,16 @@
 // Overlapping identification of a run's addresses (see overlapping_queries.h).
 #include "engine/overlapping_queries.h"
 
+#include <algorithm>
+
+#include "snmp/descriptor_budget.h"
+
 namespace engine {
 
-OverlappingQueries::OverlappingQueries(DiscoveryRunState& state, DiscoverySink& sink) : state_(state), sink_(sink) {}
+std::size_t AddressesAtOnce() { return std::min(kMaxAddressesAtOnce, snmp::GetsWithinDescriptorBudget()); }
+
+OverlappingQueries::OverlappingQueries(DiscoveryRunState& state, DiscoverySink& sink)
+    : state_(state), sink_(sink), capacity_(AddressesAtOnce()) {}
 
 OverlappingQueries::~OverlappingQueries() = default;
 

@@ -1,5 +1,5 @@
-// The queries of a discovery run's query thread, up to kMaxAddressesAtOnce
-// addresses identified at once.
+// The queries of a discovery run's query thread, up to Capacity() addresses
+// identified at once.
 //
 // Each address runs the identification of BroadCastQuery (PrepareQuery,
 // DeviceIdentification, FinishQuery) with its GETs one after the other, so
@@ -25,16 +25,28 @@
 
 namespace engine {
 
-// How many addresses are identified at once. A broadcast already makes every
-// device of a subnet answer at once, and an IPv4 /24 subnet holds 254 hosts:
-// with one request outstanding per device this loads the network no more
-// than the broadcast does, and a whole subnet is identified in the time of
-// one device. Measured in the device lab (250 devices, 20 ms round trip):
-// 16 at once list the last device 0.9 s later than 64 or 256, which list it
-// alike; but every address that never answers (a host answering broadcasts
-// from hundreds of addresses) holds its place for a request time-out, and
-// 256 keeps a whole subnet of real devices from waiting behind them.
-constexpr std::size_t kMaxAddressesAtOnce = 256;
+// How many addresses are identified at once, at most. Only addresses that
+// answered the pass's broadcast are queried, each once per list, so the
+// addresses in flight are never more than answered the broadcast at once:
+// identifying all of them together loads the network no more than the
+// broadcast did, with one request outstanding per device. A fixed smaller
+// share holds real devices back: a host answering broadcasts from hundreds
+// of addresses that never answer again took the first 256 places, and the
+// real devices queued behind them waited a whole request time-out for one
+// (device lab, 500 sprayed addresses beside 10 agents: with 256 places the
+// last agent was listed 3.0 s after the full pass began in 2 runs of 3, and
+// 4.0 s in every run behind a 200 ms round trip with the sprayer's answers
+// first; with a place for every address, 0.05 to 0.1 s and 1.2 s, SNMPv3
+// 1.4 s). 1024 places hold every host of a /22 subnet; each place holds a
+// socket, so a run takes fewer when the process's descriptors would run
+// short (snmp::GetsWithinDescriptorBudget).
+constexpr std::size_t kMaxAddressesAtOnce = 1024;
+
+// How many addresses a run started now identifies at once:
+// kMaxAddressesAtOnce, or fewer when the process's descriptors do not allow
+// as many sockets. The budget is taken when the run starts; what the host
+// opens later comes out of the share of its limit that the budget leaves free.
+std::size_t AddressesAtOnce();
 
 class OverlappingQueries {
  public:
@@ -45,7 +57,9 @@ class OverlappingQueries {
   OverlappingQueries& operator=(const OverlappingQueries&) = delete;
 
   // Room for another address.
-  bool HasRoom() const { return queries_.size() < kMaxAddressesAtOnce; }
+  bool HasRoom() const { return queries_.size() < capacity_; }
+  // How many addresses this run identifies at once (AddressesAtOnce()).
+  std::size_t Capacity() const { return capacity_; }
   // Starts querying `address` with `version` (as BroadCastQuery would).
   void Begin(const std::string& address, int version);
   // Addresses whose query has not ended.
@@ -63,6 +77,7 @@ class OverlappingQueries {
 
   DiscoveryRunState& state_;
   DiscoverySink& sink_;
+  const std::size_t capacity_;
   snmp::V3EngineCache engines_;
   // Declared after the engine cache, which it uses, and before the queries
   // its completions point into: it is destroyed first.

@@ -1,7 +1,7 @@
 // The two threads of a discovery run. The broadcast thread sends the passes
 // of the schedule into the run state's address lists; the query thread walks
 // the lists while they fill, keeps the addresses in scope and queries each
-// once as BroadCastQuery does, up to kMaxAddressesAtOnce at once (see
+// once as BroadCastQuery does, up to AddressesAtOnce() at once (see
 // overlapping_queries.h), then reports the end of the run through the sink.
 //
 // Schedule (transports in the order IPX, IPv4, IPv6; version 1 before 3):

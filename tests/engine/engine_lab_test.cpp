@@ -7,7 +7,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -468,9 +470,8 @@ LAB_TEST(EngineLab, DevicesAreIdentifiedTogetherOverASlowLink, Dravik(20)) {
 
 // A host on the lab answers each broadcast from 500 addresses that never
 // answer again. The real devices are still listed within one request
-// time-out of the full pass (the sprayed addresses hold the places of the
-// first 256 for that long), and the run ends within its passes plus
-// ceil(500 / 256) request time-outs.
+// time-out of the full pass, and the run ends within its passes plus
+// ceil(500 / K) request time-outs, K the addresses identified at once.
 LAB_TEST(EngineLab, SprayedAddressesNeverHoldBackRealDevices, Dravik(10)) {
   std::string why;
   ASSERT_TRUE(lab.StartSprayer(500, &why)) << why;
@@ -490,8 +491,42 @@ LAB_TEST(EngineLab, SprayedAddressesNeverHoldBackRealDevices, Dravik(10)) {
   const std::chrono::seconds timeout(engine::kDefaultRequestTimeout);
   EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], timeout + 1s);
   // The passes: 3 s short and twice 3 s full (an explicit host).
-  const int rounds = (500 + static_cast<int>(engine::kMaxAddressesAtOnce) - 1) / static_cast<int>(engine::kMaxAddressesAtOnce);
+  const int atOnce = static_cast<int>(engine::AddressesAtOnce());
+  const int rounds = (500 + atOnce - 1) / atOnce;
   EXPECT_LT(end - start, 9s + rounds * timeout + 1s);
+}
+
+// The sprayer's 500 answers reach the workstation before any real device's
+// (the sprayer sits on the workstation's side of a link with a 200 ms round
+// trip), in a process with the common soft limit of 1024 descriptors. Every
+// real device is still listed before the first request time-out of the full
+// pass ends: the sprayed addresses taking the first places never make a real
+// device wait for one. With 256 places the real devices waited a whole
+// time-out for one (listed 4.0 s after the pass began, instead of 1.2 s).
+LAB_TEST(EngineLab, RealDevicesAnsweringAfterASprayerAreListedWithinOneTimeout, Dravik(10)) {
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1024);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  lab::LinkConditions link;
+  link.roundTripMs = 200;
+  std::string why;
+  ASSERT_TRUE(lab.SetLinkConditions(link, &why)) << why;
+  ASSERT_TRUE(lab.StartSprayer(500, &why, lab::DeviceLab::SprayerSide::kWorkstation)) << why;
+  RecordingSink sink;
+  ASSERT_TRUE(RunDravikSearch(sink, 1, 120s));
+
+  ASSERT_EQ(sink.rows.size(), lab.size());
+  ASSERT_GE(sink.passes.size(), 2u);
+  ASSERT_FALSE(sink.passes[1].shortPass);
+  std::size_t firstReal = sink.queried.size();
+  for (std::size_t i = 0; i < sink.queried.size() && firstReal == sink.queried.size(); ++i)
+    if (sink.queried[i].second.rfind("198.18.2.", 0) != 0 && sink.queried[i].second.rfind("198.18.3.", 0) != 0)
+      firstReal = i;
+  ASSERT_GE(firstReal, 256u) << "the sprayed addresses came first";
+  // The broadcast's answer and four GETs: five round trips (1 s); the rest
+  // of the time-out is margin for a loaded machine.
+  EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], std::chrono::seconds(engine::kDefaultRequestTimeout));
 }
 
 // The SNMPv3 engine of a device is learned once per run: identifying a
