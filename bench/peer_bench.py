@@ -60,7 +60,8 @@ LAB = os.path.join(ROOT, "tests", "lab", "lab.sh")
 SHORT_PASS = 3.0
 CUPS_BACKENDS = ["/usr/lib/cups/backend-available/snmp", "/usr/lib/cups/backend/snmp"]
 DEVICE_ADDRESS = re.compile(r"\b198\.18\.0\.(\d+)\b")
-PASS_LINE = re.compile(r"discovery scan: \S+ SNMPv\d \w+ pass \(")
+# The progress line of a pass: "... pass started" (or the older "... pass (found ...)").
+PASS_LINE = re.compile(r"discovery scan: \S+ SNMPv\d \w+ pass( \(| started)")
 TOOLS = ["ours v1", "ours v3", "cups snmp", "onesixtyone"]
 LAB_LOCATION = "Lab room"
 LAB_MODEL = "Arc Laser 28"
@@ -354,8 +355,9 @@ def verdict(res, tool, s):
     c = res["condition"]
     plain = not (c["rtt"] or c["jitter"] or c["loss"] or c["sprayer"])
     last = s["last"] if plain else s["last_after_pass"]  # the plain bound counts from the start, as always
-    if t["last"][str(version)] is not None and last is not None:
-        ok = ok and last["median"] <= t["last"][str(version)]
+    if t["last"][str(version)] is not None:
+        # A target without its figure (no pass start seen) is not met.
+        ok = ok and last is not None and last["median"] <= t["last"][str(version)]
     end = run_end_target(res).get(tool)
     if end is not None:
         ok = ok and s["wall"]["median"] <= end
