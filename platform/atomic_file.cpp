@@ -38,19 +38,17 @@ bool TakeOverModeAndOwner(int fd, const std::string& file) {
   return true;
 }
 
-// Flushes the folder entry of `file`, so the rename itself survives a crash.
-void SyncFolderOf(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  fsync(dir);
-  close(dir);
-}
-
 std::string FolderOf(const std::string& file) {
   const std::size_t slash = file.rfind('/');
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+}
+
+// Flushes the folder entry of `file`, so the rename itself survives a crash.
+void SyncFolderOf(const std::string& file) {
+  const int dir = open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  fsync(dir);
+  close(dir);
 }
 
 std::string NameOf(const std::string& file) {
@@ -107,12 +105,18 @@ std::string RandomPart() {
   return part;
 }
 
+// Gives the unnamed temporary `fd` the name `name`; link never replaces an
+// existing name.
+bool LinkUnnamed(int fd, const std::string& name) {
+  const std::string source = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Gives the unnamed temporary `fd` a free name beside `file`, for rename.
 bool NameTemporary(int fd, const std::string& file, std::string& named) {
-  const std::string source = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 16; ++attempt) {
     named = file + std::string(kTemporarySuffix) + RandomPart();
-    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (LinkUnnamed(fd, named)) return true;
     if (errno != EEXIST) break;
   }
   named.clear();
@@ -135,8 +139,7 @@ bool WriteFileAtomically(const std::string& file, std::string_view contents, Exi
     if (existing == ExistingFile::Keep) {
       // link never replaces an existing name: the unnamed file takes the
       // target's name directly, or the write fails.
-      const std::string source = "/proc/self/fd/" + std::to_string(fd);
-      ok = linkat(AT_FDCWD, source.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      ok = LinkUnnamed(fd, file);
       ok = close(fd) == 0 && ok;
       if (ok) SyncFolderOf(file);
       return ok;
