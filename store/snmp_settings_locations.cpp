@@ -42,31 +42,26 @@ void AppendHostPart(std::string& key, const std::string& settingsName, const std
   else key += "\\" + settingsName;
 }
 
+// Expands the environment variable `name` into `value`, which is left as it
+// was when the variable is unset, empty or too long for the host's
+// 260-character buffers: such a value cannot be stored whole, so it counts as
+// not expandable rather than being cut.
+bool ExpandVariable(const std::string& name, std::string& value) {
+  std::string expanded;
+  if (!platform::ExpandEnvironmentStrings("%" + name + "%", expanded) || expanded.empty() ||
+      expanded.size() > platform::kMaxTextLength) {
+    platform::Trace("[SNMP] cannot expand %%%s%%", name.c_str());
+    return false;
+  }
+  value = expanded;
+  return true;
+}
+
 }  // namespace
 
-bool ExpandProfileFolder(std::string& profile) {
-  std::string expanded;
-  // A profile path too long for the host's 260-character buffers cannot be
-  // stored whole; it counts as not expandable rather than being cut.
-  if (!platform::ExpandEnvironmentStrings("%USERPROFILE%", expanded) || expanded.empty() ||
-      expanded.size() > platform::kMaxTextLength) {
-    platform::Trace("[SNMP] cannot expand %%USERPROFILE%%");
-    return false;
-  }
-  profile = expanded;
-  return true;
-}
+bool ExpandProfileFolder(std::string& profile) { return ExpandVariable("USERPROFILE", profile); }
 
-bool ExpandUserName(std::string& user) {
-  std::string expanded;
-  if (!platform::ExpandEnvironmentStrings("%USERNAME%", expanded) || expanded.empty() ||
-      expanded.size() > platform::kMaxTextLength) {
-    platform::Trace("[SNMP] cannot expand %%USERNAME%%");
-    return false;
-  }
-  user = expanded;
-  return true;
-}
+bool ExpandUserName(std::string& user) { return ExpandVariable("USERNAME", user); }
 
 std::string SettingsFolderPath(const std::string& profile, util::HLANG language) {
   return profile + util::LoadString(language, strings::kSettingsFolder);
