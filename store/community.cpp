@@ -3,7 +3,6 @@
 // the registry under the community key.
 #include "module/module_model.h"
 #include "platform/atomic_file.h"
-#include "platform/locations.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/trace.h"
@@ -36,13 +35,9 @@ std::string ReadCommNameFromIniFile() {
 }
 
 void WriteCommNameToIniFile(const std::string& name) {
-  std::string profile;
-  if (!ExpandProfileFolder(profile)) return;
   const util::LanguageLibrary language;
-  // The settings folder may lie more than one level below the profile
-  // folder (".config/discovery"): every missing level is made.
-  if (!platform::CreateFolders(SettingsFolderPath(profile, language.handle()))) return;
-  const std::string file = SettingsFilePath(profile, language.handle());
+  const std::string file = SettingsFileInMadeFolder(language.handle());
+  if (file.empty()) return;
   std::string user;
   if (!ExpandUserName(user)) return;
   platform::CreateOwnerOnlyFile(file);

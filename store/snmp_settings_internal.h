@@ -17,6 +17,12 @@ bool ExpandUserName(std::string& user);
 std::string SettingsFolderPath(const std::string& profile, util::HLANG language);
 std::string SettingsFilePath(const std::string& profile, util::HLANG language);
 
+// The settings file's path, once every missing level of its folder is made
+// (the folder may lie more than one level below the profile folder,
+// ".config/discovery"); empty when the profile folder cannot be expanded or
+// the folder made. The file itself is not created.
+std::string SettingsFileInMadeFolder(util::HLANG language);
+
 // The names both stores use.
 inline constexpr const char* kSection = "SNMP";  // the settings file's section
 inline constexpr const char* kVersionValue = "SNMPVersion";

@@ -17,6 +17,7 @@
 
 #include "module/module_model.h"
 #include "platform/environment.h"
+#include "platform/locations.h"
 #include "platform/trace.h"
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
@@ -80,6 +81,12 @@ std::string SettingsFolderPath(util::HLANG language) {
 std::string SettingsFilePath(util::HLANG language) {
   std::string profile;
   if (!ExpandProfileFolder(profile)) return {};
+  return SettingsFilePath(profile, language);
+}
+
+std::string SettingsFileInMadeFolder(util::HLANG language) {
+  std::string profile;
+  if (!ExpandProfileFolder(profile) || !platform::CreateFolders(SettingsFolderPath(profile, language))) return {};
   return SettingsFilePath(profile, language);
 }
 

@@ -7,7 +7,6 @@
 
 #include "module/module_model.h"
 #include "platform/atomic_file.h"
-#include "platform/locations.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/trace.h"
@@ -90,10 +89,8 @@ bool WriteToRegistry(SnmpSettingsRecord& record, const util::HostContext& host, 
 
 bool WriteToIniFile(SnmpSettingsRecord& record, util::HLANG language) {
   const int code = StoredVersionCode(record.m_nSNMPVersion);
-  std::string profile;
-  if (!ExpandProfileFolder(profile)) return false;
-  if (!platform::CreateFolders(SettingsFolderPath(profile, language))) return false;
-  const std::string file = SettingsFilePath(profile, language);
+  const std::string file = SettingsFileInMadeFolder(language);
+  if (file.empty()) return false;
   platform::CreateOwnerOnlyFile(file);
 
   // The section is rewritten whole: no path of an earlier save survives.
