@@ -40,7 +40,7 @@ void CDiscoveryLocal::OnOK() {
   const bool keepCommunity = store::HostChecksCommunity(m_nAppType, m_pModule);
   if (keepCommunity) {
     const bool stored = ::stat(file.c_str(), &info) == 0 &&
-                        !platform::ReadProfileString(file, section, "SNMPCommunityName", "", 256).empty();
+                        !platform::ReadProfileString(file, section, store::kCommunityKey, "", 256).empty();
     g_strCommunityName = stored ? store::ReadCommNameFromIniFile() : std::string();
   }
 
