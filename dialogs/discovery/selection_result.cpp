@@ -27,7 +27,7 @@ void CDiscoveryLocal::OnOK() {
   StopThreads();
 
   // The settings folder and file; the user's section.
-  const util::HLANG language = LanguageLibrary()->handle();
+  const util::HLANG language = LanguageHandle();
   const std::string folder = store::SettingsFolderPath(language);
   if (folder.empty()) return;
   struct stat info {};
