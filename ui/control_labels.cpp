@@ -36,16 +36,6 @@ bool HasWordCharacter(const QString& text) {
   return false;
 }
 
-// The Windows-style text a widget shows (with its mnemonic marks).
-QString WindowTextOf(const QWidget* widget) {
-  const QVariant raw = widget->property("windowText");
-  if (raw.isValid()) return raw.toString();
-  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
-  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
-  if (auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
-  return widget->isWindow() ? widget->windowTitle() : QString();
-}
-
 QWidget* SourceOf(const QWidget* control) {
   return qobject_cast<QWidget*>(control->property(kLabelSourceProperty).value<QObject*>());
 }
@@ -95,6 +85,15 @@ QWidget* LayoutSource(const DialogTemplate& dialogTemplate, const std::vector<QW
 }
 
 }  // namespace
+
+QString WindowTextOf(const QWidget* widget) {
+  const QVariant raw = widget->property("windowText");
+  if (raw.isValid()) return raw.toString();
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
+  return widget->isWindow() ? widget->windowTitle() : QString();
+}
 
 QString AccessibleNameFromText(const QString& text) {
   QString name = StripMnemonic(text).trimmed();

@@ -21,6 +21,11 @@ struct DialogTemplate;
 // surrounding spaces and a trailing colon cut ("&User name :" -> "User name").
 QString AccessibleNameFromText(const QString& text);
 
+// The Windows-style text a widget shows, with its mnemonic marks: the text
+// kept in the property "windowText" when set, else the label's or button's
+// text, the group box's title, or a window's title.
+QString WindowTextOf(const QWidget* widget);
+
 // Makes `source` (a static text, check box, radio button, group box or the
 // dialog itself) name `control`; a static text without a buddy becomes the
 // control's buddy.

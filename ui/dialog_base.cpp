@@ -110,18 +110,13 @@ std::string CDialog::GetItemText(int id) const {
   QString value;
   if (auto* linkControl = qobject_cast<CStaticLink*>(control)) {
     value = linkControl->WindowText();
-  } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    const QVariant raw = label->property("windowText");
-    value = raw.isValid() ? raw.toString() : label->text();
-  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    value = button->text();
+  } else if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
+             qobject_cast<QGroupBox*>(control)) {
+    value = WindowTextOf(control);
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     value = edit->text();
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
     value = plain->toPlainText();
-  } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
-    const QVariant raw = group->property("windowText");
-    value = raw.isValid() ? raw.toString() : group->title();
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
     value = combo->currentText();
   } else if (auto* address = qobject_cast<IpAddressEdit*>(control)) {

@@ -58,6 +58,8 @@ class CDialog : public QDialog {
   void SetLanguageLibrary(std::unique_ptr<util::LanguageLibrary> library);
   const util::LanguageLibrary* LanguageLibrary() const { return language_.get(); }
   bool HasLanguage() const { return language_ && language_->loaded(); }
+  // The library's handle; null without one.
+  util::HLANG LanguageHandle() const { return language_ ? language_->handle() : nullptr; }
   // String `number` of the dialog's language library; "" without one.
   std::string LoadString(int number, int bufferSize = static_cast<int>(platform::kTextBufferSize)) const;
 

@@ -27,7 +27,7 @@ void CDiscoveryLocal::OnOK() {
   StopThreads();
 
   // The settings folder and file; the user's section.
-  const util::HLANG language = LanguageLibrary()->handle();
+  const util::HLANG language = LanguageHandle();
   const std::string folder = store::SettingsFolderPath(language);
   if (folder.empty()) return;
   struct stat info {};
@@ -40,7 +40,7 @@ void CDiscoveryLocal::OnOK() {
   const bool keepCommunity = store::HostChecksCommunity(m_nAppType, m_pModule);
   if (keepCommunity) {
     const bool stored = ::stat(file.c_str(), &info) == 0 &&
-                        !platform::ReadProfileString(file, section, "SNMPCommunityName", "", 256).empty();
+                        !platform::ReadProfileString(file, section, store::kCommunityKey, "", 256).empty();
     g_strCommunityName = stored ? store::ReadCommNameFromIniFile() : std::string();
   }
 

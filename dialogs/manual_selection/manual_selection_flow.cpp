@@ -71,7 +71,7 @@ bool IsListed(const ui::ReportListView& devices, const std::string& address, con
 bool CheckV3Device(const ManualSelectionTarget& target, const std::string& address, const std::string& idFile,
                    ManualSelectionOutcome& outcome) {
   ui::CDialog& owner = *target.owner;
-  const util::HLANG language = owner.LanguageLibrary()->handle();
+  const util::HLANG language = owner.LanguageHandle();
   store::V3Credentials stored;
   if (!store::ReadIdFile(idFile, stored, target.host, language)) {
     owner.MessageBoxString(strings::kIdFileUnreadable);

@@ -102,7 +102,7 @@ std::optional<std::string> CSNMPSettingsDlg::PickIdFileWithDialog(QWidget* owner
 bool CSNMPSettingsDlg::OnInitDialog() {
   // The three libraries the dialog keeps while it is open.
   SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
-  const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
+  const util::HLANG language = LanguageHandle();
   m_cipherLibrary = store::CipherLibrary::ForHost(util::CurrentHostContext(), language);
   m_v3SupportLibrary = platform::LoadedLibrary(LoadString(strings::kV3SupportLibrary));
   if (!HasLanguage()) {
@@ -248,7 +248,7 @@ void CSNMPSettingsDlg::FillProtocolLists() {
 
 void CSNMPSettingsDlg::ReadStoredSettings() {
   UpdateData(true);
-  const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
+  const util::HLANG language = LanguageHandle();
   ReadSettingsRecord(m_record, util::CurrentHostContext(m_nAppType), language);
   UpdateData(false);
 }
@@ -456,7 +456,7 @@ bool CSNMPSettingsDlg::GenerateIdFile() {
 }
 
 void CSNMPSettingsDlg::SaveSettingsRecord(bool withCommunity) {
-  const util::HLANG language = LanguageLibrary() ? LanguageLibrary()->handle() : nullptr;
+  const util::HLANG language = LanguageHandle();
   WriteSettingsRecord(m_record, util::CurrentHostContext(m_nAppType), language);
   // The store may have changed the last selected path (typed credentials).
   UpdateData(false);

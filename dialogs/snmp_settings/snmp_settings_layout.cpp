@@ -66,7 +66,6 @@ CommunityLayout MakeFullLayout() {
   layout.communityLabel = {42, 85, 280, 16};
   layout.communityField = {42, 105, 280, 21};
   layout.snmpV3Group = {25, 140, 315, 338};
-  layout.buttonRowY = 488;
   layout.restoreDefault = {25, 488, 129, 23};
   layout.ok = {180, 488, 75, 23};
   layout.cancel = {264, 488, 75, 23};
@@ -81,7 +80,6 @@ CommunityLayout MakeSmallLayout() {
   layout.communityGroup = {25, 10, 315, 70};
   layout.communityLabel = {37, 30, 280, 16};
   layout.communityField = {36, 50, 280, 21};
-  layout.buttonRowY = 95;
   layout.restoreDefault = {25, 95, 129, 23};
   layout.ok = {180, 95, 75, 23};
   layout.cancel = {264, 95, 75, 23};

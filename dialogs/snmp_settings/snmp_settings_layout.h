@@ -73,8 +73,7 @@ struct CommunityLayout {
   QRect communityLabel;
   QRect communityField;
   QRect snmpV3Group;       // full layout only
-  int buttonRowY = 0;
-  QRect restoreDefault;    // x, width and height; y is buttonRowY
+  QRect restoreDefault;
   QRect ok;
   QRect cancel;
 };
