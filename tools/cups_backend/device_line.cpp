@@ -5,31 +5,11 @@
 
 #include <cctype>
 
+#include "util/utf8_text.h"
+
 namespace tool {
 
 namespace {
-
-// Length of the valid UTF-8 sequence at `i`, or 0.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char c = p[i];
-  std::size_t length = 0;
-  if (c >= 0xc2 && c <= 0xdf) length = 2;
-  else if (c >= 0xe0 && c <= 0xef) length = 3;
-  else if (c >= 0xf0 && c <= 0xf4) length = 4;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((p[i + k] & 0xc0) != 0x80) return 0;
-  if (length == 3) {
-    const unsigned cp = ((c & 0x0fu) << 12) | ((p[i + 1] & 0x3fu) << 6);
-    if (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
-  }
-  if (length == 4) {
-    const unsigned cp = ((c & 0x07u) << 18) | ((p[i + 1] & 0x3fu) << 12);
-    if (cp < 0x10000 || cp > 0x10ffff) return 0;
-  }
-  return length;
-}
 
 bool IsZoneName(const std::string& zone) {
   if (zone.empty() || zone.size() > 15) return false;  // IFNAMSIZ - 1
@@ -64,7 +44,7 @@ std::string CleanText(const std::string& text, std::size_t length) {
       piece = " ";
     } else if (c < 0x80) {
       piece = std::string(1, static_cast<char>(c));
-    } else if (std::size_t n = Utf8Length(text, i); n > 0) {
+    } else if (std::size_t n = util::DecodeUtf8(text, i).length; n > 0) {
       piece = text.substr(i, n);
       used = n;
     } else {
