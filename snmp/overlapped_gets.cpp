@@ -291,10 +291,7 @@ struct OverlappedGets::Exchange {
   // GET phase.
   void* session = nullptr;
   int sessionFd = -1;
-  Reply reply;
-  std::optional<std::string> result;
-  bool answered = false;  // the device sent an answer to the GET
-  std::string error;      // what that answer said instead of a value
+  Reply reply;  // what the GET ended with (nothing for no answer)
 
   ~Exchange() { WipeSecrets(); }
   void WipeSecrets() { request.WipeSecrets(); }
@@ -314,9 +311,9 @@ namespace {
 
 using Exchange = OverlappedGets::Exchange;
 
-// Ends an exchange with `value` (g_libraryMutex held): closes its session or
-// probe socket and gives its place at the gate back.
-void End(Exchange& exchange, std::optional<std::string> value) {
+// Ends an exchange (g_libraryMutex held): closes its session or probe socket
+// and gives its place at the gate back. Its outcome is what `reply` holds.
+void End(Exchange& exchange) {
   if (exchange.session) snmp_sess_close(exchange.session);
   exchange.session = nullptr;
   exchange.sessionFd = -1;
@@ -325,7 +322,6 @@ void End(Exchange& exchange, std::optional<std::string> value) {
   if (exchange.holdsGate) g_gate.Leave();
   exchange.holdsGate = false;
   g_gate.Unqueue(exchange.gateTicket);
-  exchange.result = std::move(value);
   exchange.phase = Exchange::Phase::kEnded;
   exchange.WipeSecrets();
 }
@@ -411,7 +407,7 @@ bool OpenGet(Exchange& exchange, const V3Engine* engine, Clock::time_point now) 
 // engine, or GET at once when it is known (g_libraryMutex held).
 void Begin(Exchange& exchange, V3EngineCache* engines, Clock::time_point now) {
   if (!exchange.v3) {
-    if (!OpenGet(exchange, nullptr, now)) End(exchange, std::nullopt);
+    if (!OpenGet(exchange, nullptr, now)) End(exchange);
     return;
   }
   if (!g_gate.TryEnter(exchange.request, exchange.gateTicket)) {
@@ -422,13 +418,13 @@ void Begin(Exchange& exchange, V3EngineCache* engines, Clock::time_point now) {
   if (engines) {
     if (std::optional<V3Engine> engine = engines->Lookup(exchange.request.address)) {
       exchange.engineFromCache = true;
-      if (!OpenGet(exchange, &*engine, now)) End(exchange, std::nullopt);
+      if (!OpenGet(exchange, &*engine, now)) End(exchange);
       return;
     }
   }
   exchange.probeFd = ConnectedSocket(exchange.request.address);
   if (exchange.probeFd < 0) {
-    End(exchange, std::nullopt);
+    End(exchange);
     return;
   }
   exchange.probeId = RandomId();
@@ -450,7 +446,7 @@ void ReadProbe(Exchange& exchange, V3EngineCache* engines, Clock::time_point now
     close(exchange.probeFd);
     exchange.probeFd = -1;
     if (engines) engines->Store(exchange.request.address, engine);
-    if (!OpenGet(exchange, &engine, now)) End(exchange, std::nullopt);
+    if (!OpenGet(exchange, &engine, now)) End(exchange);
     return;
   }
 }
@@ -462,7 +458,7 @@ OverlappedGets::OverlappedGets(V3EngineCache* engines) : engines_(engines) {}
 OverlappedGets::~OverlappedGets() {
   std::lock_guard lock(g_libraryMutex);
   for (auto& exchange : exchanges_)
-    if (exchange->phase != Exchange::Phase::kEnded) End(*exchange, std::nullopt);
+    if (exchange->phase != Exchange::Phase::kEnded) End(*exchange);
 }
 
 void OverlappedGets::Start(const SnmpGetRequest& request, Completion done) {
@@ -488,7 +484,7 @@ void OverlappedGets::StartWithOutcome(const SnmpGetRequest& request, OutcomeComp
     if (usable)
       Begin(*exchange, engines_, Clock::now());
     else
-      End(*exchange, std::nullopt);
+      End(*exchange);
   }
   exchanges_.push_back(std::move(exchange));
 }
@@ -539,9 +535,7 @@ void OverlappedGets::Poll(milliseconds wait, int wakeFd) {
         snmp_sess_read2(exchange.session, &readable);
         if (exchange.reply.done) {
           if (!exchange.reply.value && exchange.engineFromCache && engines_) engines_->Forget(exchange.request.address);
-          exchange.answered = exchange.reply.answered;
-          exchange.error = std::move(exchange.reply.error);
-          End(exchange, std::move(exchange.reply.value));
+          End(exchange);
         }
       }
     }
@@ -557,7 +551,7 @@ void OverlappedGets::Poll(milliseconds wait, int wakeFd) {
       if (e.phase != Exchange::Phase::kProbing && e.phase != Exchange::Phase::kGetting) continue;
       if (now >= e.deadline) {
         if (e.engineFromCache && engines_) engines_->Forget(e.request.address);
-        End(e, std::nullopt);
+        End(e);
         continue;
       }
       if (e.copies < e.offsets.size() && now >= e.sentFirst + e.offsets[e.copies]) {
@@ -575,8 +569,10 @@ void OverlappedGets::Poll(milliseconds wait, int wakeFd) {
   for (auto& exchange : exchanges_)
     if (exchange->phase == Exchange::Phase::kEnded) ended.push_back(std::move(exchange));
   std::erase(exchanges_, nullptr);
-  for (auto& exchange : ended)
-    exchange->done(GetOutcome{std::move(exchange->result), exchange->answered, std::move(exchange->error)});
+  for (auto& exchange : ended) {
+    Reply& reply = exchange->reply;
+    exchange->done(GetOutcome{std::move(reply.value), reply.answered, std::move(reply.error)});
+  }
 }
 
 }  // namespace snmp
