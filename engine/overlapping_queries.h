@@ -79,9 +79,9 @@ class OverlappingQueries {
   DiscoverySink& sink_;
   const std::size_t capacity_;
   snmp::V3EngineCache engines_;
-  // Declared after the engine cache, which it uses, and before the queries
-  // its completions point into: it is destroyed first.
   std::list<Query> queries_;
+  // Declared after the engine cache, which it uses, and after the queries
+  // its completions point into: it is destroyed first.
   snmp::OverlappedGets gets_{&engines_};
 };
 

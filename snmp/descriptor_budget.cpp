@@ -13,7 +13,7 @@ namespace snmp {
 std::size_t GetsWithinDescriptorBudget(std::size_t softLimit, std::size_t openDescriptors) {
   const std::size_t reserve = std::max<std::size_t>(softLimit / 4, 64);
   if (softLimit <= openDescriptors + reserve) return 1;
-  return std::max<std::size_t>(softLimit - openDescriptors - reserve, 1);
+  return softLimit - openDescriptors - reserve;
 }
 
 std::size_t GetsWithinDescriptorBudget() {
