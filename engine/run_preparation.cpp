@@ -21,14 +21,16 @@ void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) 
   state.m_nAppType = host.appType;
   state.m_pModule = host.module;
   CheckInstalledProtocols(state);
-  const bool ipxOffered =
-      host.appType == util::kModuleIdentified && host.module && host.module->GetCheckValue("IPX") != "NO";
-  if (!ipxOffered) state.bIpxAvailable = false;
+  if (!IpxOffered(host)) state.bIpxAvailable = false;
   if (state.bIpv4Available)
     GetSubnetMask(state);
   else
     state.ipSubnetMask = IpAddress("0.0.0.0");
   InitSearchScope(state);
+}
+
+bool IpxOffered(const util::HostContext& host) {
+  return host.appType == util::kModuleIdentified && host.module && host.module->GetCheckValue("IPX") != "NO";
 }
 
 std::string RunCommunity(const util::HostContext& host) {

@@ -28,6 +28,10 @@ constexpr std::size_t kRunIdFilePathLength = 254;
 // does not say "IPX" = "NO".
 void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state);
 
+// Whether IPX is offered to `host` at all: only to a module-identified host
+// whose module does not say "IPX" = "NO".
+bool IpxOffered(const util::HostContext& host);
+
 // Why a run cannot start.
 enum class RunRefusal {
   kNone,             // the run can start

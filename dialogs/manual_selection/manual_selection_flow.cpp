@@ -11,6 +11,7 @@
 #include "ui/list_view.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "engine/discovered_device.h"
+#include "engine/run_preparation.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
 #include "platform/trace.h"
@@ -149,9 +150,7 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   dialog.m_bTcpIpAllowed = target.tcpIpAvailable;
   dialog.m_bIpv4Allowed = target.ipv4Available;
   dialog.m_bIpv6Allowed = target.ipv6Available;
-  const LDDM::CDiscoveryModule* module = target.host.module;
-  dialog.m_bIpxAllowed = target.host.appType == util::kModuleIdentified && module &&
-                         module->GetCheckValue("IPX") != "NO" && target.ipxAvailable;
+  dialog.m_bIpxAllowed = engine::IpxOffered(target.host) && target.ipxAvailable;
   dialog.m_nPlacementY = owner.window()->frameGeometry().y();
   if (dialog.DoModal() != ui::IDOK) return outcome;
 
