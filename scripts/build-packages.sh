@@ -11,26 +11,13 @@ cd "$(dirname "$0")/.."
 source_dir=$PWD
 output=$(realpath -m "${1:-build/packages}")
 
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-install_missing() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  ((${#missing[@]} == 0)) && return 0
-  echo "build-packages: installing ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
-install_missing dpkg-dev debhelper fakeroot lintian
+./scripts/install-deps.sh dpkg-dev debhelper fakeroot lintian
 # The build dependencies debian/control names that are not installed yet.
 # shellcheck disable=SC2046
 unmet=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p' | sed 's/([^)]*)//g; s/|[^ ]*//g') || true
 if [[ -n $unmet ]]; then
   # shellcheck disable=SC2086
-  install_missing $unmet
+  ./scripts/install-deps.sh $unmet
 fi
 
 # A clean tree: the files git knows (or, outside git, everything but builds).

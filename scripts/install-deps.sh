@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and the device lab need.
 # Only what is missing is installed; the script is a no-op on a prepared machine.
+# With package names as arguments it installs those (if missing) instead.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsnmp-dev snmpd snmp
-  libsqlite3-dev libsimpleini-dev libpugixml-dev libsodium-dev libcups2-dev
-  iproute2 procps psmisc nftables vde-switch vde-wirefilter
-  libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev
-  xvfb xauth
-  groff-base
-  cups cups-daemon cups-client
-)
-if [[ "${DISCOVERY_BENCH_DEPS:-0}" == 1 ]]; then
-  packages+=(onesixtyone time python3-matplotlib)
+if (($# > 0)); then
+  packages=("$@")
+else
+  packages=(
+    build-essential cmake ninja-build pkg-config git
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libsnmp-dev snmpd snmp
+    libsqlite3-dev libsimpleini-dev libpugixml-dev libsodium-dev libcups2-dev
+    iproute2 procps psmisc nftables vde-switch vde-wirefilter
+    libgtest-dev libgmock-dev
+    clang libclang-rt-14-dev
+    xvfb xauth
+    groff-base
+    cups cups-daemon cups-client
+  )
+  if [[ "${DISCOVERY_BENCH_DEPS:-0}" == 1 ]]; then
+    packages+=(onesixtyone time python3-matplotlib)
+  fi
 fi
 
 missing=()

@@ -27,9 +27,7 @@ $3"
 }
 
 # `man` opens the page; the packages' own tools come with build-packages.sh.
-if ! command -v man >/dev/null; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends man-db >/dev/null
-fi
+./scripts/install-deps.sh man-db
 
 say "Building the packages"
 ./scripts/build-packages.sh "$packages_dir"
