@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The CUPS backend beside CUPS's own snmp backend, in device labs (needs
 # root; never run in CI). Each tool runs as cups-deviced runs a backend, one
 # after the other, R times per lab size; reported per tool and size:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // labsetup: the device labs and host settings of the demo and the benchmark.
 //   labsetup up demo STATEFILE       ten devices of the sample module's products and a stranger
 //   labsetup up bench N STATEFILE    N printers that answer SNMPv1, SNMPv3 and what CUPS's

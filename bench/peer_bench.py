@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Side-by-side benchmark of `discovery scan` and the peers a user would pick
 instead, in the device lab under network conditions (needs root; run through
 bench/peer_bench.sh).

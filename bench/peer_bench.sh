@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds what the benchmark needs and runs it: discovery scan, CUPS's snmp
 # backend and onesixtyone side by side in device labs, on a plain, delayed,
 # lossy or sprayed network (needs root). Merges its figures into

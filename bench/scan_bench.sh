@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Benchmark of `discovery scan` in the device lab (needs root; never run in CI).
 #
 # For each lab size (default 50 and 250 devices) it builds a lab, runs one

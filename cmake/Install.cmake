@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installation: GNU folders, the library's companions in a private folder of
 # its own, and the pkg-config file and CMake package that host builds use.
 #

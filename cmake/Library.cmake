@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # discovery_library(NAME [DEPS lib...] [SOURCES_GLOB pattern...])
 # A static subsystem library made of every .cpp file in the calling folder
 # (or the given patterns), linked into libDiscovery.so and the tools. A folder

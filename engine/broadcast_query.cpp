@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The network side of device identification: the GETs through CDevSnmp
 // with the request time-out, community and SNMPv3 parameters of the host,
 // the row a wanted device becomes, and GetControllerModelType.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One row of the discovery dialog's device list and one entry of its list of
 // discovered addresses, as the engine hands them out.
 #pragma once

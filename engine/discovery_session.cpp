@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A discovery session's run state machine and its worker threads.
 #include "engine/discovery_session.h"
 

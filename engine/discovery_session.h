@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The state of one discovery session apart from any window: what a front end
 // that lets a user run discoveries one after the other (the discovery
 // dialog) keeps while it is open. It is the run state the worker threads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a discovery run reports to whoever drives it (the discovery dialog,
 // the `discovery scan` command, tests). The engine never touches a window:
 // rows, progress, messages and the end of a run leave it through this

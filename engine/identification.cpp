@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device identification.
 //
 // For one answering address: GET sysObjectID; if it is a controller agent's

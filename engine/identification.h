@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device identification: which family a device belongs to, judged from its
 // sysObjectID (and, for controllers, a model text), whether the host wants
 // it, and the row that a wanted device becomes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Local network detection on POSIX sockets: the host name's first IPv4
 // address, the interface list (getifaddrs) for IPv6 availability and the
 // subnet mask, an IPX probe (an AF_IPX socket, which Linux no longer offers),

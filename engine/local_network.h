@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Local network detection: which transports the machine offers, its own IPv4
 // address and subnet mask, the subnet range, and the initial search scope of
 // a run. Each step has a pure core over plain inputs (tested with tables) and

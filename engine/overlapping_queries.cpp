@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Overlapping identification of a run's addresses (see overlapping_queries.h).
 #include "engine/overlapping_queries.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The queries of a discovery run's query thread, up to Capacity() addresses
 // identified at once.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preparing a discovery run for the dialog, the command-line tool and any
 // other front end: the scope when the front end opens, the SNMP parameters
 // each time a run starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preparing a discovery run: the one place that decides what a run of a host
 // searches and with which SNMP parameters, for every front end that runs one
 // (the discovery dialog, `discovery scan`, a print backend). Nothing here

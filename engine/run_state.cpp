@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The run state's helpers: the family flag orders, credential wiping, the
 // address lists' publication and the found-address list.
 #include "engine/run_state.h"

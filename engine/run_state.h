@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The state of a discovery run that the discovery dialog owns and the two
 // worker threads share: the switches and ranges that decide what a run
 // searches, the family selection, the SNMPv3 credentials of the run, the ten

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The broadcast thread and the query thread of a discovery run.
 //
 // The broadcast thread writes the address lists (through the broadcasts),

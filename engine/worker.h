@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two threads of a discovery run. The broadcast thread sends the passes
 // of the schedule into the run state's address lists; the query thread walks
 // the lists while they fill, keeps the addresses in scope and queries each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exports that answer without a dialog: the printer address of older
 // hosts (always empty) and whether the device at an address is a compatible
 // controller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* libDiscovery.so: network discovery of printers and multifunction devices,
  * and the SNMP settings of the hosts that talk to them.
  *

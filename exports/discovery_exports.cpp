@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exports that run or prepare a discovery: the discovery dialog
 // (DoNetworkDiscovery, DoNetworkDiscoveryEx), the preparation calls that only
 // load the module file, and the driver-host calls that check their arguments

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The steps the exported functions share (see export_steps.h).
 #include "exports/export_steps.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The steps the exported functions share: loading the host's module file,
 // the SNMPv3 support test, the printer data check of a driver host's printer
 // handle, the discovery guard, the owner window of a settings dialog, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exports that run the SNMP settings dialog: for application hosts
 // (CallSNMPSettingsDlg), for module hosts (the Ex forms) and for driver hosts
 // that pass a printer handle (PDEx1, FaxEx1, FaxEx).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: the address texts (IPv6 expand, compress and parse; the IPX
 // form). For every input text:
 //   - an IPv6 text that expands to the 39-character full form compresses to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: opening an ID file with a fixed key (the cipher library's
 // OpenCredentials). For every input:
 //   - the input as an ID file: opening it reads nothing past it; when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: the binary module file loader. Any input must load or fail
 // without reading past it, without running out of memory, and a module it
 // accepts must save and read back consistently, also through the XML form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: the XML module file loader. Any document must load or fail
 // with a message, and a module it accepts must survive the binary form and
 // its own XML form unchanged.

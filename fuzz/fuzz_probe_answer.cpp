@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: the reader of broadcast and probe answers (snmp::IsAnswer), as
 // datagrams arrive from the network. The seeds are real agents' answers to
 // the two broadcast requests, with request-id 0x1234 (SNMPv1) and msgID

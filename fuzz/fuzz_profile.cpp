@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: the profile (INI) file reader and writer. The input is a
 // settings file as a host or a device may leave it, optionally followed by a
 // line "=== write" and three lines: a section, a key and a value to write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzz target: what a GET makes of an agent's answer (snmp::AnswerValue,
 // snmp::ValueText, snmp::ParseOid). The seeds are real agents' answers to
 // GETs the engine sends (octet strings, object identifiers, numbers, error

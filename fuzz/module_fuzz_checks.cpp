@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Checks shared by the module fuzz targets.
 #include "fuzz/module_fuzz_checks.h"
 

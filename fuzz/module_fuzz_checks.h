@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Checks shared by the module fuzz targets: what must hold for every module
 // that a loader accepted.
 #pragma once

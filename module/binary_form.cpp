@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The binary module file's primitive encodings, and reading and writing the
 // file under a lock.
 #include "module/binary_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The binary module file's archive: the primitive encodings of the file,
 // read from bytes in memory or written into a byte buffer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading a module file of either form: the form test, a trial load on a
 // scratch module so that a failed attempt leaves nothing behind, and the XML
 // loader's messages caught as the reason.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading a module configuration file of either form, binary or XML, with
 // one rule for telling them apart, for every caller that accepts both (the
 // command-line tool's scan and module check, the benchmark's lab setup).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module configuration's classes: tables, products, the module and its
 // binary form. The binary file is the objects' fields in a fixed order, with
 // no header and no padding:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's module configuration: the module key, the language library's
 // file, the products that discovery looks for, the named string-resource IDs
 // and the named check values. One module object exists per process, reached

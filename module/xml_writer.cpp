@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The XML form of a module configuration; see xml_writer.h.
 #include "module/xml_writer.h"
 

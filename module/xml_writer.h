@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes a module configuration as its XML form. Entries are written in
 // reverse enumeration order: loading adds each key at the head of its bucket,
 // so loading the text into an empty module rebuilds every chain as it was,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Atomic whole-file writes and owner-only file creation; see atomic_file.h.
 #include "platform/atomic_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing a whole file so that readers and a crash see either the old file or
 // the new one, never a part: the bytes go to a temporary file beside the
 // target, readable and writable by its owner only, which is flushed to disk

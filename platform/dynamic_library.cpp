@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading of the language, cipher and support libraries by their host names.
 // A "X.dll" name becomes "libX.so", then "X.so"; a plain name is looked for
 // in the companion folder first (beside this module in a build tree, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dynamic loading of the language, cipher and support libraries.
 // A name ending in ".dll" is looked up as the shared object of the same stem:
 // "DSCLANG.dll" -> "libDSCLANG.so" (then "DSCLANG.so"). A plain name (no "/")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Expansion of %NAME% texts. The three names the hosts use stand for this
 // platform's folders; any other name is taken from the process environment.
 #include "platform/environment.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Expansion of the host OS's environment texts and the folders they stand for.
 #pragma once
 

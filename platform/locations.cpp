@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where this library keeps its files: the XDG folders of the user, a machine
 // folder, and the folder of the module that holds this code. Every location
 // can be moved by an environment variable, which is how tests isolate a run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where this library keeps files on Linux. Tests and tools point HOME,
 // XDG_CONFIG_HOME, XDG_RUNTIME_DIR and DISCOVERY_MACHINE_DIR at temporary
 // folders; nothing else is needed to isolate a run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message boxes: an observer (tests) answers first; on the GUI thread of a
 // QApplication a modal QMessageBox is shown; anywhere else the box is written
 // to stderr and answered with its safe choice (OK for a plain box, the

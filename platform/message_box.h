@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's message box. With a QApplication (GUI) it shows a modal
 // QMessageBox; without one it writes "caption: text" to stderr. An observer
 // lets tests see every box (text, caption, flags) and answer it without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery guard: an exclusive flock on RuntimeFolder()/<name>.guard.
 // The kernel drops the lock when the descriptor closes, so a holder that
 // exits or crashes releases it.

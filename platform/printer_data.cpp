@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GetPrinterData over CUPS: the printer handle names a destination, and the
 // destination's options are the printer data values.
 #include "platform/printer_data.h"

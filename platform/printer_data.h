@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printer data of a printer handle, served by libcups: the handle points to
 // the NUL-terminated name of a CUPS destination; its options hold the
 // printer data values. An unknown destination is the invalid handle.

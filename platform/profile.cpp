@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Profile (INI) files with the Windows profile rules, parsed and written by
 // SimpleIni.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Profile (INI) files with the Windows profile rules: section and key names
 // compare without case, sections list in file order, a null key deletes a
 // section, a null value deletes a key, values are plain text on one line.

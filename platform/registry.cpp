@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Registry hives in SQLite files.
 //
 // Schema: `keys` holds one row per key with its full path, case-folded, as the

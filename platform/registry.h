@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Registry hives (current user, machine) kept in SQLite files, with the
 // registry's rules: key and value names compare without case, opening a key
 // never creates it, values are typed (REG_DWORD, REG_SZ with the byte count

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening and reading regular files without blocking; see regular_file.h.
 #include "platform/regular_file.h"
 

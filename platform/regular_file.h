@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a file that a setting or a path names: the name may point at a
 // FIFO, a device, a folder or a symbolic link that someone put there. The
 // file is opened without blocking (a FIFO with no writer would otherwise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Secrets in libsodium's guarded memory; see secret_text.h.
 #include "platform/secret_text.h"
 

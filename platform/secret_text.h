@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A secret (a password, a derived key) held in libsodium's guarded memory:
 // its own pages, locked in RAM where the limits allow, left out of core
 // dumps (MADV_DONTDUMP), fenced by guard pages, and wiped when released.

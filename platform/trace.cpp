@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The trace hook: silent unless DISCOVERY_TRACE names a sink ("stderr" or a
 // file to append to). Each call writes one whole line under a lock, so lines
 // of several threads never interleave.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The trace hook. Every line carries "[NEW_DISCOVERY] ". Silent by default;
 // DISCOVERY_TRACE=stderr sends it to stderr, DISCOVERY_TRACE=/path/file
 // appends to that file. Callers never pass a password.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows-shaped basic types and status codes used by the platform stand-ins,
 // so that the library's steps read like the host-OS calls they replace.
 #pragma once

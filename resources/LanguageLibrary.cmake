@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # discovery_language_library(TARGET target NAME name TABLE file [NAMED] [OUTPUT_DIRECTORY dir])
 # Builds the language library lib<name>.so (loaded by hosts as "<name>.dll")
 # from a language table: NUMBER<TAB>TEXT lines, or NUMBER<TAB>NAME<TAB>TEXT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Turns a language table (one string per line, NUMBER<TAB>TEXT, with \n, \t
 // and \\ escapes; "#" lines and blank lines ignored) into the C++ source of a
 // language library: a sorted table and the exported lookup

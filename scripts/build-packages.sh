@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian packages from a clean copy of this tree in one command:
 # installs the packaging tools and the build dependencies of debian/control
 # (only what is missing), builds every package and checks them with lintian.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A long fuzz run: builds the named targets (or every target of fuzz/targets
 # with "all") with the `fuzz` preset and runs them at once, one process each
 # (at most FUZZ_JOBS at a time, default half the cores), for M minutes each.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A short fuzz pass over every reader of outside input, for CI: builds the
 # fuzz targets listed in fuzz/targets with the `fuzz` preset (clang,
 # libFuzzer, address and undefined sanitizers) and runs each one on a copy of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that building, testing and the device lab need.
 # Only what is missing is installed; the script is a no-op on a prepared machine.
 # With package names as arguments it installs those (if missing) instead.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The main job: a discovery in a device lab.
 #
 # On a Debian machine, as root: installs what is missing, builds, starts a

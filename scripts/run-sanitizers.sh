@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds and runs every test under the address + undefined behaviour
 # sanitizers, then under the thread sanitizer (presets asan and tsan, built in
 # $SANITIZER_BUILD_ROOT/asan and .../tsan, default build/). Lab tests need

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what the build needs, builds the default preset, runs a short fuzz
 # pass over every reader of outside input (scripts/fuzz-smoke.sh), then every
 # test.

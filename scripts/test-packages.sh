@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The Debian packages as an administrator and a host developer meet them:
 # builds them (scripts/build-packages.sh, lintian included), installs them
 # with apt-get, then, outside the source tree, checks pkg-config, builds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parsing and printing of the SNMP layer's addresses (see address_classes.h).
 #include "snmp/address_classes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The address and value classes of the SNMP layer: IpAddress (IPv4 or IPv6,
 // with an optional zone), UdpAddress (an IpAddress and a port), IpxSockAddress,
 // GenAddress (any of these), OctetStr, and SnmpCollection, the address list a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three broadcasts of a pass and the broadcast time-out (see broadcast.h).
 #include "snmp/broadcast.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three broadcasts of a discovery pass and the broadcast time-out setting.
 //
 // Each broadcast takes the caller's default time-out (15 for a full pass,

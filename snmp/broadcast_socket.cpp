@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The broadcast transport (see broadcast_socket.h).
 //
 // One pass: build the request once, send it to the target (an IPv6

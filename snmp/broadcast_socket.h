@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The broadcast transport: one UDP socket (IPv4, or IPv6 for the all-nodes
 // group) that sends one SNMP request to a broadcast or multicast target,
 // again every second while it waits (a lost request or answer costs a

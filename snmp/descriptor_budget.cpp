@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The descriptor budget of GETs in flight (see descriptor_budget.h).
 #include "snmp/descriptor_budget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How many GETs may be in flight at once in this process.
 //
 // Each GET of OverlappedGets holds one socket while it runs (its Net-SNMP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a GET makes of a decoded answer; see get_answer.h.
 #include "snmp/get_answer.h"
 

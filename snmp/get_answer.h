@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a GET makes of the answer Net-SNMP decoded: whether it is an answer
 // with a value, and that value as the text the engine reads. Also the object
 // identifier text of a request. Everything a device sends passes through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many GETs in flight on one thread (see overlapped_gets.h).
 //
 // A GET goes through up to three phases: waiting until no GET with other

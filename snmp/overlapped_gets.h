@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many SNMP GETs in flight at once, driven from one thread.
 //
 // Each GET owns a Net-SNMP session for its peer while it runs; Poll waits on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BER encoding of the broadcast requests and the bounded answer reader.
 #include "snmp/probe_message.h"
 

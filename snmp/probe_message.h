@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two broadcast requests in their wire form and a bounded reader that
 // tells whether a datagram is a well-formed answer to one of them. Used by
 // the broadcast transport, which speaks on a plain UDP socket so that every

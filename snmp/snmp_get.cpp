@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CDevSnmp: one GET, run to its end on the calling thread through
 // OverlappedGets (see snmp_get.h), so that a lone GET gets the same
 // retransmissions and SNMPv3 handling as the GETs of a discovery run.

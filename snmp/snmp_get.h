@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CDevSnmp: one SNMP GET, run to its end on the calling thread (through
 // OverlappedGets, so it is sent again while unanswered within its time-out);
 // requests on different threads share no session state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-run record of devices' SNMPv3 engines (see v3_engine_cache.h).
 #include "snmp/v3_engine_cache.h"
 

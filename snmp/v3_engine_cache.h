@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SNMPv3 engines (ID, boots, time) that devices have named in answers to
 // discovery probes, kept by address so that the later GETs to a device go
 // out with its engine at once instead of discovering it again: one round

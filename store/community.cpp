@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SNMP read community of the current user: in the user's section of the
 // settings file for every host, and for some module-identified hosts also in
 // the registry under the community key.

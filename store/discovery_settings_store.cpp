@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery settings registry store: value names from the value table,
 // key paths from the language library, values under HKEY_CURRENT_USER.
 #include "store/discovery_settings_store.h"

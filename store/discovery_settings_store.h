@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery settings in the current user's registry: which transports to
 // search, local subnet or range, and the range ends. Values are addressed by
 // a numeric identifier; names come from the value table, the key path from

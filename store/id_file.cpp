@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The credential set and the SNMPv3 parameters it gives a request, the
 // cipher library's two calls, and the checkpoint copy of the host ID file.
 #include "store/id_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SNMPv3 credential (ID) files: the credential set, the cipher library that
 // seals and opens ID files, the checkpoint copy of the host ID file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a discovery searches: the transports, the IP versions, and the local
 // subnet or an address range. One record that the run state, the discovery
 // settings dialog's values and the discovery settings store all hold, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The readers of the two SNMP settings stores, as stored, and CSNMPRegistry's
 // readers over them: the stored SNMP version and ID file paths, as the
 // discovery side reads them before it sends requests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CSNMPRegistry: where a host keeps its SNMP settings, and the readers the
 // discovery side uses. A short-lived value: construct it for one task with
 // the host context (the process-wide one, g_nAppType's, where the host's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers the settings store's files share; not for other subsystems.
 #pragma once
 

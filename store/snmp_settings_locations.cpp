@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a host's SNMP settings live: the registry key path, the ID file stem
 // and the per-user settings file.
 //

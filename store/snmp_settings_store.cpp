@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings record of the SNMP settings dialog in its two stores, the
 // version code conversions and the rule that picks the store.
 #include "store/snmp_settings_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SNMP settings of a host in its two stores, the registry key and the
 // per-user settings file, as the SNMP settings dialog reads and writes them;
 // the rule that picks the store; and the community name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CSNMPRegistry::VerifyV3Credentials: does a device answer a request made
 // with the credentials of the host ID file?
 //

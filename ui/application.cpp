@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Creating the QApplication for hosts that have none.
 #include "ui/application.h"
 

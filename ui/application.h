@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The QApplication a dialog needs. Hosts that have one keep theirs; for a
 // host without one, a QApplication is made on first use and kept for the
 // life of the process (with its argc/argv alive). A process without a

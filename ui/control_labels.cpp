@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names of input controls from their labels.
 #include "ui/control_labels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names of a dialog's input controls, for keyboard and screen-reader users.
 // Every edit, list, combo box and IPv4 control is named by the text that
 // labels it in the layout: the static text before it, or else the check

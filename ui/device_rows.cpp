@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device rows: texts shown, the SNMP version kept as the row's data.
 #include "ui/device_rows.h"
 

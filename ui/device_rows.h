@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rows of a device list (the discovery dialog's list 1022): each row shows a
 // device's five texts and keeps the device's SNMP version code as its own
 // data, so that code which acts on "the SNMPv3 rows" asks the row, never the

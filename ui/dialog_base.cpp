@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The modal dialog base.
 #include "ui/dialog_base.h"
 

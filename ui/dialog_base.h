@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The base of every modal dialog: a QDialog built from a layout table, with
 // the helpers that dialog handlers use on controls found by their numeric ID
 // (enable, show, texts, check state, focus), message boxes whose texts are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help launcher over the browser.
 #include "ui/help_launcher.h"
 

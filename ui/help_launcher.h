@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help launcher: opens a topic of a dialog's HTML help in the user's
 // browser. The help "file" of a dialog is a folder of pages in this
 // library's data folder (for example <data folder>/DiscoveryHelp: beside the

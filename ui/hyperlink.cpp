@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hyperlink control and the shell's "open" on this platform.
 #include "ui/hyperlink.h"
 

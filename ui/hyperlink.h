@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hyperlink control: a static text that opens its link in the user's
 // browser when clicked. CHyperlink holds the target and opens it; CStaticLink
 // is the static text control (a QLabel) that shows the text underlined in

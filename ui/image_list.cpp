@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image lists cut from bitmap strips.
 #include "ui/image_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An image list: equal-sized images cut from one bitmap strip, with a mask
 // colour that becomes transparent (the Windows image list of masked images).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The IPv4 address control.
 #include "ui/ip_address_edit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The IPv4 address control: four fields of 0-255 separated by dots, edited
 // as one address. Typing a third digit moves to the next field, and a dot
 // typed right after that move is taken as its separator and moves no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layout builder: dialog units to pixels, one Qt widget per control.
 #include "ui/layout.h"
 

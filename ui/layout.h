@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog layouts as data. A layout is a table of controls (kind, numeric ID,
 // rectangle in dialog units, style flags, language string of its text) and a
 // dialog template (ID, caption string, size in dialog units, font). One

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The report-view list.
 #include "ui/list_view.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A list in report view (the Windows list view with LVS_REPORT): text
 // columns of fixed pixel widths, a small icon and a number of its own per row,
 // and change notifications per row. Rows are addressed by index.

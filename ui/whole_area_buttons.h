@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Check boxes and radio buttons that take a click anywhere in their
 // rectangle. Qt's own take one only on the indicator and the text, so a
 // control laid out wider than its text lost every click in its empty part;

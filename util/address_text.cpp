@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Address text operations (see address_text.h).
 #include "util/address_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Address texts as they travel through the system: telling IPv6 text from
 // IPv4 and IPX text, trimming, expanding IPv6 to its full form (eight groups
 // of four lowercase hex digits), compressing a full form for display, strict

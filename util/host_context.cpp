@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-wide context and the tables of application types and module
 // keys. The globals are plain variables: written on the host's UI thread,
 // read by the discovery workers only while the dialog keeps them unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-wide context of a call: the current application type, the
 // SNMPv3 support flag, the community name of module-identified hosts, and
 // the tables that say how each application type is treated.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading of the language resource library and of its numbered strings.
 #include "util/language_library.h"
 

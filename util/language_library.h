@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The language resource library: a shared library with a table of numbered
 // strings. Application hosts load "DSCLANG.dll"; a module-identified host the
 // file its module configuration names.

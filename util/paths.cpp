@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two path functions: a name joined onto a folder, and a name placed in
 // the data folder of this library (beside it in a build tree).
 #include "util/paths.h"

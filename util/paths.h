@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two path functions: join a name onto a folder path, and place a name
 // in the data folder of this library.
 #pragma once

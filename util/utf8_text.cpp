@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One UTF-8 sequence; see utf8_text.h.
 #include "util/utf8_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding one UTF-8 sequence of a text that came from outside (a device on
 // the network): the front ends that print such texts keep valid sequences
 // and replace everything else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery dialog's side of the Advanced exchange: its members as the
 // exchange's target.
 #include "dialogs/discovery/advanced_settings_handler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Advanced button (control 3) of the discovery dialog: runs the exchange with the
 // discovery settings dialog (dialogs/discovery_settings/advanced_settings.h) on the
 // dialog's run state and device list. Fits CDiscoveryLocal::m_onAdvanced:

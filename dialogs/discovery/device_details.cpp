@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Selecting a row: the device is asked for its sysObjectID (which marks the
 // module's matching product as found) and a link to its web page is shown.
 // OK is enabled once the query has ended; every other change of the list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery dialog: construction, opening, animation, help, close box.
 #include "dialogs/discovery/discovery_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CDiscoveryLocal: the modal dialog in which a user finds a device on the
 // network and picks it. The session behind it (engine::DiscoverySession,
 // free of Qt) holds the run state, the runs' state machine and the worker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layout 15010: the discovery dialog (332 x 295 dialog units).
 #include "dialogs/discovery/discovery_layout.h"
 

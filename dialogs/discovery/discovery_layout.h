@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layout 15010 of the discovery dialog: its control IDs, the language strings
 // it shows, and the columns of the device list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Manual Selection button (control 4): the manual entry flow with this dialog's
 // device list and what the machine offers (see manual_selection_flow.h).
 #include "dialogs/discovery/discovery_dialog.h"

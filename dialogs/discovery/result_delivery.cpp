@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing the device results and the "LastDiscovered" list.
 #include "dialogs/discovery/result_delivery.h"
 

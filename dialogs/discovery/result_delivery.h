@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a discovery leaves for its host: the device list and the chosen device
 // in the user's section of the per-user settings file, and the "LastDiscovered"
 // registry list of the addresses a run found.

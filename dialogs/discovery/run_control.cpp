@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting, stopping and finishing a discovery run, and Cancel.
 //
 // Rows and the end of a run come from the worker threads through the sink,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // OK: the device list and the chosen device go to the user's section of the
 // settings file; the "LastDiscovered" list is rewritten when a run ends.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Advanced button's exchange with the discovery settings dialog.
 #include "dialogs/discovery_settings/advanced_settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Advanced button of the discovery dialog: what it hands to the
 // discovery settings dialog, the defaults of the first use, and what it does
 // with the answer.

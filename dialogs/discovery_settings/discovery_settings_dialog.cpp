@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery settings dialog: construction, opening, the event rules of
 // its controls, the product list, OK, Cancel and Help.
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"

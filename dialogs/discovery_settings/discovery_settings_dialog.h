@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CLocalDiscoveryCfgDlg: the modal "Discovery Settings" dialog of the
 // discovery dialog's Advanced button. The user chooses the products to look
 // for (a drop-down check list), IPX and/or TCP/IP, IPv4 and/or IPv6, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layout 15011: the discovery settings dialog (260 x 216 dialog units). The
 // product list sits right above the IPX check box: opened, it is 4.5 times
 // as tall and covers that box, which the dialog hides meanwhile.

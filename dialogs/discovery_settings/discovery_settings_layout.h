@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layout 15011 of the discovery settings dialog: its control IDs, the
 // language strings it shows and the messages of its checks.
 #pragma once

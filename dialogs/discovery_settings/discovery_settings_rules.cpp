@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery settings dialog's decisions: product rows, range checks.
 #include "dialogs/discovery_settings/discovery_settings_rules.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The decisions of the discovery settings dialog, kept apart from its
 // widgets: the rows of the product list for each kind of host and the checks
 // of the address ranges on OK. Whether IPv6 is usable on this system is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The OK tests of the manual selection dialog (see manual_entry_checks.h).
 #include "dialogs/manual_selection/manual_entry_checks.h"
 

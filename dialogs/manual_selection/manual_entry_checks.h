@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The OK tests of the manual selection dialog as one function over the typed
 // fields, so the dialog only gathers the fields and applies the verdict.
 //

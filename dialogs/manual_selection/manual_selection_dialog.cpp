@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The manual selection dialog: opening, the address kind radios, the SNMP
 // settings button, OK and Cancel.
 #include "dialogs/manual_selection/manual_selection_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CManualSelection: the modal dialog in which the user types the address of
 // a device the discovery did not find (IPv4, IPv6, or an IPX network and
 // node number), with its name and location.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Manual Selection flow of the discovery dialog (see manual_selection_flow.h).
 #include "dialogs/manual_selection/manual_selection_flow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Manual Selection button of the discovery dialog: the user types a
 // device in the manual selection dialog, and the device is checked and
 // appended to the device list as a row like the discovered ones.

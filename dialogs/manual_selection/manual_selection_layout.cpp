@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Template 102 of the manual selection dialog.
 #include "dialogs/manual_selection/manual_selection_layout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Layout 102 of the manual selection dialog: its control IDs, the language
 // strings of its messages, and the lengths its fields are checked against.
 #pragma once

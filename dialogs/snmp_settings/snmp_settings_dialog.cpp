@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SNMP settings dialog: initialisation, the enable rules on the widgets,
 // the field filter, Restore Default, Browse, and OK with its two saves.
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"

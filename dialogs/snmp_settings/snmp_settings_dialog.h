@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CSNMPSettingsDlg: the modal dialog in which the user chooses the SNMP
 // version the discovery uses (v1/v2c, v3 or both), the SNMPv3 credentials
 // (an existing ID file, or a user name and passwords from which an ID file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Template 3002 and the two community layouts of the SNMP settings dialog.
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 

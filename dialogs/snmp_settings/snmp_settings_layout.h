@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layout of the SNMP settings dialog (template 3002) and the two layouts
 // of its community variant.
 //

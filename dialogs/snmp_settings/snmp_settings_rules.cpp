@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The enable rules, the community check and the field filter of the SNMP
 // settings dialog.
 #include "dialogs/snmp_settings/snmp_settings_rules.h"

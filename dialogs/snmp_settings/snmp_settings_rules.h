@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The decisions of the SNMP settings dialog, kept apart from its widgets:
 // which controls are enabled for a set of field values, whether OK may
 // proceed, whether a community text is refused, and the field filter that

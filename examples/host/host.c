@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* A host of libDiscovery as printer drivers and utilities are: it loads the
  * library with dlopen, asks whether the device at ADDRESS is a compatible
  * controller, runs the discovery dialog for a module-identified host and

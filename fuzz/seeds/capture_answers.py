@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Captures real SNMP agents' answers as fuzz seeds.
 
 Run inside the device lab's workstation namespace, for example

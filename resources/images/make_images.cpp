@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Draws the two bitmap strips of the discovery dialog:
 //   devices.png    four 16 x 16 images (0 network, 1 computer, 2 printer,
 //                  3 printer marked), background (0,128,128) as the mask colour;

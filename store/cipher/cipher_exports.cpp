@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exported functions of the cipher library: EncryptIDFile and
 // DecryptIDFile (see id_cipher.h), over the ID file format of
 // id_file_format.h and the key of key_file.h. Its secrets live in guarded

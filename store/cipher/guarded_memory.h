@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Secrets of the cipher library (the key, the credential texts, the plain
 // bytes of a credential set) in libsodium's guarded memory: pages of their
 // own, left out of core dumps, fenced by guard pages, wiped when released.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two functions of the cipher library (libDSCCIPHER.so), which writes and
 // reads SNMPv3 credential (ID) files. Callers load the library at run time
 // and look the functions up by these names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sealing and opening the credential set of an ID file; see id_file_format.h.
 #include "store/cipher/id_file_format.h"
 

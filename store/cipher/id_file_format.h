@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ID file format of the cipher library.
 //
 //   offset  size  content

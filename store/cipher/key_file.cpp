@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding, creating and loading the ID file key; see key_file.h.
 #include "store/cipher/key_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The key that seals ID files.
 //
 // The key is 32 random bytes in a key file; it is never part of the source.

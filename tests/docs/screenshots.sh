@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The screenshots of the user guide (docs/) and the tests that take them.
 #
 # Checks that every picture docs/*.md shows is in docs/images, that every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole discovery runs against the device lab's real agents: which devices
 // a host admits, the second subnet, the short-pass merge, version 1 before
 // version 3, a stop in the middle of a full pass, and `discovery scan`; and

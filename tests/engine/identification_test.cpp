@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device identification over scripted device answers: every family row, the
 // controller check, the name OID rule, the product gate, and every
 // GetControllerModelType outcome.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preparing a run as the discovery dialog's Start and `discovery scan` do:
 // when nothing can be searched, which community, SNMP version, ID file and
 // credentials a run gets, for application and module-identified hosts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Address scope and list helpers of a run: the IPv4 and IPv6 range tests,
 // the query texts of list entries, the short-pass merge, the display form of
 // a row's address, and the subnet range and availability rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery worker's schedules on a scripted network: pass order,
 // querying while lists grow, the short-pass merge, scope tests, stop and
 // the one completion per run. Run under the thread sanitizer as well.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exports that answer without a dialog, in-process: the printer address
 // of older hosts and the null address of the controller check (the lab test
 // asks real devices).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery exports called in-process, as a host calls them: which
 // application types open the dialog, what they leave in the process-wide
 // state, the guard against a second discovery (in this process, in another

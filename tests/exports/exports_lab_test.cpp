@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exports against the device lab's real agents: the controller check of
 // IsControllerCompatible, and a whole discovery by a host process that loads
 // libDiscovery.so with dlopen, picks a device in the dialog and reads it back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared pieces of the export tests: binary module files written from a few
 // facts, CUPS destinations answered by the test, a watcher that sees whether
 // an export opened a dialog, and a helper process that holds a guard.

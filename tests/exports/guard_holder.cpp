@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Holds the discovery guard named by its argument, as a discovery in another
 // process of the user does, until it is killed. Prints "held" once it has it,
 // "busy" or "failed" (exit 1) when it cannot take it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A host application as the discovery hosts are written: it has its own
 // QApplication, loads libDiscovery.so with dlopen, calls DoNetworkDiscoveryEx
 // with its module file and, once the call returned, reads the chosen device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libDiscovery.so as hosts see it from outside: exactly the eighteen exports
 // in its dynamic symbol table, and `discovery call`, which loads it with
 // dlopen as a host does, including in a process without any display.

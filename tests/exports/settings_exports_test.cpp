@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SNMP settings exports called in-process: the dialog's inputs (both
 // versions allowed, application type, owner and placement), what the calls
 // leave in the process-wide application type, and the argument and printer

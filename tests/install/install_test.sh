@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # `cmake --install` of the build tree into a prefix of its own (a relocated
 # installation: the build was configured for another prefix), then what a
 # host developer and an administrator do with it: the files are where hosts

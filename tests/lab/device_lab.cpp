@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building and tearing down the device lab (see device_lab.h).
 //
 // Create: remove labs left by dead processes; make the namespaces; wire

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device lab: a private network of real SNMP agents for tests and
 // benchmarks. Every broadcast or multicast a test sends goes out inside it,
 // never on the machine's own interfaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The lab's network conditions and hostile hosts, seen from the workstation
 // with plain SNMPv1 exchanges on a UDP socket of the test's own: delay and
 // jitter added to the round trip, loss that drops exactly the packets asked

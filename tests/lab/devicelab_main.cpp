@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // devicelab: builds a persistent device lab for demos and benchmarks.
 //   devicelab up N STATEFILE [LINK]    build N default devices, write the state file
 //   devicelab link STATEFILE [LINK]    set the workstation link's conditions (none: a plain link)

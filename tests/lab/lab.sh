@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Shell front end of the device lab (needs root).
 #   lab.sh up [N] [LINK]   build N devices (default 10); state in $LAB_STATE
 #   lab.sh link [LINK]     set the workstation link's conditions; none: a plain link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layers of the source tree and the checks that keep them apart: no
 // source includes a file of a layer above its own, no library target links
 // (or names in its CMakeLists.txt) a library of a layer above its own, and

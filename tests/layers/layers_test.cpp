@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layer rules, checked on small fixture trees and on the source tree itself.
 #include <gtest/gtest.h>
 

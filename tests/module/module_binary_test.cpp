@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The binary module file: byte layout, string prefixes, merge rules on load
 // and the failure table, on hand-built byte fixtures.
 #include <fcntl.h>

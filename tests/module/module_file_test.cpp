@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading a module file of either form with one rule: the form a file is
 // taken for, the binary file whose first byte reads '<', what a failed load
 // says and leaves behind, and that nothing is shown.

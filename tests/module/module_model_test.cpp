@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module configuration's model: table order, lookups and their misses,
 // the product queries and the token lists.
 #include <gtest/gtest.h>

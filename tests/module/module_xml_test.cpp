@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The XML form of the module configuration: names without case, first-child
 // rules, attribute conversions, and the four messages of a failed load.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Atomic whole-file writes: the mode a new or replaced file gets, an existing
 // file kept when asked, failures that leave the target and the folder as they
 // were, and owner-only creation of an empty file.

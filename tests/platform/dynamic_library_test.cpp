@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading libraries by the names hosts use: "X.dll" is the shared object of
 // the same stem, found beside this module first.
 #include "platform/dynamic_library.h"

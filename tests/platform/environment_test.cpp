@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Environment texts and the folders the library uses: every location moves
 // with the variables a test or tool sets, and nothing else is needed.
 #include "platform/environment.h"

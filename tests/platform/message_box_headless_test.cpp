@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message boxes without a GUI: an observer answers, else the box goes to
 // stderr and is answered with its safe choice.
 #include <gtest/gtest.h>

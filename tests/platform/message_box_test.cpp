@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message boxes in a GUI: a modal QMessageBox on the application's thread,
 // answered by the button pressed; other threads never open a window.
 #include "platform/message_box.h"

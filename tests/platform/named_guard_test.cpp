@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery guard: one holder per user at a time, in this process or
 // another, released when the holder ends, even by a crash.
 #include "platform/named_guard.h"

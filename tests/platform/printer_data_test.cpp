@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printer data of a printer handle: the handle names a CUPS destination whose
 // options are the values; GetPrinterData's size and error rules.
 #include "platform/printer_data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Profile files by the Windows profile rules: values and defaults, section
 // listings in file order cut at the caller's buffer, deletes, names without
 // case, text that cannot break the file, damaged files, and writers in

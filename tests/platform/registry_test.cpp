@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registry hives as hosts and installers use them: keys that must exist
 // before they can be opened, names without case, byte-exact strings, values
 // in insertion order, bad hive files, and writers in several processes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Secrets in guarded memory: they keep their bytes through copies and moves,
 // compare by content, and live in pages left out of core dumps, while the
 // process's own dump settings stay as they were.

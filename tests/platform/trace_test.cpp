@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The trace hook: silent unless asked, one whole prefixed line per call.
 #include "platform/trace.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The string table generator: a named table gives the language library its
 // texts and the header of string IDs its names; a table it cannot read
 // stops the build with the line named.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The language library as hosts load it ("DSCLANG.dll" beside the library):
 // the version labels, the empty answer for an absent number, a text for every
 // number the system uses, the names hosts and installers rely on, distinct

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The broadcast time-out setting in the machine data folder, and the IPX
 // broadcast on a system without IPX.
 #include <sys/inotify.h>

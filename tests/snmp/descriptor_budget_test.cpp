@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The descriptor budget of GETs in flight: the host keeps a quarter of its
 // soft limit (at least 64) beside what it has open, and a run always goes on.
 #include <sys/resource.h>

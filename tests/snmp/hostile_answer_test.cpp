@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Answers from devices are outside input. A scripted agent on the loopback
 // interface answers GETs and broadcast requests with what a broken or hostile
 // device might send: cut and oversized messages, absurd lengths, wrong ids,

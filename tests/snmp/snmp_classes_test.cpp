@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SNMP layer's address classes, the address list, and the reader that
 // decides which datagrams count as broadcast answers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Broadcasts and GETs against real snmpd agents in the device lab. Every
 // test body runs inside the lab's workstation namespace.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cipher library as its callers see it: loaded by file name, its two
 // functions looked up by name, ID files written and read back through them.
 #include <dlfcn.h>

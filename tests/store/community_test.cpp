@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The current user's SNMP community in the settings file, and the community
 // key of module-identified hosts in the registry.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery settings registry store, the initial search scope that reads
 // it, and the request time-out, on real hive files in a temporary home.
 #include <gtest/gtest.h>

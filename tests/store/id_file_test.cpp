@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cipher library as the settings store loads it, and the checkpoint
 // copy of the host ID file.
 #include <gtest/gtest.h>

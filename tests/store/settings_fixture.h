@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private home for one settings test, the built language library, and the
 // host context (g_nAppType and the module configuration) put back afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where each host's SNMP settings and ID files live, by application type and
 // by module key, computed with the texts of the built language library.
 #include <gtest/gtest.h>

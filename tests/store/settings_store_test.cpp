@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SNMP settings in the registry store and in the per-user settings file:
 // what the dialog's writers leave there and what the readers make of it.
 #include <gtest/gtest.h>

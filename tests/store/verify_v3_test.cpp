@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // VerifyV3Credentials against real SNMPv3 agents of the device lab: the host
 // ID file's credentials are tried on the device's printer name object.
 #include <gtest/gtest.h>

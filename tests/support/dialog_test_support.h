@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Headless dialog tests. Tests run under the offscreen Qt platform; this
 // header makes the QApplication, opens a dialog modally with a script that
 // runs once the dialog is on screen (find controls by ID, type, click, check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the tests of dialogs that a host opens share: a private home, the
 // built language library, the message boxes a test saw, the host context
 // (application type, SNMPv3 flag) put back afterwards, the host's ID files,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the kernel says about the memory that holds a secret: whether its
 // mapping is left out of core dumps (VmFlags "dd" in /proc/self/smaps), and
 // the process's own dump settings, which the library must not change.

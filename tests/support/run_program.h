@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a program to its end and collects what it printed, for tests that
 // check a command-line tool the way a user or an installer script sees it.
 #pragma once

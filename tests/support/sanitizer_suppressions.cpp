@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sanitizer suppressions every test program is linked with.
 // fontconfig keeps a cache for the life of the process, which the leak
 // checker reports at exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private home for one test; see temp_environment.h.
 #include "tests/support/temp_environment.h"
 

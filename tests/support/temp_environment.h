@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private home for one test: HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR,
 // DISCOVERY_MACHINE_DIR point into a fresh temporary folder for the life of
 // the object, and are restored afterwards. Nothing else is needed to isolate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The number of threads of this process, for tests that check a run leaves
 // none behind.
 #pragma once

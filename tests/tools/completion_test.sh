@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # The bash completion of discovery, driven as bash drives it (COMP_WORDS,
 # COMP_CWORD) against the built tool: subcommands, a subcommand's options,
 # the names of the exports and of reg's and module's actions come from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The CUPS backend inside a real cupsd, in the device lab: what `lpinfo -v`
 // lists, what CUPS's own snmp backend lists beside it, and a job printed to
 // a listed URI reaching the device's raw port.

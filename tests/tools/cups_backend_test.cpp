@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The CUPS backend's parts that need no network: its device lines, the
 // listing that keeps each device once, and its machine settings.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private cupsd for tests; see cups_server.h.
 #include "tests/tools/cups_server.h"
 

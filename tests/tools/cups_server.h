@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private cupsd for tests, run where the test runs (inside the device
 // lab's workstation): its own server root, spool, logs and a unix socket,
 // and a copy of CUPS's program folder whose backend folder holds only the

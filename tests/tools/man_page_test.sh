@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # discovery(1) as a reader sees it: the page renders without a groff warning,
 # and every subcommand's section holds, line for line, what
 # `discovery SUB --help` prints (a text line that roff took for a request,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `discovery module`: compile, dump and check, run as the built program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

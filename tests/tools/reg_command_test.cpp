@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `discovery reg` as an installer runs it: create a key, set and read back
 // values, list them, and clear messages with exit code 1 when a key, a
 // value or the hive itself is not there.

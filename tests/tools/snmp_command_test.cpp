@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `discovery probe` and `discovery get` as administrators and lab scripts run them.
 #include <sys/wait.h>
 

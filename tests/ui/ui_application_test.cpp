@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether a dialog can have a QApplication: the display check, and the
 // failure path (not Qt's abort) in a process without a display.
 #include <gtest/gtest.h>

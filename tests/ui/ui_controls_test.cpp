@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The IPv4 address control and the report-view list.
 #include <gtest/gtest.h>
 

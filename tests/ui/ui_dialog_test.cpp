@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The modal dialog base: how a dialog ends (OK, Cancel, Escape, close box),
 // the failure of its initialisation, the key hook, message boxes, placement.
 #include <gtest/gtest.h>

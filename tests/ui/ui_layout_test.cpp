@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layout builder: every control of a table becomes a widget of its kind
 // at the pixel rectangle its dialog units give, carrying its ID.
 #include <gtest/gtest.h>

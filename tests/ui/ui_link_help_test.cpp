@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hyperlink control and the help launcher.
 #include <gtest/gtest.h>
 

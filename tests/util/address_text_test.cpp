@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The address text operations, one table of examples per operation.
 #include "util/address_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-wide context: initial values, the application-type and
 // module-key tables, and the "JobWatch_Exit" message number.
 #include "util/host_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The language library loader: loading by the names hosts use, string N cut
 // to the caller's buffer (never inside a UTF-8 sequence), "" for absent
 // numbers, the library a module-identified host names, and `discovery lang`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Decoding one UTF-8 sequence of a text from outside.
 #include "util/utf8_text.h"
 

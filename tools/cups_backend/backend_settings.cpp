@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the backend's machine settings; see backend_settings.h.
 #include "tools/cups_backend/backend_settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The machine-wide settings of the CUPS backend: one INI file owned by root
 // (default /etc/discovery/cups-backend.conf, below the installation's
 // configuration folder; $DISCOVERY_CUPS_BACKEND_CONF,

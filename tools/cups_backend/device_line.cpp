@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device lines of the CUPS backend; see device_line.h.
 #include "tools/cups_backend/device_line.h"
 

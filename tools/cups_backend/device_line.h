@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device lines a CUPS backend prints in discovery mode (see backend(7)):
 //
 //   network socket://ADDRESS "make and model" "info" "device ID" "location"

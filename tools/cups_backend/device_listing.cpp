@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One line per device, IPv4 first; see device_listing.h.
 #include "tools/cups_backend/device_listing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The devices the backend lists, each once: the same agent found over IPv4
 // and IPv6, or over SNMPv1/v2c and SNMPv3, gives one line, the IPv4 one when
 // there is one. IPv4 lines are printed the moment they are offered; an IPv6

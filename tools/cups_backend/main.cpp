@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The CUPS backend "discovery": run without arguments (CUPS's device
 // discovery, as `lpinfo -v` and the printer setup tools ask for it), it runs
 // one short discovery with the engine and prints one device line per

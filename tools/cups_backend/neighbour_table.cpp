@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the neighbour table over rtnetlink; see neighbour_table.h.
 #include "tools/cups_backend/neighbour_table.h"
 

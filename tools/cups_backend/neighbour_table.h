@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The link-layer address of a neighbour, from the kernel's neighbour table
 // (ARP for IPv4, NDP for IPv6, read over rtnetlink). A device that answered
 // a broadcast or a link-local multicast is on the local link, so its IPv4

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // discovery call: calls one export of libDiscovery.so the way a host does.
 // The library is loaded with dlopen (from beside the tool in a build tree,
 // from the library folder of the installation beside it) and the export

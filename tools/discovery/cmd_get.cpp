@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // discovery get: one SNMP GET of one object, as the discovery asks it.
 #include <cstdio>
 #include <cstdlib>

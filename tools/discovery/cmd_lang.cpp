@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // discovery lang: prints strings of a language library, so translators can
 // check a library they built.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // discovery module: compile, dump and check module configuration files.
 //
 //   compile IN.xml OUT.bin   the XML form to the binary form

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // discovery probe: sends the discovery broadcasts and prints every answering
 // address the moment it arrives, for administrators and the lab tests.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // discovery reg: creates keys and reads, writes, deletes and lists values of
 // the registry hives, for installers and administrators (they create the keys
 // that the library only opens).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // discovery scan: runs one discovery of a host without a window, as the
 // discovery dialog does when the user presses Start, and prints each
 // accepted device the moment it is identified.

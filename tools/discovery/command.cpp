@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Registration of the tool's subcommands.
 #include "tools/discovery/command.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Subcommands of the `discovery` tool. Each lives in its own cmd_*.cpp and
 // registers itself with a static Registration object:
 //

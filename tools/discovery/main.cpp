@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // discovery: the command-line tool for administrators, installers and tests.
 // Dispatches to the subcommand named by the first argument.
 #include <iostream>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Writes the manual page of the discovery tool: the template's prose, and a
 # section per subcommand made of exactly what `discovery SUB --help` prints,
 # so that the page and the tool's own help cannot drift apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Valid, control-free UTF-8 for the terminal; see terminal_text.h.
 #include "tools/discovery/terminal_text.h"
 

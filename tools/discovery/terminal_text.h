@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device texts as the `discovery` tool prints them. Names, models and
 // locations come from devices on the network: printed as they are, a C1
 // control such as U+009B (CSI) or a broken UTF-8 sequence would reach the

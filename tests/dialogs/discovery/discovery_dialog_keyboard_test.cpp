@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery dialog with the keyboard and a screen reader: Tab follows
 // the layout and the device list has a name.
 #include "dialogs/discovery/discovery_dialog.h"

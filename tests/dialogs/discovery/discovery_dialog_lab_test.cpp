@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery dialog against real agents in the device lab: a
 // module-identified host runs a discovery, rows appear while it goes on,
 // Stop ends it, a selected IPv6 row shows its bracketed link, and OK leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What OK leaves in the per-user settings file, and the "LastDiscovered"
 // list's rules, on real settings files and registry hives.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery dialog driven headless by control ID over a fake network:
 // the enable table in each state, the animation, the run's ends, the link
 // of a selected row, help, Cancel, and the opening rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared pieces of the discovery dialog tests: a private home with the
 // language library, recorders for message boxes and the browser, a fake
 // network for runs that must not touch a real one, and the enable table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Advanced button of the real discovery dialog in the device lab: a real
 // run fills the list, the discovery settings dialog is confirmed, and the
 // rows and the next Start show what the exchange did.

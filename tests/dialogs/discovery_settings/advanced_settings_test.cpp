@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Advanced exchange headless: what it hands to the settings dialog, the
 // first-use defaults (also when the dialog is cancelled), and what comes
 // back on OK.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery settings dialog headless: what it shows for the values and
 // the machine, its event rules, the product list and its keys, the checks of
 // OK and what OK returns, Cancel and Help.

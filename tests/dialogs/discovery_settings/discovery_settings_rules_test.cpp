@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery settings dialog's decisions without widgets: the module's
 // product rows and the range checks of OK.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the discovery settings dialog tests share: the host dialog context
 // (see host_dialog_support.h) with the module configuration put back
 // afterwards, and values as a discovery dialog would hand them in.

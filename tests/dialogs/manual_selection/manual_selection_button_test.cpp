@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Manual Selection button of the real discovery dialog in the device
 // lab: the typed device is verified by SNMPv3 and lands in the dialog's own
 // device list, after the rows found with other credentials are gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The manual selection dialog, headless, driven by control ID with the real
 // language, cipher and settings files in a temporary home: the OK tests with
 // their messages and focus, the address kind chosen at opening, the SNMP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Manual Selection flow against real agents of the device lab: a host
 // dialog with the discovery dialog's device list runs the flow, a script
 // types into the real manual selection dialog, and the test checks the rows,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SNMP settings dialog, headless, driven by control ID: the real
 // language, cipher and v3 support libraries, the real registry hive and
 // settings file in a temporary home.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The enable rules and the field filter of the SNMP settings dialog as pure
 // functions: the cases a wrong rule would lock a user out of.
 #include <gtest/gtest.h>
