@@ -4,18 +4,18 @@
 
 namespace ui {
 
-int AppendDeviceRow(ReportListView& list, const engine::DiscoveredDevice& device, const QString& versionLabel) {
-  const int row = list.InsertItem(list.GetItemCount(), QString::fromStdString(device.strName), device.Image());
+int AppendDeviceRow(ReportList& list, const engine::DiscoveredDevice& device, const std::string& versionLabel) {
+  const int row = list.InsertItem(list.GetItemCount(), device.strName, device.Image());
   list.SetItemData(row, device.nSnmpVersion);
-  list.SetItemText(row, engine::kColumnAddress, QString::fromStdString(device.strAddress));
+  list.SetItemText(row, engine::kColumnAddress, device.strAddress);
   list.SetItemText(row, engine::kColumnVersion, versionLabel);
-  list.SetItemText(row, engine::kColumnLocation, QString::fromStdString(device.strLocation));
-  list.SetItemText(row, engine::kColumnModel, QString::fromStdString(device.strModel));
+  list.SetItemText(row, engine::kColumnLocation, device.strLocation);
+  list.SetItemText(row, engine::kColumnModel, device.strModel);
   return row;
 }
 
-int DeviceRowVersion(const ReportListView& list, int row) { return static_cast<int>(list.GetItemData(row)); }
+int DeviceRowVersion(const ReportList& list, int row) { return static_cast<int>(list.GetItemData(row)); }
 
-void DeleteDeviceRowsOfVersion(ReportListView& list, int version) { list.DeleteItemsWithData(version); }
+void DeleteDeviceRowsOfVersion(ReportList& list, int version) { list.DeleteItemsWithData(version); }
 
 }  // namespace ui

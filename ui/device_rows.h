@@ -5,22 +5,22 @@
 // label shown, which the host's language library words as it likes.
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include "engine/discovered_device.h"
-#include "ui/list_view.h"
+#include "ui/report_list.h"
 
 namespace ui {
 
 // Appends `device`: name, address, `versionLabel`, location and model in
 // columns 0 to 4, its image, and its SNMP version (1 or 3) as the row's data.
 // Returns the new row's index.
-int AppendDeviceRow(ReportListView& list, const engine::DiscoveredDevice& device, const QString& versionLabel);
+int AppendDeviceRow(ReportList& list, const engine::DiscoveredDevice& device, const std::string& versionLabel);
 
 // The SNMP version a row was appended with; 0 for a row that carries none.
-int DeviceRowVersion(const ReportListView& list, int row);
+int DeviceRowVersion(const ReportList& list, int row);
 
 // Deletes every row of SNMP version `version` (1 or 3).
-void DeleteDeviceRowsOfVersion(ReportListView& list, int version);
+void DeleteDeviceRowsOfVersion(ReportList& list, int version);
 
 }  // namespace ui

@@ -41,10 +41,10 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   }
   m_nSelItem = row;
   EnableItem(kIdOk, false);
-  if (row >= 0) m_linkDevice->setEnabled(true);
+  if (row >= 0) EnableItem(kIdDeviceLink, true);
   CollapseLink();
 
-  const std::string address = m_listDevices->GetItemText(row, engine::kColumnAddress).toStdString();
+  const std::string address = m_listDevices->GetItemText(row, engine::kColumnAddress);
   CDevSnmp query(engine::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
   const int version = ui::DeviceRowVersion(*m_listDevices, row) == 1 ? 1 : 3;
   query.SetSnmpVersion(version);

@@ -2,8 +2,6 @@
 // The discovery dialog: construction, opening, animation, help, close box.
 #include "dialogs/discovery/discovery_dialog.h"
 
-#include <QKeyEvent>
-#include <QPainter>
 #include <sys/stat.h>
 
 #include "dialogs/discovery/advanced_settings_handler.h"
@@ -20,10 +18,6 @@
 #include "util/paths.h"
 
 using namespace discovery_dialog;
-
-// The bitmap strips are linked into this library as Qt resources; a static
-// library needs its resources registered by name.
-void LoadDiscoveryImages() { Q_INIT_RESOURCE(discovery_images); }
 
 std::string CDiscoveryLocal::HostString(int applicationString, const char* moduleResource) const {
   if (!IsModuleIdentified()) return LoadString(applicationString);
@@ -63,9 +57,8 @@ bool CDiscoveryLocal::OnInitDialog() {
     return false;
   }
   // The device link starts disabled and empty.
-  m_listDevices = Item<ui::ReportListView>(kIdDeviceList);
-  m_linkDevice = Item<CStaticLink>(kIdDeviceLink);
-  m_linkDevice->setEnabled(false);
+  m_listDevices = ReportListItem(kIdDeviceList);
+  EnableItem(kIdDeviceLink, false);
   CollapseLink();
 
   // SNMPv3 needs the cipher library and the v3 support library.
@@ -73,11 +66,12 @@ bool CDiscoveryLocal::OnInitDialog() {
 
   // Columns; image lists.
   for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-    m_listDevices->InsertColumn(c, QString::fromStdString(LoadString(kColumns[c].headerString)), kColumns[c].width);
-  m_imlDevices = ui::ImageList::FromFile(kDeviceImages, QSize(16, 16), QColor(0, 128, 128));
-  m_imlAnim = ui::ImageList::FromFile(kAnimationImages, QSize(31, 31), QColor(255, 0, 255));
-  m_listDevices->SetImageList(&m_imlDevices);
-  connect(m_listDevices, &ui::ReportListView::itemNotified, this, &CDiscoveryLocal::OnItemNotified);
+    m_listDevices->InsertColumn(c, LoadString(kColumns[c].headerString), kColumns[c].width);
+  m_imlDevices = ui::ImageList::Bundled(kDeviceImages, kDeviceImageSize, kDeviceImageMask);
+  m_imlAnim = ui::ImageList::Bundled(kAnimationImages, kAnimationImageSize, kAnimationImageMask);
+  m_listDevices->SetImageList(m_imlDevices);
+  m_listDevices->OnItemNotified(
+      [this](int row, bool stateChanged, bool selected) { OnItemNotified(row, stateChanged, selected); });
 
   // Where the animation is painted.
   m_ptAnim = ItemRect(kIdAnimationMark).topLeft();
@@ -91,7 +85,7 @@ bool CDiscoveryLocal::OnInitDialog() {
   engine::DetectSearchScope(Host(), *this);
 
   // Texts; Manual Selection needs some protocol.
-  setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoveryTitle)));
+  SetWindowTitle(LoadString(strings::kDiscoveryTitle));
   SetItemText(kIdStatus, LoadString(strings::kStatusReady));
   SetItemText(kIdStartStop, LoadString(strings::kStart));
   SetItemText(kIdAdvanced, LoadString(strings::kAdvanced));
@@ -133,17 +127,17 @@ void CDiscoveryLocal::OnAnimationTick() {
   RepaintAnimation();
 }
 
-void CDiscoveryLocal::RepaintAnimation() { repaint(QRect(m_ptAnim, QSize(32, 32))); }
+void CDiscoveryLocal::RepaintAnimation() { RepaintNow({m_ptAnim.x, m_ptAnim.y, 32, 32}); }
 
-void CDiscoveryLocal::OnPaint(QPainter& painter) { m_imlAnim.draw(painter, m_nAnimFrame, m_ptAnim); }
+void CDiscoveryLocal::OnPaint(ui::Painter& painter) { painter.DrawImage(m_imlAnim, m_nAnimFrame, m_ptAnim); }
 
 void CDiscoveryLocal::OnHelp() {
   const std::string file = HostString(strings::kHelpFolder, "HELP");
   m_hHelpWnd = ui::HtmlHelp(this, util::ModuleRelativePath(file), ui::HH_HELP_CONTEXT, kHelpContext);
 }
 
-bool CDiscoveryLocal::PreTranslateKey(QKeyEvent* event) {
-  if (event->key() != Qt::Key_F1) return false;
+bool CDiscoveryLocal::PreTranslateKey(const ui::KeyPress& key) {
+  if (key.key != ui::Key::F1) return false;
   OnHelp();
   return true;
 }
@@ -153,17 +147,11 @@ void CDiscoveryLocal::OnClose() {
   OnCancel();
 }
 
-void CDiscoveryLocal::CollapseLink() {
-  if (!m_linkDevice) return;
-  m_linkDevice->resize(0, kLinkHeight);
-}
+void CDiscoveryLocal::CollapseLink() { ResizeItem(kIdDeviceLink, 0, kLinkHeight); }
 
 void CDiscoveryLocal::ShowLink(const std::string& text) {
-  m_linkDevice->SetWindowText(QString::fromStdString(text));
-  QFont underlined = m_linkDevice->font();
-  underlined.setUnderline(true);
-  const int width = QFontMetrics(underlined).horizontalAdvance(m_linkDevice->text()) + 2;
-  m_linkDevice->resize(width, kLinkHeight);
+  SetItemText(kIdDeviceLink, text);
+  ResizeItem(kIdDeviceLink, ItemTextWidth(kIdDeviceLink) + 2, kLinkHeight);
 }
 
 util::HostContext CDiscoveryLocal::Host() const {

@@ -18,8 +18,6 @@
 // the host wiring fills in; the buttons' enable rules stay here.
 #pragma once
 
-#include <QPoint>
-#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -29,7 +27,7 @@
 
 #include "ui/dialog_base.h"
 #include "ui/image_list.h"
-#include "ui/list_view.h"
+#include "ui/report_list.h"
 #include "dialogs/discovery/result_delivery.h"
 #include "engine/discovery_sink.h"
 #include "engine/discovery_session.h"
@@ -37,15 +35,12 @@
 #include "engine/worker.h"
 #include "store/id_file.h"
 #include "ui/help_launcher.h"
-#include "ui/hyperlink.h"
 #include "util/host_context.h"
 
 class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
-  Q_OBJECT
-
  public:
   // Loads the current host's language library (g_nAppType decides which).
-  explicit CDiscoveryLocal(QWidget* parent = nullptr);
+  explicit CDiscoveryLocal(ui::Owner owner = {});
   // Ends a run still going (waiting for its threads) before anything goes.
   ~CDiscoveryLocal() override;
 
@@ -61,16 +56,14 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   engine::WorkerBackend m_workerBackend;
 
   // --- List, selection (the run state and the session's flags: the base) ---
-  ui::ReportListView* m_listDevices = nullptr;
+  ui::ReportList* m_listDevices = nullptr;
   int m_nSelItem = -1;
-  CStaticLink* m_linkDevice = nullptr;
 
   // --- Animation and decoration ---
   ui::ImageList m_imlDevices;
   ui::ImageList m_imlAnim;
   int m_nAnimFrame = 1;
-  QTimer m_animTimer;
-  QPoint m_ptAnim;
+  ui::Point m_ptAnim;
   ui::HelpWindow m_hHelpWnd = 0;
 
   // Handlers (public so that hooks and tests can drive them as the buttons do).
@@ -93,8 +86,8 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   void OnOK() override;
   void OnCancel() override;
   void OnClose() override;
-  bool PreTranslateKey(QKeyEvent* event) override;
-  void OnPaint(QPainter& painter) override;
+  bool PreTranslateKey(const ui::KeyPress& key) override;
+  void OnPaint(ui::Painter& painter) override;
 
  private:
   class Sink;

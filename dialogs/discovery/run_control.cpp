@@ -6,9 +6,6 @@
 // the order the query thread added them, and the end after the last row.
 // Stop ends the threads first (their posts stay queued), then delivers what
 // they posted, then runs Completion once.
-#include <QCoreApplication>
-#include <QEvent>
-
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
 #include "ui/device_rows.h"
@@ -40,7 +37,7 @@ class CDiscoveryLocal::Sink : public engine::DiscoverySink {
     post([device](CDiscoveryLocal& dialog, int) { dialog.AddDeviceRow(device); });
   }
   void OnDeviceListRepaint() override {
-    post([](CDiscoveryLocal& dialog, int) { dialog.m_listDevices->viewport()->update(); });
+    post([](CDiscoveryLocal& dialog, int) { dialog.m_listDevices->Refresh(); });
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
     post([text, caption](CDiscoveryLocal& dialog, int) { dialog.MessageText(text, caption, platform::MB_OK); });
@@ -56,7 +53,7 @@ class CDiscoveryLocal::Sink : public engine::DiscoverySink {
     if (!dialog_) return;
     CDiscoveryLocal* dialog = dialog_;
     const int run = run_;
-    QMetaObject::invokeMethod(dialog, [dialog, run, call] { call(*dialog, run); }, Qt::QueuedConnection);
+    dialog->Post([dialog, run, call] { call(*dialog, run); });
   }
 
   std::mutex mutex_;
@@ -64,16 +61,11 @@ class CDiscoveryLocal::Sink : public engine::DiscoverySink {
   int run_ = 0;
 };
 
-void LoadDiscoveryImages();
-
-CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplate(), parent) {
-  LoadDiscoveryImages();
+CDiscoveryLocal::CDiscoveryLocal(ui::Owner owner) : ui::CDialog(DiscoveryTemplate(), owner) {
   SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
   m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
   m_nAppType = g_nAppType;
   ipSubnetMask = IpAddress("0.0.0.0");
-  m_animTimer.setInterval(kAnimationPeriodMs);
-  connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
 }
 
 engine::DiscoverySink& CDiscoveryLocal::RunSink() {
@@ -93,15 +85,14 @@ void CDiscoveryLocal::ClearDeviceList() {
 
 void CDiscoveryLocal::AddDeviceRow(const engine::DiscoveredDevice& device) {
   if (!m_listDevices) return;
-  ui::AppendDeviceRow(*m_listDevices, device,
-                      QString::fromStdString(engine::VersionLabel(device.nSnmpVersion, m_hLangLib)));
+  ui::AppendDeviceRow(*m_listDevices, device, engine::VersionLabel(device.nSnmpVersion, m_hLangLib));
 }
 
 std::vector<discovery_dialog::DeviceRow> CDiscoveryLocal::Rows() const {
   std::vector<discovery_dialog::DeviceRow> rows;
   if (!m_listDevices) return rows;
   for (int r = 0; r < m_listDevices->GetItemCount(); ++r) {
-    auto text = [&](int column) { return m_listDevices->GetItemText(r, column).toStdString(); };
+    auto text = [&](int column) { return m_listDevices->GetItemText(r, column); };
     rows.push_back({text(0), text(1), text(2), text(3), text(4)});
   }
   return rows;
@@ -129,7 +120,7 @@ bool CDiscoveryLocal::StopThreads() {
   }
   // Deliver the rows the threads posted before they ended; the end report
   // among them is left to the caller's Completion.
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  DeliverPosted();
   stoppingThreads_ = false;
   return true;
 }
@@ -166,9 +157,9 @@ void CDiscoveryLocal::OnStartStop() {
   ResetWorkerState();
   EnterDiscovering();
   ClearDeviceList();
-  m_listDevices->viewport()->update();
+  m_listDevices->Refresh();
   if (!m_bDiscovering) return;
-  m_animTimer.start();
+  SetTimer(kAnimationTimer, kAnimationPeriodMs, [this] { OnAnimationTick(); });
 
   RunSink();
   sink_->setRun(NumberNextRun());
@@ -176,7 +167,7 @@ void CDiscoveryLocal::OnStartStop() {
 }
 
 void CDiscoveryLocal::Completion() {
-  m_animTimer.stop();
+  KillTimer(kAnimationTimer);
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return;
@@ -184,11 +175,11 @@ void CDiscoveryLocal::Completion() {
   SetItemText(kIdStartStop, LoadString(strings::kStart));
   for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, false);
   SetItemText(kIdStatus, LoadString(strings::kStatusFinishing));
-  m_listDevices->viewport()->update();
+  m_listDevices->Refresh();
   ResetWorkerState();
   for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, true);
   SetItemText(kIdStatus, LoadString(strings::kStatusComplete));
-  m_listDevices->viewport()->update();
+  m_listDevices->Refresh();
   const bool wasDiscovering = EndRun();
   m_nAnimFrame = 1;
   RepaintAnimation();

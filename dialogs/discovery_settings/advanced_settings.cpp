@@ -3,7 +3,7 @@
 #include "dialogs/discovery_settings/advanced_settings.h"
 
 #include "ui/device_rows.h"
-#include "ui/list_view.h"
+#include "ui/report_list.h"
 #include "engine/discovered_device.h"
 #include "engine/identification.h"
 #include "module/module_model.h"
@@ -27,14 +27,14 @@ void ApplyFirstUseDefaults(engine::DiscoveryRunState& state) {
 // Rows found with earlier SNMPv3 credentials stay only while their device
 // answers the host ID file's credentials.
 void RecheckV3Rows(const AdvancedSettingsTarget& target, AdvancedSettingsOutcome& outcome) {
-  ui::ReportListView& devices = *target.devices;
+  ui::ReportList& devices = *target.devices;
   int row = 0;
   while (row < devices.GetItemCount()) {
     if (ui::DeviceRowVersion(devices, row) != 3) {
       ++row;
       continue;
     }
-    const std::string address = devices.GetItemText(row, engine::kColumnAddress).toStdString();
+    const std::string address = devices.GetItemText(row, engine::kColumnAddress);
     if (!CSNMPRegistry(util::CurrentHostContext()).VerifyV3Credentials(address)) {
       devices.DeleteItem(row);  // the next row moves up into its place
       continue;

@@ -31,7 +31,7 @@
 #include "engine/run_state.h"
 
 namespace ui {
-class ReportListView;
+class ReportList;
 }
 
 namespace discovery_settings {
@@ -40,7 +40,7 @@ namespace discovery_settings {
 struct AdvancedSettingsTarget {
   ui::CDialog* owner = nullptr;             // messages; parent of the settings dialog
   engine::DiscoveryRunState* state = nullptr;
-  ui::ReportListView* devices = nullptr;    // columns name, address, version label, location, model
+  ui::ReportList* devices = nullptr;        // columns name, address, version label, location, model
   bool advancedUsed = false;                // confirmed before: no first-use defaults
   void* printer = nullptr;                  // handed on to the settings dialog
   std::string iniPath;

@@ -2,6 +2,7 @@
 // The Manual Selection flow of the discovery dialog (see manual_selection_flow.h).
 #include "dialogs/manual_selection/manual_selection_flow.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -9,7 +10,7 @@
 #include "resources/string_ids.h"
 #include "ui/dialog_base.h"
 #include "ui/device_rows.h"
-#include "ui/list_view.h"
+#include "ui/report_list.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "engine/discovered_device.h"
 #include "engine/run_preparation.h"
@@ -47,22 +48,25 @@ std::string FullFormIfShort(const std::string& address) {
   return full;
 }
 
-bool SameText(const QString& a, const std::string& b) {
-  return a.compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+// Equal but for the case of ASCII letters.
+bool SameText(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
-bool IsListed(const ui::ReportListView& devices, const std::string& address, const std::string& name) {
+bool IsListed(const ui::ReportList& devices, const std::string& address, const std::string& name) {
   const bool ipv6 = util::IsIpv6Text(address);
   const std::string typedFull = ipv6 ? FullFormIfShort(address) : address;
   for (int row = 0; row < devices.GetItemCount(); ++row) {
     if (!SameText(devices.GetItemText(row, engine::kColumnName), name)) continue;
-    const std::string listed = devices.GetItemText(row, engine::kColumnAddress).toStdString();
+    const std::string listed = devices.GetItemText(row, engine::kColumnAddress);
     if (ipv6) {
       const std::string listedFull = FullFormIfShort(listed);
       if (typedFull.size() == util::kIpv6FullLength && listedFull.size() == util::kIpv6FullLength &&
-          SameText(QString::fromStdString(listedFull), typedFull))
+          SameText(listedFull, typedFull))
         return true;
-    } else if (SameText(QString::fromStdString(listed), address)) {
+    } else if (SameText(listed, address)) {
       return true;
     }
   }
@@ -137,7 +141,7 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   ManualSelectionOutcome outcome;
   if (!target.owner || !target.devices) return outcome;
   ui::CDialog& owner = *target.owner;
-  ui::ReportListView& devices = *target.devices;
+  ui::ReportList& devices = *target.devices;
   if (!owner.HasLanguage()) {
     owner.LanguageLibraryMissing();
     return outcome;
@@ -152,7 +156,7 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   dialog.m_bIpv4Allowed = target.ipv4Available;
   dialog.m_bIpv6Allowed = target.ipv6Available;
   dialog.m_bIpxAllowed = engine::IpxOffered(target.host) && target.ipxAvailable;
-  dialog.m_nPlacementY = owner.window()->frameGeometry().y();
+  dialog.m_nPlacementY = owner.WindowTopLeft().y;
   if (dialog.DoModal() != ui::IDOK) return outcome;
 
   const std::string typed = dialog.m_strAddress;
@@ -188,7 +192,7 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   device.nSnmpVersion = version == store::kCodeV3 ? 3 : 1;
   device.strLocation = location;
   const int label = device.nSnmpVersion == 3 ? strings::kV3Label : strings::kV1V2Label;
-  ui::AppendDeviceRow(devices, device, QString::fromStdString(owner.LoadString(label)));
+  ui::AppendDeviceRow(devices, device, owner.LoadString(label));
   outcome.added = true;
   return outcome;
 }

@@ -31,7 +31,7 @@
 
 namespace ui {
 class CDialog;
-class ReportListView;
+class ReportList;
 }  // namespace ui
 
 namespace manual_selection {
@@ -44,7 +44,7 @@ inline constexpr int kMaxListedDevices = 64;
 struct ManualSelectionTarget {
   util::HostContext host;                   // application type and module of the host
   ui::CDialog* owner = nullptr;             // message boxes; parent and placement of the manual dialog
-  ui::ReportListView* devices = nullptr;
+  ui::ReportList* devices = nullptr;
   bool tcpIpAvailable = false;
   bool ipv4Available = false;
   bool ipv6Available = false;

@@ -77,7 +77,7 @@ TEST_F(DiscoveryExports, DiscoveryHostsRunTheDialogHoldingTheGuardAndReturnOne) 
     SCOPED_TRACE(appType);
     bool shown = false;
     OnExportDialog([&](QDialog& dialog) {
-      auto* discovery = qobject_cast<CDiscoveryLocal*>(&dialog);
+      auto* discovery = ui_test::DialogAs<CDiscoveryLocal>(&dialog);
       ASSERT_NE(discovery, nullptr);
       shown = true;
       EXPECT_EQ(discovery->m_nAppType, appType);
@@ -154,7 +154,7 @@ TEST_F(DiscoveryExports, ModuleHostSnmpV3FlagFollowsTheExactSnmpValue) {
     std::optional<std::uint8_t> flagWhileOpen;
     OnExportDialog([&](QDialog& dialog) {
       flagWhileOpen = g_bSnmpV3Support;
-      EXPECT_EQ(qobject_cast<CDiscoveryLocal*>(&dialog)->m_nAppType, -1);
+      EXPECT_EQ(ui_test::DialogAs<CDiscoveryLocal>(&dialog)->m_nAppType, -1);
     });
     EXPECT_EQ(DoNetworkDiscoveryEx(file.c_str()), 1);
     EXPECT_EQ(flagWhileOpen, c.flag);

@@ -163,7 +163,7 @@ TEST_F(DiscoveryResults, OkRewritesTheUsersSectionAndKeepsTheCommunityOnlyForCom
     ASSERT_TRUE(testing_support::WriteFile(SettingsFile(),
                                            "[other]\nkeep=1\n[tester]\nSNMPCommunityName=private\nAddress0=1.1.1.1\n"
                                            "Address7=7.7.7.7\nLast Selected IP=1.1.1.1\n"));
-    RunDialog({{"Only", "127.0.0.9", "", "", 1}}, c.appType, [](CDiscoveryLocal& d) { d.accept(); });
+    RunDialog({{"Only", "127.0.0.9", "", "", 1}}, c.appType, [](CDiscoveryLocal& d) { ui::WidgetOf(d)->accept(); });
     const IniSections sections = ParseSettingsFile(SettingsFile());
     std::vector<std::string> expected = NumberedKeys(1);
     if (c.keepsCommunity) expected.insert(expected.begin(), "SNMPCommunityName");
@@ -245,7 +245,7 @@ TEST_F(DiscoveryResults, FullDiskKeepsThePreviousResultsWholeAndTellsTheUser) {
     ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }));
     d.m_listDevices->SelectRow(29);
     ui_test::Click(&d, ids::kIdOk);
-    stayedOpen = d.isVisible();
+    stayedOpen = ui::WidgetOf(d)->isVisible();
     ui_test::Click(&d, ids::kIdCancel);
   });
   EXPECT_TRUE(stayedOpen);

@@ -2,9 +2,9 @@
 // The Advanced exchange headless: what it hands to the settings dialog, the
 // first-use defaults (also when the dialog is cancelled), and what comes
 // back on OK.
-#include "ui/ip_address_edit.h"
+#include "ui/qt/ip_address_edit.h"
 #include "ui/device_rows.h"
-#include "ui/list_view.h"
+#include "ui/qt/list_view.h"
 #include "dialogs/discovery_settings/advanced_settings.h"
 #include "store/snmp_settings_store.h"
 #include "tests/dialogs/discovery_settings/settings_dialog_support.h"
@@ -126,7 +126,7 @@ TEST_F(AdvancedTest, OkBringsBackTheChoicesAndTheRange) {
       SettingsContext::Click(&d, ids::kIpv6);
       ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4From)->setText("10.1.2.20");
       ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4To)->setText("10.1.2.40");
-      d.ProductList()->item(1)->setCheckState(Qt::Unchecked);
+      ProductList(d)->item(1)->setCheckState(Qt::Unchecked);
       SettingsContext::Click(&d, ids::kOk);
     });
   });
@@ -201,8 +201,8 @@ TEST_F(AdvancedTest, RowsGoByTheirVersionWhateverTheLabelSays) {
     AddProduct("1.3.6.1.4.1.1129.2.3.15", 0, 181, true, true);
     owner_.SetLanguageLibrary(std::make_unique<util::LanguageLibrary>(module.LangDLLPath32));
     ASSERT_TRUE(owner_.HasLanguage());
-    const QString v1Label = QString::fromStdString(owner_.LoadString(strings::kV1V2Label));
-    const QString v3Label = QString::fromStdString(owner_.LoadString(strings::kV3Label));
+    const std::string v1Label = owner_.LoadString(strings::kV1V2Label);
+    const std::string v3Label = owner_.LoadString(strings::kV3Label);
     ASSERT_EQ(v3Label, "SNMP version 3");
     state_.m_nAppType = util::kModuleIdentified;
     store::WriteCommNameToIniFile("first");
@@ -224,7 +224,7 @@ TEST_F(AdvancedTest, RowsGoByTheirVersionWhateverTheLabelSays) {
     });
     ASSERT_TRUE(confirmed);
     std::vector<std::string> left;
-    for (int row = 0; row < devices_.GetItemCount(); ++row) left.push_back(devices_.GetItemText(row, 0).toStdString());
+    for (int row = 0; row < devices_.GetItemCount(); ++row) left.push_back(devices_.GetItemText(row, 0));
     EXPECT_EQ(left, c.rowsLeft);
     ClearModule();
   }

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/ip_address_edit.h"
+#include "ui/qt/ip_address_edit.h"
 #include "ui/device_rows.h"
-#include "ui/list_view.h"
+#include "ui/qt/list_view.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_flow.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
@@ -73,27 +73,27 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
   FlowResult result;
   HostDialog host;
   ui_test::RunModal<HostDialog>(host, [&](HostDialog& h) {
-    auto* list = h.Item<ui::ReportListView>(kDeviceListId);
+    ui::ReportList* list = h.ReportListItem(kDeviceListId);
     ASSERT_NE(list, nullptr);
-    for (int column = 0; column < 5; ++column) list->InsertColumn(column, QString(), 80);
+    for (int column = 0; column < 5; ++column) list->InsertColumn(column, "", 80);
     for (const Row& row : rows) {
       engine::DiscoveredDevice device;
       device.strName = row.name;
       device.strAddress = row.address;
       device.nSnmpVersion = row.version == "V3" ? 3 : 1;
       device.strLocation = row.location;
-      ui::AppendDeviceRow(*list, device, QString::fromStdString(row.version));
+      ui::AppendDeviceRow(*list, device, row.version);
     }
 
     QTimer watcher;
     watcher.setInterval(0);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-      auto* manual = qobject_cast<CManualSelection*>(ui_test::TopModalDialog(&h));
+      auto* manual = ui_test::DialogAs<CManualSelection>(ui_test::TopModalDialog(&h));
       if (!manual) return;
       watcher.stop();
       result.manualOpened = true;
       if (type) type(*manual);
-      if (manual->isVisible()) manual->done(ui::IDCANCEL);
+      if (ui::WidgetOf(*manual)->isVisible()) manual->EndDialog(ui::IDCANCEL);
     });
     watcher.start();
 
@@ -110,8 +110,8 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     watcher.stop();
 
     for (int row = 0; row < list->GetItemCount(); ++row)
-      result.rows.push_back({list->GetItemText(row, 0).toStdString(), list->GetItemText(row, 1).toStdString(),
-                             list->GetItemText(row, 2).toStdString(), list->GetItemText(row, 3).toStdString()});
+      result.rows.push_back({list->GetItemText(row, 0), list->GetItemText(row, 1),
+                             list->GetItemText(row, 2), list->GetItemText(row, 3)});
   });
   return result;
 }
@@ -125,7 +125,7 @@ std::function<void(CManualSelection&)> Typing(const std::string& address, const 
       ManualContext::Click(&d, ids::kIpv6Choice);
       ManualContext::SetText(&d, ids::kIpv6Address, address);
     } else {
-      d.m_ipAddress->setText(QString::fromStdString(address));
+      manual_test::Ipv4Control(d)->setText(QString::fromStdString(address));
     }
     ManualContext::SetText(&d, ids::kName, name);
     ManualContext::SetText(&d, ids::kLocation, location);
@@ -294,7 +294,7 @@ TEST(ManualSelectionFlowOffline, NoAddressKindAddsNoRow) {
         ManualContext::SetText(&d, ids::kName, "Nowhere");
         ManualContext::Click(&d, ids::kOk);
         EXPECT_TRUE(d.m_strAddress.empty());
-        EXPECT_FALSE(d.isVisible());
+        EXPECT_FALSE(ui::WidgetOf(d)->isVisible());
       },
       {.tcpIp = true, .ipv4 = false, .ipv6 = true});
   context.ExpectOnlyMessage(0);
