@@ -61,4 +61,11 @@ std::vector<Violation> ForeignNamespaces(const std::filesystem::path& root);
 // a layer above it defines (with discovery_library or add_library).
 std::vector<Violation> UpwardLinks(const std::filesystem::path& root);
 
+// Every Qt include (<Q...>, or a header of the Qt backend "ui/qt/...") and
+// every Qt name in the code (a Q class such as QString, Qt::, a Q_ macro,
+// qobject_cast, slots/signals/emit) of a file in dialogs/, or in ui/ outside
+// its Qt backend (ui/qt/, or a file whose name ends in _qt). Comments and
+// string literals do not count.
+std::vector<Violation> QtOutsideTheBackend(const std::filesystem::path& root);
+
 }  // namespace layers
