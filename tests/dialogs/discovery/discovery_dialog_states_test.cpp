@@ -133,6 +133,30 @@ TEST_F(DiscoveryDialog, OpensWithTheLayoutTextsAndColumns) {
   });
 }
 
+// A host that opens the dialog again and again must not grow by the images
+// of each dialog: every dialog shows the images cut once for the process,
+// down to the pixmaps Qt caches.
+TEST_F(DiscoveryDialog, DialogsOpenedOneAfterAnotherShareTheirImages) {
+  struct Seen {
+    ui::ImageList devices, frames;
+    qint64 deviceKey = 0, frameKey = 0;
+  };
+  std::vector<Seen> seen;
+  for (int i = 0; i < 2; ++i) {
+    CDiscoveryLocal dialog;
+    Run(dialog, [&](CDiscoveryLocal& d) {
+      seen.push_back({d.m_imlDevices, d.m_imlAnim, ui::PixmapOf(d.m_imlDevices, 2).cacheKey(),
+                      ui::PixmapOf(d.m_imlAnim, 3).cacheKey()});
+    });
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].devices.SameImages(seen[1].devices));
+  EXPECT_TRUE(seen[0].frames.SameImages(seen[1].frames));
+  EXPECT_FALSE(seen[0].devices.SameImages(seen[0].frames));
+  EXPECT_EQ(seen[0].deviceKey, seen[1].deviceKey);
+  EXPECT_EQ(seen[0].frameKey, seen[1].frameKey);
+}
+
 TEST_F(DiscoveryDialog, ARunThatEndsByItselfStoresItsAddressesOnce) {
   platform::RegKeyHolder key;
   ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, "Software\\Discovery\\LastDiscovered", key.out()),

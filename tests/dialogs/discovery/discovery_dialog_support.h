@@ -20,6 +20,7 @@
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"
 #include "ui/qt/hyperlink.h"
+#include "ui/qt/image_list_qt.h"
 #include "ui/qt/list_view.h"
 
 namespace discovery_test {
