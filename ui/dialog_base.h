@@ -68,8 +68,8 @@ using TextFilter = std::function<std::string(const std::string& text, int& curso
 
 class CDialog {
  public:
-  // `language` may be null: texts then come from the template, and
-  // MessageBoxString reports the missing library.
+  // Texts come from the template until a language library is set (without
+  // one, MessageBoxString reports the missing library).
   explicit CDialog(const DialogTemplate& dialogTemplate, Owner owner = {});
   virtual ~CDialog();
   CDialog(const CDialog&) = delete;
@@ -94,7 +94,6 @@ class CDialog {
   std::string LoadString(int number, int bufferSize = static_cast<int>(platform::kTextBufferSize)) const;
 
   // --- Controls by ID (no effect, false, 0 or "" when the ID is unknown) ---
-  bool HasItem(int id) const;
   void EnableItem(int id, bool enable);
   bool IsItemEnabled(int id) const;
   void ShowItem(int id, bool show);
@@ -141,7 +140,6 @@ class CDialog {
   // Combo boxes. Setting the selection by code raises no change handler.
   void ClearComboItems(int id);
   void AddComboItem(int id, const std::string& text);
-  int ComboItemCount(int id) const;
   int ComboSelection(int id) const;  // -1 when none
   void SetComboSelection(int id, int index);
 
@@ -162,7 +160,8 @@ class CDialog {
   int SelectedRow(int id) const;          // -1 when none
   // Whether the list shows its scroll bars (always or never).
   void ShowScrollBars(int id, bool vertical, bool horizontal);
-  // The height list `id` needs to show `rows` whole rows, frame included.
+  // The height list `id` needs to show `rows` whole rows, frame included
+  // (its present height while it has no row to measure).
   int HeightForRows(int id, int rows) const;
 
   // The report list `id`; null when the dialog has none of that ID.

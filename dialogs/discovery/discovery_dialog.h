@@ -2,9 +2,9 @@
 // CDiscoveryLocal: the modal dialog in which a user finds a device on the
 // network and picks it. The session behind it (engine::DiscoverySession,
 // free of Qt) holds the run state, the runs' state machine and the worker
-// threads; this class adds the widgets. The two worker threads read the
+// threads; this class adds the controls. The two worker threads read the
 // session's settings and report rows through the dialog's sink, which hands
-// them to the GUI thread by queued calls, in order. The GUI thread never
+// them to the GUI thread by posted calls, in order. The GUI thread never
 // waits on a worker that waits on it: the sink only posts.
 //
 // States of the controls (E enabled, D disabled):
@@ -75,7 +75,7 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   void OnItemNotified(int row, bool stateChanged, bool selected);
   void OnManualSelection();
   void AddDeviceRow(const engine::DiscoveredDevice& device);
-  // Where the run's threads report (rows go to the list by queued calls).
+  // Where the run's threads report (rows go to the list by posted calls).
   engine::DiscoverySink& RunSink();
   // The five texts of every row, in list order.
   std::vector<discovery_dialog::DeviceRow> Rows() const;

@@ -2,7 +2,7 @@
 // Starting, stopping and finishing a discovery run, and Cancel.
 //
 // Rows and the end of a run come from the worker threads through the sink,
-// which posts each one to the GUI thread as a queued call: rows arrive in
+// which posts each one to the GUI thread (CDialog::Post): rows arrive in
 // the order the query thread added them, and the end after the last row.
 // Stop ends the threads first (their posts stay queued), then delivers what
 // they posted, then runs Completion once.
@@ -77,6 +77,8 @@ CDiscoveryLocal::~CDiscoveryLocal() {
   // The threads use this object: end them before any member goes.
   if (sink_) sink_->detach();
   StopWorker();
+  // The list outlives this part of the dialog: it must not call back into it.
+  if (m_listDevices) m_listDevices->OnItemNotified({});
 }
 
 void CDiscoveryLocal::ClearDeviceList() {

@@ -252,8 +252,6 @@ int CDialog::DoModal() {
 
 void CDialog::EndDialog(int result) { window_->done(result); }
 
-bool CDialog::HasItem(int id) const { return ControlOf(*this, id) != nullptr; }
-
 void CDialog::EnableItem(int id, bool enable) {
   if (QWidget* control = ControlOf(*this, id)) control->setEnabled(enable);
 }
@@ -470,11 +468,6 @@ void CDialog::AddComboItem(int id, const std::string& text) {
     const QSignalBlocker blocker(combo);
     combo->addItem(QString::fromStdString(text));
   }
-}
-
-int CDialog::ComboItemCount(int id) const {
-  auto* combo = ControlAs<QComboBox>(*this, id);
-  return combo ? combo->count() : 0;
 }
 
 int CDialog::ComboSelection(int id) const {
