@@ -104,8 +104,8 @@ class CDialog {
   // raises its change handler, as typing would.
   void SetItemText(int id, const std::string& text);
   std::string GetItemText(int id) const;
-  // Puts `text` into edit `id` without raising its change handler (and
-  // without touching a field that already shows it).
+  // Puts `text` into edit `id` (through its filter) without raising its
+  // change handler, and without touching a field that already shows it.
   void SetEditTextQuietly(int id, std::string_view text);
   // The width in pixels of the text control `id` shows, in its font.
   int ItemTextWidth(int id) const;

@@ -135,6 +135,50 @@ TEST(ModalDialog, ControlHelpersActOnControlsByID) {
   });
 }
 
+// A dialog's text filter sees UTF-8 and byte offsets; the field keeps the
+// characters the filter keeps, with the cursor where the typing left it,
+// whether the user types, pastes or code sets the text.
+TEST(ModalDialog, TextFilterKeepsWhatItReturnsAndTheCursorAfterWideCharacters) {
+  ASSERT_NE(ui_test::App(), nullptr);
+  const auto dropHashes = [](const std::string& text, int& cursor) {
+    std::string kept;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '#')
+        kept += text[i];
+      else if (static_cast<int>(i) < cursor)
+        --cursor;
+    }
+    return kept;
+  };
+  SmallDialog dialog;
+  ui_test::RunModal<SmallDialog>(dialog, [&](SmallDialog& d) {
+    d.SetTextFilter(100, dropHashes);
+    int changes = 0;
+    d.OnChanged(100, [&] { ++changes; });
+    auto* edit = ui_test::ControlAs<QLineEdit>(&d, 100);
+    ASSERT_NE(edit, nullptr);
+
+    d.SetItemText(100, "\xC3\xA9#\xE2\x82\xAC");  // é#€ set by code
+    EXPECT_EQ(d.GetItemText(100), "\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(changes, 1);
+
+    edit->setFocus();
+    edit->setCursorPosition(1);  // between é and €
+    edit->insert(QStringLiteral("a#b"));
+    EXPECT_EQ(d.GetItemText(100), "\xC3\xA9" "ab\xE2\x82\xAC");
+    EXPECT_EQ(edit->cursorPosition(), 3) << "after the b, counted in the field's characters";
+
+    QTest::keyClicks(edit, QStringLiteral("#c"));
+    EXPECT_EQ(d.GetItemText(100), "\xC3\xA9" "abc\xE2\x82\xAC");
+    EXPECT_EQ(edit->cursorPosition(), 4);
+
+    const int changesBefore = changes;
+    d.SetEditTextQuietly(100, "quiet#ly");
+    EXPECT_EQ(d.GetItemText(100), "quietly");
+    EXPECT_EQ(changes, changesBefore) << "a quiet text raises no change handler";
+  });
+}
+
 TEST(ModalDialog, MessageBoxWithoutLanguageLibraryReportsTheMissingLibrary) {
   ASSERT_NE(ui_test::App(), nullptr);
   MessageBoxRecorder boxes;

@@ -437,19 +437,8 @@ void CDialog::SetTextLimit(int id, int characters) {
 void CDialog::SetTextFilter(int id, TextFilter filter) {
   auto* edit = ControlAs<QLineEdit>(*this, id);
   if (!edit) return;
-  edit->setValidator(new FilterValidator(filter, edit));
-  // A text set by code bypasses the validator: it is filtered as it lands,
-  // before the field's change handlers read it.
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, filter] {
-    const QString text = edit->text();
-    int cursor = Utf8Offset(text, edit->cursorPosition());
-    const std::string kept = filter(text.toStdString(), cursor);
-    const QString keptText = QString::fromStdString(kept);
-    if (keptText == text) return;
-    const QSignalBlocker blocker(edit);
-    edit->setText(keptText);
-    edit->setCursorPosition(Utf16Offset(kept, cursor));
-  });
+  // The field applies it to what is typed or pasted and to a text set by code.
+  edit->setValidator(new FilterValidator(std::move(filter), edit));
 }
 
 void CDialog::SelectAllText(int id) {
