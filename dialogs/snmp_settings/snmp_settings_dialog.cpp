@@ -464,10 +464,12 @@ void CSNMPSettingsDlg::SaveSettingsRecord(bool withCommunity) {
 
   if (!withCommunity || !HasCommunityField() || m_record.m_nSNMPVersion == store::kVersionIndexV3) return;
   m_strCommunityName = m_strCommunityText;
+  // Hosts that keep their settings in the registry read the community there;
+  // this dialog, the discovery and the Advanced exchange read it from the
+  // settings file, so it goes to both.
   if (store::CommunityInRegistry(util::CurrentHostContext(m_nAppType)))
     store::WriteCommNameToRegistry(store::CommunityKeyPath(LDDM::GetDiscoveryModule()), m_strCommunityName);
-  else
-    store::WriteCommNameToIniFile(m_strCommunityName);
+  store::WriteCommNameToIniFile(m_strCommunityName);
 }
 
 void CSNMPSettingsDlg::CreateCheckpointCopy() const {

@@ -549,17 +549,20 @@ TEST_P(CommunityStore, RefusesALeadingSpaceAndStoresTheCommunity) {
   EXPECT_EQ(result, ui::IDOK);
   ASSERT_TRUE(StoredSettings());
   EXPECT_EQ(StoredSettings()->first, store::kCodeV1V2c);
-  if (store::CommunityInRegistry(util::CurrentHostContext())) {
-    EXPECT_EQ(RegistryCommunity(), "my community");
-    EXPECT_EQ(store::ReadCommNameFromIniFile(), "public");
-  } else {
-    EXPECT_EQ(store::ReadCommNameFromIniFile(), "my community");
-    EXPECT_EQ(RegistryCommunity(), "");
-  }
+  // Every host reads its community from the settings file; a host whose
+  // settings live in the registry finds it under its community key too.
+  EXPECT_EQ(store::ReadCommNameFromIniFile(), "my community");
+  EXPECT_EQ(RegistryCommunity(), store::CommunityInRegistry(util::CurrentHostContext()) ? "my community" : "");
+
+  auto reopened = MakeDialog();
+  ui_test::RunModal<CSNMPSettingsDlg>(*reopened, [&](CSNMPSettingsDlg& d) {
+    EXPECT_EQ(Text(&d, ids::kCommunityName), QStringLiteral("my community")) << "the typed community comes back";
+    Click(&d, ids::kCancel);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CommunityStore,
-                         ::testing::Values(StoreCase{"Registry", "NC"}, StoreCase{"SettingsFile", "WIA"}),
+                         ::testing::Values(StoreCase{"Registry", "JOBWATCH"}, StoreCase{"SettingsFile", "WIA"}),
                          NameOf);
 
 TEST_F(SnmpSettingsDialogTest, V3OnlyLeavesTheStoredCommunityAlone) {
