@@ -94,6 +94,9 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   m_nClosedListHeight = ItemRect(ids::kProductList).height;
   for (int id : {ids::kIpv6From, ids::kIpv6To}) SetTextLimit(id, kMaxIpv6TextLength);
   ConnectHandlers();
+  // The host ID file as it is at opening, for Cancel: the SNMP settings
+  // dialog opened from here may replace it.
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
 
   // Without the language library the dialog stays as the template made it.
   if (!HasLanguage()) {
