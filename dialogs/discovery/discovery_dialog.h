@@ -30,11 +30,11 @@
 #include "ui/dialog_base.h"
 #include "ui/image_list.h"
 #include "ui/list_view.h"
-#include "dialogs/discovery/result_delivery.h"
 #include "engine/discovery_sink.h"
 #include "engine/discovery_session.h"
 #include "engine/run_state.h"
 #include "engine/worker.h"
+#include "store/discovery_results.h"
 #include "store/id_file.h"
 #include "ui/help_launcher.h"
 #include "ui/hyperlink.h"
@@ -85,7 +85,7 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   // Where the run's threads report (rows go to the list by queued calls).
   engine::DiscoverySink& RunSink();
   // The five texts of every row, in list order.
-  std::vector<discovery_dialog::DeviceRow> Rows() const;
+  std::vector<store::ResultRow> Rows() const;
 
  protected:
   bool OnInitDialog() override;
@@ -117,3 +117,12 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   std::unique_ptr<Sink> sink_;
   bool stoppingThreads_ = false;
 };
+
+namespace discovery_dialog {
+
+// The message of results that could not be written: `languageText` (string
+// 270; its built-in English text when the library has none) with `reason`
+// in the place of its "%s".
+std::string ResultsNotSavedText(const std::string& languageText, const std::string& reason);
+
+}  // namespace discovery_dialog

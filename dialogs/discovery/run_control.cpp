@@ -97,8 +97,8 @@ void CDiscoveryLocal::AddDeviceRow(const engine::DiscoveredDevice& device) {
                       QString::fromStdString(engine::VersionLabel(device.nSnmpVersion, m_hLangLib)));
 }
 
-std::vector<discovery_dialog::DeviceRow> CDiscoveryLocal::Rows() const {
-  std::vector<discovery_dialog::DeviceRow> rows;
+std::vector<store::ResultRow> CDiscoveryLocal::Rows() const {
+  std::vector<store::ResultRow> rows;
   if (!m_listDevices) return rows;
   for (int r = 0; r < m_listDevices->GetItemCount(); ++r) {
     auto text = [&](int column) { return m_listDevices->GetItemText(r, column).toStdString(); };

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "dialogs/discovery/result_delivery.h"
+#include "store/discovery_results.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "resources/string_ids.h"
@@ -50,7 +50,7 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
   g_nAppType = -1;
   MessageBoxRecorder boxes;
 
-  std::vector<discovery_dialog::DeviceRow> rowsAtOk;
+  std::vector<store::ResultRow> rowsAtOk;
   int selectedAtOk = -1;
   CDiscoveryLocal dialog;
   dialog.m_nAppType = -1;
@@ -132,11 +132,11 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
                           "Last Selected SNMP Version"})
     expectedKeys.push_back(key);
   EXPECT_EQ(keys, expectedKeys);
-  const discovery_dialog::DeviceRow& chosen = rowsAtOk[static_cast<size_t>(selectedAtOk)];
+  const store::ResultRow& chosen = rowsAtOk[static_cast<size_t>(selectedAtOk)];
   EXPECT_EQ(values["Last Selected IP"], chosen.address);
-  EXPECT_EQ(values["Last Selected Name"], discovery_dialog::ProfileSafeText(chosen.name));
+  EXPECT_EQ(values["Last Selected Name"], store::ProfileSafeText(chosen.name));
   EXPECT_NE(values["Last Selected Name"].find("[Other]"), std::string::npos);
-  EXPECT_EQ(values["Name" + std::to_string(selectedAtOk)], discovery_dialog::ProfileSafeText(chosen.name));
+  EXPECT_EQ(values["Name" + std::to_string(selectedAtOk)], store::ProfileSafeText(chosen.name));
 
   // "LastDiscovered": the run's addresses, once each, in the order of the rows.
   std::vector<std::string> expectedAddresses;

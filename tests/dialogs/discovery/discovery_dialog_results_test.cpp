@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +17,11 @@
 #include <set>
 #include <sstream>
 
-#include "dialogs/discovery/result_delivery.h"
+#include "store/discovery_results.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "engine/local_network.h"
+#include "store/discovery_settings_store.h"
 #include "store/snmp_settings_store.h"
 #include "util/language_library.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
@@ -216,53 +219,153 @@ std::vector<FakeDevice> ManyDevices(int count, const std::string& tag) {
   return devices;
 }
 
-// A full disk during OK: the previous results and the community stay whole,
-// the user is told, and the dialog stays open. The writer of one key at a
-// time left part of the rows, no "Last Selected" keys and no word of it.
-TEST_F(DiscoveryResults, FullDiskKeepsThePreviousResultsWholeAndTellsTheUser) {
-  SmallFileSystem disk(env.root() + "/small");
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-  env.set("HOME", disk.folder());
-  LoadModule();
+// OK whose results cannot be written, pressed while a run goes on: the
+// previous results stay whole, the user is told why (the system's reason,
+// not a guess), the dialog comes to rest and stays open, and the discovery
+// settings chosen in it are stored all the same. Each cause once: a full
+// disk, a folder the user may not write, a profile folder that cannot be
+// expanded, a settings folder that cannot be made. Before, every refused
+// write said "the disk may be full", the other exits said nothing and left
+// the dialog looking mid-run, and the settings were lost.
+TEST_F(DiscoveryResults, RefusedResultsSayWhyLeaveTheDialogUsableAndKeepTheSettings) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root (a tmpfs of its own, another user's rights)";
   const std::string before =
-      "[tester]\nSNMPCommunityName=private\nAddress0=10.0.0.1\nName0=Old\nLocation0=Hall\nModel0=M0\n"
-      "SNMP Version0=V1/V2\nLast Selected IP=10.0.0.1\n";
-  ASSERT_TRUE(testing_support::WriteFile(SettingsFile(), before));
-  // The lock file is made now, while there is room.
-  ASSERT_TRUE(platform::WritePrivateProfileString("tester", "Name0", "Old", SettingsFile()));
-  ASSERT_EQ(testing_support::ReadFile(SettingsFile()), before);
-  disk.FillLeaving(4096);  // room for a file of one page; the new results need two
+      "[tester]\nAddress0=10.0.0.1\nName0=Old\nLocation0=Hall\nModel0=M0\nSNMP Version0=V1/V2\n";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* name;
+    const char* reason;  // what the message must name
+    // Prepares the home; returns the settings file whose contents must stay.
+    std::function<std::string(testing_support::TempEnvironment&, std::unique_ptr<SmallFileSystem>&)> prepare;
+    bool asNobody = false;  // OK is pressed by a user who may not write the settings folder
+  };
+  const Case cases[] = {
+      {"full disk", "No space left on device",
+       [&](testing_support::TempEnvironment& env, std::unique_ptr<SmallFileSystem>& disk) {
+         disk = std::make_unique<SmallFileSystem>(env.root() + "/small");
+         if (!disk->mounted()) return std::string();
+         env.set("HOME", disk->folder());
+         const std::string file = disk->folder() + "/.config/discovery/discovery.ini";
+         testing_support::WriteFile(file, before);
+         platform::WritePrivateProfileString("tester", "Name0", "Old", file);  // the lock file, while there is room
+         disk->FillLeaving(4096);  // room for a file of one page; the new results need two
+         return file;
+       }},
+      {"permission denied", "Permission denied",
+       [&](testing_support::TempEnvironment& env, std::unique_ptr<SmallFileSystem>&) {
+         const std::string file = env.home() + "/.config/discovery/discovery.ini";
+         testing_support::WriteFile(file, before);
+         // The folders on the way may be passed, the settings folder only
+         // read; the registry hive is the user's own.
+         for (const std::string& folder : {env.root(), env.home(), env.configHome()}) chmod(folder.c_str(), 0755);
+         chmod((env.configHome() + "/discovery").c_str(), 0755);
+         chmod(file.c_str(), 0644);
+         for (const std::string& own : {env.root() + "/hive", env.root() + "/hive/registry.db"})
+           if (chown(own.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << own;
+         return file;
+       },
+       true},
+      {"profile folder unknown", "%USERPROFILE%",
+       [&](testing_support::TempEnvironment& env, std::unique_ptr<SmallFileSystem>&) {
+         env.set("HOME", "/" + std::string(300, 'h'));
+         return std::string();
+       }},
+      {"settings folder not made", "Not a directory",
+       [&](testing_support::TempEnvironment& env, std::unique_ptr<SmallFileSystem>&) {
+         testing_support::WriteFile(env.root() + "/plain", "a file, not a folder");
+         env.set("HOME", env.root() + "/plain");
+         return std::string();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempEnvironment home;
+    home.set("USER", "tester");
+    home.set("DISCOVERY_USER_HIVE", home.root() + "/hive/registry.db");
+    std::filesystem::create_directories(home.root() + "/hive");
+    // The discovery settings' key, which the host's installer makes.
+    const std::string settingsKey = Text(store::KeyStringOfKind(engine::SettingsLocationKindOf(141, nullptr)));
+    {
+      platform::RegKeyHolder key;
+      ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, settingsKey, key.out()), platform::ERROR_SUCCESS);
+    }
+    std::unique_ptr<SmallFileSystem> disk;
+    const std::string file = c.prepare(home, disk);
+    if (disk && !disk->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    boxes.calls.clear();
 
-  bool stayedOpen = false;
-  g_nAppType = -1;
-  CDiscoveryLocal dialog;
-  dialog.m_nAppType = -1;
-  dialog.m_bControllerSearch = 4;
-  dialog.m_workerBackend = FakeNetwork(dialog, ManyDevices(30, "new"), false);
-  const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
-    SearchIpv4Only(d);
-    ui_test::Click(&d, ids::kIdStartStop);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }));
-    d.m_listDevices->SelectRow(29);
-    ui_test::Click(&d, ids::kIdOk);
-    stayedOpen = d.isVisible();
-    ui_test::Click(&d, ids::kIdCancel);
-  });
-  EXPECT_TRUE(stayedOpen);
-  EXPECT_EQ(result, ui::IDCANCEL);
-  EXPECT_EQ(testing_support::ReadFile(SettingsFile()), before) << "the previous results, whole";
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, Text(strings::kResultsNotSaved));
-  EXPECT_EQ(boxes.calls[0].caption, Text(strings::kErrorCaption));
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SettingsFile()).parent_path()))
-    left.push_back(entry.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"discovery.ini", "discovery.ini.lock"})) << "no temporary file left";
+    g_nAppType = 141;
+    CDiscoveryLocal dialog;
+    dialog.m_nAppType = 141;
+    dialog.m_bControllerSearch = 4;
+    dialog.m_workerBackend = FakeNetwork(dialog, ManyDevices(30, "new"), /*holdUntilStopped=*/true);
+    bool stayedOpen = false;
+    std::string fileAfterOk;
+    const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
+      SearchIpv4Only(d);
+      ui_test::Click(&d, ids::kIdStartStop);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return d.m_listDevices->GetItemCount() == 30; }));
+      d.m_listDevices->SelectRow(29);
+      ASSERT_TRUE(d.m_bDiscovering);
+      if (c.asNobody) {
+        EXPECT_EQ(seteuid(kNobody), 0);
+      }
+      ui_test::Click(&d, ids::kIdOk);
+      if (c.asNobody) {
+        EXPECT_EQ(seteuid(0), 0);
+      }
+      stayedOpen = d.isVisible();
+      if (!file.empty()) fileAfterOk = testing_support::ReadFile(file);
+      EXPECT_FALSE(d.m_bDiscovering);
+      EXPECT_EQ(d.GetItemText(ids::kIdStartStop), d.LoadString(strings::kStart));
+      EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusComplete));
+      for (int id : {ids::kIdStartStop, ids::kIdAdvanced, ids::kIdManualSelection, ids::kIdOk, ids::kIdCancel})
+        EXPECT_TRUE(d.IsItemEnabled(id)) << id;
+      EXPECT_TRUE(d.IsCloseBoxEnabled());
+      ui_test::Click(&d, ids::kIdCancel);
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(result, ui::IDCANCEL);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.find(c.reason), std::string::npos) << boxes.calls[0].text;
+    EXPECT_EQ(boxes.calls[0].text.find("disk may be full"), std::string::npos) << boxes.calls[0].text;
+    EXPECT_EQ(boxes.calls[0].caption, Text(strings::kErrorCaption));
+    if (!file.empty()) {
+      EXPECT_EQ(fileAfterOk, before) << "the previous results, whole";
+      for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "discovery.ini" || name == "discovery.ini.lock") << "left behind: " << name;
+      }
+    }
+    platform::RegKeyHolder key;
+    ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, settingsKey, key.out()), platform::ERROR_SUCCESS);
+    platform::DWORD ipv6 = 1;
+    EXPECT_EQ(platform::RegGetDword(key.get(), "DoIpDiscoveryIPV6", ipv6), platform::ERROR_SUCCESS);
+    EXPECT_EQ(ipv6, 0u) << "the discovery settings are stored";
+  }
 }
 
-std::vector<discovery_dialog::DeviceRow> RowsOf(const std::vector<FakeDevice>& devices) {
-  std::vector<discovery_dialog::DeviceRow> rows;
+// The message of results not written names the reason where string 270
+// says, also when the host's language library has no string 270 or an
+// earlier text of it without the place.
+TEST(ResultsNotSavedText, PutsTheReasonInTheTextOrItsBuiltInFallback) {
+  const std::string reason = "the settings file /h/discovery.ini could not be written (Permission denied)";
+  const std::string english = Text(strings::kResultsNotSaved);
+  ASSERT_NE(english.find("%s"), std::string::npos);
+  struct Case {
+    std::string languageText, expected;
+  };
+  const Case cases[] = {
+      {english, english.substr(0, english.find("%s")) + reason + english.substr(english.find("%s") + 2)},
+      {"", english.substr(0, english.find("%s")) + reason + english.substr(english.find("%s") + 2)},
+      {"Could not save.", "Could not save.\n\n" + reason},
+      {"%s%s", reason + "%s"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(discovery_dialog::ResultsNotSavedText(c.languageText, reason), c.expected);
+}
+
+std::vector<store::ResultRow> RowsOf(const std::vector<FakeDevice>& devices) {
+  std::vector<store::ResultRow> rows;
   for (const FakeDevice& d : devices) rows.push_back({d.name, d.address, "V1/V2", d.location, d.model});
   return rows;
 }
@@ -278,7 +381,7 @@ TEST(ResultsFile, TwoHundredFiftyRowsTakeOneRewrite) {
   ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO | IN_CREATE), 0);
 
   const auto rows = RowsOf(ManyDevices(250, "x"));
-  ASSERT_TRUE(discovery_dialog::WriteResults(file, "tester", "private", rows, 249));
+  ASSERT_TRUE(store::WriteResultsSection(file, "tester", "private", rows, 249));
 
   int renamedIntoPlace = 0, created = 0;
   alignas(inotify_event) char buffer[64 * 1024];
@@ -310,14 +413,14 @@ TEST(ResultsFile, KilledWriterLeavesTheOldOrTheNewSectionWhole) {
   const std::string file = env.home() + "/.config/discovery/discovery.ini";
   std::filesystem::create_directories(env.home() + "/.config/discovery");
   const auto oldRows = RowsOf(ManyDevices(250, "old")), newRows = RowsOf(ManyDevices(250, "new"));
-  const auto oldEntries = discovery_dialog::ResultEntries("private", oldRows, 3);
-  const auto newEntries = discovery_dialog::ResultEntries("private", newRows, 7);
+  const auto oldEntries = store::ResultEntries("private", oldRows, 3);
+  const auto newEntries = store::ResultEntries("private", newRows, 7);
   for (int delayMs : {1, 2, 3, 5, 8, 13, 21}) {
     SCOPED_TRACE(delayMs);
-    ASSERT_TRUE(discovery_dialog::WriteResults(file, "tester", "private", oldRows, 3));
+    ASSERT_TRUE(store::WriteResultsSection(file, "tester", "private", oldRows, 3));
     const pid_t writer = fork();
     if (writer == 0) {
-      for (;;) discovery_dialog::WriteResults(file, "tester", "private", newRows, 7);
+      for (;;) store::WriteResultsSection(file, "tester", "private", newRows, 7);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     kill(writer, SIGKILL);
@@ -336,7 +439,7 @@ TEST(ResultsFile, KilledWriterLeavesTheOldOrTheNewSectionWhole) {
       return left;
     };
     EXPECT_LE(names().size(), 3u) << "at most the one file being renamed";
-    ASSERT_TRUE(discovery_dialog::WriteResults(file, "tester", "private", oldRows, 3));
+    ASSERT_TRUE(store::WriteResultsSection(file, "tester", "private", oldRows, 3));
     EXPECT_EQ(names(), (std::set<std::string>{"discovery.ini", "discovery.ini.lock"})) << "no temporary copy left";
   }
 }
@@ -361,7 +464,7 @@ TEST(ProfileSafeText, LineBreaksAndNulsBecomeSpacesSurroundingsGoAndLongTextsAre
       {"   ", ""},
       {std::string(258, 'n') + " x", std::string(258, 'n')},
   };
-  for (const auto& [text, safe] : cases) EXPECT_EQ(discovery_dialog::ProfileSafeText(text), safe);
+  for (const auto& [text, safe] : cases) EXPECT_EQ(store::ProfileSafeText(text), safe);
 }
 
 TEST(LastDiscovered, HoldsEachAddressOnceAndAtMost1028Names) {
@@ -375,10 +478,10 @@ TEST(LastDiscovered, HoldsEachAddressOnceAndAtMost1028Names) {
   platform::RegSetString(key.get(), "0", "10.0.0.1");
   key.reset();
 
-  std::vector<engine::DiscoveredAddress> found;
-  for (int i = 0; i < 1030; ++i) found.push_back({-1, "fe80::" + std::to_string(i)});
-  found.insert(found.begin() + 1, {-1, "FE80::0"});  // the first address again, in capitals
-  ASSERT_TRUE(discovery_dialog::StoreLastDiscovered(path, found));
+  std::vector<std::string> found;
+  for (int i = 0; i < 1030; ++i) found.push_back("fe80::" + std::to_string(i));
+  found.insert(found.begin() + 1, "FE80::0");  // the first address again, in capitals
+  ASSERT_TRUE(store::StoreLastDiscovered(path, found));
 
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path, key.out()), platform::ERROR_SUCCESS);
   std::vector<platform::RegValue> values;
@@ -396,8 +499,47 @@ TEST(LastDiscovered, HoldsEachAddressOnceAndAtMost1028Names) {
   EXPECT_NE(platform::RegGetString(key.get(), "stale", text), platform::ERROR_SUCCESS);
   EXPECT_NE(platform::RegGetString(key.get(), longName, text), platform::ERROR_SUCCESS);
 
-  EXPECT_FALSE(discovery_dialog::StoreLastDiscovered("Software\\Nobody\\LastDiscovered", found));
+  EXPECT_FALSE(store::StoreLastDiscovered("Software\\Nobody\\LastDiscovered", found));
   EXPECT_NE(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, "Software\\Nobody", key.out()), platform::ERROR_SUCCESS);
+}
+
+// A writer killed at any moment leaves the old list or the new one whole;
+// the writer of one value at a time (a delete and an insert each) left part
+// of a list.
+TEST(LastDiscovered, KilledWriterLeavesTheOldListOrTheNewWhole) {
+  testing_support::TempEnvironment env;
+  const std::string path = "Software\\Discovery\\LastDiscovered";
+  platform::RegKeyHolder key;
+  ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, path, key.out()), platform::ERROR_SUCCESS);
+  key.reset();
+  const auto listOf = [](const std::string& prefix) {
+    std::vector<std::string> list;
+    for (int i = 0; i < 40; ++i) list.push_back(prefix + std::to_string(i));
+    return list;
+  };
+  const auto oldList = listOf("10.0.0."), newList = listOf("10.9.9.");
+  for (int delayMs : {2, 5, 9, 14, 20, 30, 45}) {
+    SCOPED_TRACE(delayMs);
+    ASSERT_TRUE(store::StoreLastDiscovered(path, oldList));
+    const pid_t writer = fork();
+    if (writer == 0) {
+      for (;;) store::StoreLastDiscovered(path, newList);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+
+    ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path, key.out()), platform::ERROR_SUCCESS);
+    std::vector<platform::RegValue> values;
+    ASSERT_EQ(platform::RegListValues(key.get(), values), platform::ERROR_SUCCESS);
+    key.reset();
+    std::vector<std::string> stored;
+    for (const platform::RegValue& value : values) {
+      EXPECT_EQ(value.name, std::to_string(stored.size()));
+      stored.emplace_back(reinterpret_cast<const char*>(value.data.data()));
+    }
+    EXPECT_TRUE(stored == oldList || stored == newList) << stored.size() << " values, neither list whole";
+  }
 }
 
 }  // namespace
