@@ -13,17 +13,12 @@
 #include "module/module_model.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "util/address_text.h"
 #include "util/host_context.h"
 
 using namespace discovery_dialog;
 
 namespace {
-
-// An address counts as IPv6 when it holds two colons.
-bool IsIpv6Address(const std::string& address) {
-  const auto first = address.find(':');
-  return first != std::string::npos && address.find(':', first + 1) != std::string::npos;
-}
 
 constexpr int kQueryTimeoutSeconds = 3;
 constexpr size_t kIpxAddressLength = 21;
@@ -76,7 +71,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   }
   // The query may have taken a while: the list can have changed meanwhile.
   if (showLink && row < m_listDevices->GetItemCount()) {
-    const bool ipv6 = IsIpv6Address(address);
+    const bool ipv6 = util::IsIpv6Text(address);
     if (!(productFound && !ipv6 && address.size() >= kIpxAddressLength))
       ShowLink("http://" + (ipv6 ? "[" + address + "]" : address) + ":8080");
   }

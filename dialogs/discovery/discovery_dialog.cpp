@@ -25,6 +25,16 @@ using namespace discovery_dialog;
 // library needs its resources registered by name.
 void LoadDiscoveryImages() { Q_INIT_RESOURCE(discovery_images); }
 
+CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplate(), parent) {
+  LoadDiscoveryImages();
+  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
+  m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
+  m_nAppType = g_nAppType;
+  ipSubnetMask = IpAddress("0.0.0.0");
+  m_animTimer.setInterval(kAnimationPeriodMs);
+  connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
+}
+
 std::string CDiscoveryLocal::HostString(int applicationString, const char* moduleResource) const {
   if (!IsModuleIdentified()) return LoadString(applicationString);
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();

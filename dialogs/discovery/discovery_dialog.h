@@ -114,7 +114,9 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   void SaveHostIdFile();
   void UseV1V2IfV3Unavailable();
 
-  std::unique_ptr<Sink> sink_;
+  // Shared, so that the files that do not define Sink may construct the
+  // dialog; only RunSink makes one.
+  std::shared_ptr<Sink> sink_;
   bool stoppingThreads_ = false;
 };
 

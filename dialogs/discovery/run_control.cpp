@@ -64,20 +64,8 @@ class CDiscoveryLocal::Sink : public engine::DiscoverySink {
   int run_ = 0;
 };
 
-void LoadDiscoveryImages();
-
-CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplate(), parent) {
-  LoadDiscoveryImages();
-  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
-  m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
-  m_nAppType = g_nAppType;
-  ipSubnetMask = IpAddress("0.0.0.0");
-  m_animTimer.setInterval(kAnimationPeriodMs);
-  connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
-}
-
 engine::DiscoverySink& CDiscoveryLocal::RunSink() {
-  if (!sink_) sink_ = std::make_unique<Sink>(this);
+  if (!sink_) sink_ = std::make_shared<Sink>(this);
   return *sink_;
 }
 
