@@ -11,7 +11,7 @@ bool RunAdvancedSettings(CDiscoveryLocal& dialog, const discovery_settings::Sett
   discovery_settings::AdvancedSettingsTarget target;
   target.owner = &dialog;
   target.state = &dialog;
-  target.devices = dialog.m_listDevices;
+  target.devices = &dialog.m_devices;
   target.advancedUsed = dialog.m_bAdvancedUsed;
   target.printer = dialog.m_hPrinter;
   target.iniPath = dialog.m_szIniPath;

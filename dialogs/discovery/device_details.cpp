@@ -9,7 +9,6 @@
 #include "engine/local_network.h"
 #include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
-#include "ui/device_rows.h"
 #include "module/module_model.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
@@ -39,9 +38,11 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   if (row >= 0) m_linkDevice->setEnabled(true);
   CollapseLink();
 
-  const std::string address = m_listDevices->GetItemText(row, engine::kColumnAddress).toStdString();
+  if (row < 0 || row >= m_devices.Count()) return;
+  const engine::DiscoveredDevice device = m_devices.At(row).device;
+  const std::string& address = device.strAddress;
   CDevSnmp query(engine::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
-  const int version = ui::DeviceRowVersion(*m_listDevices, row) == 1 ? 1 : 3;
+  const int version = device.nSnmpVersion == 1 ? 1 : 3;
   query.SetSnmpVersion(version);
   if (store::HostChecksCommunity(m_nAppType, m_pModule)) query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
 
@@ -70,7 +71,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
     }
   }
   // The query may have taken a while: the list can have changed meanwhile.
-  if (showLink && row < m_listDevices->GetItemCount()) {
+  if (showLink && row < m_devices.Count()) {
     const bool ipv6 = util::IsIpv6Text(address);
     if (!(productFound && !ipv6 && address.size() >= kIpxAddressLength))
       ShowLink("http://" + (ipv6 ? "[" + address + "]" : address) + ":8080");

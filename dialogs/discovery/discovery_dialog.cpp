@@ -88,6 +88,7 @@ bool CDiscoveryLocal::OnInitDialog() {
   m_imlAnim = ui::ImageList::FromFile(kAnimationImages, QSize(31, 31), QColor(255, 0, 255));
   m_listDevices->SetImageList(&m_imlDevices);
   connect(m_listDevices, &ui::ReportListView::itemNotified, this, &CDiscoveryLocal::OnItemNotified);
+  m_devices.SetObserver([this](engine::DeviceList::Change change, int row) { ShowDeviceChange(change, row); });
 
   // Where the animation is painted.
   m_ptAnim = ItemRect(kIdAnimationMark).topLeft();

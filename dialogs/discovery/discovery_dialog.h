@@ -30,6 +30,7 @@
 #include "ui/dialog_base.h"
 #include "ui/image_list.h"
 #include "ui/list_view.h"
+#include "engine/device_list.h"
 #include "engine/discovery_sink.h"
 #include "engine/discovery_session.h"
 #include "engine/run_state.h"
@@ -61,6 +62,8 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   engine::WorkerBackend m_workerBackend;
 
   // --- List, selection (the run state and the session's flags: the base) ---
+  // The rows found or typed; m_listDevices shows them.
+  engine::DeviceList m_devices;
   ui::ReportListView* m_listDevices = nullptr;
   int m_nSelItem = -1;
   CStaticLink* m_linkDevice = nullptr;
@@ -106,6 +109,8 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   void CollapseLink();
   void ShowLink(const std::string& text);
   void ClearDeviceList();
+  // Mirrors a change of m_devices in the list view.
+  void ShowDeviceChange(engine::DeviceList::Change change, int row);
   void StoreLastDiscovered();
   std::string HostString(int applicationString, const char* moduleResource) const;
   // The host context of this dialog's calls: the process-wide one, with the

@@ -8,7 +8,7 @@ void CDiscoveryLocal::OnManualSelection() {
   manual_selection::ManualSelectionTarget target;
   target.host = Host();
   target.owner = this;
-  target.devices = m_listDevices;
+  target.devices = &m_devices;
   target.tcpIpAvailable = bTcpIpAvailable;
   target.ipv4Available = bIpv4Available;
   target.ipv6Available = bIpv6Available;

@@ -11,7 +11,6 @@
 
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
-#include "ui/device_rows.h"
 #include "engine/run_preparation.h"
 #include "module/module_model.h"
 #include "resources/string_ids.h"
@@ -75,22 +74,38 @@ CDiscoveryLocal::~CDiscoveryLocal() {
   StopWorker();
 }
 
-void CDiscoveryLocal::ClearDeviceList() {
-  if (m_listDevices) m_listDevices->DeleteAllItems();
-}
+void CDiscoveryLocal::ClearDeviceList() { m_devices.Clear(); }
 
 void CDiscoveryLocal::AddDeviceRow(const engine::DiscoveredDevice& device) {
-  if (!m_listDevices) return;
-  ui::AppendDeviceRow(*m_listDevices, device,
-                      QString::fromStdString(engine::VersionLabel(device.nSnmpVersion, m_hLangLib)));
+  m_devices.Append(device, engine::VersionLabel(device.nSnmpVersion, m_hLangLib));
+}
+
+void CDiscoveryLocal::ShowDeviceChange(engine::DeviceList::Change change, int row) {
+  switch (change) {
+    case engine::DeviceList::Change::kAppended: {
+      const engine::DeviceList::Row& shown = m_devices.At(row);
+      const engine::DiscoveredDevice& device = shown.device;
+      m_listDevices->InsertItem(row, QString::fromStdString(device.strName), device.Image());
+      m_listDevices->SetItemText(row, engine::kColumnAddress, QString::fromStdString(device.strAddress));
+      m_listDevices->SetItemText(row, engine::kColumnVersion, QString::fromStdString(shown.versionLabel));
+      m_listDevices->SetItemText(row, engine::kColumnLocation, QString::fromStdString(device.strLocation));
+      m_listDevices->SetItemText(row, engine::kColumnModel, QString::fromStdString(device.strModel));
+      break;
+    }
+    case engine::DeviceList::Change::kRemoved:
+      m_listDevices->DeleteItem(row);
+      break;
+    case engine::DeviceList::Change::kCleared:
+      m_listDevices->DeleteAllItems();
+      break;
+  }
 }
 
 std::vector<store::ResultRow> CDiscoveryLocal::Rows() const {
   std::vector<store::ResultRow> rows;
-  if (!m_listDevices) return rows;
-  for (int r = 0; r < m_listDevices->GetItemCount(); ++r) {
-    auto text = [&](int column) { return m_listDevices->GetItemText(r, column).toStdString(); };
-    rows.push_back({text(0), text(1), text(2), text(3), text(4)});
+  for (const engine::DeviceList::Row& row : m_devices.Rows()) {
+    const engine::DiscoveredDevice& d = row.device;
+    rows.push_back({d.strName, d.strAddress, row.versionLabel, d.strLocation, d.strModel});
   }
   return rows;
 }
