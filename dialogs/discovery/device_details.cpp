@@ -44,14 +44,15 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   CDevSnmp query(engine::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
   const int version = device.nSnmpVersion == 1 ? 1 : 3;
   query.SetSnmpVersion(version);
-  if (store::HostChecksCommunity(m_nAppType, m_pModule)) query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
+  if (store::HostChecksCommunity(session_.m_nAppType, session_.m_pModule))
+    query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
 
   if (version == 3) {
     int code = 0;
     std::string idFile;
     if (store::ReadDiscoverySnmpSettings(Host(), code, idFile) && store::UsesSnmpV3(code)) {
       store::V3Credentials v3;
-      if (!store::ReadIdFile(idFile, v3, Host(), m_hLangLib)) {
+      if (!store::ReadIdFile(idFile, v3, Host(), session_.m_hLangLib)) {
         MessageText(LoadString(strings::kIdFileUnreadable), "", platform::MB_OK | platform::MB_ICONERROR);
         return;
       }
@@ -62,7 +63,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   const std::optional<std::string> value = query.Get();
   bool productFound = false;
   bool showLink = true;
-  if (value && IsModuleIdentified()) {
+  if (value && session_.IsModuleIdentified()) {
     if (!engine::ModuleLoaded(LDDM::GetDiscoveryModule())) {
       showLink = false;
     } else if (LDDM::COID* product = LDDM::GetDiscoveryModule()->Products.FindByOID(*value)) {

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // CDiscoveryLocal: the modal dialog in which a user finds a device on the
-// network and picks it. The session behind it (engine::DiscoverySession,
-// free of Qt) holds the run state, the runs' state machine and the worker
-// threads; this class adds the widgets. The two worker threads read the
-// session's settings and report rows through the dialog's sink, which hands
-// them to the GUI thread by queued calls, in order. The GUI thread never
+// network and picks it. It is a client of its session
+// (engine::DiscoverySession, free of Qt), which holds the run state, whether
+// a run is going, the run number, the worker threads and what Cancel puts
+// back; the dialog adds the widgets and asks the session, never a control,
+// what state it is in. The found devices live in a model (m_devices) that
+// the list shows. The two worker threads read the session's settings and
+// report rows through the dialog's sink, which hands them to the GUI thread
+// by queued calls, in order. The GUI thread never
 // waits on a worker that waits on it: the sink only posts.
 //
 // States of the controls (E enabled, D disabled):
@@ -41,7 +44,7 @@
 #include "ui/hyperlink.h"
 #include "util/host_context.h"
 
-class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
+class CDiscoveryLocal : public ui::CDialog {
   Q_OBJECT
 
  public:
@@ -50,7 +53,12 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   // Ends a run still going (waiting for its threads) before anything goes.
   ~CDiscoveryLocal() override;
 
-  // --- Set by the caller (m_nAppType, m_bControllerSearch are run state) ---
+  // The session: the run state (the caller sets its m_nAppType and
+  // m_bControllerSearch before DoModal), the runs, the opening snapshot.
+  engine::DiscoverySession& Session() { return session_; }
+  const engine::DiscoverySession& Session() const { return session_; }
+
+  // --- Set by the caller ---
   void* m_hPrinter = nullptr;
   std::string m_szIniPath;
 
@@ -61,7 +69,7 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   // What the run's threads call for the network (tests); empty: the real one.
   engine::WorkerBackend m_workerBackend;
 
-  // --- List, selection (the run state and the session's flags: the base) ---
+  // --- List, selection ---
   // The rows found or typed; m_listDevices shows them.
   engine::DeviceList m_devices;
   ui::ReportListView* m_listDevices = nullptr;
@@ -78,7 +86,6 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
 
   // Handlers (public so that hooks and tests can drive them as the buttons do).
   void OnStartStop();
-  void EnterDiscovering();
   void Completion();
   void NewerOsTest();
   void OnHelp();
@@ -101,6 +108,10 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
 
  private:
   class Sink;
+  // The states of the state table above that a run moves the controls through.
+  enum class ControlState { kOpened, kDiscovering, kFinished };
+  // Sets every control of the table (texts, enabling, close box) for `state`.
+  void ShowControlStates(ControlState state);
   // Ends both threads and delivers the rows they posted; returns whether a run was going.
   bool StopThreads();
   void OnRunFinished(int run);
@@ -123,6 +134,7 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   // dialog; only RunSink makes one.
   std::shared_ptr<Sink> sink_;
   bool stoppingThreads_ = false;
+  engine::DiscoverySession session_;
 };
 
 namespace discovery_dialog {

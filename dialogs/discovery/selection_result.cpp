@@ -38,7 +38,7 @@ void CDiscoveryLocal::OnOK() {
   // No thread appends rows while the file is written.
   StopThreads();
   util::HostContext host = Host();
-  host.module = m_pModule;
+  host.module = session_.m_pModule;
   const int selected = m_listDevices->GetSelectedCount() == 1 ? m_listDevices->GetSelectedRow() : -1;
   const store::ResultsWritten results = store::WriteDiscoveryResults(host, LanguageHandle(), Rows(), selected);
   if (results.community) g_strCommunityName = *results.community;
@@ -65,6 +65,6 @@ void CDiscoveryLocal::OnOK() {
 void CDiscoveryLocal::StoreLastDiscovered() {
   const std::string base = HostString(strings::kLastDiscoveredBaseKey, "DISCOVERY_REG_BASE");
   std::vector<std::string> addresses;
-  for (const engine::DiscoveredAddress& found : TakeFoundAddresses()) addresses.push_back(found.szAddress);
+  for (const engine::DiscoveredAddress& found : session_.TakeFoundAddresses()) addresses.push_back(found.szAddress);
   if (!base.empty()) store::StoreLastDiscovered(base + "\\LastDiscovered", addresses);
 }

@@ -53,14 +53,14 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
   std::vector<store::ResultRow> rowsAtOk;
   int selectedAtOk = -1;
   CDiscoveryLocal dialog;
-  dialog.m_nAppType = -1;
-  dialog.m_bControllerSearch = 4;
+  dialog.Session().m_nAppType = -1;
+  dialog.Session().m_bControllerSearch = 4;
   const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
-    ASSERT_TRUE(d.bIpv4Available);
-    ASSERT_TRUE(d.bIpv6Available);
-    ASSERT_TRUE(d.bTcpIpSearch);
+    ASSERT_TRUE(d.Session().bIpv4Available);
+    ASSERT_TRUE(d.Session().bIpv6Available);
+    ASSERT_TRUE(d.Session().bTcpIpSearch);
     ui_test::Click(&d, ids::kIdStartStop);
-    ASSERT_TRUE(d.m_bDiscovering);
+    ASSERT_TRUE(d.Session().IsDiscovering());
 
     // Rows come in while the run goes on: every device over IPv4, then IPv6 answers.
     const bool arrived = ui_test::WaitFor(
@@ -70,15 +70,15 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
           int ipv4Rows = 0;
           for (int r = 0; r < d.m_listDevices->GetItemCount(); ++r)
             if (!IsIpv6Row(d.m_listDevices->GetItemText(r, 1).toStdString())) ++ipv4Rows;
-          return !d.m_bDiscovering || (ipv4 >= 0 && ipv6 >= 0 && ipv4Rows == 3);
+          return !d.Session().IsDiscovering() || (ipv4 >= 0 && ipv6 >= 0 && ipv4Rows == 3);
         },
         60000);
     ASSERT_TRUE(arrived);
-    ASSERT_TRUE(d.m_bDiscovering) << "the run ended before Stop";
+    ASSERT_TRUE(d.Session().IsDiscovering()) << "the run ended before Stop";
     ui_test::SaveScreenshot(&d, "discovery_dialog_lab_running");
 
     ui_test::Click(&d, ids::kIdStartStop);
-    EXPECT_FALSE(d.m_bDiscovering);
+    EXPECT_FALSE(d.Session().IsDiscovering());
     EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusComplete));
     EXPECT_EQ(d.GetItemText(ids::kIdStartStop), d.LoadString(strings::kStart));
     EXPECT_FALSE(d.IsItemEnabled(ids::kIdOk));

@@ -95,13 +95,13 @@ class DiscoveryResults : public ::testing::Test {
                 const std::function<void(CDiscoveryLocal&)>& afterRun) {
     g_nAppType = appType;
     CDiscoveryLocal dialog;
-    dialog.m_nAppType = appType;
-    dialog.m_bControllerSearch = 4;
+    dialog.Session().m_nAppType = appType;
+    dialog.Session().m_bControllerSearch = 4;
     dialog.m_workerBackend = FakeNetwork(dialog, devices, false);
     return ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
       SearchIpv4Only(d);
       ui_test::Click(&d, ids::kIdStartStop);
-      ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }));
+      ASSERT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }));
       ASSERT_EQ(d.m_listDevices->GetItemCount(), static_cast<int>(devices.size()));
       EXPECT_FALSE(d.IsItemEnabled(ids::kIdOk)) << "OK waits for a selected row";
       afterRun(d);
@@ -296,8 +296,8 @@ TEST_F(DiscoveryResults, RefusedResultsSayWhyLeaveTheDialogUsableAndKeepTheSetti
 
     g_nAppType = 141;
     CDiscoveryLocal dialog;
-    dialog.m_nAppType = 141;
-    dialog.m_bControllerSearch = 4;
+    dialog.Session().m_nAppType = 141;
+    dialog.Session().m_bControllerSearch = 4;
     dialog.m_workerBackend = FakeNetwork(dialog, ManyDevices(30, "new"), /*holdUntilStopped=*/true);
     bool stayedOpen = false;
     std::string fileAfterOk;
@@ -306,7 +306,7 @@ TEST_F(DiscoveryResults, RefusedResultsSayWhyLeaveTheDialogUsableAndKeepTheSetti
       ui_test::Click(&d, ids::kIdStartStop);
       ASSERT_TRUE(ui_test::WaitFor([&] { return d.m_listDevices->GetItemCount() == 30; }));
       d.m_listDevices->SelectRow(29);
-      ASSERT_TRUE(d.m_bDiscovering);
+      ASSERT_TRUE(d.Session().IsDiscovering());
       if (c.asNobody) {
         EXPECT_EQ(seteuid(kNobody), 0);
       }
@@ -316,7 +316,7 @@ TEST_F(DiscoveryResults, RefusedResultsSayWhyLeaveTheDialogUsableAndKeepTheSetti
       }
       stayedOpen = d.isVisible();
       if (!file.empty()) fileAfterOk = testing_support::ReadFile(file);
-      EXPECT_FALSE(d.m_bDiscovering);
+      EXPECT_FALSE(d.Session().IsDiscovering());
       EXPECT_EQ(d.GetItemText(ids::kIdStartStop), d.LoadString(strings::kStart));
       EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusComplete));
       for (int id : {ids::kIdStartStop, ids::kIdAdvanced, ids::kIdManualSelection, ids::kIdOk, ids::kIdCancel})
