@@ -455,7 +455,8 @@ LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, BYTE* 
 LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const BYTE* data, DWORD cbData) {
   if (!data && cbData) return ERROR_INVALID_PARAMETER;
   if (type == REG_DWORD && cbData != sizeof(DWORD)) return ERROR_INVALID_PARAMETER;
-  return WriteValues(key, [&](sqlite3* db, sqlite3_int64 id) { return UpsertValue(db, id, valueName, type, data, cbData); });
+  return WriteValues(key,
+                     [&](sqlite3* db, sqlite3_int64 id) { return UpsertValue(db, id, valueName, type, data, cbData); });
 }
 
 LONG RegReplaceValues(HKEY key, const std::vector<RegValue>& values) {

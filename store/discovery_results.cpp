@@ -71,7 +71,9 @@ platform::ProfileEntries ResultEntries(const std::string& community, const std::
   platform::ProfileEntries entries;
   entries.reserve(1 + 5 * rows.size() + 5);
   if (!community.empty()) entries.emplace_back(kCommunityKey, community);
-  const auto add = [&](std::string key, const std::string& text) { entries.emplace_back(std::move(key), ProfileSafeText(text)); };
+  const auto add = [&](std::string key, const std::string& text) {
+    entries.emplace_back(std::move(key), ProfileSafeText(text));
+  };
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::string n = std::to_string(i);
     add("Address" + n, rows[i].address);
@@ -105,7 +107,8 @@ ResultsWritten WriteDiscoveryResults(const util::HostContext& host, util::HLANG 
     const int error = errno;
     std::string profile;
     if (!ExpandProfileFolder(profile)) return NotWritten("the profile folder (%USERPROFILE%) is not known");
-    return NotWritten(WithSystemReason("the folder " + SettingsFolderPath(profile, language) + " could not be made", error));
+    const std::string folder = SettingsFolderPath(profile, language);
+    return NotWritten(WithSystemReason("the folder " + folder + " could not be made", error));
   }
   std::string section;
   if (!ExpandUserName(section)) return NotWritten("the user name (%USERNAME%) is not known");
