@@ -235,7 +235,10 @@ TEST_F(DiscoveryDialog, NothingToSearchForEmptiesTheListWithoutARun) {
     SearchIpv4Only(d);
     d.Session().m_bControllerSearch = 0;
     d.Session().families = {};
-    d.m_listDevices->InsertItem(0, "stale");
+    engine::DiscoveredDevice stale;
+    stale.strName = "stale";
+    d.AddDeviceRow(stale);
+    ASSERT_EQ(d.m_listDevices->GetItemCount(), 1);
     ui_test::Click(&d, ids::kIdStartStop);
     EXPECT_FALSE(d.Session().IsDiscovering());
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 0);
