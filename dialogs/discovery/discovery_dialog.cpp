@@ -19,8 +19,15 @@
 
 using namespace discovery_dialog;
 
+CDiscoveryLocal::CDiscoveryLocal(ui::Owner owner) : ui::CDialog(DiscoveryTemplate(), owner) {
+  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
+  session_.m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
+  session_.m_nAppType = g_nAppType;
+  session_.ipSubnetMask = IpAddress("0.0.0.0");
+}
+
 std::string CDiscoveryLocal::HostString(int applicationString, const char* moduleResource) const {
-  if (!IsModuleIdentified()) return LoadString(applicationString);
+  if (!session_.IsModuleIdentified()) return LoadString(applicationString);
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return "";
   const int number = module->GetResIDs()->GetResID(moduleResource);
@@ -28,14 +35,14 @@ std::string CDiscoveryLocal::HostString(int applicationString, const char* modul
 }
 
 void CDiscoveryLocal::UseV1V2IfV3Unavailable() {
-  store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), m_hLangLib);
+  store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), session_.m_hLangLib);
   platform::LoadedLibrary support(LoadString(strings::kV3SupportLibrary));
   if (cipher.loaded() && support) return;
   // Without SNMPv3 the host's settings fall back to v1/v2c, as a settings
   // dialog that was never changed would store them.
   store::SnmpSettingsRecord defaults;
-  store::WriteToRegistry(defaults, util::CurrentHostContext(0), m_hLangLib);
-  store::WriteToIniFile(defaults, m_hLangLib);
+  store::WriteToRegistry(defaults, util::CurrentHostContext(0), session_.m_hLangLib);
+  store::WriteToIniFile(defaults, session_.m_hLangLib);
 }
 
 void CDiscoveryLocal::SaveHostIdFile() {
@@ -45,9 +52,9 @@ void CDiscoveryLocal::SaveHostIdFile() {
   // Only a file that was read can be put back by Cancel: writing back
   // credentials that were never read would replace the host's file (and its
   // checkpoint copy) with an empty credential set.
-  if (!store::ReadIdFile(path, m_savedV3.credentials, Host(), m_hLangLib)) return;
-  m_bV3Saved = true;
-  m_savedV3.path = path;
+  if (!store::ReadIdFile(path, session_.m_savedV3.credentials, Host(), session_.m_hLangLib)) return;
+  session_.m_bV3Saved = true;
+  session_.m_savedV3.path = path;
 }
 
 bool CDiscoveryLocal::OnInitDialog() {
@@ -72,6 +79,7 @@ bool CDiscoveryLocal::OnInitDialog() {
   m_listDevices->SetImageList(m_imlDevices);
   m_listDevices->OnItemNotified(
       [this](int row, bool stateChanged, bool selected) { OnItemNotified(row, stateChanged, selected); });
+  m_devices.SetObserver([this](engine::DeviceList::Change change, int row) { ShowDeviceChange(change, row); });
 
   // Where the animation is painted.
   m_ptAnim = ItemRect(kIdAnimationMark).topLeft();
@@ -82,15 +90,13 @@ bool CDiscoveryLocal::OnInitDialog() {
   SetItemText(kIdStartStop, LoadString(strings::kStart));
 
   // What the machine offers and what a run searches.
-  engine::DetectSearchScope(Host(), *this);
+  engine::DetectSearchScope(Host(), session_);
 
-  // Texts; Manual Selection needs some protocol.
+  // Texts; the controls as the table says for an opened dialog.
   SetWindowTitle(LoadString(strings::kDiscoveryTitle));
-  SetItemText(kIdStatus, LoadString(strings::kStatusReady));
-  SetItemText(kIdStartStop, LoadString(strings::kStart));
   SetItemText(kIdAdvanced, LoadString(strings::kAdvanced));
   SetItemText(kIdManualSelection, LoadString(strings::kManualSelection));
-  if (!bIpv4Available && !bIpxAvailable && !bIpv6Available) EnableItem(kIdManualSelection, false);
+  ShowControlStates(ControlState::kOpened);
   SetItemText(kIdOk, LoadString(strings::kOk));
   SetItemText(kIdCancel, LoadString(strings::kCancel));
   SetItemText(kIdHelp, LoadString(strings::kHelp));
@@ -112,13 +118,13 @@ bool CDiscoveryLocal::OnInitDialog() {
 
   // The host ID file as it is now, for Cancel; the community too.
   SaveHostIdFile();
-  m_strCommunityAtOpen = store::ReadCommNameFromIniFile();
+  session_.m_strCommunityAtOpen = store::ReadCommNameFromIniFile();
   return true;
 }
 
 bool CDiscoveryLocal::DoDataExchange(bool save) {
   if (!save) return true;
-  store::StoreSettings(Scope(), engine::SettingsLocationKindOf(m_nAppType, m_pModule));
+  store::StoreSettings(session_.Scope(), engine::SettingsLocationKindOf(session_.m_nAppType, session_.m_pModule));
   return true;
 }
 
@@ -143,7 +149,7 @@ bool CDiscoveryLocal::PreTranslateKey(const ui::KeyPress& key) {
 }
 
 void CDiscoveryLocal::OnClose() {
-  if (m_bDiscovering || !IsCloseBoxEnabled()) return;
+  if (session_.IsDiscovering() || !IsCloseBoxEnabled()) return;
   OnCancel();
 }
 
@@ -156,10 +162,10 @@ void CDiscoveryLocal::ShowLink(const std::string& text) {
 
 util::HostContext CDiscoveryLocal::Host() const {
   util::HostContext context = util::CurrentHostContext();
-  context.appType = m_nAppType;
+  context.appType = session_.m_nAppType;
   return context;
 }
 
 void CDiscoveryLocal::NewerOsTest() {
-  bIpv6Os = engine::RunsIpv6(Host());
+  session_.bIpv6Os = engine::RunsIpv6(Host());
 }

@@ -9,10 +9,7 @@
 
 #include "resources/string_ids.h"
 #include "ui/dialog_base.h"
-#include "ui/device_rows.h"
-#include "ui/report_list.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
-#include "engine/discovered_device.h"
 #include "engine/run_preparation.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
@@ -55,12 +52,12 @@ bool SameText(const std::string& a, const std::string& b) {
   });
 }
 
-bool IsListed(const ui::ReportList& devices, const std::string& address, const std::string& name) {
+bool IsListed(const engine::DeviceList& devices, const std::string& address, const std::string& name) {
   const bool ipv6 = util::IsIpv6Text(address);
   const std::string typedFull = ipv6 ? FullFormIfShort(address) : address;
-  for (int row = 0; row < devices.GetItemCount(); ++row) {
-    if (!SameText(devices.GetItemText(row, engine::kColumnName), name)) continue;
-    const std::string listed = devices.GetItemText(row, engine::kColumnAddress);
+  for (const engine::DeviceList::Row& row : devices.Rows()) {
+    if (!SameText(row.device.strName, name)) continue;
+    const std::string& listed = row.device.strAddress;
     if (ipv6) {
       const std::string listedFull = FullFormIfShort(listed);
       if (typedFull.size() == util::kIpv6FullLength && listedFull.size() == util::kIpv6FullLength &&
@@ -113,7 +110,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
     return true;
   }
   // Rows found with the earlier credentials may not answer the new ones.
-  ui::DeleteDeviceRowsOfVersion(*target.devices, 3);
+  target.devices->RemoveVersion(3);
   setUnchanged(0);
   store::CopyIdFile(idFile, checkpoint);
   return true;
@@ -131,7 +128,7 @@ bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string
     store::WriteCommNameToIniFile(communityAtOpen);
     return false;
   }
-  if (communityAtOpen != community) ui::DeleteDeviceRowsOfVersion(*target.devices, 1);
+  if (communityAtOpen != community) target.devices->RemoveVersion(1);
   return true;
 }
 
@@ -141,12 +138,12 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   ManualSelectionOutcome outcome;
   if (!target.owner || !target.devices) return outcome;
   ui::CDialog& owner = *target.owner;
-  ui::ReportList& devices = *target.devices;
+  engine::DeviceList& devices = *target.devices;
   if (!owner.HasLanguage()) {
     owner.LanguageLibraryMissing();
     return outcome;
   }
-  if (devices.GetItemCount() >= kMaxListedDevices) {
+  if (devices.Count() >= kMaxListedDevices) {
     owner.MessageBoxString(strings::kListFull);
     return outcome;
   }
@@ -192,7 +189,7 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   device.nSnmpVersion = version == store::kCodeV3 ? 3 : 1;
   device.strLocation = location;
   const int label = device.nSnmpVersion == 3 ? strings::kV3Label : strings::kV1V2Label;
-  ui::AppendDeviceRow(devices, device, owner.LoadString(label));
+  devices.Append(std::move(device), owner.LoadString(label));
   outcome.added = true;
   return outcome;
 }
