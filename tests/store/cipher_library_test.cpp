@@ -230,7 +230,8 @@ TEST_F(CipherLibraryTest, WritersStartingTogetherShareOneKey) {
 }
 
 // What an ID file path or the key file variable may name besides a file:
-// each is refused at once. A FIFO without a writer used to block the
+// each is refused at once (a link to a good file is followed; see the
+// table of links in the store's ID file tests). A FIFO without a writer used to block the
 // discovery for ever in open().
 struct SpecialFile {
   const char* what;
@@ -248,10 +249,11 @@ const SpecialFile kSpecialFiles[] = {
        const std::string path = folder + "/folder";
        return mkdir(path.c_str(), 0700) == 0 ? path : std::string();
      }},
-    {"symbolic link to a good file",
-     [](const std::string& folder, const std::string& regular) {
+    {"symbolic link to a FIFO",
+     [](const std::string& folder, const std::string&) {
+       const std::string fifo = folder + "/fifo-behind-a-link";
        const std::string path = folder + "/link";
-       return symlink(regular.c_str(), path.c_str()) == 0 ? path : std::string();
+       return mkfifo(fifo.c_str(), 0600) == 0 && symlink(fifo.c_str(), path.c_str()) == 0 ? path : std::string();
      }},
     {"device", [](const std::string&, const std::string&) { return std::string("/dev/zero"); }},
 };
