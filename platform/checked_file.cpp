@@ -168,13 +168,13 @@ CheckedPath Walk(const std::string& given, FileUse use, Kind kind) {
   // the user's cannot lead to a file of root's elsewhere: only a link, or a
   // hard link, which a file of root's with a single name is not.)
   bool viaUser = false;
-  auto note = [&](const struct stat& info) { viaUser = viaUser || (trust.rootForUser && info.st_uid == trust.user); };
   while (!pending.empty()) {
     const auto [name, fromLink] = pending.front();
     pending.pop_front();
     if (name == ".") continue;
     if (name == "..") {
-      resolved = resolved.substr(0, resolved.rfind('/') == std::string::npos ? 0 : resolved.rfind('/'));
+      const std::size_t slash = resolved.rfind('/');
+      resolved.resize(slash == std::string::npos ? 0 : slash);
       if (lstat(resolved.empty() ? "/" : resolved.c_str(), &folder) != 0)
         return Refuse(given, resolved + " cannot be examined");
       continue;
@@ -204,7 +204,7 @@ CheckedPath Walk(const std::string& given, FileUse use, Kind kind) {
         return Refuse(given, problem);
       if (std::string problem = HolderProblem(holder, folder, trust); !problem.empty())
         return Refuse(given, "link " + candidate + " lies where " + problem);
-      note(info);
+      viaUser = viaUser || (trust.rootForUser && info.st_uid == trust.user);
       std::vector<char> target(PATH_MAX + 1);
       const ssize_t length = readlink(candidate.c_str(), target.data(), target.size() - 1);
       if (length <= 0) return Refuse(given, "link " + candidate + " cannot be read");

@@ -191,6 +191,13 @@ TEST_F(LinkedFilesTest, LinksAreFollowedOnlyToFilesTheUserOrRootKeepsAndNobodyEl
          Link(target, link);
          return target;
        }},
+      {"a relative link through \"..\" to a good file", true,
+       [](const Folders& f, const std::string& link, const auto& makeGood) -> std::optional<std::string> {
+         const std::string target = f.mine + "/target";
+         makeGood(target);
+         Link("../private/./target", link);
+         return target;
+       }},
       {"a link into a folder others may write (sticky)", false,
        [](const Folders& f, const std::string& link, const auto& makeGood) -> std::optional<std::string> {
          const std::string target = f.shared + "/target";
