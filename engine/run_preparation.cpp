@@ -18,7 +18,7 @@ bool IsRunVersionCode(int code) { return code == 1 || code == 3 || code == 13; }
 
 }  // namespace
 
-void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) {
+bool DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) {
   state.m_nAppType = host.appType;
   state.m_pModule = host.module;
   CheckInstalledProtocols(state);
@@ -27,7 +27,7 @@ void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) 
     GetSubnetMask(state);
   else
     state.ipSubnetMask = IpAddress("0.0.0.0");
-  InitSearchScope(state);
+  return InitSearchScope(state);
 }
 
 bool IpxOffered(const util::HostContext& host) {

@@ -324,9 +324,9 @@ class CDiscoveryModule : public CObject {
   // Reads or writes the whole binary file (see binary_form.h).
   void Serialize(CArchive& archive) override;
 
-  // Loads the XML form; adds to what is present. Failures are shown in a
-  // message box (platform::MessageBox). 0 success, 1 failure.
-  virtual int LoadFromXML(const std::string& path);
+  // Loads the XML form; adds to what is present. 0 success, 1 failure, and
+  // then `reason` (when given) holds the loader's message; nothing is shown.
+  virtual int LoadFromXML(const std::string& path, std::string* reason = nullptr);
   // Binary form: 0 success, 1 failure; no message is shown.
   virtual int LoadFromFile(const std::string& path);
   virtual int SaveToFile(const std::string& path);
@@ -336,7 +336,7 @@ class CDiscoveryModule : public CObject {
   // On failure `reason` (when given) says what stopped the load.
   int LoadFromBytes(std::span<const std::uint8_t> bytes, std::string* reason = nullptr);
   int SaveToBytes(std::vector<std::uint8_t>& bytes);
-  int LoadFromXMLText(std::string_view text);
+  int LoadFromXMLText(std::string_view text, std::string* reason = nullptr);
   // Walks a DOCUMENT root element into the module; 0 success, 1 failure.
   int GetAllNodesAndPopulateData(const pugi::xml_node& root);
 
@@ -360,16 +360,13 @@ class CDiscoveryModule : public CObject {
 // when it cannot be created; the next call tries again.
 CDiscoveryModule* GetDiscoveryModule();
 
-// The message texts of the XML loader.
+// The reasons the XML loader gives.
 inline constexpr const char* kXmlMessageDocumentCreation =
     "Failed to load the XML file. Error with Document instance creation. COM Error: ";
 inline constexpr const char* kXmlMessageLoad =
     "Failed to load the document from XML file. Error with load of DOM Document.";
 inline constexpr const char* kXmlMessagePopulate =
     "Failed to get the data from the XML document. GetAllNodesAndPopulateData() failed.";
-
-// The caption of the XML loader's message boxes: the application's name.
-std::string XmlMessageCaption();
 
 // Error text of a failure code (shown after kXmlMessageDocumentCreation).
 std::string ErrorTextOfCode(std::uint32_t code);

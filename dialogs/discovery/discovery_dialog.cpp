@@ -88,7 +88,7 @@ bool CDiscoveryLocal::OnInitDialog() {
   SetItemText(kIdStartStop, LoadString(strings::kStart));
 
   // What the machine offers and what a run searches.
-  engine::DetectSearchScope(Host(), *this);
+  if (!engine::DetectSearchScope(Host(), *this)) MessageText(store::kLoadFailedText, "", ui::MB_OK);
 
   // Texts; Manual Selection needs some protocol.
   setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoveryTitle)));
@@ -124,7 +124,8 @@ bool CDiscoveryLocal::OnInitDialog() {
 
 bool CDiscoveryLocal::DoDataExchange(bool save) {
   if (!save) return true;
-  store::StoreSettings(Scope(), engine::SettingsLocationKindOf(m_nAppType, m_pModule));
+  if (!store::StoreSettings(Scope(), engine::SettingsLocationKindOf(m_nAppType, m_pModule)))
+    MessageText(store::kLoadFailedText, "", ui::MB_OK);
   return true;
 }
 

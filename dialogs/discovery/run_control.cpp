@@ -43,7 +43,7 @@ class CDiscoveryLocal::Sink : public engine::DiscoverySink {
     post([](CDiscoveryLocal& dialog, int) { dialog.m_listDevices->viewport()->update(); });
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
-    post([text, caption](CDiscoveryLocal& dialog, int) { dialog.MessageText(text, caption, platform::MB_OK); });
+    post([text, caption](CDiscoveryLocal& dialog, int) { dialog.MessageText(text, caption, ui::MB_OK); });
   }
   void OnRunFinished(engine::RunEnd) override {
     post([](CDiscoveryLocal& dialog, int run) { dialog.OnRunFinished(run); });
@@ -205,7 +205,7 @@ void CDiscoveryLocal::OnCancel() {
       if (cipher.EncryptIDFile(m_savedV3.path, m_savedV3.credentials))
         store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
       else
-        MessageText("Unable to Generate IDFIle", "Error", platform::MB_OK | platform::MB_ICONERROR);
+        MessageText("Unable to Generate IDFIle", "Error", ui::MB_OK | ui::MB_ICONERROR);
     }
   }
   if (ui::IsHelpWindow(m_hHelpWnd)) ui::CloseHelpWindow(m_hHelpWnd);

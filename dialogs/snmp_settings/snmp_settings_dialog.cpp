@@ -427,7 +427,7 @@ void CSNMPSettingsDlg::OnOK() {
 
   if (option == store::kOptionUserName) {
     if (!GenerateIdFile()) {
-      MessageText(kGenerationFailedText, kGenerationFailedCaption, platform::MB_OK | platform::MB_ICONERROR);
+      MessageText(kGenerationFailedText, kGenerationFailedCaption, ui::MB_OK | ui::MB_ICONERROR);
       return;
     }
     UpdateData(true);

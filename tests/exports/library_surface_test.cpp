@@ -4,6 +4,7 @@
 // dlopen as a host does, including in a process without any display.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +36,14 @@ TEST(LibrarySurface, DynamicSymbolsAreExactlyTheEighteenExports) {
     std::istringstream fields(line);
     std::string name, type;
     fields >> name >> type;
+    // A local entry binds nothing outside the library: the linker keeps one
+    // when a weak object of ours (a typeinfo of the standard library) is
+    // also defined by a library it links (Qt), and the version script makes
+    // it local.
+    // (nm: lower case is local, except u, v and w, which are global.)
+    const bool local = type.size() == 1 && std::islower(static_cast<unsigned char>(type[0])) &&
+                       std::string("uvw").find(type) == std::string::npos;
+    if (local) continue;
     EXPECT_EQ(type, "T") << name << " is not a function";
     defined.insert(name);
   }
