@@ -138,9 +138,9 @@ std::optional<PreparedQuery> PrepareQuery(DiscoveryRunState& state, DiscoverySin
   }
   RequestSettings settings;
   settings.address = address;
-  if (version == 1) {
+  if (version == store::kCodeV1V2c) {
     settings.version = 1;
-  } else if (version == 3 || version == 13) {
+  } else if (version == store::kCodeV3 || version == store::kCodeBoth) {
     if (!credentials.bIdValid) return std::nullopt;
     settings.version = 3;
     settings.credentials = &credentials;

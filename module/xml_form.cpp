@@ -20,7 +20,6 @@
 // to what the module holds; what was read before a failure stays. A failure
 // gives its reason, one of four fixed texts, to the caller, which shows it.
 #include <errno.h>
-#include <strings.h>
 
 #include <cctype>
 #include <climits>
@@ -31,6 +30,7 @@
 
 #include "module/module_model.h"
 #include "module/binary_form.h"
+#include "platform/text_case.h"
 
 namespace LDDM {
 
@@ -42,7 +42,7 @@ constexpr std::uint32_t kOutOfMemoryCode = 0x8007000E;  // E_OUTOFMEMORY
 // is a first child that is not Module); whitespace-only text is dropped.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 
-bool NameIs(const char* name, const char* expected) { return strcasecmp(name, expected) == 0; }
+bool NameIs(const char* name, const char* expected) { return platform::EqualsIgnoringCase(name, expected); }
 
 bool IsElementNamed(const pugi::xml_node& node, const char* expected) {
   return node.type() == pugi::node_element && NameIs(node.name(), expected);

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <random>
 
+#include "platform/path_text.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -37,11 +38,6 @@ bool TakeOverModeAndOwner(int fd, const std::string& file) {
     if (fchown(fd, old.st_uid, old.st_gid) != 0) Trace("atomic write: %s keeps a new owner", file.c_str());
   }
   return true;
-}
-
-std::string FolderOf(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
 }
 
 // Flushes the folder entry of `file`, so the rename itself survives a crash.

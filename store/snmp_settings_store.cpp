@@ -58,6 +58,8 @@ int VersionIndexOf(int versionCode, bool bothAllowed) {
 
 bool UsesSnmpV3(int versionCode) { return versionCode == kCodeV3 || versionCode == kCodeBoth; }
 
+bool IsVersionCode(int versionCode) { return versionCode == kCodeV1V2c || UsesSnmpV3(versionCode); }
+
 void ComputeLocations(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language) {
   auto locations = ComputeSettingsLocations(host, language);
   record.m_strRegistryKey = std::move(locations.registryKey);

@@ -7,18 +7,13 @@
 
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "platform/text_case.h"
 #include "platform/win_types.h"
 #include "store/snmp_settings_store.h"
 
 namespace discovery_dialog {
 
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 }  // namespace
 
@@ -105,7 +100,7 @@ bool StoreLastDiscovered(const std::string& keyPath, const std::vector<engine::D
   std::vector<std::string> stored;
   for (const engine::DiscoveredAddress& entry : addresses) {
     const std::string& address = entry.szAddress;
-    if (std::any_of(stored.begin(), stored.end(), [&](const std::string& s) { return EqualNoCase(s, address); }))
+    if (std::any_of(stored.begin(), stored.end(), [&](const std::string& s) { return platform::EqualsIgnoringCase(s, address); }))
       continue;
     if (static_cast<int>(stored.size()) < kMaxLastDiscovered) {
       platform::RegSetString(key.get(), std::to_string(stored.size()), address);

@@ -11,6 +11,11 @@ namespace store::cipher {
 // Writes all `size` bytes to `fd`; false on an error.
 bool WriteAll(int fd, const unsigned char* data, std::size_t size);
 
+// The folder that holds `path`: "/" for a file at the root, "." for a bare
+// name. The cipher library links nothing of ours, so it keeps this copy of
+// platform::FolderOf.
+std::string FolderOf(const std::string& path);
+
 // Writes `bytes` to `path` through a temporary file in the same folder
 // (mode 0600) renamed over the target; false, target untouched, on failure.
 bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes);

@@ -36,12 +36,6 @@ std::string UserConfigFolder() {
   return base + "/discovery";
 }
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Creates `folder` and its missing parents with mode 0700.
 bool MakeFolders(const std::string& folder) {
   struct stat info {};

@@ -115,7 +115,7 @@ struct Run {
 };
 
 bool Includes(int versionCode, int version) {
-  return versionCode == 13 || versionCode == version;
+  return versionCode == store::kCodeBoth || versionCode == version;
 }
 
 }  // namespace

@@ -20,4 +20,10 @@ std::string TerminalText(const std::string& text);
 // quotes and backslashes escaped, every control character as \u00XX.
 std::string JsonString(const std::string& text);
 
+// One field of a line of output, escaped so that it can be read back byte
+// for byte: backslash, tab, line feed and carriage return as \\, \t, \n,
+// \r; every other byte of a control character (C0, DEL, C1) and every byte
+// that starts no valid UTF-8 sequence as \xNN; valid UTF-8 as it is.
+std::string EscapedText(const std::string& text);
+
 }  // namespace tool
