@@ -23,7 +23,6 @@ namespace LDDM {
 // ---------------------------------------------------------------------------
 // CObject
 
-const char* CObject::GetRuntimeClass() const { return "CObject"; }
 CObject::~CObject() = default;
 void CObject::Serialize(CArchive&) {}
 
@@ -53,10 +52,6 @@ std::string CTokens::GetToken(std::int32_t index) const {
 
 // ---------------------------------------------------------------------------
 // CKey, CResIDs, CChecks
-
-const char* CKey::GetRuntimeClass() const { return "CKey"; }
-
-const char* CResIDs::GetRuntimeClass() const { return "CResIDs"; }
 
 void CResIDs::SetResID(std::string_view key, std::int32_t id) { m_table.Set(key, id); }
 
@@ -96,8 +91,6 @@ void CResIDs::Serialize(CArchive& archive) {
   }
 }
 
-const char* CChecks::GetRuntimeClass() const { return "CChecks"; }
-
 std::string CChecks::GetCheckValue(std::string_view key) const {
   const std::string* value = m_table.Find(key);
   return value ? *value : std::string();
@@ -127,8 +120,6 @@ void CChecks::Serialize(CArchive& archive) {
 
 COID::COID(CDiscoveryModule* owner)
     : GenericResIDs(owner ? owner->GetResIDs() : nullptr), Owner(owner) {}
-
-const char* COID::GetRuntimeClass() const { return "COID"; }
 
 std::int32_t COID::GetResID(std::string_view key) const {
   std::int32_t id = SpecificResIDs.GetResID(key);
@@ -187,8 +178,6 @@ void COID::Serialize(CArchive& archive) {
 CProducts::CProducts(CDiscoveryModule* owner) : m_pOwner(owner) {}
 
 CProducts::~CProducts() = default;
-
-const char* CProducts::GetRuntimeClass() const { return "CProducts"; }
 
 std::unique_ptr<COID> CProducts::CreateProduct() const { return std::make_unique<COID>(m_pOwner); }
 
@@ -306,8 +295,6 @@ void CProducts::Serialize(CArchive& archive) {
 CDiscoveryModule::CDiscoveryModule() : Products(this) {}
 
 CDiscoveryModule::~CDiscoveryModule() = default;
-
-const char* CDiscoveryModule::GetRuntimeClass() const { return "CDiscoveryModule"; }
 
 void CDiscoveryModule::Serialize(CArchive& archive) {
   if (archive.IsStoring()) {

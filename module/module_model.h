@@ -139,16 +139,15 @@ class ByteFlag {
 };
 
 // ---------------------------------------------------------------------------
-// Common base of the configuration classes. Virtual operations: class
-// information, destruction, Serialize (reads or writes the object's part of
-// the binary file; the base does nothing).
+// Common base of the configuration classes. Virtual operations: destruction,
+// Serialize (reads or writes the object's part of the binary file; the base
+// does nothing).
 class CObject {
  public:
   CObject() = default;
   CObject(const CObject&) = delete;
   CObject& operator=(const CObject&) = delete;
 
-  virtual const char* GetRuntimeClass() const;
   virtual ~CObject();
   virtual void Serialize(CArchive& archive);
 };
@@ -177,7 +176,6 @@ class CKey : public CObject {
  public:
   CKey() = default;
   CKey(std::string keyText, std::int32_t idValue) : key(std::move(keyText)), id(idValue) {}
-  const char* GetRuntimeClass() const override;
 
   std::string key;
   std::int32_t id = -1;
@@ -191,7 +189,6 @@ using CKeyList = std::vector<std::unique_ptr<CKey>>;
 // CResIDs: string-resource IDs by name (text to 32-bit integer).
 class CResIDs : public CObject {
  public:
-  const char* GetRuntimeClass() const override;
   void Serialize(CArchive& archive) override;
 
   virtual void SetResID(std::string_view key, std::int32_t id);
@@ -214,7 +211,6 @@ class CResIDs : public CObject {
 // CChecks: named check values (text to text).
 class CChecks : public CObject {
  public:
-  const char* GetRuntimeClass() const override;
   void Serialize(CArchive& archive) override;
 
   // "" when the key is missing.
@@ -233,7 +229,6 @@ class CChecks : public CObject {
 class COID : public CObject {
  public:
   explicit COID(CDiscoveryModule* owner);
-  const char* GetRuntimeClass() const override;
   void Serialize(CArchive& archive) override;
 
   std::string GetID() const { return ID; }
@@ -270,7 +265,6 @@ class CProducts : public CObject {
  public:
   explicit CProducts(CDiscoveryModule* owner);
   ~CProducts() override;
-  const char* GetRuntimeClass() const override;
   void Serialize(CArchive& archive) override;
 
   // A new product owned by this table's module, not yet added.
@@ -320,7 +314,6 @@ class CDiscoveryModule : public CObject {
  public:
   CDiscoveryModule();
   ~CDiscoveryModule() override;
-  const char* GetRuntimeClass() const override;
   // Reads or writes the whole binary file (see binary_form.h).
   void Serialize(CArchive& archive) override;
 

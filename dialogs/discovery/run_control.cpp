@@ -203,7 +203,7 @@ void CDiscoveryLocal::OnCancel() {
     store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), m_hLangLib);
     if (cipher.loaded()) {
       if (cipher.EncryptIDFile(m_savedV3.path, m_savedV3.credentials))
-        store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
+        store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Save);
       else
         MessageText("Unable to Generate IDFIle", "Error", ui::MB_OK | ui::MB_ICONERROR);
     }

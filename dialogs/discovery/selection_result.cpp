@@ -12,6 +12,7 @@
 #include "platform/locations.h"
 #include "platform/profile.h"
 #include "resources/string_ids.h"
+#include "store/settings_file.h"
 #include "store/snmp_registry.h"
 #include "store/snmp_settings_store.h"
 #include "util/host_context.h"

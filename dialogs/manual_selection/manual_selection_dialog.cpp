@@ -180,7 +180,7 @@ void CManualSelection::OnOK() {
 }
 
 void CManualSelection::OnCancel() {
-  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Restore));
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Restore);
   store::WriteCommNameToIniFile(m_strCommunityAtOpen);
   EndDialog(ui::IDCANCEL);
 }

@@ -23,6 +23,7 @@
 #include "platform/locations.h"
 #include "platform/named_guard.h"
 #include "platform/profile.h"
+#include "store/settings_file.h"
 #include "store/snmp_registry.h"
 #include "tools/discovery/command.h"
 #include "tools/discovery/terminal_text.h"

@@ -781,7 +781,7 @@ TEST_F(SnmpSettingsDialogTest, CancelElsewhereNeverBringsBackCredentialsOlderTha
                                                   }),
               ui::IDOK);
   }
-  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Restore));  // what their Cancel does
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Restore);  // what their Cancel does
   store::CipherLibrary cipher(language_->text(strings::kCipherLibrary));
   store::V3Credentials read;
   ASSERT_TRUE(cipher.DecryptIDFile(HostIdFile(), read));
