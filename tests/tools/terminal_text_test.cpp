@@ -23,6 +23,7 @@ TEST(EscapedText, KeepsEachFieldOnOneLineAndEveryByteReadable) {
       {"C1 control (CSI) as UTF-8", "\xc2\x9b" "31m", "\\xc2\\x9b" "31m"},
       {"lone C1 byte", "\x9b" "31m", "\\x9b" "31m"},
       {"cut UTF-8 sequence", "\xe2\x82", "\\xe2\\x82"},
+      {"bidi override", "abc\xe2\x80\xae" "fdp.exe", "abc\\xe2\\x80\\xae" "fdp.exe"},
       {"valid UTF-8 stays", "caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
   };
   for (const Case& c : cases) EXPECT_EQ(tool::EscapedText(c.text), c.escaped) << c.what;

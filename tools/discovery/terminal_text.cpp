@@ -29,14 +29,12 @@ void ForEachCharacter(const std::string& text, Emit emit) {
   }
 }
 
-bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7f && cp <= 0x9f); }
-
 }  // namespace
 
 std::string TerminalText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  ForEachCharacter(text, [&](char32_t cp, const std::string& sequence) { out += IsControl(cp) ? " " : sequence; });
+  ForEachCharacter(text, [&](char32_t cp, const std::string& sequence) { out += util::IsDisplayControl(cp) ? " " : sequence; });
   return out;
 }
 
@@ -46,7 +44,7 @@ std::string JsonString(const std::string& text) {
     if (cp == '"' || cp == '\\') {
       out += '\\';
       out += static_cast<char>(cp);
-    } else if (IsControl(cp)) {
+    } else if (util::IsDisplayControl(cp)) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
       out += escaped;
@@ -74,7 +72,7 @@ std::string EscapedText(const std::string& text) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       default:
-        if (sequence.length == 0 || IsControl(sequence.codePoint)) {
+        if (sequence.length == 0 || util::IsDisplayControl(sequence.codePoint)) {
           for (std::size_t k = 0; k < length; ++k) hex(static_cast<unsigned char>(text[i + k]));
         } else {
           out.append(text, i, length);
