@@ -121,7 +121,7 @@ void AddDiscoveredDevice(DiscoveryRunState& state, DiscoverySink& sink, const st
   DiscoveredDevice device;
   device.strName = Cut(name);
   device.strAddress = DisplayAddress(address);
-  device.nSnmpVersion = version == 3 ? 3 : 1;
+  device.nSnmpVersion = version == store::kCodeV3 ? store::kCodeV3 : store::kCodeV1V2c;
   device.strLocation = Cut(location);
   device.strModel = Cut(model);
   device.bHighlight = bHighlight;
