@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/checked_file.h"
+#include "platform/path_text.h"
+#include "platform/trace.h"
+
 namespace platform {
 
 namespace {
@@ -76,6 +80,19 @@ std::string RuntimeFolder() {
   return StripTrailingSlashes(folder);
 }
 
+std::string PrivateRuntimeFolder() {
+  const std::string folder = RuntimeFolder();
+  std::string refusal;
+  if (MakePrivateFolder(folder, &refusal)) return folder;
+  Trace("runtime folder refused: %s", refusal.c_str());
+  const std::string xdg = EnvironmentValue("XDG_RUNTIME_DIR");
+  if (!xdg.empty() && xdg.front() == '/') return {};
+  const std::string instead = UserConfigFolder() + "/runtime";
+  if (MakePrivateFolder(instead, &refusal)) return instead;
+  Trace("runtime folder refused: %s", refusal.c_str());
+  return {};
+}
+
 std::string UserHiveFile() {
   std::string file = EnvironmentValue("DISCOVERY_USER_HIVE");
   return file.empty() ? UserConfigFolder() + "/registry.db" : file;
@@ -102,9 +119,7 @@ std::string ModuleFolder() {
     ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
     if (length > 0) file.assign(resolved, static_cast<size_t>(length));
   }
-  size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
+  return FolderOf(file);
 }
 
 namespace {
