@@ -136,7 +136,8 @@ bool StoreLastDiscovered(const std::string& keyPath, const std::vector<std::stri
   // Each address once; past the last name, a new address takes the last one.
   std::vector<std::string> stored;
   for (const std::string& address : addresses) {
-    if (std::any_of(stored.begin(), stored.end(), [&](const std::string& s) { return platform::EqualsIgnoringCase(s, address); }))
+    const auto same = [&](const std::string& s) { return platform::EqualsIgnoringCase(s, address); };
+    if (std::any_of(stored.begin(), stored.end(), same))
       continue;
     if (static_cast<int>(stored.size()) < kMaxLastDiscovered) stored.push_back(address);
     else stored.back() = address;

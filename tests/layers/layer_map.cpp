@@ -254,7 +254,8 @@ std::vector<Violation> QtBelowTheWindows(const fs::path& root) {
   };
   const auto isCMakeLists = [](const fs::path& file) { return file.filename() == "CMakeLists.txt"; };
   std::vector<Violation> found;
-  for (const fs::path& file : LayerFiles(root, [&](const fs::path& f) { return below(f) && (IsSourceFile(f) || isCMakeLists(f)); })) {
+  const auto checked = [&](const fs::path& file) { return below(file) && (IsSourceFile(file) || isCMakeLists(file)); };
+  for (const fs::path& file : LayerFiles(root, checked)) {
     const std::string name = Relative(file, root);
     const bool cmake = isCMakeLists(file);
     std::ifstream in(file);
@@ -274,8 +275,8 @@ std::vector<Violation> QtBelowTheWindows(const fs::path& root) {
 }
 
 bool CarriesLicenceLine(std::string_view path, std::string_view firstLine) {
-  static const std::array<std::string_view, 12> endings = {".c",  ".cc", ".cpp", ".h",   ".hpp",  ".cmake",
-                                                           ".sh", ".py", ".in",  ".map", "Makefile", ".bash-completion"};
+  static const std::array<std::string_view, 12> endings = {
+      ".c", ".cc", ".cpp", ".h", ".hpp", ".cmake", ".sh", ".py", ".in", ".map", "Makefile", ".bash-completion"};
   if (firstLine.substr(0, 2) == "#!") return true;
   const std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
   if (name == "CMakeLists.txt") return true;

@@ -179,12 +179,9 @@ TEST_F(LayerTree, QtBelowTheWindowsIsReported) {
   Put("dialogs/discovery/discovery_dialog.cpp", "#include <QTimer>\n");
   Put("tests/engine/worker_test.cpp", "#include <QCoreApplication>\n");
 
-  ExpectExactly(layers::QtBelowTheWindows(root), {
-                                                     "engine/worker.cpp:2 QThread",
-                                                     "platform/CMakeLists.txt:2 Qt6::Widgets",
-                                                     "snmp/CMakeLists.txt:1 Qt6",
-                                                     "store/cipher/key.cpp:1 QtCore/QString",
-                                                 });
+  ExpectExactly(layers::QtBelowTheWindows(root),
+                {"engine/worker.cpp:2 QThread", "platform/CMakeLists.txt:2 Qt6::Widgets", "snmp/CMakeLists.txt:1 Qt6",
+                 "store/cipher/key.cpp:1 QtCore/QString"});
 }
 
 TEST_F(LayerTree, SourcesScriptsAndBuildFilesWithoutTheLicenceLineAreReported) {
@@ -205,22 +202,18 @@ TEST_F(LayerTree, SourcesScriptsAndBuildFilesWithoutTheLicenceLineAreReported) {
   Put("tools/cups_backend/cups-backend.conf", "[Backend]\n");
   Put("README.md", "# Discovery\n");
 
-  ExpectExactly(layers::MissingLicenceLines(root, layers::TreeFiles(root)), {
-                                                                                "CMakeLists.txt:1 SPDX-License-Identifier: Apache-2.0",
-                                                                                "debian/rules:2 SPDX-License-Identifier: Apache-2.0",
-                                                                                "empty.py:1 SPDX-License-Identifier: Apache-2.0",
-                                                                                "engine/worker.h:1 SPDX-License-Identifier: Apache-2.0",
-                                                                                "examples/host/Makefile:1 SPDX-License-Identifier: Apache-2.0",
-                                                                                "exports/discovery.map:1 SPDX-License-Identifier: Apache-2.0",
-                                                                                "scripts/late.sh:2 SPDX-License-Identifier: Apache-2.0",
-                                                                            });
+  const std::string line = " SPDX-License-Identifier: Apache-2.0";
+  ExpectExactly(layers::MissingLicenceLines(root, layers::TreeFiles(root)),
+                {"CMakeLists.txt:1" + line, "debian/rules:2" + line, "empty.py:1" + line, "engine/worker.h:1" + line,
+                 "examples/host/Makefile:1" + line, "exports/discovery.map:1" + line, "scripts/late.sh:2" + line});
 }
 
 // Every tracked source, script and build file (every such file of the tree
 // when it is a copy without git) starts with the licence line.
 TEST(Layers, EverySourceScriptAndBuildFileNamesItsLicence) {
   const std::filesystem::path root = testing_support::SourceDir();
-  const testing_support::ProgramResult git = testing_support::RunProgram({"/usr/bin/git", "-C", root.string(), "ls-files", "-z"});
+  const testing_support::ProgramResult git =
+      testing_support::RunProgram({"/usr/bin/git", "-C", root.string(), "ls-files", "-z"});
   std::vector<std::string> files;
   if (git.exitCode == 0) {
     for (size_t start = 0, end; (end = git.out.find('\0', start)) != std::string::npos; start = end + 1)

@@ -38,9 +38,13 @@ std::optional<KeyPath> ParseKeyPath(const std::string& text) {
   size_t slash = text.find('\\');
   std::string hive = text.substr(0, slash);
   KeyPath path{nullptr, slash == std::string::npos ? "" : text.substr(slash + 1), text};
-  if (platform::EqualsIgnoringCase(hive, "HKCU") || platform::EqualsIgnoringCase(hive, "HKEY_CURRENT_USER")) path.root = HKEY_CURRENT_USER;
-  else if (platform::EqualsIgnoringCase(hive, "HKLM") || platform::EqualsIgnoringCase(hive, "HKEY_LOCAL_MACHINE")) path.root = HKEY_LOCAL_MACHINE;
-  else return std::nullopt;
+  using platform::EqualsIgnoringCase;
+  if (EqualsIgnoringCase(hive, "HKCU") || EqualsIgnoringCase(hive, "HKEY_CURRENT_USER"))
+    path.root = HKEY_CURRENT_USER;
+  else if (EqualsIgnoringCase(hive, "HKLM") || EqualsIgnoringCase(hive, "HKEY_LOCAL_MACHINE"))
+    path.root = HKEY_LOCAL_MACHINE;
+  else
+    return std::nullopt;
   return path;
 }
 
