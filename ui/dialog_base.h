@@ -27,21 +27,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/message_box.h"
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "ui/geometry.h"
 #include "ui/keys.h"
 #include "ui/layout.h"
+#include "ui/message_box.h"
 #include "ui/painter.h"
 #include "ui/report_list.h"
 #include "util/language_library.h"
 
 namespace ui {
 
-// Dialog results.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
+// Dialog results are the message box answers IDOK and IDCANCEL (message_box.h).
 
 class CDialog;
 // The backend's window of a dialog (defined by the backend).
@@ -206,9 +204,9 @@ class CDialog {
   // (0: empty caption); without a language library it shows "Could not load
   // language library" with an empty caption instead.
   int MessageText(const std::string& text, const std::string& caption,
-                  unsigned flags = platform::MB_OK | platform::MB_ICONERROR);
+                  unsigned flags = ui::MB_OK | ui::MB_ICONERROR);
   int MessageBoxString(int textString, int captionString = strings::kErrorCaption,
-                       unsigned flags = platform::MB_OK | platform::MB_ICONERROR);
+                       unsigned flags = ui::MB_OK | ui::MB_ICONERROR);
   int LanguageLibraryMissing();
 
   // The close box of the caption (and the system menu's Close item).

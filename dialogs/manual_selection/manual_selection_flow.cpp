@@ -2,7 +2,6 @@
 // The Manual Selection flow of the discovery dialog (see manual_selection_flow.h).
 #include "dialogs/manual_selection/manual_selection_flow.h"
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -13,6 +12,7 @@
 #include "engine/run_preparation.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
+#include "platform/text_case.h"
 #include "platform/trace.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
@@ -45,25 +45,18 @@ std::string FullFormIfShort(const std::string& address) {
   return full;
 }
 
-// Equal but for the case of ASCII letters.
-bool SameText(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool IsListed(const engine::DeviceList& devices, const std::string& address, const std::string& name) {
   const bool ipv6 = util::IsIpv6Text(address);
   const std::string typedFull = ipv6 ? FullFormIfShort(address) : address;
   for (const engine::DeviceList::Row& row : devices.Rows()) {
-    if (!SameText(row.device.strName, name)) continue;
+    if (!platform::EqualsIgnoringCase(row.device.strName, name)) continue;
     const std::string& listed = row.device.strAddress;
     if (ipv6) {
       const std::string listedFull = FullFormIfShort(listed);
       if (typedFull.size() == util::kIpv6FullLength && listedFull.size() == util::kIpv6FullLength &&
-          SameText(listedFull, typedFull))
+          platform::EqualsIgnoringCase(listedFull, typedFull))
         return true;
-    } else if (SameText(listed, address)) {
+    } else if (platform::EqualsIgnoringCase(listed, address)) {
       return true;
     }
   }
@@ -186,9 +179,9 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   engine::DiscoveredDevice device;
   device.strName = name;
   device.strAddress = shown;
-  device.nSnmpVersion = version == store::kCodeV3 ? 3 : 1;
+  device.nSnmpVersion = version == store::kCodeV3 ? store::kCodeV3 : store::kCodeV1V2c;
   device.strLocation = location;
-  const int label = device.nSnmpVersion == 3 ? strings::kV3Label : strings::kV1V2Label;
+  const int label = device.nSnmpVersion == store::kCodeV3 ? strings::kV3Label : strings::kV1V2Label;
   devices.Append(std::move(device), owner.LoadString(label));
   outcome.added = true;
   return outcome;

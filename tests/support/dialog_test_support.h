@@ -45,7 +45,7 @@
 #include "ui/dialog_base.h"
 #include "ui/qt/dialog_window.h"
 #include "ui/qt/layout_builder.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 
 // Test messages show a QString as its text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -114,15 +114,15 @@ int RunModal(Dialog& dialog, std::function<void(Dialog&)> script) {
 
 // Records the message boxes shown while it lives; none of them waits.
 struct MessageBoxRecorder {
-  std::vector<platform::MessageBoxCall> calls;
-  platform::MessageBoxObserver previous;
+  std::vector<ui::MessageBoxCall> calls;
+  ui::MessageBoxObserver previous;
   MessageBoxRecorder() {
-    previous = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
+    previous = ui::SetMessageBoxObserver([this](const ui::MessageBoxCall& call) {
       calls.push_back(call);
-      return platform::IDOK;
+      return ui::IDOK;
     });
   }
-  ~MessageBoxRecorder() { platform::SetMessageBoxObserver(previous); }
+  ~MessageBoxRecorder() { ui::SetMessageBoxObserver(previous); }
   MessageBoxRecorder(const MessageBoxRecorder&) = delete;
   MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 };

@@ -614,11 +614,11 @@ void CDialog::Post(std::function<void()> call) {
 void CDialog::DeliverPosted() { QCoreApplication::sendPostedEvents(window_.get(), QEvent::MetaCall); }
 
 int CDialog::MessageText(const std::string& text, const std::string& caption, unsigned flags) {
-  return platform::MessageBox(window_.get(), text, caption, flags);
+  return MessageBox(this, text, caption, flags);
 }
 
 int CDialog::LanguageLibraryMissing() {
-  return platform::MessageBox(window_.get(), util::kLoadFailedText, "", platform::MB_OK);
+  return MessageBox(this, util::kLoadFailedText, "", MB_OK);
 }
 
 }  // namespace ui

@@ -12,7 +12,7 @@
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "module/module_model.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "resources/string_ids.h"
 #include "tests/support/host_dialog_support.h"
 #include "ui/qt/ip_address_edit.h"
@@ -67,7 +67,7 @@ class ManualContext : public ui_test::HostDialogContext {
     ASSERT_EQ(messages_.size(), 1u) << "expected message " << textString;
     EXPECT_EQ(messages_[0].text, Text(textString));
     EXPECT_EQ(messages_[0].caption, Text(strings::kErrorCaption));
-    EXPECT_TRUE(messages_[0].flags & platform::MB_ICONERROR);
+    EXPECT_TRUE(messages_[0].flags & ui::MB_ICONERROR);
   }
 };
 
