@@ -96,12 +96,16 @@ bool ReadKeyFile(const std::string& path, Key& key) {
 
 }  // namespace
 
+std::string MachineKeyFilePath() { return MachineDataFolder() + "/" + kKeyFileName; }
+
+std::string UserKeyFilePath() { return UserConfigFolder() + "/" + kKeyFileName; }
+
 std::string KeyFilePath() {
   const std::string configured = Environment(kKeyFileVariable);
   if (!configured.empty()) return configured;
-  const std::string machineKey = MachineDataFolder() + "/" + kKeyFileName;
+  const std::string machineKey = MachineKeyFilePath();
   if (access(machineKey.c_str(), R_OK) == 0) return machineKey;
-  return UserConfigFolder() + "/" + kKeyFileName;
+  return UserKeyFilePath();
 }
 
 bool LoadKey(Key& key, bool create) {
