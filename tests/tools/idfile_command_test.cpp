@@ -3,21 +3,18 @@
 // that the cipher library opens as the hosts open them, the modes a shared
 // machine needs, and input that is refused before anything is written.
 #include <grp.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 
 #include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "tests/support/run_program.h"
+#include "tests/support/terminal_program.h"
 #include "tests/support/temp_environment.h"
 #include "util/language_library.h"
 
@@ -224,42 +221,17 @@ TEST_F(IdFileCommandTest, CreateAsksTwiceForEachPasswordOnTheTerminalWithoutEcho
     SCOPED_TRACE(c.what);
     const std::string file = Path("typed.id");
     fs::remove(file);
-    int terminal = -1;
-    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const std::string tool = testing_support::BinaryDir() + "/discovery";
-      execl(tool.c_str(), tool.c_str(), "idfile", "create", file.c_str(), "--user", "typist", "--priv", "AES",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::string seen;
-    const auto readUntil = [&](const std::string& text) {
-      while (seen.find(text) == std::string::npos) {
-        pollfd fd{terminal, POLLIN, 0};
-        if (poll(&fd, 1, 10000) <= 0) return false;
-        char chunk[512];
-        const ssize_t got = read(terminal, chunk, sizeof chunk);
-        if (got <= 0) return false;
-        seen.append(chunk, static_cast<size_t>(got));
-      }
-      return true;
-    };
+    testing_support::TerminalProgram tool({testing_support::BinaryDir() + "/discovery", "idfile", "create", file,
+                                           "--user", "typist", "--priv", "AES"});
+    ASSERT_TRUE(tool.started());
     const char* prompts[] = {"authentication password of typist: ", "again: ", "privacy password of typist: ",
                              "again: "};
     for (std::size_t i = 0; i < c.typed.size(); ++i) {
-      // Each prompt seen is blotted out, so that the next "again: " is a new one.
-      ASSERT_TRUE(readUntil(prompts[i])) << seen;
-      seen.replace(seen.find(prompts[i]), std::strlen(prompts[i]), std::string(std::strlen(prompts[i]), '.'));
-      const std::string line = c.typed[i] + "\n";
-      ASSERT_EQ(write(terminal, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      ASSERT_TRUE(tool.readUntil(prompts[i])) << tool.seen();
+      tool.type(c.typed[i]);
     }
-    readUntil("(closed)");
-    close(terminal);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << seen;
-    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << seen;
+    EXPECT_EQ(tool.exitCode(), c.exitCode) << tool.seen();
+    const std::string& seen = tool.seen();
     EXPECT_EQ(seen.find(kAuth), std::string::npos) << "echoed: " << seen;
     EXPECT_EQ(seen.find(kPriv), std::string::npos) << "echoed: " << seen;
     EXPECT_EQ(fs::exists(file), c.exitCode == 0);
