@@ -177,3 +177,52 @@ LAB_TEST(DiscoveryCommand, GetTellsNoAnswerFromAnErrorInTheAnswer, lab::Devices(
 }
 
 }  // namespace
+
+namespace {
+
+// `discovery idfile check` tries an ID file on a device with one SNMPv3 GET
+// and ends with the exit codes of `discovery get`.
+LAB_TEST(DiscoveryCommand, IdFileCheckTriesTheFileWithTheExitCodesOfGet, lab::Devices(1)) {
+  testing_support::TempEnvironment env;
+  const std::string tool = testing_support::BinaryDir() + "/discovery";
+  const auto create = [&](const std::string& name, const std::string& user, const std::string& authPassword,
+                          const std::string& key) {
+    const std::string file = env.home() + "/" + name;
+    const std::string input = authPassword + "\n" + lab::kPrivPassword + "\n";
+    const testing_support::ProgramResult made = testing_support::RunProgram(
+        {tool, "idfile", "create", file, "--user", user, "--auth", "SHA", "--priv", "AES", "--password-stdin", "--key",
+         key},
+        &input);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return file;
+  };
+  const std::string good = create("good.id", "shaaes", lab::kAuthPassword, "user");
+  const std::string wrongPassword = create("wrong-password.id", "shaaes", "not-the-password", "user");
+  const std::string otherKey = create("other-key.id", "shaaes", lab::kAuthPassword, env.home() + "/other.key");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;  // part of stderr
+  };
+  const std::string address = lab.DeviceIpv4(0);
+  const Case cases[] = {
+      {"the right credentials", {good, address}, 0, ""},
+      {"a wrong password", {wrongPassword, address, "--timeout", "1"}, 1, "no answer"},
+      {"sealed by another key", {otherKey, address}, 1, "cannot open"},
+      {"nobody there", {good, "127.0.0.1/1", "--timeout", "1"}, 1, "no answer"},
+      {"no address", {good}, 2, "FILE and an ADDRESS"},
+      {"bad time-out", {good, address, "--timeout", "soon"}, 2, "--timeout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = {tool, "idfile", "check"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const testing_support::ProgramResult result = testing_support::RunProgram(argv);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, c.exitCode == 0 ? lab.device(0).sysObjectId + "\n" : "");
+  }
+}
+
+}  // namespace
