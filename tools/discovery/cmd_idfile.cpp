@@ -3,7 +3,6 @@
 // for servers without a display (the CUPS backend's ID file above all).
 // Files are sealed and opened by the cipher library, through the same calls
 // the SNMP settings dialog makes, so a file made here opens there and back.
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 
 #include "platform/secret_text.h"
 #include "platform/terminal_input.h"
+#include "platform/text_case.h"
 #include "snmp/snmp_get.h"
 #include "store/cipher/key_file.h"
 #include "store/id_file.h"
@@ -74,7 +74,7 @@ constexpr int kNoPrivacy = 1;
 // The code of a protocol named in any case; none for an unknown name.
 std::optional<int> CodeOf(std::span<const Protocol> protocols, const std::string& name) {
   for (const Protocol& protocol : protocols)
-    if (strcasecmp(protocol.name, name.c_str()) == 0) return protocol.code;
+    if (platform::EqualsIgnoringCase(protocol.name, name)) return protocol.code;
   return std::nullopt;
 }
 

@@ -13,15 +13,11 @@ namespace tool {
 // The device answered, but not with a value.
 constexpr int kExitErrorAnswer = 3;
 
-// The text with line breaks, tabs and backslashes as \n, \t and \\ and every
-// other control byte as \xNN: one line, safe for a terminal.
-std::string Escaped(const std::string& text);
-
 // A time-out of 1 to 9999 whole seconds; false (and `seconds` untouched)
 // for anything else.
 bool ParseTimeout(const std::string& text, int& seconds);
 
-// Sends `request`'s GET. A value goes to stdout (escaped) and gives kExitOk;
+// Sends `request`'s GET. A value goes to stdout (EscapedText) and gives kExitOk;
 // no answer gives kExitFailed and an error answer kExitErrorAnswer, each with
 // "discovery SUBCOMMAND: ..." on stderr.
 int PrintGetAnswer(const char* subcommand, CDevSnmp& request, const std::string& address, const std::string& oid);
