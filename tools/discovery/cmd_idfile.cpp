@@ -87,7 +87,7 @@ std::string NameOf(std::span<const Protocol> protocols, int code) {
 struct Options {
   std::vector<std::string> operands;  // FILE, ADDRESS
   std::string user, auth = "SHA", priv = "none", key;
-  bool userGiven = false, passwordStdin = false, force = false;
+  bool passwordStdin = false, force = false;
   int timeout = 3;
 };
 
@@ -118,7 +118,7 @@ bool ParseOptions(std::span<char*> args, std::initializer_list<std::string_view>
         return false;
       }
       const std::string value = args[++i];
-      if (arg == "--user") options.user = value, options.userGiven = true;
+      if (arg == "--user") options.user = value;
       else if (arg == "--auth") options.auth = value;
       else if (arg == "--priv") options.priv = value;
       else if (arg == "--key") options.key = value;
@@ -139,7 +139,7 @@ struct Key {
   bool machine = false;  // the machine key: the file is for every user of its group
 };
 
-Key ChooseKey(const std::string& option) {
+Key UseKey(const std::string& option) {
   const std::string machineKey = store::cipher::MachineKeyFilePath();
   Key key;
   if (option == "machine") key.path = machineKey;
@@ -278,7 +278,7 @@ int Create(std::span<char*> args) {
   if (!options.passwordStdin && !isatty(STDIN_FILENO))
     return tool::UsageError(kSubcommand, "standard input is no terminal: give the passwords with --password-stdin");
 
-  const Key key = ChooseKey(options.key);
+  const Key key = UseKey(options.key);
   // The cipher library makes a missing key file, but an administrator
   // installs the machine key (with the group that may read it).
   if (key.machine && !Exists(key.path))
@@ -306,7 +306,7 @@ int Create(std::span<char*> args) {
 // Opens the ID file named by the first operand with the key of --key.
 int Open(const Options& options, store::V3Credentials& credentials) {
   const std::string& file = options.operands[0];
-  const Key key = ChooseKey(options.key);
+  const Key key = UseKey(options.key);
   const Cipher cipher;
   if (!cipher.loaded()) return CipherMissing();
   if (!cipher.library().DecryptIDFile(file, credentials))
