@@ -14,7 +14,6 @@
 #include <SimpleIni.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -227,6 +226,7 @@ std::string OneLine(const char* value) {
 BOOL ChangeProfile(const std::string& file, const std::function<bool(Ini&, bool& changed)>& change,
                    const std::function<bool(const std::string& target)>& writeUnchanged) {
   const std::string target = ProfileWriteTarget(file);
+  if (target.empty()) return 0;
   ProfileWriteLock lock(target);
   if (!lock.held()) {
     Trace("profile: cannot lock %s", target.c_str());

@@ -19,15 +19,16 @@ namespace platform {
 
 enum class ProfileRead { kRead, kMissing, kFailed };
 
-// Reads the whole file at `file` as UTF-8 text. A name that points at a
-// FIFO, a device or a folder is not read (it could block for ever); a link
-// to a regular file is.
+// Reads the whole file at `file` as UTF-8 text, opened by the rule of
+// checked_file.h: a name that points at a FIFO, a device or a folder is not
+// read (it could block for ever); a trusted link to a regular file is.
 ProfileRead ReadProfileText(const std::string& file, std::string& text);
 
 // The bytes that store the UTF-8 profile text `text`.
 std::string ProfileFileBytes(const std::string& text);
 
-// The file a write replaces: the target of a link, so the link stays.
+// The file a write replaces: the target of a link, so the link stays;
+// empty (and the reason traced) when the rule of checked_file.h refuses it.
 std::string ProfileWriteTarget(const std::string& file);
 
 bool ProfileFileExists(const std::string& file);

@@ -9,15 +9,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
+#include "platform/checked_file.h"
 #include "platform/regular_file.h"
+#include "platform/trace.h"
 
 namespace platform {
 
 ProfileRead ReadProfileText(const std::string& file, std::string& text) {
-  const int fd = OpenRegularFile(file, LinkRule::kFollow);
+  const int fd = OpenRegularFile(file);
   if (fd < 0) return errno == ENOENT ? ProfileRead::kMissing : ProfileRead::kFailed;
   std::string data;
   char chunk[65536];
@@ -32,12 +32,10 @@ ProfileRead ReadProfileText(const std::string& file, std::string& text) {
 std::string ProfileFileBytes(const std::string& text) { return text; }
 
 std::string ProfileWriteTarget(const std::string& file) {
-  struct stat info{};
-  if (lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(file.c_str(), resolved)) return resolved;
-  }
-  return file;
+  const CheckedPath checked = CheckFile(file, FileUse::Write);
+  if (!checked.refused()) return checked.path;
+  Trace("refused %s", checked.refusal.c_str());
+  return {};
 }
 
 bool ProfileFileExists(const std::string& file) {
