@@ -289,18 +289,6 @@ int OpenCheckedFileQuietly(const std::string& path, int flags, unsigned mode, st
   return -1;
 }
 
-int OpenCheckedFile(const std::string& path, int flags, unsigned mode, std::string* refusal) {
-  std::string why;
-  const int fd = OpenCheckedFileQuietly(path, flags, mode, &why);
-  if (fd < 0 && !why.empty()) {
-    const int error = errno;
-    Trace("refused %s", why.c_str());
-    if (refusal) *refusal = why;
-    errno = error;
-  }
-  return fd;
-}
-
 bool MakePrivateFolder(const std::string& folder, std::string* refusal) {
   auto refuse = [&](const std::string& why) {
     if (refusal) *refusal = folder + ": " + why;

@@ -10,9 +10,7 @@
 
 #include <cerrno>
 
-#include "platform/checked_file.h"
 #include "platform/regular_file.h"
-#include "platform/trace.h"
 
 namespace platform {
 
@@ -30,13 +28,6 @@ ProfileRead ReadProfileText(const std::string& file, std::string& text) {
 }
 
 std::string ProfileFileBytes(const std::string& text) { return text; }
-
-std::string ProfileWriteTarget(const std::string& file) {
-  const CheckedPath checked = CheckFile(file, FileUse::Write);
-  if (!checked.refused()) return checked.path;
-  Trace("refused %s", checked.refusal.c_str());
-  return {};
-}
 
 bool ProfileFileExists(const std::string& file) {
   struct stat info{};

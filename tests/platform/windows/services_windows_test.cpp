@@ -161,14 +161,14 @@ TEST(RegularFileWindows, OnlyFilesOnDiskAreReadAndNothingWaits) {
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bytes;
-    EXPECT_EQ(platform::ReadRegularFile(c.path, platform::LinkRule::kFollow, 1024, bytes), c.read) << c.path;
-    const int fd = platform::OpenRegularFile(c.path, platform::LinkRule::kFollow);
+    EXPECT_EQ(platform::ReadRegularFile(c.path, 1024, bytes), c.read) << c.path;
+    const int fd = platform::OpenRegularFile(c.path);
     EXPECT_EQ(fd >= 0, c.read) << c.path;
     if (fd >= 0) _close(fd);
   }
   CloseHandle(pipe);
   std::vector<unsigned char> bytes;
-  EXPECT_FALSE(platform::ReadRegularFile(env.root() + "\\id.id", platform::LinkRule::kFollow, 5, bytes))
+  EXPECT_FALSE(platform::ReadRegularFile(env.root() + "\\id.id", 5, bytes))
       << "larger than allowed";
   EXPECT_TRUE(bytes.empty());
 }
