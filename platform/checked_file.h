@@ -18,8 +18,8 @@
 // The acting user is the process's effective user; when that is root and the
 // home folder belongs to another user (an administrator running a tool with
 // that user's HOME), root acts for that user. Root then also refuses to write
-// to a file of root's own that the user's paths lead to, which the user could
-// not write either.
+// a file of root's own that a link of that user's leads to (or that has a
+// second name): the user chose where it leads and could not write the file.
 #pragma once
 
 #include <string>

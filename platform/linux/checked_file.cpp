@@ -94,13 +94,16 @@ std::string OwnerProblem(const std::string& name, const struct stat& info, const
 }
 
 // Why a regular file may not be used as found; empty when it may.
-std::string FileProblem(const std::string& name, const struct stat& info, const Trust& trust, FileUse use) {
+// `viaUser`: the way to it led through a link of the user root acts for, who
+// could have chosen where it leads.
+std::string FileProblem(const std::string& name, const struct stat& info, const Trust& trust, FileUse use,
+                        bool viaUser = false) {
   if (!S_ISREG(info.st_mode)) return name + " is not a regular file";
   std::string problem = OwnerProblem(name, info, trust);
   if (!problem.empty()) return problem;
   if (use != FileUse::Replace && WritableByOthers(info, trust)) return name + " may be written by other users";
-  if (use != FileUse::Read && trust.rootForUser && info.st_uid == 0)
-    return name + " belongs to root, and root acts here for " + OwnerText(trust.user);
+  if (use != FileUse::Read && trust.rootForUser && info.st_uid == 0 && (viaUser || info.st_nlink > 1))
+    return name + " belongs to root, and a link of " + OwnerText(trust.user) + ", for whom root acts here, leads to it";
   return {};
 }
 
@@ -161,12 +164,17 @@ CheckedPath Walk(const std::string& given, FileUse use, Kind kind) {
   if (lstat("/", &folder) != 0) return Refuse(given, "the root folder cannot be examined");
   if (std::string problem = AncestorProblem("/", folder, trust); !problem.empty()) return Refuse(given, problem);
   int links = 0;
+  // Whether a link on the way belongs to the user root acts for. (Folders of
+  // the user's cannot lead to a file of root's elsewhere: only a link, or a
+  // hard link, which a file of root's with a single name is not.)
+  bool viaUser = false;
   while (!pending.empty()) {
     const auto [name, fromLink] = pending.front();
     pending.pop_front();
     if (name == ".") continue;
     if (name == "..") {
-      resolved = resolved.substr(0, resolved.rfind('/') == std::string::npos ? 0 : resolved.rfind('/'));
+      const std::size_t slash = resolved.rfind('/');
+      resolved.resize(slash == std::string::npos ? 0 : slash);
       if (lstat(resolved.empty() ? "/" : resolved.c_str(), &folder) != 0)
         return Refuse(given, resolved + " cannot be examined");
       continue;
@@ -196,6 +204,7 @@ CheckedPath Walk(const std::string& given, FileUse use, Kind kind) {
         return Refuse(given, problem);
       if (std::string problem = HolderProblem(holder, folder, trust); !problem.empty())
         return Refuse(given, "link " + candidate + " lies where " + problem);
+      viaUser = viaUser || (trust.rootForUser && info.st_uid == trust.user);
       std::vector<char> target(PATH_MAX + 1);
       const ssize_t length = readlink(candidate.c_str(), target.data(), target.size() - 1);
       if (length <= 0) return Refuse(given, "link " + candidate + " cannot be read");
@@ -220,7 +229,7 @@ CheckedPath Walk(const std::string& given, FileUse use, Kind kind) {
     std::string problem;
     if (kind == Kind::File) {
       problem = HolderProblem(holder, folder, trust);
-      if (problem.empty()) problem = FileProblem(candidate, info, trust, use);
+      if (problem.empty()) problem = FileProblem(candidate, info, trust, use, viaUser);
     } else {
       problem = AncestorProblem(holder, folder, trust);
       if (problem.empty() && !S_ISDIR(info.st_mode)) problem = candidate + " is not a folder";
@@ -273,8 +282,9 @@ int OpenCheckedFileQuietly(const std::string& path, int flags, unsigned mode, st
       return -1;
     }
     struct stat info{};
+    // The same file as checked, and still one the rule accepts.
     const bool same = fstat(fd, &info) == 0 && info.st_dev == checked.device && info.st_ino == checked.inode &&
-                      FileProblem(path, info, ActingUser(), use).empty();
+                      FileProblem(path, info, ActingUser(), FileUse::Read).empty();
     if (!same) {
       close(fd);
       continue;

@@ -4,9 +4,6 @@
 // can be moved by an environment variable, which is how tests isolate a run.
 #include "platform/locations.h"
 
-#include "platform/checked_file.h"
-#include "platform/trace.h"
-
 #include <dlfcn.h>
 #include <link.h>
 #include <pwd.h>
@@ -19,6 +16,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/checked_file.h"
+#include "platform/trace.h"
 
 namespace platform {
 

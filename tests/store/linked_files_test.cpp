@@ -191,6 +191,13 @@ TEST_F(LinkedFilesTest, LinksAreFollowedOnlyToFilesTheUserOrRootKeepsAndNobodyEl
          Link(target, link);
          return target;
        }},
+      {"a relative link through \"..\" to a good file", true,
+       [](const Folders& f, const std::string& link, const auto& makeGood) -> std::optional<std::string> {
+         const std::string target = f.mine + "/target";
+         makeGood(target);
+         Link("../private/./target", link);
+         return target;
+       }},
       {"a link into a folder others may write (sticky)", false,
        [](const Folders& f, const std::string& link, const auto& makeGood) -> std::optional<std::string> {
          const std::string target = f.shared + "/target";
@@ -303,12 +310,14 @@ TEST_F(LinkedFilesTest, RootActingForAUserWritesOnlyThatUsersFiles) {
   struct Case {
     const char* name;
     std::optional<uid_t> targetOwner;  // nullopt: root
+    bool throughUsersLink;             // else the hive is named directly
     bool written;
   };
   const Case cases[] = {
-      {"the user's own hive", kOtherUser, true},
-      {"a hive of another user", kOtherUser + 1, false},
-      {"a database of root's", std::nullopt, false},
+      {"the user's own hive, through the user's link", kOtherUser, true, true},
+      {"a hive of another user, through the user's link", kOtherUser + 1, true, false},
+      {"a database of root's, through the user's link", std::nullopt, true, false},
+      {"a hive of root's, named directly (the machine's)", std::nullopt, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,9 +328,11 @@ TEST_F(LinkedFilesTest, RootActingForAUserWritesOnlyThatUsersFiles) {
     ASSERT_TRUE(WriteFile(target, ""));
     const uid_t owner = c.targetOwner.value_or(0);
     ASSERT_EQ(chown(target.c_str(), owner, owner), 0);
-    Link(target, link);
-    ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
-    env_.set("DISCOVERY_USER_HIVE", link);
+    if (c.throughUsersLink) {
+      Link(target, link);
+      ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    env_.set("DISCOVERY_USER_HIVE", c.throughUsersLink ? link : target);
     platform::RegKeyHolder key;
     EXPECT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, "Software\\Added", key.out()) ==
                   platform::ERROR_SUCCESS,

@@ -61,6 +61,11 @@ TEST(CupsDeviceLine, DeviceTextsCannotBreakTheLine) {
        R"(network socket://198.18.0.2 "Velo;CMD:PS:x" "n" "MFG:Velo;MDL:CMD PS x;" "")"},
       // Empty texts: an honest "Unknown", the address as info, no device ID.
       {Device("198.18.0.9", "", "", ""), R"(network socket://198.18.0.9 "Unknown" "198.18.0.9" "" "")"},
+      // C1 controls (CSI, NEL), line and paragraph separators and bidi
+      // overrides and isolates become spaces: nothing reorders or splits
+      // what CUPS shows.
+      {Device("198.18.0.2", "a\xc2\x9b" "b\xc2\x85" "c\xe2\x80\xa8" "d\xe2\x80\xa9", "M", "x\xe2\x80\xaey\xe2\x81\xa6z"),
+       R"(network socket://198.18.0.2 "M" "a b c d " "MFG:M;MDL:M;" "x y z")"},
       // Invalid UTF-8 bytes become "?", valid ones stay.
       {Device("198.18.0.2", "B\xc3\xbcro \xff\xfe", "Marsk M6", ""),
        "network socket://198.18.0.2 \"Marsk M6\" \"B\xc3\xbcro ??\" \"MFG:Marsk;MDL:M6;\" \"\""},
@@ -170,6 +175,19 @@ TEST_F(BackendSettings, UnreadableFileSaysSoAndNoNoteHoldsTheCommunity) {
   settings = tool::ReadBackendSettings(file, notes);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("cannot read"), std::string::npos) << notes[0];
+  EXPECT_EQ(settings.community, "public");
+}
+
+// A settings file that the rule for files refuses (here one of another user,
+// who could have written any community into it) is named in the note with
+// the reason, and its values are not used.
+TEST_F(BackendSettings, RefusedFileSaysWhy) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+  ASSERT_TRUE(testing_support::WriteFile(file, "[Backend]\nCommunity=planted\n"));
+  ASSERT_EQ(chown(file.c_str(), 4242, 4242), 0);
+  const auto settings = tool::ReadBackendSettings(file, notes);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find(file + " belongs to user 4242"), std::string::npos) << notes[0];
   EXPECT_EQ(settings.community, "public");
 }
 
