@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 namespace platform {
 
@@ -67,21 +66,6 @@ UdpSocket::UdpSocket(IpFamily family) : family_(family) {
     error_ = errno;
   else
     handle_ = fd;
-}
-
-UdpSocket::~UdpSocket() { Close(); }
-
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : family_(other.family_), handle_(std::exchange(other.handle_, kNoSocket)), error_(other.error_) {}
-
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    family_ = other.family_;
-    handle_ = std::exchange(other.handle_, kNoSocket);
-    error_ = other.error_;
-  }
-  return *this;
 }
 
 void UdpSocket::Close() {

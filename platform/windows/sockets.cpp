@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <utility>
 
 #include "platform/sockets.h"
 #include "platform/native_socket_address.h"
@@ -101,21 +100,6 @@ UdpSocket::UdpSocket(IpFamily family) : family_(family) {
   DWORD returned = 0;
   WSAIoctl(s, kUdpConnectionReset, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
   handle_ = static_cast<SocketHandle>(s);
-}
-
-UdpSocket::~UdpSocket() { Close(); }
-
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : family_(other.family_), handle_(std::exchange(other.handle_, kNoSocket)), error_(other.error_) {}
-
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    family_ = other.family_;
-    handle_ = std::exchange(other.handle_, kNoSocket);
-    error_ = other.error_;
-  }
-  return *this;
 }
 
 void UdpSocket::Close() {
