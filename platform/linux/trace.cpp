@@ -8,16 +8,15 @@
 #include <unistd.h>
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
+#include "platform/trace_line.h"
+
 namespace platform {
 
 namespace {
-
-constexpr const char kPrefix[] = "[NEW_DISCOVERY] ";
 
 struct Sink {
   std::mutex mutex;
@@ -65,19 +64,8 @@ void Trace(const char* format, ...) {
 
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string line = kPrefix;
-  if (length > 0) {
-    size_t start = line.size();
-    line.resize(start + static_cast<size_t>(length) + 1);
-    std::vsnprintf(line.data() + start, static_cast<size_t>(length) + 1, format, args);
-    line.resize(start + static_cast<size_t>(length));
-  }
+  const std::string line = TraceLine(format, args);
   va_end(args);
-  if (line.back() != '\n') line += '\n';
 
   const char* data = line.data();
   size_t left = line.size();

@@ -47,13 +47,19 @@ std::wstring KeyPath(const std::string& path) {
 
 RegKey* Adopt(::HKEY handle, const RegKey* parent) { return new RegKey{handle, false, parent->rootName}; }
 
-// The UTF-16 form of text data that the interface gives as UTF-8 bytes.
-std::vector<BYTE> WideData(const BYTE* data, DWORD size) {
+// The UTF-16 form of text data that the interface gives as UTF-8 bytes, and
+// its byte count. The system adds a NUL to a text written without one when
+// the character after the counted ones is a NUL (it reads that far), so a
+// text without one is followed by a character that is not, and is stored
+// with exactly the count given.
+std::vector<BYTE> WideData(const BYTE* data, DWORD size, DWORD* count) {
   std::string text(reinterpret_cast<const char*>(data), size);
   const bool terminated = !text.empty() && text.back() == '\0';
   if (terminated) text.pop_back();
   std::wstring wide = ToWide(text);
   if (terminated) wide += L'\0';
+  *count = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
+  if (!terminated) wide += L'\x1';
   std::vector<BYTE> bytes(wide.size() * sizeof(wchar_t));
   if (!bytes.empty()) std::memcpy(bytes.data(), wide.data(), bytes.size());
   return bytes;
@@ -147,9 +153,9 @@ LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const BYT
   if (!key) return ERROR_INVALID_HANDLE;
   if (!data && cbData) return ERROR_INVALID_PARAMETER;
   if (type == REG_DWORD && cbData != sizeof(DWORD)) return ERROR_INVALID_PARAMETER;
-  const std::vector<BYTE> bytes = IsText(type) ? WideData(data, cbData) : std::vector<BYTE>(data, data + cbData);
-  return ::RegSetValueExW(key->handle, ToWide(valueName).c_str(), 0, type, bytes.data(),
-                          static_cast<::DWORD>(bytes.size()));
+  DWORD count = cbData;
+  const std::vector<BYTE> bytes = IsText(type) ? WideData(data, cbData, &count) : std::vector<BYTE>(data, data + cbData);
+  return ::RegSetValueExW(key->handle, ToWide(valueName).c_str(), 0, type, bytes.data(), count);
 }
 
 LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* type, BYTE* data, DWORD* cbData) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// <windows.h> for the Windows implementations of the platform services. The
+// <windows.h> (and the few other system headers used) for the Windows implementations of the platform services. The
 // Windows headers define as macros many names that the platform interface
 // declares as functions and constants of its own (LoadLibrary, RegOpenKeyEx,
 // ERROR_SUCCESS, HKEY_CURRENT_USER, MB_OK ...); they are undefined here, so
@@ -15,5 +15,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The other system headers that the implementations need, so that the
+// names below stay undefined after them too.
+#include <userenv.h>
+#include <winspool.h>
 
 #include "platform/no_windows_macros.h"
+
+// The interface's own values of the names undefined above.
+#include "platform/win_types.h"
