@@ -21,4 +21,11 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
   return *this;
 }
 
+int UdpSocket::Bind(std::uint16_t port) {
+  SocketAddress any;
+  any.family = family_;
+  any.port = port;
+  return Bind(any);
+}
+
 }  // namespace platform

@@ -83,8 +83,10 @@ class UdpSocket {
   // the system's cap where the process may).
   void EnlargeReceiveBuffer(int bytes);
 
+  // Binds to `port` on every address of the socket's family, or to `local`;
   // 0, or the system's error.
   int Bind(std::uint16_t port);
+  int Bind(const SocketAddress& local);
   // The local port it is bound to; 0 when it is not bound.
   std::uint16_t LocalPort() const;
   int Connect(const SocketAddress& peer);

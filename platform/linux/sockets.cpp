@@ -90,13 +90,10 @@ void UdpSocket::EnlargeReceiveBuffer(int bytes) {
     setsockopt(static_cast<int>(handle_), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
-int UdpSocket::Bind(std::uint16_t port) {
-  SocketAddress any;
-  any.family = family_;
-  any.port = port;
-  sockaddr_storage local{};
-  socklen_t length = ToNative(any, local);
-  return bind(static_cast<int>(handle_), reinterpret_cast<sockaddr*>(&local), length) == 0 ? 0 : errno;
+int UdpSocket::Bind(const SocketAddress& local) {
+  sockaddr_storage native{};
+  socklen_t length = ToNative(local, native);
+  return bind(static_cast<int>(handle_), reinterpret_cast<sockaddr*>(&native), length) == 0 ? 0 : errno;
 }
 
 std::uint16_t UdpSocket::LocalPort() const {

@@ -137,7 +137,7 @@ bool ProbeIpx() {
 int SystemMajorVersion() {
   // GetVersionEx answers what the program's manifest claims; ntdll's
   // RtlGetVersion answers the truth.
-  using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+  using RtlGetVersionFunction = ::LONG(WINAPI*)(OSVERSIONINFOW*);
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   if (!ntdll) return 0;
   auto get = reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));

@@ -17,7 +17,9 @@ namespace platform {
 namespace {
 
 // Winsock's SIO_UDP_CONNRESET, which mingw's headers may lack.
-constexpr DWORD kUdpConnectionReset = 0x9800000C;
+constexpr ::DWORD kUdpConnectionReset = 0x9800000C;
+// How many reported ICMP errors one Receive reads past.
+constexpr int kResetsSkipped = 64;
 
 SOCKET Raw(SocketHandle handle) { return static_cast<SOCKET>(handle); }
 
@@ -72,9 +74,9 @@ int LastSocketError() { return WSAGetLastError(); }
 
 std::string SocketErrorText(int error) {
   wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+  ::DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+                                nullptr, static_cast<::DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string result = length ? FromWide(std::wstring_view(text, length)) : "error " + std::to_string(error);
   if (text) LocalFree(text);
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
@@ -97,7 +99,7 @@ UdpSocket::UdpSocket(IpFamily family) : family_(family) {
   // Do not report an earlier datagram's ICMP "port unreachable" as a failed
   // receive; Receive treats it as nothing waiting where this is refused.
   BOOL report = FALSE;
-  DWORD returned = 0;
+  ::DWORD returned = 0;
   WSAIoctl(s, kUdpConnectionReset, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
   handle_ = static_cast<SocketHandle>(s);
 }
@@ -113,7 +115,7 @@ bool UdpSocket::EnableBroadcast() {
 }
 
 bool UdpSocket::RestrictToIpv6() {
-  DWORD on = 1;
+  ::DWORD on = 1;
   return setsockopt(Raw(handle_), IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&on), sizeof on) == 0;
 }
 
@@ -121,13 +123,10 @@ void UdpSocket::EnlargeReceiveBuffer(int bytes) {
   setsockopt(Raw(handle_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
 }
 
-int UdpSocket::Bind(std::uint16_t port) {
-  SocketAddress any;
-  any.family = family_;
-  any.port = port;
-  sockaddr_storage local{};
-  int length = ToNative(any, local);
-  return bind(Raw(handle_), reinterpret_cast<sockaddr*>(&local), length) == 0 ? 0 : WSAGetLastError();
+int UdpSocket::Bind(const SocketAddress& local) {
+  sockaddr_storage native{};
+  int length = ToNative(local, native);
+  return bind(Raw(handle_), reinterpret_cast<sockaddr*>(&native), length) == 0 ? 0 : WSAGetLastError();
 }
 
 std::uint16_t UdpSocket::LocalPort() const {
@@ -160,10 +159,16 @@ bool UdpSocket::Send(const std::uint8_t* data, std::size_t size) {
 long UdpSocket::Receive(std::uint8_t* buffer, std::size_t size, SocketAddress* from) {
   sockaddr_storage native{};
   int length = sizeof native;
-  int got = recvfrom(Raw(handle_), reinterpret_cast<char*>(buffer), static_cast<int>(size), 0,
-                     reinterpret_cast<sockaddr*>(&native), &length);
-  // WSAECONNRESET: an ICMP error of an earlier datagram, not this socket's
-  // end; like WSAEWOULDBLOCK it means no datagram now.
+  // WSAECONNRESET is an ICMP error of an earlier datagram, not this socket's
+  // end (where SIO_UDP_CONNRESET was refused): each read takes one such
+  // error, so read again for the datagram behind it.
+  int got = SOCKET_ERROR;
+  for (int attempt = 0; attempt < kResetsSkipped; ++attempt) {
+    length = sizeof native;
+    got = recvfrom(Raw(handle_), reinterpret_cast<char*>(buffer), static_cast<int>(size), 0,
+                   reinterpret_cast<sockaddr*>(&native), &length);
+    if (got != SOCKET_ERROR || WSAGetLastError() != WSAECONNRESET) break;
+  }
   if (got == SOCKET_ERROR) return -1;
   if (from && !FromNative(native, length, *from)) *from = {};
   return got;
@@ -178,7 +183,7 @@ void WaitReadable(std::vector<SocketWait>& sockets, std::chrono::milliseconds ti
     fds.push_back(WSAPOLLFD{Raw(entry.socket), POLLRDNORM, 0});
   }
   if (fds.empty()) {
-    Sleep(static_cast<DWORD>(wait));
+    Sleep(static_cast<::DWORD>(wait));
     return;
   }
   if (WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), static_cast<INT>(wait)) <= 0) return;
@@ -198,10 +203,7 @@ struct WakeSignal::State {
 WakeSignal::WakeSignal() : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.address.bytes = {127, 0, 0, 1};
-  sockaddr_storage local{};
-  int length = ToNative(s.address, local);
-  if (s.receiver.ok() && bind(Raw(s.receiver.handle()), reinterpret_cast<sockaddr*>(&local), length) == 0)
-    s.address.port = s.receiver.LocalPort();
+  if (s.receiver.ok() && s.receiver.Bind(s.address) == 0) s.address.port = s.receiver.LocalPort();
   if (s.address.port == 0) s.receiver.Close();
 }
 

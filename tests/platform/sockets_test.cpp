@@ -100,9 +100,10 @@ TEST(Sockets, DatagramArrivesWholeWithItsSender) {
   EXPECT_EQ(receiver.socket.Receive(buffer, sizeof buffer), -1);
 }
 
-// A datagram to a port nobody holds draws an ICMP "port unreachable"; Winsock
-// reports it to the next receive on the same socket (WSAECONNRESET). The
-// answers of the other peers must still come through, as a broadcast's do.
+// A datagram to a port nobody holds draws an ICMP "port unreachable"; Windows
+// reports it to the next receive on the same socket (WSAECONNRESET; Wine 8
+// does not). The answers of the other peers must still come through, at the
+// first read after the wait, as a broadcast's do.
 TEST(Sockets, PortUnreachableDoesNotHideTheNextAnswer) {
   Bound collector, peer;
   std::uint16_t closedPort = 0;
