@@ -24,8 +24,8 @@ void DiscoverySession::AwaitWorker() {
 }
 
 bool DiscoverySession::EndRun() {
-  const bool wasDiscovering = m_bDiscovering;
-  m_bDiscovering = false;
+  const bool wasDiscovering = discovering_;
+  discovering_ = false;
   return wasDiscovering;
 }
 

@@ -155,7 +155,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
 
   auto pass = [&](Transport transport, int version, bool isShort) {
     if (stop.stop_requested() || (s.bShortPassesOnly && !isShort)) return;
-    const PassInfo info{transport, version, isShort};
+    PassInfo info{transport, version, isShort};
     sink_.OnPassStarted(info);
     int timeout = isShort ? snmp::kShortPassTimeout : snmp::kFullPassTimeout;
     const std::string& community = isShort ? shortCommunity : fullCommunity;
@@ -168,13 +168,13 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
     if (transport == Transport::kIpx) {
       GenAddressCollection& list = *lists.IpxList(version);
       const int before = list.size();
-      backend_.ipx(timeout, list, version, community, stop);
+      info.sendFailed = backend_.ipx(timeout, list, version, community, stop) < 0;
       addedSince(list, before);
     } else {
       UdpAddressCollection* list = isShort ? lists.ShortUdpList(transport, version) : lists.FullUdpList(transport, version);
       auto& broadcast = transport == Transport::kIpv4 ? backend_.ipv4 : backend_.ipv6;
       const int before = list->size();
-      broadcast(timeout, *list, version, community, stop);
+      info.sendFailed = broadcast(timeout, *list, version, community, stop) < 0;
       addedSince(*list, before);
     }
     sink_.OnPassFinished(info, found);

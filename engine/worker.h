@@ -37,6 +37,7 @@ namespace engine {
 
 // What the threads call for the network. Empty members use the real thing
 // (the SNMP broadcasts and the overlapping queries); tests put in their own.
+// A broadcast returns a negative value when its request could not be sent.
 // A query put in runs to its end before the next address is taken.
 struct WorkerBackend {
   using UdpBroadcast = std::function<int(int defaultTimeout, UdpAddressCollection& addresses, int version,

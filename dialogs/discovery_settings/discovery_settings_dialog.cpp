@@ -111,6 +111,9 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   m_nClosedListHeight = m_pProductList->height();
   for (int id : {ids::kIpv6From, ids::kIpv6To}) Item<QLineEdit>(id)->setMaxLength(kMaxIpv6TextLength);
   ConnectHandlers();
+  // The host ID file as it is at opening, for Cancel: the SNMP settings
+  // dialog opened from here may replace it.
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
 
   // Without the language library the dialog stays as the template made it.
   if (!HasLanguage()) {
@@ -133,14 +136,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
     SetItemText(ids::kIpv6To, m_values.strIpv6RangeTo);
   }
 
-  // The SNMP settings button.
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  bool snmpShown = g_bSnmpV3Support != 0;
-  if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
-    snmpShown = false;
-  else if (store::HostChecksCommunity(g_nAppType, LDDM::GetDiscoveryModule()))
-    snmpShown = true;
-  ShowItem(ids::kSnmpSettings, snmpShown);
+  ShowItem(ids::kSnmpSettings, store::SnmpSettingsOffered(util::CurrentHostContext()));
 
   // What may be chosen.
   EnableItem(ids::kRange, m_values.bTcpIpSearch);

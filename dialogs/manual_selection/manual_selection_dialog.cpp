@@ -37,16 +37,13 @@ AllowedKinds CManualSelection::Allowed() const {
 }
 
 void CManualSelection::ShowSnmpSettingsButtonAsHostSays() {
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  bool shown = g_bSnmpV3Support == 1;
-  if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
-    shown = false;
-  else if (store::HostChecksCommunity(g_nAppType, LDDM::GetDiscoveryModule()))
-    shown = true;
-  ShowItem(ids::kSnmpSettings, shown);
+  ShowItem(ids::kSnmpSettings, store::SnmpSettingsOffered(util::CurrentHostContext()));
 }
 
 bool CManualSelection::OnInitDialog() {
+  // The host ID file as it is at opening, for Cancel: the SNMP settings
+  // dialog opened from here may replace it.
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return false;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -56,7 +57,8 @@ inline engine::WorkerBackend FakeNetwork(CDiscoveryLocal& dialog, std::vector<Fa
                                                                  std::stop_token stop) {
     if (!reported->exchange(true))
       for (const FakeDevice& d : devices)
-        engine::AddDiscoveredDevice(dialog, dialog.RunSink(), d.name, d.address, d.location, d.model, false, d.version);
+        engine::AddDiscoveredDevice(dialog.Session(), dialog.RunSink(), d.name, d.address, d.location, d.model, false,
+                                    d.version);
     while (holdUntilStopped && !stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return 0;
   };
@@ -68,9 +70,9 @@ inline engine::WorkerBackend FakeNetwork(CDiscoveryLocal& dialog, std::vector<Fa
 
 // Makes a run search IPv4 only, whatever this machine offers.
 inline void SearchIpv4Only(CDiscoveryLocal& dialog) {
-  dialog.bTcpIpAvailable = dialog.bIpv4Available = true;
-  dialog.bTcpIpSearch = dialog.bIpv4Search = true;
-  dialog.bIpv6Search = dialog.bIpxSearch = false;
+  dialog.Session().bTcpIpAvailable = dialog.Session().bIpv4Available = true;
+  dialog.Session().bTcpIpSearch = dialog.Session().bIpv4Search = true;
+  dialog.Session().bIpv6Search = dialog.Session().bIpxSearch = false;
 }
 
 // One row of the enable table.
@@ -95,13 +97,17 @@ inline void ExpectStates(const CDiscoveryLocal& d, const ControlStates& e, const
 
 // The module configuration of a module-identified host whose product is
 // the lab's default device (sysObjectID ...2.3.15.1, model "Lab model").
-// Checks are set on top with SetCheckValue.
-inline void LoadModule() {
+// Checks are set on top with SetCheckValue. The module key decides where the
+// host's SNMP settings live; the registry entries are those of the sample
+// module.
+inline void LoadModule(const std::string& moduleKey = "NC") {
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   module->Products.RemoveAllProducts();
-  const std::string xml = R"(<DISCOVERY><Module Key="NC"><TYPEx32bit><LangDLLPath32>DSCLANG.dll</LangDLLPath32></TYPEx32bit>
+  const std::string xml = R"(<DISCOVERY><Module Key=")" + moduleKey +
+                          R"("><TYPEx32bit><LangDLLPath32>DSCLANG.dll</LangDLLPath32></TYPEx32bit>
       <GenericResIDs><ResID ID="SNMPCOMMNAME" Val="1"/><ResID ID="BLOWFISH" Val="224"/><ResID ID="HELP" Val="185"/>
-        <ResID ID="DISCOVERY_REG_BASE" Val="183"/></GenericResIDs>
+        <ResID ID="DISCOVERY_REG_BASE" Val="183"/><ResID ID="JOBWATCH_REG_PATH" Val="217"/>
+        <ResID ID="RM3_REG_BASE" Val="184"/></GenericResIDs>
       <Products><Product ID="1.3.6.1.4.1.1129.2.3.15" ModelType="1" DriverTypes="PCL" SupportedDriversResIDs="181" Enabled="TRUE" DefChecked="TRUE" Checked="TRUE" Found="FALSE"
         Priority="0" Family="2" Key="Lab"><SpecificResIDs><ResID ID="FIND" Val="181"/></SpecificResIDs></Product></Products>
       <Checks><Check ID="IPX" Val="NO"/></Checks></Module></DISCOVERY>)";

@@ -24,9 +24,9 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
   credentials.privPassword = lab::kPrivPassword;
   credentials.authProtocol = 1;
   credentials.privProtocol = 2;
-  context.WriteIdFile(context.HostIdFile(), credentials);
-  credentials.userName = "someone-else";
-  context.WriteIdFile(context.CheckpointFile(), credentials);
+  store::V3Credentials earlierCredentials = credentials;
+  earlierCredentials.userName = "someone-else";
+  context.WriteIdFile(context.HostIdFile(), earlierCredentials);
   store::SnmpSettingsRecord record;
   record.m_nSNMPVersion = store::kVersionIndexV3;
   record.m_nSNMPV3Option = store::kOptionUserName;
@@ -34,9 +34,9 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
   ASSERT_TRUE(store::WriteToIniFile(record, context.language_.handle()));
 
   CDiscoveryLocal dialog;
-  dialog.m_nAppType = g_nAppType;
+  dialog.Session().m_nAppType = g_nAppType;
   ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
-    ASSERT_TRUE(d.bIpv4Available);
+    ASSERT_TRUE(d.Session().bIpv4Available);
     engine::DiscoveredDevice earlier;
     earlier.strName = "Found with the old credentials";
     earlier.strAddress = "198.18.0.99";
@@ -49,6 +49,8 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
           auto* manual = qobject_cast<CManualSelection*>(&opened);
           ASSERT_NE(manual, nullptr);
           EXPECT_TRUE(manual->m_bIpv4Allowed);
+          // What the SNMP settings dialog opened from here would store.
+          context.WriteIdFile(context.HostIdFile(), credentials);
           manual->m_ipAddress->setText(QString::fromStdString(lab.DeviceIpv4(0)));
           ManualContext::SetText(manual, manual_selection::ids::kName, "Typed printer");
           ManualContext::Click(manual, manual_selection::ids::kOk);
@@ -60,7 +62,7 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 0), "Typed printer");
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 1).toStdString(), lab.DeviceIpv4(0));
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 2), "V3");
-    EXPECT_EQ(d.m_bIdFileUnchanged, 0);
+    EXPECT_EQ(d.Session().m_bIdFileUnchanged, 0);
   });
   context.ExpectOnlyMessage(0);
 }

@@ -7,8 +7,6 @@
 #include <functional>
 
 #include "ui/ip_address_edit.h"
-#include "ui/device_rows.h"
-#include "ui/list_view.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_flow.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
@@ -24,7 +22,6 @@ using manual_test::ManualContext;
 using store::V3Credentials;
 using testing_support::ReadFile;
 
-constexpr int kDeviceListId = 1022;
 
 struct Row {
   std::string name, address, version, location;
@@ -35,7 +32,7 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
   return out << "{" << row.name << ", " << row.address << ", " << row.version << ", " << row.location << "}";
 }
 
-// A dialog holding the device list the discovery dialog shows.
+// The dialog the flow runs from (the discovery dialog's place).
 class HostDialog : public ui::CDialog {
  public:
   HostDialog() : ui::CDialog(Template()) { SetLanguageLibrary(std::make_unique<util::LanguageLibrary>(util::kDefaultLibrary)); }
@@ -47,7 +44,6 @@ class HostDialog : public ui::CDialog {
       dialogTemplate.id = 15010;
       dialogTemplate.width = 300;
       dialogTemplate.height = 160;
-      dialogTemplate.controls = {{ui::ControlKind::ListView, kDeviceListId, {5, 5, 290, 150}, 0, 0, ""}};
       return dialogTemplate;
     }();
     return t;
@@ -73,16 +69,14 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
   FlowResult result;
   HostDialog host;
   ui_test::RunModal<HostDialog>(host, [&](HostDialog& h) {
-    auto* list = h.Item<ui::ReportListView>(kDeviceListId);
-    ASSERT_NE(list, nullptr);
-    for (int column = 0; column < 5; ++column) list->InsertColumn(column, QString(), 80);
+    engine::DeviceList list;
     for (const Row& row : rows) {
       engine::DiscoveredDevice device;
       device.strName = row.name;
       device.strAddress = row.address;
       device.nSnmpVersion = row.version == "V3" ? 3 : 1;
       device.strLocation = row.location;
-      ui::AppendDeviceRow(*list, device, QString::fromStdString(row.version));
+      list.Append(device, row.version);
     }
 
     QTimer watcher;
@@ -100,7 +94,7 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     manual_selection::ManualSelectionTarget target;
     target.host = util::CurrentHostContext();
     target.owner = &h;
-    target.devices = list;
+    target.devices = &list;
     target.tcpIpAvailable = available.tcpIp;
     target.ipv4Available = available.ipv4;
     target.ipv6Available = available.ipv6;
@@ -109,9 +103,8 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     if (outcome.idFileUnchanged) result.idFileUnchanged = *outcome.idFileUnchanged;
     watcher.stop();
 
-    for (int row = 0; row < list->GetItemCount(); ++row)
-      result.rows.push_back({list->GetItemText(row, 0).toStdString(), list->GetItemText(row, 1).toStdString(),
-                             list->GetItemText(row, 2).toStdString(), list->GetItemText(row, 3).toStdString()});
+    for (const engine::DeviceList::Row& row : list.Rows())
+      result.rows.push_back({row.device.strName, row.device.strAddress, row.versionLabel, row.device.strLocation});
   });
   return result;
 }
@@ -162,29 +155,32 @@ const Row kEarlierV1{"Earlier v1", "198.18.0.51", "V1/V2", ""};
 // ---------------------------------------------------------------------------
 // SNMPv3 entries
 
+// The manual dialog takes the checkpoint when it opens; the SNMP settings
+// dialog opened from it may then replace the host ID file ("meanwhile").
 LAB_TEST(ManualSelectionFlow, V3EntryComparesCredentialsWithTheCheckpoint, lab::Devices(1)) {
   struct Case {
     const char* label;
-    std::optional<std::string> checkpointUser;  // none: no checkpoint copy
+    std::optional<std::string> userAtOpening;  // none: no host ID file when the dialog opens
     bool earlierV3RowsStay;
     std::uint8_t unchanged;
-    bool checkpointRenewed;  // else left as it was
   };
   const Case cases[] = {
-      {"credentials changed", "shades", false, 0, true},
-      {"same credentials", "shaaes", true, 1, false},
-      {"no checkpoint copy yet", std::nullopt, true, 0, true},
+      {"credentials changed", "shades", false, 0},
+      {"same credentials", "shaaes", true, 1},
+      {"no checkpoint copy yet", std::nullopt, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ManualContext context;
     UseSnmpV3(context);
-    context.WriteIdFile(context.HostIdFile(), Credentials("shaaes"));
-    if (c.checkpointUser) context.WriteIdFile(context.CheckpointFile(), Credentials(*c.checkpointUser));
-    const std::string checkpointBefore = ReadFile(context.CheckpointFile());
+    if (c.userAtOpening) context.WriteIdFile(context.HostIdFile(), Credentials(*c.userAtOpening));
+    const bool changed = c.userAtOpening != "shaaes";
+    const auto meanwhile = [&] {
+      if (changed) context.WriteIdFile(context.HostIdFile(), Credentials("shaaes"));
+    };
 
     const FlowResult result =
-        RunFlow({kEarlierV3, kEarlierV1, kOtherEarlierV3}, Typing(lab.DeviceIpv4(0), "Typed v3", "Room 7"));
+        RunFlow({kEarlierV3, kEarlierV1, kOtherEarlierV3}, Typing(lab.DeviceIpv4(0), "Typed v3", "Room 7", meanwhile));
     context.ExpectOnlyMessage(0);
     EXPECT_TRUE(result.added);
     const Row typed{"Typed v3", lab.DeviceIpv4(0), "V3", "Room 7"};
@@ -193,25 +189,24 @@ LAB_TEST(ManualSelectionFlow, V3EntryComparesCredentialsWithTheCheckpoint, lab::
     EXPECT_EQ(result.rows, expected);
     EXPECT_EQ(result.idFileUnchanged, c.unchanged);
     // Sealing is randomised: equal bytes mean the file was copied.
-    EXPECT_EQ(ReadFile(context.CheckpointFile()),
-              c.checkpointRenewed ? ReadFile(context.HostIdFile()) : checkpointBefore);
+    EXPECT_EQ(ReadFile(context.CheckpointFile()), ReadFile(context.HostIdFile()));
   }
 }
 
 LAB_TEST(ManualSelectionFlow, SilentV3DeviceRestoresTheIdFileFromItsCheckpoint, lab::Devices(1)) {
   ManualContext context;
   UseSnmpV3(context);
-  context.WriteIdFile(context.CheckpointFile(), Credentials("shaaes"));
-  context.WriteIdFile(context.HostIdFile(), Credentials("shaaes", "not-the-password"));
-  const std::string checkpointBytes = ReadFile(context.CheckpointFile());
-  ASSERT_NE(ReadFile(context.HostIdFile()), checkpointBytes);
+  context.WriteIdFile(context.HostIdFile(), Credentials("shaaes"));
+  const std::string bytesAtOpening = ReadFile(context.HostIdFile());
 
-  const FlowResult result = RunFlow({kEarlierV3}, Typing(lab.DeviceIpv4(0), "Typed v3"));
+  const FlowResult result = RunFlow({kEarlierV3}, Typing(lab.DeviceIpv4(0), "Typed v3", "Typed room", [&] {
+                                      context.WriteIdFile(context.HostIdFile(), Credentials("shaaes", "not-the-password"));
+                                    }));
   context.ExpectOnlyMessage(211);
   EXPECT_FALSE(result.added);
   EXPECT_EQ(result.rows, std::vector<Row>{kEarlierV3});
   EXPECT_EQ(result.idFileUnchanged, 0);
-  EXPECT_EQ(ReadFile(context.HostIdFile()), checkpointBytes);
+  EXPECT_EQ(ReadFile(context.HostIdFile()), bytesAtOpening);
 }
 
 LAB_TEST(ManualSelectionFlow, UnreadableIdFileAddsNoRow, lab::Devices(1)) {
