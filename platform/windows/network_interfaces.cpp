@@ -46,7 +46,9 @@ std::vector<AdapterEntry> ListAdapters(ULONG family) {
     entry.up = a->OperStatus == IfOperStatusUp;
     entry.multicast = (a->Flags & IP_ADAPTER_NO_MULTICAST) == 0;
     entry.loopback = a->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
-    entry.ipv6Index = a->Ipv6IfIndex;
+    // The interface index serves both families since Windows Vista; Wine
+    // leaves Ipv6IfIndex 0 and takes IfIndex as the zone.
+    entry.ipv6Index = a->Ipv6IfIndex != 0 ? a->Ipv6IfIndex : a->IfIndex;
     for (IP_ADAPTER_UNICAST_ADDRESS* u = a->FirstUnicastAddress; u; u = u->Next) {
       const SOCKET_ADDRESS& address = u->Address;
       if (!address.lpSockaddr || address.iSockaddrLength <= 0 ||
