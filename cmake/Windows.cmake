@@ -9,5 +9,9 @@ if(CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
 
+# DLLs are named as the hosts and the library load them (DSCCIPHER.dll,
+# Discovery.dll), without the "lib" of a Unix shared object.
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+
 # Windows 10 and later; UTF-16 is the interface of the system calls.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)

@@ -32,6 +32,7 @@
 #include "module/module_model.h"
 #include "module/binary_form.h"
 #include "platform/message_box.h"
+#include "platform/program_name.h"
 
 namespace LDDM {
 
@@ -230,7 +231,7 @@ int CDiscoveryModule::LoadFromXMLText(std::string_view text) { return LoadDocume
 
 std::string XmlMessageCaption() {
   // The application's name, as a message box of the application shows it.
-  return program_invocation_short_name ? program_invocation_short_name : "";
+  return platform::ProgramShortName();
 }
 
 std::string ErrorTextOfCode(std::uint32_t code) {

@@ -102,13 +102,14 @@ build_openssl() {
   rm -f "$stage/lib/libcrypto.a" "$stage/lib/libssl.a"
 }
 
+# The Callback transport stays: the library's session header includes it.
 build_netsnmp() {
   cd "$(srcdir net-snmp)"
   ./configure --host=$host --prefix="$stage" --with-defaults \
     --disable-agent --disable-applications --disable-manuals --disable-scripts --disable-mibs \
     --disable-embedded-perl --without-perl-modules --disable-perl-cc-checks \
     --without-rpm --without-pcre --without-elf --with-mib-modules= \
-    --enable-ipv6 --with-transports="UDP UDPIPv6" --with-out-transports="TCP TCPIPv6 Unix Callback Alias" \
+    --enable-ipv6 --with-transports="UDP UDPIPv6" --with-out-transports="TCP TCPIPv6 Unix Alias" \
     --with-security-modules=usm --with-openssl="$stage" \
     OPENSSL_CFLAGS="-I$stage/include" OPENSSL_LIBS="-L$stage/lib -lssl -lcrypto -lws2_32" \
     LIBS="-lws2_32 -liphlpapi" --disable-shared --enable-static

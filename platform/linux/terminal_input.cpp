@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: Apache-2.0
+// A secret from the terminal without echo on Linux (see terminal_input.h).
+#include "platform/terminal_input.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool ReadSecretFromTerminal(const char* prompt, SecretText& secret) {
+  if (!isatty(STDIN_FILENO)) return false;
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  termios quiet = saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  quiet.c_lflag |= ECHONL;
+  std::fputs(prompt, stderr);
+  std::fflush(stderr);
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) return false;
+  const bool ok = ReadSecretLine(stdin, secret);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  return ok;
+}
+
+}  // namespace platform
