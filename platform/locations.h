@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-// Where this library keeps files on Linux. Tests and tools point HOME,
-// XDG_CONFIG_HOME, XDG_RUNTIME_DIR and DISCOVERY_MACHINE_DIR at temporary
-// folders; nothing else is needed to isolate a run.
+// Where this library keeps files. The comments give the Linux folders. Tests
+// and tools point HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and
+// DISCOVERY_MACHINE_DIR at temporary folders; nothing else is needed to
+// isolate a run.
+//
+// On Windows: the home folder is %USERPROFILE%, the user name %USERNAME%,
+// the config folder %APPDATA%\Discovery, the runtime folder
+// %LOCALAPPDATA%\Discovery, the machine data folder %ALLUSERSPROFILE%, the
+// hives are the system's; the companions lie beside Discovery.dll. Each is
+// read from the environment first (so tests move them the same way), then
+// from the system.
 #pragma once
 
 #include <string>
@@ -13,6 +21,13 @@ std::string UserName();            // $USER, else the login name of the real use
 std::string UserConfigFolder();    // $XDG_CONFIG_HOME/discovery, default ~/.config/discovery
 std::string MachineDataFolder();   // $DISCOVERY_MACHINE_DIR, default /var/lib/discovery
 std::string RuntimeFolder();       // $XDG_RUNTIME_DIR, else /tmp/discovery-<uid>
+// RuntimeFolder(), made when missing (mode 0700) and checked as a private
+// folder (MakePrivateFolder of checked_file.h: not a link, the user's or
+// root's, nobody else may enter it). When the fallback /tmp/discovery-<uid>
+// fails the check (another user made it first), UserConfigFolder()/runtime
+// takes its place, so that nobody can hold another user's folder. Empty,
+// with the reasons traced, when no private folder can be had.
+std::string PrivateRuntimeFolder();
 std::string UserHiveFile();        // $DISCOVERY_USER_HIVE, else UserConfigFolder()/registry.db
 std::string MachineHiveFile();     // $DISCOVERY_MACHINE_HIVE, else MachineDataFolder()/registry.db
 

@@ -2,7 +2,7 @@
 // The named event that guards against a second discovery, held by one
 // holder of the user's logon at a time (a second Acquire in the same process
 // is refused too) and released when the holder exits, even by a crash. On
-// Linux an advisory lock on a file in RuntimeFolder() named after the
+// Linux an advisory lock on a file in PrivateRuntimeFolder() named after the
 // guard's name; on Windows a named mutex of the logon session ("Local\").
 #pragma once
 

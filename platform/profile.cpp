@@ -14,13 +14,13 @@
 #include <SimpleIni.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <list>
 
 #include "platform/atomic_file.h"
+#include "platform/checked_file.h"
 #include "platform/profile_file.h"
 #include "platform/trace.h"
 
@@ -226,7 +226,9 @@ std::string OneLine(const char* value) {
 // that must create a missing file).
 BOOL ChangeProfile(const std::string& file, const std::function<bool(Ini&, bool& changed)>& change,
                    const std::function<bool(const std::string& target)>& writeUnchanged) {
-  const std::string target = ProfileWriteTarget(file);
+  // The file a link leads to, so that the link stays; empty when refused.
+  const std::string target = CheckedWriteTarget(file, FileUse::Write);
+  if (target.empty()) return 0;
   ProfileWriteLock lock(target);
   if (!lock.held()) {
     Trace("profile: cannot lock %s", target.c_str());

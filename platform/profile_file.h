@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The OS's side of profile files (profile.h): how a file's bytes become the
-// UTF-8 text that the profile rules parse and back, which file a write
-// replaces, and the lock that serialises the writers of one file.
+// UTF-8 text that the profile rules parse and back, and the lock that
+// serialises the writers of one file.
 //
 // On Linux a file is its UTF-8 text. On Windows a file is read as the
 // system's own profile functions read it (a byte order mark chooses UTF-16
@@ -19,16 +19,13 @@ namespace platform {
 
 enum class ProfileRead { kRead, kMissing, kFailed };
 
-// Reads the whole file at `file` as UTF-8 text. A name that points at a
-// FIFO, a device or a folder is not read (it could block for ever); a link
-// to a regular file is.
+// Reads the whole file at `file` as UTF-8 text, opened by the rule of
+// checked_file.h: a name that points at a FIFO, a device or a folder is not
+// read (it could block for ever); a trusted link to a regular file is.
 ProfileRead ReadProfileText(const std::string& file, std::string& text);
 
 // The bytes that store the UTF-8 profile text `text`.
 std::string ProfileFileBytes(const std::string& text);
-
-// The file a write replaces: the target of a link, so the link stays.
-std::string ProfileWriteTarget(const std::string& file);
 
 bool ProfileFileExists(const std::string& file);
 

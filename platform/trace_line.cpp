@@ -6,18 +6,12 @@
 
 namespace platform {
 
-namespace {
-
-constexpr const char kPrefix[] = "[NEW_DISCOVERY] ";
-
-}  // namespace
-
 std::string TraceLine(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   const int length = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
-  std::string line = kPrefix;
+  std::string line = kTracePrefix;
   if (length > 0) {
     const size_t start = line.size();
     line.resize(start + static_cast<size_t>(length) + 1);

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+inline constexpr const char kTracePrefix[] = "[NEW_DISCOVERY] ";
+
 std::string TraceLine(const char* format, va_list args);
 
 }  // namespace platform

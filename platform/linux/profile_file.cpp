@@ -9,15 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "platform/regular_file.h"
 
 namespace platform {
 
 ProfileRead ReadProfileText(const std::string& file, std::string& text) {
-  const int fd = OpenRegularFile(file, LinkRule::kFollow);
+  const int fd = OpenRegularFile(file);
   if (fd < 0) return errno == ENOENT ? ProfileRead::kMissing : ProfileRead::kFailed;
   std::string data;
   char chunk[65536];
@@ -30,15 +28,6 @@ ProfileRead ReadProfileText(const std::string& file, std::string& text) {
 }
 
 std::string ProfileFileBytes(const std::string& text) { return text; }
-
-std::string ProfileWriteTarget(const std::string& file) {
-  struct stat info{};
-  if (lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(file.c_str(), resolved)) return resolved;
-  }
-  return file;
-}
 
 bool ProfileFileExists(const std::string& file) {
   struct stat info{};

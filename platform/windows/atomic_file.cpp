@@ -13,8 +13,12 @@
 // %USERPROFILE%) grant only the user, SYSTEM and the administrators.
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <random>
 
+#include "platform/checked_file.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
@@ -123,8 +127,13 @@ bool Replace(const std::wstring& temporary, const std::wstring& file, ExistingFi
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& file, std::string_view contents, ExistingFile existing,
+bool WriteFileAtomically(const std::string& given, std::string_view contents, ExistingFile existing,
                          WriteLockHeld lock) {
+  if (given.empty()) return false;
+  // Through a link to its target, so that the link stays; the rule decides
+  // whether the target may be written at all.
+  const std::string file =
+      CheckedWriteTarget(given, existing == ExistingFile::ReplaceKeepMode ? FileUse::Write : FileUse::Replace);
   if (file.empty()) return false;
   const std::wstring target = ToWide(file);
   RemoveStaleTemporaries(target, lock);
@@ -139,10 +148,9 @@ bool WriteFileAtomically(const std::string& file, std::string_view contents, Exi
 }
 
 bool CreateOwnerOnlyFile(const std::string& file) {
-  HANDLE handle = CreateFileW(ToWide(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(handle);
+  const int fd = OpenCheckedFile(file, _O_WRONLY | _O_CREAT);
+  if (fd < 0) return false;
+  _close(fd);
   return true;
 }
 

@@ -6,6 +6,7 @@
 // PATH. A DLL loaded from a folder finds its own dependencies there first.
 #include "platform/dynamic_library.h"
 
+#include "platform/checked_file.h"
 #include "platform/locations.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
@@ -21,9 +22,15 @@ namespace {
 
 bool HasFolder(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
 
+// Loads the DLL at `path` when there is one and the rule of checked_file.h
+// accepts it: a library is code, so one that another user could have put or
+// changed there is never run. The loader is given the checked file's own
+// name, free of links.
 ::HMODULE LoadFromPath(const std::string& path) {
-  if (GetFileAttributesW(ToWide(path).c_str()) == INVALID_FILE_ATTRIBUTES) return nullptr;
-  return LoadLibraryExW(ToWide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  const CheckedPath checked = CheckFile(path, FileUse::Read);
+  if (checked.refused()) Trace("LoadLibrary: refused %s", checked.refusal.c_str());
+  if (!checked.accepted()) return nullptr;
+  return LoadLibraryExW(ToWide(checked.path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 }  // namespace

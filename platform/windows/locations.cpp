@@ -10,7 +10,9 @@
 
 #include <optional>
 
+#include "platform/checked_file.h"
 #include "platform/environment.h"
+#include "platform/trace.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
 
@@ -79,6 +81,14 @@ std::string RuntimeFolder() {
   std::string base = Variable("LOCALAPPDATA");
   if (base.empty()) base = HomeFolder() + "\\AppData\\Local";
   return base + "\\Discovery";
+}
+
+std::string PrivateRuntimeFolder() {
+  const std::string folder = RuntimeFolder();
+  std::string refusal;
+  if (MakePrivateFolder(folder, &refusal)) return folder;
+  Trace("runtime folder refused: %s", refusal.c_str());
+  return {};
 }
 
 // The registry hives are the system's own: these name them for messages.

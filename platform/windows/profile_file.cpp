@@ -33,7 +33,7 @@ std::wstring Utf16(const unsigned char* bytes, std::size_t size, bool bigEndian)
 
 ProfileRead ReadProfileText(const std::string& file, std::string& text) {
   std::vector<unsigned char> bytes;
-  if (!ReadRegularFile(file, LinkRule::kFollow, kLargestProfile, bytes))
+  if (!ReadRegularFile(file, kLargestProfile, bytes))
     return errno == ENOENT ? ProfileRead::kMissing : ProfileRead::kFailed;
   const std::size_t size = bytes.size();
   const unsigned char* data = bytes.data();
@@ -58,25 +58,6 @@ std::string ProfileFileBytes(const std::string& text) {
     bytes += static_cast<char>((c >> 8) & 0xFF);
   }
   return bytes;
-}
-
-std::string ProfileWriteTarget(const std::string& file) {
-  const std::wstring wide = ToWide(file);
-  const ::DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return file;
-  HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return file;
-  std::wstring resolved(32768, L'\0');
-  const ::DWORD length =
-      GetFinalPathNameByHandleW(handle, resolved.data(), static_cast<::DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
-  CloseHandle(handle);
-  if (length == 0 || length >= resolved.size()) return file;
-  resolved.resize(length);
-  // "\\?\C:\x" names C:\x; "\\?\UNC\server\share" names \\server\share.
-  if (resolved.rfind(L"\\\\?\\UNC\\", 0) == 0) resolved = L"\\\\" + resolved.substr(8);
-  else if (resolved.rfind(L"\\\\?\\", 0) == 0) resolved = resolved.substr(4);
-  return FromWide(resolved);
 }
 
 bool ProfileFileExists(const std::string& file) {

@@ -158,6 +158,32 @@ LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const BYT
   return ::RegSetValueExW(key->handle, ToWide(valueName).c_str(), 0, type, bytes.data(), count);
 }
 
+LONG RegReplaceValues(HKEY key, const std::vector<RegValue>& values) {
+  if (!key) return ERROR_INVALID_HANDLE;
+  for (const RegValue& value : values)
+    if (value.type == REG_DWORD && value.data.size() != sizeof(DWORD)) return ERROR_INVALID_PARAMETER;
+  std::vector<RegValue> old;
+  LONG status = RegListValues(key, old);
+  if (status != ERROR_SUCCESS) return status;
+  for (const RegValue& value : values) {
+    status = RegSetValueEx(key, value.name, value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
+    if (status != ERROR_SUCCESS) return status;
+  }
+  // Names compare without case, as the registry compares them.
+  const auto kept = [&values](const std::string& name) {
+    for (const RegValue& value : values)
+      if (CompareStringOrdinal(ToWide(value.name).c_str(), -1, ToWide(name).c_str(), -1, TRUE) == CSTR_EQUAL)
+        return true;
+    return false;
+  };
+  for (const RegValue& value : old) {
+    if (kept(value.name)) continue;
+    status = RegDeleteValue(key, value.name);
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return status;
+  }
+  return ERROR_SUCCESS;
+}
+
 LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* type, BYTE* data, DWORD* cbData) {
   if (!key) return ERROR_INVALID_HANDLE;
   if ((name && !nameSize) || (data && !cbData)) return ERROR_INVALID_PARAMETER;

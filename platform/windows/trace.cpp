@@ -5,10 +5,14 @@
 // never overwrite each other.
 #include "platform/trace.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdarg>
 #include <mutex>
 #include <string>
 
+#include "platform/checked_file.h"
 #include "platform/environment.h"
 #include "platform/trace_line.h"
 #include "platform/windows/wide_text.h"
@@ -22,6 +26,7 @@ struct Sink {
   std::mutex mutex;
   std::string target;  // the DISCOVERY_TRACE value the handle was opened for
   HANDLE handle = INVALID_HANDLE_VALUE;
+  int fd = -1;  // the descriptor behind an owned handle
   bool ownsHandle = false;
 };
 
@@ -34,7 +39,7 @@ Sink& TheSink() {
 bool UpdateSink(Sink& sink) {
   const std::string target = EnvironmentVariable("DISCOVERY_TRACE").value_or("");
   if (target == sink.target) return sink.handle != INVALID_HANDLE_VALUE;
-  if (sink.ownsHandle) CloseHandle(sink.handle);
+  if (sink.ownsHandle) _close(sink.fd);
   sink.handle = INVALID_HANDLE_VALUE;
   sink.ownsHandle = false;
   sink.target = target;
@@ -43,9 +48,21 @@ bool UpdateSink(Sink& sink) {
     sink.handle = GetStdHandle(STD_ERROR_HANDLE);
     if (!sink.handle) sink.handle = INVALID_HANDLE_VALUE;
   } else {
-    sink.handle = CreateFileW(ToWide(target).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    sink.ownsHandle = sink.handle != INVALID_HANDLE_VALUE;
+    // The file is one of the user's, by the rule of checked_file.h: a link
+    // planted in a shared folder never makes us append to someone's file.
+    // A refused file is said once on stderr, since the trace cannot say it.
+    std::string refusal;
+    const int fd = OpenCheckedFileQuietly(target, _O_WRONLY | _O_CREAT | _O_APPEND, 0600, &refusal);
+    if (fd >= 0) {
+      // The descriptor is kept for the life of the process; its handle is what is written to.
+      sink.handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+      sink.fd = fd;
+      sink.ownsHandle = true;
+    } else if (!refusal.empty()) {
+      const std::string line = std::string(kTracePrefix) + "trace file refused: " + refusal + "\n";
+      ::DWORD written = 0;
+      WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<::DWORD>(line.size()), &written, nullptr);
+    }
   }
   return sink.handle != INVALID_HANDLE_VALUE;
 }

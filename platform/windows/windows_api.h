@@ -17,6 +17,8 @@
 #include <windows.h>
 // The other system headers that the implementations need, so that the
 // names below stay undefined after them too.
+#include <aclapi.h>
+#include <sddl.h>
 #include <userenv.h>
 #include <winspool.h>
 

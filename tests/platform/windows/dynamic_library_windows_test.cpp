@@ -51,6 +51,19 @@ TEST(DynamicLibraryWindows, ReadsStringsOfAResourceOnlyDllFoundBesideTheModule) 
   EXPECT_EQ(platform::SharedObjectName(kFixture), kFixture);
 }
 
+// The hosts' own language library, built from resources/lang/strings.en.txt.
+TEST(DynamicLibraryWindows, TheHostsLanguageLibraryHoldsItsTable) {
+  LoadedLibrary library("DSCLANG.dll");
+  ASSERT_TRUE(library);
+  const std::pair<int, std::string> cases[] = {
+      {192, "V1/V2"}, {193, "V3"}, {139, "Software\\Discovery\\SNMP"}, {324, "DiscoveryGuard"}};
+  for (const auto& [number, expected] : cases) {
+    std::string text;
+    ASSERT_TRUE(platform::LoadLibraryString(library.get(), number, text)) << number;
+    EXPECT_EQ(text, expected) << number;
+  }
+}
+
 TEST(DynamicLibraryWindows, APlainNameIsNeverLoadedFromTheCurrentFolder) {
   testing_support::TempEnvironment env;
   fs::copy_file(PathOf(platform::ModuleFolder() + "\\" + kFixture), PathOf(env.root() + "\\Planted.dll"));

@@ -188,6 +188,29 @@ TEST_F(RegistryWindowsTest, ValuesEnumerateAndDelete) {
   EXPECT_EQ(RegDeleteValue(key.get(), "Count"), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(RegistryWindowsTest, ReplacingTheValuesKeepsOnlyTheNewOnes) {
+  RegKeyHolder key = Create(base);
+  ASSERT_EQ(RegSetString(key.get(), "Device0", "198.18.0.10"), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetString(key.get(), "Device1", "198.18.0.11"), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetString(key.get(), "Device2", "198.18.0.12"), ERROR_SUCCESS);
+  const std::vector<RegValue> fresh = {
+      {"DEVICE1", REG_SZ, {'f', 'e', '8', '0', 0}},
+      {"Count", REG_DWORD, {1, 0, 0, 0}},
+  };
+  ASSERT_EQ(RegReplaceValues(key.get(), fresh), ERROR_SUCCESS);
+  std::vector<RegValue> values;
+  ASSERT_EQ(RegListValues(key.get(), values), ERROR_SUCCESS);
+  std::map<std::string, std::vector<BYTE>> byName;
+  for (const RegValue& value : values) byName[value.name] = value.data;
+  EXPECT_EQ(byName.size(), 2u) << "Device0 and Device2 are gone";
+  std::string text;
+  EXPECT_EQ(RegGetString(key.get(), "device1", text), ERROR_SUCCESS);
+  EXPECT_EQ(text, "fe80") << "a name given again without case is replaced, not doubled";
+  EXPECT_EQ(RegReplaceValues(key.get(), {{"Bad", REG_DWORD, {1, 2}}}), ERROR_INVALID_PARAMETER);
+  ASSERT_EQ(RegListValues(key.get(), values), ERROR_SUCCESS);
+  EXPECT_EQ(values.size(), 2u) << "a refused replace writes nothing";
+}
+
 TEST_F(RegistryWindowsTest, WineRegQueryReadsWhatWeWrote) {
   RegKeyHolder user = Create(base);
   ASSERT_EQ(RegSetString(user.get(), "IDFilePath", "C:\\id\\host.id", false), ERROR_SUCCESS);
