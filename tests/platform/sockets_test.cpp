@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,4 +181,20 @@ TEST(NetworkInterfaces, LoopbackIsListedWithItsMask) {
   }
   EXPECT_TRUE(found);
   EXPECT_GT(platform::SystemMajorVersion(), 0);
+}
+
+// Each interface an all-nodes request goes out on is listed once, and its
+// zone text (a name on Linux, a number on Windows) fits an address text and
+// leads back to it: the zone of a link-local answer reaches the same device.
+TEST(NetworkInterfaces, MulticastInterfacesRoundTripThroughTheirZones) {
+  std::set<unsigned> seen;
+  for (unsigned index : platform::MulticastInterfaces()) {
+    EXPECT_TRUE(seen.insert(index).second) << index;
+    const std::string zone = platform::InterfaceName(index);
+    EXPECT_FALSE(zone.empty()) << index;
+    EXPECT_LE(zone.size(), platform::kMaxZoneLength) << zone;
+    EXPECT_EQ(zone.find_first_of(" %[]/"), std::string::npos) << zone;
+    EXPECT_EQ(platform::InterfaceIndex(zone), index) << zone;
+  }
+  EXPECT_EQ(platform::InterfaceIndex(""), 0u);
 }
