@@ -15,6 +15,7 @@
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/named_guard.h"
+#include "platform/path_text.h"
 #include "platform/printer_data.h"
 #include "platform/regular_file.h"
 #include "platform/secret_text.h"
@@ -70,6 +71,17 @@ TEST(LocationsWindows, TheHostsNamesExpandToTheFoldersTheEnvironmentNames) {
   testing_support::WriteFile(env.root() + "\\file", "x");
   EXPECT_FALSE(platform::CreateFolders(env.root() + "\\file"));
   EXPECT_FALSE(platform::CreateFolders(env.root() + "\\file\\below"));
+}
+
+TEST(LocationsWindows, TheFolderOfAPathTakesEitherSeparator) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Users\\u\\Abc\\Abc.id", "C:\\Users\\u\\Abc"},
+      {"C:\\Abc.id", "C:\\"},
+      {"C:/Users/u/Abc.id", "C:/Users/u"},
+      {"\\\\server\\share\\x.ini", "\\\\server\\share"},
+      {"Abc.id", "."},
+  };
+  for (const auto& [path, folder] : cases) EXPECT_EQ(platform::FolderOf(path), folder) << path;
 }
 
 TEST(LocationsWindows, CompanionsLieBesideTheModule) {
