@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "(with --priv); else from DISCOVERY_AUTH_PASS and DISCOVERY_PRIV_PASS; else, when standard\n"
     "input is a terminal, typed at a prompt without echo. Time-out S seconds (default 3).\n"
     "Exit codes: 0 the value was printed; 1 no answer (time-out); 2 bad arguments; 3 the device\n"
-    "answered with an error instead of a value (such as noSuchObject, or an SNMPv3 report).";
+    "answered with an error instead of a value (such as noSuchObject, or an SNMPv3 report of an\n"
+    "unknown user name, a wrong authentication password or an unsupported security level).";
 
 // The device answered, but not with a value.
 constexpr int kExitErrorAnswer = 3;
@@ -129,7 +130,9 @@ int RunGet(std::span<char*> args) {
   switch (request.LastOutcome()) {
     case CDevSnmp::Outcome::kValue: break;
     case CDevSnmp::Outcome::kNoAnswer:
-      std::cerr << "discovery get: timeout: no answer from " << Escaped(address) << " for " << Escaped(oid) << "\n";
+      std::cerr << "discovery get: timeout: no answer from " << Escaped(address) << " for " << Escaped(oid);
+      if (!request.AnswerError().empty()) std::cerr << " (" << request.AnswerError() << ")";
+      std::cerr << "\n";
       return tool::kExitFailed;
     case CDevSnmp::Outcome::kErrorAnswer:
       std::cerr << "discovery get: error in the answer of " << Escaped(address) << " for " << Escaped(oid) << ": "
