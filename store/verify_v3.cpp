@@ -56,7 +56,8 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address, std::string*
   const std::optional<std::string> value = request.Get();
   switch (request.LastOutcome()) {
     case CDevSnmp::Outcome::kValue:
-      if (!StartsWithLetterOrDigit(value->c_str())) return refused("the answer does not start with a letter or a digit");
+      if (!StartsWithLetterOrDigit(value->c_str()))
+        return refused("the answer does not start with a letter or a digit");
       break;
     case CDevSnmp::Outcome::kErrorAnswer:
       return refused(request.AnswerError());
