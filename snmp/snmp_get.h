@@ -79,6 +79,9 @@ class CDevSnmp {
   enum class Outcome { kValue, kNoAnswer, kErrorAnswer };
   Outcome LastOutcome() const { return outcome_; }
   const std::string& AnswerError() const { return answerError_; }
+  // Why the last GET brought no value, for a message or a trace: "no
+  // answer" (with what else is known after a colon), or AnswerError().
+  std::string WhyNoValue() const;
 
  private:
   snmp::SnmpGetRequest request_;

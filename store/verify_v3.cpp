@@ -54,16 +54,8 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address, std::string*
   }
   store::ApplyV3Credentials(request, credentials);
   const std::optional<std::string> value = request.Get();
-  switch (request.LastOutcome()) {
-    case CDevSnmp::Outcome::kValue:
-      if (!StartsWithLetterOrDigit(value->c_str()))
-        return refused("the answer does not start with a letter or a digit");
-      break;
-    case CDevSnmp::Outcome::kErrorAnswer:
-      return refused(request.AnswerError());
-    case CDevSnmp::Outcome::kNoAnswer:
-      return refused(request.AnswerError().empty() ? "no answer" : "no answer: " + request.AnswerError());
-  }
+  if (!value) return refused(request.WhyNoValue());
+  if (!StartsWithLetterOrDigit(value->c_str())) return refused("the answer does not start with a letter or a digit");
   platform::Trace("[SNMP] VerifyV3Credentials %s: answered", address.c_str());
   if (why) why->clear();
   return true;
