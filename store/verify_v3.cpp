@@ -55,7 +55,8 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address, std::string*
   store::ApplyV3Credentials(request, credentials);
   const std::optional<std::string> value = request.Get();
   if (!value) return refused(request.WhyNoValue());
-  if (!StartsWithLetterOrDigit(value->c_str())) return refused("the answer does not start with a letter or a digit");
+  if (!StartsWithLetterOrDigit(value->c_str()))
+    return refused("the answer does not start with a letter or a digit");
   platform::Trace("[SNMP] VerifyV3Credentials %s: answered", address.c_str());
   if (why) why->clear();
   return true;
