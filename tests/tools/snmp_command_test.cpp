@@ -249,7 +249,7 @@ LAB_TEST(DiscoveryCommand, IdFileCheckTriesTheFileWithTheExitCodesOfGet, lab::De
   const std::string address = lab.DeviceIpv4(0);
   const Case cases[] = {
       {"the right credentials", {good, address}, 0, ""},
-      {"a wrong password", {wrongPassword, address, "--timeout", "1"}, 1, "no answer"},
+      {"a wrong password", {wrongPassword, address, "--timeout", "1"}, 3, "(usmStatsWrongDigests)"},
       {"sealed by another key", {otherKey, address}, 1, "cannot open"},
       {"nobody there", {good, "127.0.0.1/1", "--timeout", "1"}, 1, "no answer"},
       {"no address", {good}, 2, "FILE and an ADDRESS"},
