@@ -146,6 +146,17 @@ extern "C" {
  * @{
  */
 
+/** \cond internal */
+#if defined(__GNUC__)
+#define DISCOVERY_EXPORT __attribute__((visibility("default")))
+#else
+#define DISCOVERY_EXPORT
+#endif
+/** \endcond */
+
+/** \name Library, types and constants
+ * @{ */
+
 /**
  * \brief The file name of the library for dlopen: its SONAME.
  *
@@ -155,13 +166,24 @@ extern "C" {
  */
 #define DISCOVERY_LIBRARY_FILE "libDiscovery.so.1"
 
-/** \cond internal */
-#if defined(__GNUC__)
-#define DISCOVERY_EXPORT __attribute__((visibility("default")))
-#else
-#define DISCOVERY_EXPORT
-#endif
-/** \endcond */
+/** Application type of a host described by its module file. */
+#define DISCOVERY_APP_TYPE_MODULE (-1)
+
+/** Size of the address text buffer of PrinterAddressResult (259 characters and the NUL). */
+#define DISCOVERY_ADDRESS_TEXT_SIZE 260
+
+/** \brief The result of GetPrinterAddress and GetPrinterAddressEx, returned by value. */
+typedef struct PrinterAddressResult {
+  char strAddress[DISCOVERY_ADDRESS_TEXT_SIZE]; /**< NUL-terminated address text; always "" */
+  int nResult;                                  /**< 1 when the call was carried out, else 0 */
+} PrinterAddressResult;
+
+/** A printer handle: points to the NUL-terminated name of a CUPS destination. */
+typedef void* DiscoveryPrinterHandle;
+/** A window handle: `(void*)QWidget::winId()` of a widget of the calling process, or NULL. */
+typedef void* DiscoveryWindowHandle;
+
+/** @} */
 
 /** \name Results of the driver-host functions
  * The results of DoNetworkDiscoveryPDEx, DoNetworkDiscoveryFaxEx,
@@ -176,23 +198,6 @@ extern "C" {
  * (also when the CUPS server does not answer), or no dialog can be shown in this process. */
 #define LD_ERROR_OTHER_VALUE (-600)
 /** @} */
-
-/** \brief Application type of a host described by its module file. */
-#define DISCOVERY_APP_TYPE_MODULE (-1)
-
-/** \brief Size of the address text buffer of PrinterAddressResult (259 characters and the NUL). */
-#define DISCOVERY_ADDRESS_TEXT_SIZE 260
-
-/** \brief The result of GetPrinterAddress and GetPrinterAddressEx, returned by value. */
-typedef struct PrinterAddressResult {
-  char strAddress[DISCOVERY_ADDRESS_TEXT_SIZE]; /**< NUL-terminated address text; always "" */
-  int nResult;                                  /**< 1 when the call was carried out, else 0 */
-} PrinterAddressResult;
-
-/** \brief A printer handle: points to the NUL-terminated name of a CUPS destination. */
-typedef void* DiscoveryPrinterHandle;
-/** \brief A window handle: `(void*)QWidget::winId()` of a widget of the calling process, or NULL. */
-typedef void* DiscoveryWindowHandle;
 
 /** \name Discovery dialog
  * @{ */
