@@ -80,7 +80,8 @@ discovery --help | grep -q '^  scan' || fail "discovery --help"
 say "The API reference"
 [[ $(man -w 3 DoNetworkDiscoveryEx) == /usr/share/man/man3/DoNetworkDiscoveryEx.3.gz ]] ||
   fail "man -w 3 DoNetworkDiscoveryEx: $(man -w 3 DoNetworkDiscoveryEx 2>&1)"
-MANPAGER=cat MANWIDTH=100 man 3 DoNetworkDiscoveryEx 2>/dev/null | grep -q '^ *int DoNetworkDiscoveryEx (const char \* lpszBinFilePath)' ||
+entry='^ *int DoNetworkDiscoveryEx (const char \* lpszBinFilePath)'
+MANPAGER=cat MANWIDTH=100 man 3 DoNetworkDiscoveryEx 2>/dev/null | grep -q "$entry" ||
   fail "man 3 DoNetworkDiscoveryEx lacks its entry"
 grep -q 'DoNetworkDiscoveryEx' /usr/share/doc/libdiscovery-dev/html/group__libDiscovery.html ||
   fail "the HTML reference lacks DoNetworkDiscoveryEx"
