@@ -174,7 +174,7 @@ extern "C" {
 
 /** \brief The result of GetPrinterAddress and GetPrinterAddressEx, returned by value. */
 typedef struct PrinterAddressResult {
-  char strAddress[DISCOVERY_ADDRESS_TEXT_SIZE]; /**< NUL-terminated address text; always "" */
+  char strAddress[DISCOVERY_ADDRESS_TEXT_SIZE]; /**< NUL-terminated address text; always empty */
   int nResult;                                  /**< 1 when the call was carried out, else 0 */
 } PrinterAddressResult;
 
@@ -523,7 +523,7 @@ DISCOVERY_EXPORT int CallSNMPSettingsDlgFaxEx(const char* lpszBinFilePath, Disco
  *
  * \param str not read.
  * \param n not read.
- * \return strAddress "" and nResult 1.
+ * \return an empty strAddress and nResult 1.
  * \retval 1 in nResult, always.
  */
 DISCOVERY_EXPORT PrinterAddressResult GetPrinterAddress(const char* str, int n);
@@ -534,7 +534,7 @@ DISCOVERY_EXPORT PrinterAddressResult GetPrinterAddress(const char* str, int n);
  * \param str not read.
  * \param n not read.
  * \param lpszBinFilePath the host's module file (binary form).
- * \return strAddress "" and nResult as below.
+ * \return an empty strAddress and nResult as below.
  * \retval 1 in nResult: the module file loaded; the application type is now
  *         -1.
  * \retval 0 in nResult: the module file is NULL or could not be loaded.
