@@ -315,7 +315,8 @@ DISCOVERY_EXPORT int DoNetworkDiscoveryFax(void);
  * \brief Checks a printer driver's arguments and printer handle and loads its
  * module file; shows no dialog.
  *
- * The checks run in the order of the results below. The printer data check
+ * The checks run in this order: the null arguments, `hDriver`, then the
+ * printer data, and then the module file is loaded. The printer data check
  * reads the printer's community value, named by the module's check
  * "COMMUNITY_NAME" (of the module loaded before this call) or else
  * "SNMP Community"; a printer without that value passes. The application type
@@ -386,9 +387,10 @@ DISCOVERY_EXPORT int DoNetworkDiscoveryFaxEx(const char* lpszBinFilePath, const 
  * The host's SNMP settings, its ID file and the community name
  * (\ref stores_snmp).
  * \par Writes
- * On OK the host's SNMP settings, the ID file sealed from the typed
- * credentials and, where the host keeps one, the community name
- * (\ref stores_snmp). Cancel writes nothing.
+ * On OK the host's SNMP settings and, where the host keeps one, the
+ * community name; with SNMPv3 also the host's own ID file (sealed from the
+ * typed credentials, or a copy of the picked one) and its checkpoint copy
+ * when there is none yet (\ref stores_snmp). Cancel writes nothing.
  */
 DISCOVERY_EXPORT int CallSNMPSettingsDlg(int nAppType, int bSnmpV3);
 
@@ -441,10 +443,11 @@ DISCOVERY_EXPORT int CallSNMPSettingsDlgEx1(const char* lpszBinFilePath, Discove
  * \brief Checks a printer driver's arguments and printer handle, loads its
  * module file and runs the SNMP settings dialog for that host.
  *
- * The checks run in the order of the results below; the printer data check
- * is that of DoNetworkDiscoveryPDEx. Then the application type becomes -1
- * and the dialog runs owned by `hWndParent`, offering both SNMP versions at
- * once when the module's check "SNMP" is "v1:v2:v3".
+ * The checks run in this order: the null arguments, `hDriver`, the printer
+ * data (as for DoNetworkDiscoveryPDEx), the module file. Then the
+ * application type becomes -1 and the dialog runs owned by `hWndParent`,
+ * offering both SNMP versions at once when the module's check "SNMP" is
+ * "v1:v2:v3".
  *
  * \param lpszBinFilePath the host's module file (binary form).
  * \param hDriver the printer handle.
