@@ -232,7 +232,8 @@ typedef void* DiscoveryWindowHandle;
  * the settings file; when a run ends `HKCU\BASE\LastDiscovered`
  * (\ref stores_results). The dialogs it opens write the discovery settings
  * and the SNMP settings; its Cancel leaves the stored selection as it was and
- * puts the host's ID file back as it was when the dialog opened.
+ * puts the host's ID file (and so its checkpoint copy) and the community name
+ * back as they were when the dialog opened.
  */
 DISCOVERY_EXPORT int DoNetworkDiscovery(int nAppType, int bSnmpV3);
 
