@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/secret_text.h"
+#include "platform/sockets.h"
 
 namespace snmp {
 
@@ -106,9 +107,9 @@ class OverlappedGets {
   // GETs started and not yet completed.
   std::size_t Pending() const { return exchanges_.size(); }
   // Waits at most `wait` for answers (less when a resend or a time-out is
-  // due, or as soon as `wakeFd` is readable), handles them, and then calls
+  // due, or as soon as `wake` is ready), handles them, and then calls
   // the completions of the GETs that ended. A completion may start GETs.
-  void Poll(std::chrono::milliseconds wait, int wakeFd = -1);
+  void Poll(std::chrono::milliseconds wait, platform::SocketHandle wake = platform::kNoSocket);
 
   struct Exchange;  // one GET in flight (overlapped_gets.cpp)
 
