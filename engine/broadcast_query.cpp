@@ -121,7 +121,7 @@ void AddDiscoveredDevice(DiscoveryRunState& state, DiscoverySink& sink, const st
   DiscoveredDevice device;
   device.strName = Cut(name);
   device.strAddress = DisplayAddress(address);
-  device.nSnmpVersion = version == 3 ? 3 : 1;
+  device.nSnmpVersion = version == store::kCodeV3 ? store::kCodeV3 : store::kCodeV1V2c;
   device.strLocation = Cut(location);
   device.strModel = Cut(model);
   device.bHighlight = bHighlight;
@@ -138,9 +138,9 @@ std::optional<PreparedQuery> PrepareQuery(DiscoveryRunState& state, DiscoverySin
   }
   RequestSettings settings;
   settings.address = address;
-  if (version == 1) {
+  if (version == store::kCodeV1V2c) {
     settings.version = 1;
-  } else if (version == 3 || version == 13) {
+  } else if (version == store::kCodeV3 || version == store::kCodeBoth) {
     if (!credentials.bIdValid) return std::nullopt;
     settings.version = 3;
     settings.credentials = &credentials;

@@ -12,13 +12,7 @@
 
 namespace engine {
 
-namespace {
-
-bool IsRunVersionCode(int code) { return code == 1 || code == 3 || code == 13; }
-
-}  // namespace
-
-void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) {
+bool DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) {
   state.m_nAppType = host.appType;
   state.m_pModule = host.module;
   CheckInstalledProtocols(state);
@@ -27,7 +21,7 @@ void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) 
     GetSubnetMask(state);
   else
     state.ipSubnetMask = IpAddress("0.0.0.0");
-  InitSearchScope(state);
+  return InitSearchScope(state);
 }
 
 bool IpxOffered(const util::HostContext& host) {
@@ -69,7 +63,7 @@ PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) 
   }
 
   // The SNMP parameters of the run.
-  state.nVersionChoice = 1;
+  state.nVersionChoice = store::kCodeV1V2c;
   state.credentials.clear();
   state.m_szIDFilePath.clear();
   state.bIpv6Os = RunsIpv6(host);
@@ -79,7 +73,7 @@ PreparedRun PrepareRun(const util::HostContext& host, DiscoveryRunState& state) 
   const bool read = (!moduleHost || moduleLoaded) && store::ReadDiscoverySnmpSettings(host, code, idFile);
   if (read) {
     state.m_szIDFilePath = idFile.substr(0, kRunIdFilePathLength);
-    if (IsRunVersionCode(code)) state.nVersionChoice = code;
+    if (store::IsVersionCode(code)) state.nVersionChoice = code;
   }
   if (store::UsesSnmpV3(state.nVersionChoice))
     state.credentials.bIdValid = store::ReadIdFile(state.m_szIDFilePath, state.credentials, host, state.m_hLangLib);

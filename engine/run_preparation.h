@@ -26,8 +26,10 @@ constexpr std::size_t kRunIdFilePathLength = 254;
 // search switches, the ranges and the initial family selection of `state`
 // for `host`: the local network as it is now and the host's stored discovery
 // settings. IPX is offered only to a module-identified host whose module
-// does not say "IPX" = "NO".
-void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state);
+// does not say "IPX" = "NO". False when the stored settings could not be
+// read for want of the host's language library (the scope holds their
+// defaults): the front end tells the user (store::kLoadFailedText).
+[[nodiscard]] bool DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state);
 
 // Whether IPX is offered to `host` at all: only to a module-identified host
 // whose module does not say "IPX" = "NO".

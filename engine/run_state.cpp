@@ -4,7 +4,6 @@
 #include "engine/run_state.h"
 
 #include "engine/discovery_sink.h"
-#include "platform/message_box.h"
 #include "resources/string_ids.h"
 
 namespace engine {
@@ -113,10 +112,6 @@ std::vector<DiscoveredAddress> DiscoveryRunState::TakeFoundAddresses() {
 std::vector<DiscoveredAddress> DiscoveryRunState::FoundAddresses() const {
   std::lock_guard lock(foundMutex_);
   return found_;
-}
-
-void DiscoverySink::OnMessage(const std::string& text, const std::string& caption) {
-  platform::MessageBox(nullptr, text, caption, platform::MB_OK);
 }
 
 std::string VersionLabel(int version, util::HLANG language) {

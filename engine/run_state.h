@@ -24,6 +24,7 @@
 #include "snmp/address_classes.h"
 #include "store/id_file.h"
 #include "store/search_scope.h"
+#include "store/snmp_settings_store.h"
 #include "util/language_library.h"
 
 namespace LDDM {
@@ -136,7 +137,7 @@ class DiscoveryRunState : public store::SearchScope {
   int m_bControllerSearch = kControllerSearchOff;
 
   // SNMP versions of the run: 1, 3 or 13 (version 1 work first).
-  int nVersionChoice = 1;
+  int nVersionChoice = store::kCodeV1V2c;
   // The community of module-identified hosts for the run's requests, as the
   // run was prepared (the threads read this copy, not the process-wide one).
   std::string m_strCommunity;

@@ -31,8 +31,8 @@ constexpr auto kPollInterval = std::chrono::milliseconds(10);
 // True when a run with the version code (1, 3 or 13) makes a pass with
 // `version` (1 or 3).
 bool IncludesVersion(int versionCode, int version) {
-  if (version == 1) return versionCode == 1 || versionCode == 13;
-  return versionCode == 3 || versionCode == 13;
+  if (version == 1) return versionCode == store::kCodeV1V2c || versionCode == store::kCodeBoth;
+  return versionCode == store::kCodeV3 || versionCode == store::kCodeBoth;
 }
 
 std::string CutAt(const std::string& text, char c) {

@@ -12,8 +12,10 @@
 #include "platform/registry.h"
 #include "platform/trace.h"
 #include "store/id_file.h"
+#include "store/settings_file.h"
 #include "store/snmp_settings_internal.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_locations.h"
 #include "util/host_context.h"
 
 namespace store {
@@ -57,6 +59,8 @@ int VersionIndexOf(int versionCode, bool bothAllowed) {
 }
 
 bool UsesSnmpV3(int versionCode) { return versionCode == kCodeV3 || versionCode == kCodeBoth; }
+
+bool IsVersionCode(int versionCode) { return versionCode == kCodeV1V2c || UsesSnmpV3(versionCode); }
 
 void ComputeLocations(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language) {
   auto locations = ComputeSettingsLocations(host, language);

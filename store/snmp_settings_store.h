@@ -48,6 +48,8 @@ int StoredVersionCode(int versionIndex);
 int VersionIndexOf(int versionCode, bool bothAllowed);
 // True for the codes that include SNMPv3 (3 and 13).
 bool UsesSnmpV3(int versionCode);
+// True for the three stored codes (1, 3 and 13).
+bool IsVersionCode(int versionCode);
 
 // The settings record the settings dialog exchanges with the stores.
 struct SnmpSettingsRecord {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/run_state.h"
+#include "store/snmp_settings_store.h"
 
 namespace tool {
 
@@ -36,7 +37,7 @@ constexpr const char* kSettingsVariable = "DISCOVERY_CUPS_BACKEND_CONF";
 extern const char* const kSettingsFolder;
 std::string DefaultSettingsFile();  // kSettingsFolder + "/cups-backend.conf"
 std::string DefaultIdFile();        // kSettingsFolder + "/cups-backend.id"
-constexpr int kDefaultVersionCode = 13;
+constexpr int kDefaultVersionCode = store::kCodeBoth;
 
 struct BackendSettings {
   engine::FamilySelection families;  // default: every product family

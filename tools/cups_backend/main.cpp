@@ -33,6 +33,7 @@
 #include "engine/worker.h"
 #include "module/module_model.h"
 #include "store/cipher/key_file.h"
+#include "store/discovery_settings_store.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "tools/cups_backend/backend_settings.h"
@@ -114,7 +115,7 @@ struct Run {
 };
 
 bool Includes(int versionCode, int version) {
-  return versionCode == 13 || versionCode == version;
+  return versionCode == store::kCodeBoth || versionCode == version;
 }
 
 }  // namespace
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
       engine::DiscoveryRunState& state = run->state;
       run->ipv6 = ipv6;
       state.m_hLangLib = language.handle();
-      engine::DetectSearchScope(host, state);
+      if (!engine::DetectSearchScope(host, state)) Log("INFO", store::kLoadFailedText);
       state.families = settings.families;
       state.m_bControllerSearch = settings.families.AnyController() ? engine::kControllerSearchAtStart : 0;
       state.bTcpIpSearch = true;
