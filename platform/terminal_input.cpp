@@ -29,4 +29,5 @@ bool ReadSecretLine(std::FILE* in, SecretText& secret) {
   sodium_memzero(buffer.data(), buffer.size());
   return ok;
 }
+
 }  // namespace platform

@@ -17,7 +17,7 @@ else
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
     xvfb xauth
-    groff-base
+    groff-base doxygen
     cups cups-daemon cups-client
   )
   if [[ "${DISCOVERY_BENCH_DEPS:-0}" == 1 ]]; then

@@ -19,6 +19,7 @@
 #include <random>
 
 #include "platform/checked_file.h"
+#include "platform/path_text.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
@@ -35,11 +36,6 @@ constexpr ULONGLONG kStaleSeconds = 120;
 constexpr int kReplaceAttempts = 50;
 constexpr ::DWORD kReplacePauseMs = 20;
 
-std::wstring FolderOf(const std::wstring& file) {
-  const std::size_t slash = file.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? L"." : file.substr(0, slash == 0 ? 1 : slash);
-}
-
 std::wstring NameOf(const std::wstring& file) {
   const std::size_t slash = file.find_last_of(L"\\/");
   return slash == std::wstring::npos ? file : file.substr(slash + 1);
@@ -54,7 +50,7 @@ ULONGLONG Seconds(const FILETIME& time) {
 // temporary that a live writer still has open cannot be deleted.
 void RemoveStaleTemporaries(const std::wstring& file, WriteLockHeld lock) {
   const std::wstring prefix = NameOf(file) + std::wstring(kTemporarySuffix);
-  const std::wstring folder = FolderOf(file);
+  const std::wstring folder = ToWide(FolderOf(FromWide(file)));
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileW((file + std::wstring(kTemporarySuffix) + L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;

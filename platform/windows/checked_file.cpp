@@ -175,9 +175,11 @@ std::wstring ParentOf(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L"\\/");
   if (slash == std::wstring::npos) return {};
   std::wstring parent = path.substr(0, slash);
-  // "C:" is the drive's root "C:\"; "\\server" alone is no folder.
+  // "C:" is the drive's root "C:\"; "\\server" (or "\\." of a device) alone
+  // is no folder, so "\\server\share" is the last one up.
   if (parent.size() == 2 && parent[1] == L':') return slash + 1 < path.size() ? parent + L"\\" : std::wstring();
   if (parent.find_first_not_of(L"\\") == std::wstring::npos) return {};
+  if (parent.rfind(L"\\\\", 0) == 0 && parent.find(L'\\', 2) == std::wstring::npos) return {};
   return parent;
 }
 

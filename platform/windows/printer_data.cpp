@@ -28,7 +28,8 @@ PrinterDestinationLookup& Lookup() {
   return lookup;
 }
 
-// One option of an option text "name=value name2='two words' name3=\"x\"".
+// One option of an option text "name=value name2='two words' name3=\"x\"";
+// names compare without case, as CUPS compares them.
 bool OptionOf(const std::string& options, const std::string& wanted, std::string& value) {
   std::size_t at = 0;
   while (at < options.size()) {
@@ -53,7 +54,7 @@ bool OptionOf(const std::string& options, const std::string& wanted, std::string
         }
       }
     }
-    if (name == wanted) {
+    if (CompareStringOrdinal(ToWide(name).c_str(), -1, ToWide(wanted).c_str(), -1, TRUE) == CSTR_EQUAL) {
       value = text;
       return true;
     }

@@ -202,6 +202,7 @@ LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* typ
     std::memcpy(name, storedName.c_str(), storedName.size() + 1);
   }
   if (nameSize) *nameSize = static_cast<DWORD>(storedName.size());
+  if (!type && !data && !cbData) return ERROR_SUCCESS;
   DWORD storedType = REG_NONE;
   std::vector<BYTE> stored;
   status = ReadRegistryValue(key, storedName, &storedType, &stored);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// <windows.h> (and the few other system headers used) for the Windows implementations of the platform services. The
-// Windows headers define as macros many names that the platform interface
-// declares as functions and constants of its own (LoadLibrary, RegOpenKeyEx,
-// ERROR_SUCCESS, HKEY_CURRENT_USER, MB_OK ...); they are undefined here, so
-// that the interface's names keep their meaning in every file that includes
-// this one, in any order (platform/no_windows_macros.h). Code here calls the wide ("W") functions by their
-// full names; the constants of the interface carry the Windows values.
+// <windows.h>, and the few other system headers used, for the Windows
+// implementations of the platform services. The Windows headers define as
+// macros many names that the platform interface declares as functions and
+// constants of its own (LoadLibrary, RegOpenKeyEx, ERROR_SUCCESS,
+// HKEY_CURRENT_USER, MB_OK ...); platform/no_windows_macros.h undefines
+// them after these headers, so that the interface's names keep their
+// meaning in every file that includes this one, in any order. Code here
+// calls the wide ("W") functions by their full names; the constants of the
+// interface carry the Windows values.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN

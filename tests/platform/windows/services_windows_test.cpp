@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/named_guard.h"
+#include "platform/path_text.h"
+#include "platform/printer_data.h"
 #include "platform/regular_file.h"
 #include "platform/secret_text.h"
 #include "platform/trace.h"
@@ -68,6 +71,17 @@ TEST(LocationsWindows, TheHostsNamesExpandToTheFoldersTheEnvironmentNames) {
   testing_support::WriteFile(env.root() + "\\file", "x");
   EXPECT_FALSE(platform::CreateFolders(env.root() + "\\file"));
   EXPECT_FALSE(platform::CreateFolders(env.root() + "\\file\\below"));
+}
+
+TEST(LocationsWindows, TheFolderOfAPathTakesEitherSeparator) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Users\\u\\Abc\\Abc.id", "C:\\Users\\u\\Abc"},
+      {"C:\\Abc.id", "C:\\"},
+      {"C:/Users/u/Abc.id", "C:/Users/u"},
+      {"\\\\server\\share\\x.ini", "\\\\server\\share"},
+      {"Abc.id", "."},
+  };
+  for (const auto& [path, folder] : cases) EXPECT_EQ(platform::FolderOf(path), folder) << path;
 }
 
 TEST(LocationsWindows, CompanionsLieBesideTheModule) {
@@ -189,6 +203,46 @@ TEST(SecretTextWindows, SecretsLiveInGuardedMemoryAndCompareByValue) {
   secret.clear();
   EXPECT_TRUE(secret.empty());
   EXPECT_EQ(copy, "auth pass \xC3\xBC");
+}
+
+// Printer data: the spooler's handle, or a destination that the test lookup
+// answers; GetPrinterData's size and error rules either way.
+TEST(PrinterDataWindows, ValuesOfADestinationAndTheSpoolersErrors) {
+  using platform::BYTE;
+  using platform::DWORD;
+  BYTE data[16];
+  DWORD needed = 0;
+  // A handle the spooler never gave out.
+  EXPECT_EQ(platform::GetPrinterData(reinterpret_cast<const void*>(0x1234), "community", data, sizeof data, &needed),
+            platform::ERROR_INVALID_HANDLE);
+  EXPECT_EQ(platform::GetPrinterData(nullptr, "community", data, sizeof data, &needed), platform::ERROR_INVALID_HANDLE);
+
+  auto previous = platform::SetPrinterDestinationLookup([](const std::string& name) -> std::optional<std::string> {
+    if (name == "Office") return std::string("community=private location='Floor 2' note=\"a b\" x=1\\ 2");
+    return std::nullopt;
+  });
+  struct Case {
+    const char* value;
+    platform::LONG status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Community", platform::ERROR_SUCCESS, "private"},
+      {"location", platform::ERROR_SUCCESS, "Floor 2"},
+      {"note", platform::ERROR_SUCCESS, "a b"},
+      {"x", platform::ERROR_SUCCESS, "1 2"},
+      {"missing", platform::ERROR_FILE_NOT_FOUND, ""},
+  };
+  for (const Case& c : cases) {
+    std::memset(data, 0, sizeof data);
+    EXPECT_EQ(platform::GetPrinterData("Office", c.value, data, sizeof data, &needed), c.status) << c.value;
+    EXPECT_STREQ(reinterpret_cast<char*>(data), c.text) << c.value;
+  }
+  EXPECT_EQ(platform::GetPrinterData("Office", "community", data, 7, &needed), platform::ERROR_MORE_DATA);
+  EXPECT_EQ(needed, 8u);
+  EXPECT_EQ(platform::GetPrinterData("Elsewhere", "community", data, sizeof data, &needed),
+            platform::ERROR_INVALID_HANDLE);
+  platform::SetPrinterDestinationLookup(previous);
 }
 
 }  // namespace
