@@ -12,7 +12,7 @@
 
 #include "ui/win32/wide_text.h"
 
-namespace ui::win32 {
+namespace ui {
 
 namespace {
 
@@ -154,4 +154,4 @@ std::vector<unsigned short> BuildDialogTemplate(const DialogTemplate& layout, co
   return out.Take();
 }
 
-}  // namespace ui::win32
+}  // namespace ui

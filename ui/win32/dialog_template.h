@@ -13,7 +13,7 @@
 
 #include "ui/layout.h"
 
-namespace ui::win32 {
+namespace ui {
 
 // The texts of a template: the caption, and one per control of the layout
 // (missing ones are empty).
@@ -35,4 +35,4 @@ struct NativeControl {
 };
 NativeControl NativeControlOf(const ControlSpec& control);
 
-}  // namespace ui::win32
+}  // namespace ui

@@ -7,7 +7,7 @@
 #include "platform/windows/wide_text.h"
 #include "util/utf8_text.h"
 
-namespace ui::win32 {
+namespace ui {
 
 std::wstring WideText(std::string_view text, TextLines lines) {
   std::string shown;
@@ -32,4 +32,4 @@ std::wstring WideText(std::string_view text, TextLines lines) {
 
 std::string Utf8Text(std::wstring_view text) { return platform::FromWide(text); }
 
-}  // namespace ui::win32
+}  // namespace ui

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui::win32 {
+namespace ui {
 
 enum class TextLines {
   Single,    // edits, list cells, combo items, captions: one line
@@ -25,4 +25,4 @@ std::wstring WideText(std::string_view text, TextLines lines = TextLines::Single
 // The UTF-8 form of a control's UTF-16 text.
 std::string Utf8Text(std::wstring_view text);
 
-}  // namespace ui::win32
+}  // namespace ui

@@ -20,9 +20,9 @@ namespace {
 using ui::ControlKind;
 using ui::ControlSpec;
 using ui::DialogTemplate;
-using ui::win32::BuildDialogTemplate;
-using ui::win32::TemplateTexts;
-using ui::win32::Utf8Text;
+using ui::BuildDialogTemplate;
+using ui::TemplateTexts;
+using ui::Utf8Text;
 
 INT_PTR CALLBACK QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
@@ -195,8 +195,8 @@ TEST_P(Win32DeviceTextTest, ReachesTheControlWithoutLossOrInjection) {
   std::wstring shown(512, L'\0');
   shown.resize(static_cast<std::size_t>(GetWindowTextW(dialog.Item(100), shown.data(), 512)));
   EXPECT_EQ(shown, c.shown);
-  EXPECT_EQ(ui::win32::WideText(c.text, c.kind == ControlKind::StaticText ? ui::win32::TextLines::Multiple
-                                                                            : ui::win32::TextLines::Single),
+  EXPECT_EQ(ui::WideText(c.text, c.kind == ControlKind::StaticText ? ui::TextLines::Multiple
+                                                                            : ui::TextLines::Single),
             c.shown);
 }
 
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Win32TextTest, Utf8TextRoundTripsWhatWideTextMade) {
   const std::string text = "Caf\xC3\xA9 \xF0\x9F\x96\xA8 &Browse";
-  EXPECT_EQ(Utf8Text(ui::win32::WideText(text)), text);
+  EXPECT_EQ(Utf8Text(ui::WideText(text)), text);
 }
 
 }  // namespace
