@@ -138,7 +138,7 @@ Availability ComputeAvailability(const std::string& hostAddressText, const std::
   return result;
 }
 
-void CheckInstalledProtocols(DiscoveryRunState& state) {
+void CheckInstalledProtocols(RunScope& state) {
   std::string hostText = HostIpv4Text();
   std::vector<LocalAddress> addresses;
   {
@@ -188,7 +188,7 @@ std::string ChooseSubnetMask(const std::vector<Ipv4Interface>& interfaces, const
   return "";
 }
 
-void GetSubnetMask(DiscoveryRunState& state) {
+void GetSubnetMask(RunScope& state) {
   Socket probe(socket(AF_INET, SOCK_DGRAM, 0));
   if (probe.fd < 0) return;
   std::string local = state.ipLocalAddress.valid() ? state.ipLocalAddress.get_printable() : "";
@@ -216,14 +216,6 @@ void ComputeSubnetRange(const IpAddress& mask, const IpAddress& address, IpAddre
   to = Dotted(high).c_str();
 }
 
-int SettingsLocationKindOf(std::int32_t appType, const LDDM::CDiscoveryModule* module) {
-  if (appType == util::kModuleIdentified) {
-    if (module)
-      if (LDDM::COID* product = module->Products.FindByPriority(0)) return product->Family;
-  }
-  return util::IsDiscoveryHost(appType) ? 4 : 3;
-}
-
 namespace {
 bool IsIpv4Text(const std::string& text) {
   IpAddress address(text);
@@ -232,7 +224,7 @@ bool IsIpv4Text(const std::string& text) {
 }  // namespace
 
 void InitSearchScope(DiscoveryRunState& state) {
-  int kind = SettingsLocationKindOf(state.m_nAppType, state.m_pModule);
+  int kind = store::SettingsLocationKindOf(state.m_nAppType, state.m_pModule);
   state.bUseLocalSubnet = true;
   if (state.bTcpIpAvailable) {
     state.bTcpIpSearch = store::ReadNumber(store::kIdIpDiscovery, kind) != 0;

@@ -48,6 +48,9 @@ int StoredVersionCode(int versionIndex);
 int VersionIndexOf(int versionCode, bool bothAllowed);
 // True for the codes that include SNMPv3 (3 and 13).
 bool UsesSnmpV3(int versionCode);
+// True when a discovery with the stored code `versionCode` makes its passes
+// and queries of `version` (1: SNMPv1/v2c, 3: SNMPv3).
+bool IncludesVersion(int versionCode, int version);
 
 // The settings record the settings dialog exchanges with the stores.
 struct SnmpSettingsRecord {

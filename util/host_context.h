@@ -20,8 +20,7 @@ namespace util {
 
 constexpr std::int32_t kModuleIdentified = -1;
 // The CUPS backend: an explicit host without settings in the per-user
-// stores; g_strCommunityName, from its machine settings, is the community of
-// its broadcasts and GETs.
+// stores; it plans its runs with the SNMP settings of its machine settings.
 constexpr std::int32_t kPrintBackend = 900;
 
 inline bool IsModuleIdentified() { return g_nAppType == kModuleIdentified; }

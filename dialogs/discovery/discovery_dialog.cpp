@@ -124,7 +124,7 @@ bool CDiscoveryLocal::OnInitDialog() {
 
 bool CDiscoveryLocal::DoDataExchange(bool save) {
   if (!save) return true;
-  store::StoreSettings(Scope(), engine::SettingsLocationKindOf(m_nAppType, m_pModule));
+  store::StoreSettings(Scope(), store::SettingsLocationKindOf(m_nAppType, m_pModule));
   return true;
 }
 
@@ -172,6 +172,4 @@ util::HostContext CDiscoveryLocal::Host() const {
   return context;
 }
 
-void CDiscoveryLocal::NewerOsTest() {
-  bIpv6Os = engine::RunsIpv6(Host());
-}
+bool CDiscoveryLocal::NewerOsTest() const { return engine::RunsIpv6(Host()); }

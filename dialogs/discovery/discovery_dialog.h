@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // CDiscoveryLocal: the modal dialog in which a user finds a device on the
 // network and picks it. The session behind it (engine::DiscoverySession,
-// free of Qt) holds the run state, the runs' state machine and the worker
-// threads; this class adds the widgets. The two worker threads read the
-// session's settings and report rows through the dialog's sink, which hands
-// them to the GUI thread by queued calls, in order. The GUI thread never
-// waits on a worker that waits on it: the sink only posts.
+// free of Qt) holds the scope and families, the runs' state machine, the
+// plan of the run and its worker threads; this class adds the widgets. The
+// two worker threads read the run's plan and report rows through the
+// dialog's sink, which hands them to the GUI thread by queued calls, in
+// order. The GUI thread never waits on a worker that waits on it: the sink
+// only posts.
 //
 // States of the controls (E enabled, D disabled):
 //               301        3  4            OK              2  600 link   close
@@ -49,7 +50,7 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   // Ends a run still going (waiting for its threads) before anything goes.
   ~CDiscoveryLocal() override;
 
-  // --- Set by the caller (m_nAppType, m_bControllerSearch are run state) ---
+  // --- Set by the caller (m_nAppType and families.controllerSearch are the session's) ---
   void* m_hPrinter = nullptr;
   std::string m_szIniPath;
 
@@ -77,7 +78,8 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   void OnStartStop();
   void EnterDiscovering();
   void Completion();
-  void NewerOsTest();
+  // Whether a run of this dialog runs the IPv6 passes on this system.
+  bool NewerOsTest() const;
   void OnHelp();
   void OnItemNotified(int row, bool stateChanged, bool selected);
   void OnManualSelection();

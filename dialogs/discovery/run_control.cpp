@@ -12,6 +12,7 @@
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
 #include "ui/device_rows.h"
+#include "engine/run_plan.h"
 #include "engine/run_preparation.h"
 #include "module/module_model.h"
 #include "resources/string_ids.h"
@@ -71,7 +72,6 @@ CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplat
   SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
   m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
   m_nAppType = g_nAppType;
-  ipSubnetMask = IpAddress("0.0.0.0");
   m_animTimer.setInterval(kAnimationPeriodMs);
   connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
 }
@@ -137,7 +137,7 @@ bool CDiscoveryLocal::StopThreads() {
 void CDiscoveryLocal::OnRunFinished(int run) {
   if (stoppingThreads_ || !IsCurrentRun(run)) return;
   // The threads end right after their report; both have ended before the
-  // completion resets the run state and the controls that change it return.
+  // completion brings back the controls that change the scope.
   AwaitWorker();
   Completion();
 }
@@ -149,21 +149,24 @@ void CDiscoveryLocal::OnStartStop() {
     StopThreads();
     const util::HostContext context = Host();
     g_strCommunityName = engine::RunCommunity(context);
-    engine::ApplyModuleSelection(context, *this);
+    engine::ApplyModuleSelection(context, families);
     Completion();
     return;
   }
 
-  // The community, the controller switch and the family flags of the run;
-  // with nothing to search for, or no transport, the list is emptied.
-  const engine::PreparedRun prepared = engine::PrepareRun(Host(), *this);
-  g_strCommunityName = prepared.community;
-  if (!prepared.CanRun()) {
+  // The plan of the run, from the scope and families as they are now (the
+  // Advanced button may have changed them since the last run); with nothing
+  // to search for, or no transport, the list is emptied. The dialog's
+  // families follow the module selection the run makes.
+  const util::HostContext context = Host();
+  engine::PlannedRun planned = engine::PlanRun(context, *this, families, engine::PlanOptions(m_hLangLib));
+  g_strCommunityName = planned.community;
+  engine::ApplyModuleSelection(context, families);
+  if (!planned.CanRun()) {
     ClearDeviceList();
     return;
   }
 
-  ResetWorkerState();
   EnterDiscovering();
   ClearDeviceList();
   m_listDevices->viewport()->update();
@@ -172,7 +175,7 @@ void CDiscoveryLocal::OnStartStop() {
 
   RunSink();
   sink_->setRun(NumberNextRun());
-  StartWorker(*sink_, m_workerBackend);
+  StartWorker(std::move(*planned.plan), *sink_, m_workerBackend);
 }
 
 void CDiscoveryLocal::Completion() {
@@ -185,7 +188,6 @@ void CDiscoveryLocal::Completion() {
   for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, false);
   SetItemText(kIdStatus, LoadString(strings::kStatusFinishing));
   m_listDevices->viewport()->update();
-  ResetWorkerState();
   for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, true);
   SetItemText(kIdStatus, LoadString(strings::kStatusComplete));
   m_listDevices->viewport()->update();

@@ -146,7 +146,7 @@ LAB_TEST(LabBroadcast, StopCutsTheWaitShort, lab::Devices(2)) {
     stop.request_stop();
   });
   const auto start = Clock::now();
-  snmp::BroadcastIpv4(snmp::kFullPassTimeout, found, 1, "public", stop.get_token());
+  snmp::BroadcastIpv4(15, found, 1, "public", stop.get_token());
   EXPECT_LT(SecondsSince(start), 5.0);
   EXPECT_GE(found.size(), 1);
 }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,17 @@ std::string BinaryDir() {
 std::string SourceDir() {
   if (const char* dir = std::getenv("DISCOVERY_SOURCE_DIR")) return dir;
   return fs::current_path().string();
+}
+
+std::string TraceOf(TempEnvironment& env, const std::function<void()>& action) {
+  // A new name each time: the trace keeps a file open for as long as
+  // DISCOVERY_TRACE names it.
+  static int calls = 0;
+  const std::string file = env.root() + "/trace-" + std::to_string(++calls) + ".log";
+  env.set("DISCOVERY_TRACE", file);
+  action();
+  env.set("DISCOVERY_TRACE", std::nullopt);
+  return ReadFile(file);
 }
 
 }  // namespace testing_support

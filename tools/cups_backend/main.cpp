@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_plan.h"
 #include "engine/run_preparation.h"
 #include "engine/worker.h"
 #include "module/module_model.h"
@@ -108,14 +109,10 @@ class RunSink : public engine::DiscoverySink {
 
 struct Run {
   bool ipv6 = false;
-  engine::DiscoveryRunState state;
+  engine::RunPlan plan;
   std::unique_ptr<RunSink> sink;
   std::unique_ptr<engine::DiscoveryWorker> worker;
 };
-
-bool Includes(int versionCode, int version) {
-  return versionCode == 13 || versionCode == version;
-}
 
 }  // namespace
 
@@ -158,31 +155,36 @@ int main(int argc, char** argv) {
                       "; SNMPv3 devices are not listed");
   }
 
+  // One run per transport and version, each over the local subnet of its
+  // transport, with the backend's own SNMP settings and the short passes
+  // alone.
+  engine::RunScope network;
+  engine::DetectLocalNetwork(host, network);
+  engine::FamilySelection families = settings.families;
+  families.controllerSearch =
+      families.AnyController() ? engine::ControllerSearch::kAtStart : engine::ControllerSearch::kOff;
   std::vector<std::unique_ptr<Run>> runs;
   for (bool ipv6 : {false, true}) {
     for (int version : {1, 3}) {
-      if (!Includes(settings.versionCode, version) || (version == 3 && !credentials.bIdValid)) continue;
-      auto run = std::make_unique<Run>();
-      engine::DiscoveryRunState& state = run->state;
-      run->ipv6 = ipv6;
-      state.m_hLangLib = language.handle();
-      engine::DetectSearchScope(host, state);
-      state.families = settings.families;
-      state.m_bControllerSearch = settings.families.AnyController() ? engine::kControllerSearchAtStart : 0;
-      state.bTcpIpSearch = true;
-      state.bIpxSearch = false;
-      state.bIpv4Search = !ipv6;
-      state.bIpv6Search = ipv6;
-      const engine::PreparedRun prepared = engine::PrepareRun(host, state);
-      if (!prepared.CanRun()) {
+      if (!store::IncludesVersion(settings.versionCode, version) || (version == 3 && !credentials.bIdValid)) continue;
+      engine::RunScope scope = network;
+      scope.bTcpIpSearch = true;
+      scope.bIpxSearch = false;
+      scope.bIpv4Search = !ipv6 && network.bIpv4Available;
+      scope.bIpv6Search = ipv6 && network.bIpv6Available;
+      engine::UseLocalSubnet(scope);
+      engine::PlanOptions options(language.handle());
+      options.snmp = engine::OwnSnmpSettings{version, settings.community, credentials};
+      options.shortPassesOnly = true;
+      engine::PlannedRun planned = engine::PlanRun(host, scope, families, options);
+      if (!planned.CanRun()) {
         Log("INFO", "the settings select no family; nothing to list");
         return kBackendOk;
       }
-      const bool available = ipv6 ? state.bIpv6Available && state.bIpv6Os : state.bIpv4Available;
-      if (!state.bTcpIpAvailable || !available) continue;
-      state.nVersionChoice = version;
-      state.credentials = credentials;
-      state.bShortPassesOnly = true;
+      if (!planned.plan->Searches(ipv6 ? engine::Transport::kIpv6 : engine::Transport::kIpv4)) continue;
+      auto run = std::make_unique<Run>();
+      run->ipv6 = ipv6;
+      run->plan = std::move(*planned.plan);
       runs.push_back(std::move(run));
     }
   }
@@ -199,7 +201,7 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   for (auto& run : runs) {
     run->sink = std::make_unique<RunSink>(listing, finish, run->ipv6);
-    run->worker = std::make_unique<engine::DiscoveryWorker>(run->state, *run->sink);
+    run->worker = std::make_unique<engine::DiscoveryWorker>(run->plan, *run->sink);
     run->worker->Start();
   }
   if (!finish.WaitUntil(started + kDeadline)) {

@@ -54,7 +54,7 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
   int selectedAtOk = -1;
   CDiscoveryLocal dialog;
   dialog.m_nAppType = -1;
-  dialog.m_bControllerSearch = 4;
+  dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
   const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
     ASSERT_TRUE(d.bIpv4Available);
     ASSERT_TRUE(d.bIpv6Available);

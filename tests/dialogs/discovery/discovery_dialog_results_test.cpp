@@ -93,7 +93,7 @@ class DiscoveryResults : public ::testing::Test {
     g_nAppType = appType;
     CDiscoveryLocal dialog;
     dialog.m_nAppType = appType;
-    dialog.m_bControllerSearch = 4;
+    dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
     dialog.m_workerBackend = FakeNetwork(dialog, devices, false);
     return ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
       SearchIpv4Only(d);
@@ -237,7 +237,7 @@ TEST_F(DiscoveryResults, FullDiskKeepsThePreviousResultsWholeAndTellsTheUser) {
   g_nAppType = -1;
   CDiscoveryLocal dialog;
   dialog.m_nAppType = -1;
-  dialog.m_bControllerSearch = 4;
+  dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
   dialog.m_workerBackend = FakeNetwork(dialog, ManyDevices(30, "new"), false);
   const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
