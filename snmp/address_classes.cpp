@@ -183,6 +183,24 @@ UdpAddress UdpAddress::FromSocketAddress(const sockaddr* address, unsigned lengt
   return result;
 }
 
+unsigned UdpAddress::ToSocketAddress(sockaddr_storage& out) const {
+  out = sockaddr_storage{};
+  if (!valid()) return 0;
+  if (get_ip_version() == 4) {
+    auto* in = reinterpret_cast<sockaddr_in*>(&out);
+    in->sin_family = AF_INET;
+    in->sin_port = htons(port_);
+    std::memcpy(&in->sin_addr, bytes().data(), 4);
+    return sizeof *in;
+  }
+  auto* in6 = reinterpret_cast<sockaddr_in6*>(&out);
+  in6->sin6_family = AF_INET6;
+  in6->sin6_port = htons(port_);
+  std::memcpy(&in6->sin6_addr, bytes().data(), 16);
+  if (!zone().empty()) in6->sin6_scope_id = if_nametoindex(zone().c_str());
+  return sizeof *in6;
+}
+
 IpAddress UdpAddress::ip() const { return IpAddress(ipText_.c_str()); }
 
 void UdpAddress::formatUdp() {

@@ -18,6 +18,7 @@
 #include "util/address_text.h"
 
 struct sockaddr;
+struct sockaddr_storage;
 
 // The common part: validity and printable text. Equality compares the
 // printable forms of two valid addresses; two invalid addresses are equal.
@@ -80,6 +81,9 @@ class UdpAddress : public IpAddress {
 
   // The sender of a datagram (AF_INET or AF_INET6; the scope id becomes the zone).
   static UdpAddress FromSocketAddress(const sockaddr* address, unsigned length);
+  // The reverse: the socket address to send to (the zone's interface
+  // becomes the scope id) and its length; 0 for an invalid address.
+  unsigned ToSocketAddress(sockaddr_storage& out) const;
 
   std::uint16_t get_port() const { return port_; }
   IpAddress ip() const;                        // the address without its port

@@ -156,29 +156,24 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
   // request or a lost answer).
   auto send = [&] {
     int sent = 0;
+    sockaddr_storage to{};
+    const socklen_t length = target.ToSocketAddress(to);
     if (ipv6_) {
-      sockaddr_in6 to{};
-      to.sin6_family = AF_INET6;
-      to.sin6_port = htons(target.get_port());
-      std::memcpy(&to.sin6_addr, target.bytes().data(), 16);
+      auto* to6 = reinterpret_cast<sockaddr_in6*>(&to);
       std::vector<unsigned> interfaces;
-      if (IN6_IS_ADDR_MULTICAST(&to.sin6_addr) && target.zone().empty())
+      if (IN6_IS_ADDR_MULTICAST(&to6->sin6_addr) && target.zone().empty())
         interfaces = MulticastInterfaces();
       else
-        interfaces.push_back(target.zone().empty() ? 0 : if_nametoindex(target.zone().c_str()));
+        interfaces.push_back(to6->sin6_scope_id);
       for (unsigned index : interfaces) {
-        to.sin6_scope_id = index;
-        if (sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0)
+        to6->sin6_scope_id = index;
+        if (sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), length) >= 0)
           ++sent;
         else
           platform::Trace("IPv6 broadcast on interface %u failed: %s", index, std::strerror(errno));
       }
     } else {
-      sockaddr_in to{};
-      to.sin_family = AF_INET;
-      to.sin_port = htons(target.get_port());
-      std::memcpy(&to.sin_addr, target.bytes().data(), 4);
-      if (sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0)
+      if (sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), length) >= 0)
         ++sent;
       else
         platform::Trace("IPv4 broadcast failed: %s", std::strerror(errno));

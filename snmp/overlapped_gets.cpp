@@ -224,21 +224,7 @@ int ConnectedSocket(const std::string& address) {
   if (!target.valid()) return -1;
   const std::uint16_t port = target.get_port() ? target.get_port() : 161;
   sockaddr_storage peer{};
-  socklen_t length = 0;
-  if (target.get_ip_version() == 4) {
-    auto* in = reinterpret_cast<sockaddr_in*>(&peer);
-    in->sin_family = AF_INET;
-    in->sin_port = htons(port);
-    std::memcpy(&in->sin_addr, target.bytes().data(), 4);
-    length = sizeof *in;
-  } else {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(&peer);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_port = htons(port);
-    std::memcpy(&in6->sin6_addr, target.bytes().data(), 16);
-    if (!target.zone().empty()) in6->sin6_scope_id = if_nametoindex(target.zone().c_str());
-    length = sizeof *in6;
-  }
+  const socklen_t length = UdpAddress(target, port).ToSocketAddress(peer);
   int fd = socket(peer.ss_family, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   if (connect(fd, reinterpret_cast<sockaddr*>(&peer), length) != 0) {

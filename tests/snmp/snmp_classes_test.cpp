@@ -3,6 +3,8 @@
 // decides which datagrams count as broadcast answers.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <random>
 #include <thread>
@@ -67,6 +69,23 @@ TEST(SnmpAddress, OctetsOrderAndEquality) {
   EXPECT_TRUE(UdpAddress("10.1.6.9:161") == UdpAddress("10.1.6.9/161"));
   EXPECT_TRUE(IpAddress() == IpAddress("bad"));
   EXPECT_STREQ(UdpAddress("[fe80::1%eth0]/161").ip().get_printable(), "fe80::1%eth0");
+}
+
+// The socket address a request goes to is the address it was given: port,
+// bytes and, for a link-local IPv6 address, the zone's interface.
+TEST(SnmpAddress, SocketAddressRoundTrip) {
+  const char* const cases[] = {"198.18.0.7/161", "255.255.255.255/161", "[2001:db8::2]/162", "[fe80::d:2%lo]/161",
+                               "[ff02::1]/161"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    sockaddr_storage socketAddress{};
+    const unsigned length = UdpAddress(text).ToSocketAddress(socketAddress);
+    ASSERT_GT(length, 0u);
+    EXPECT_STREQ(UdpAddress::FromSocketAddress(reinterpret_cast<sockaddr*>(&socketAddress), length).get_printable(),
+                 text);
+  }
+  sockaddr_storage unused{};
+  EXPECT_EQ(UdpAddress("not an address").ToSocketAddress(unused), 0u);
 }
 
 TEST(SnmpAddress, IpxAndGeneric) {
