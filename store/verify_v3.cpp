@@ -23,8 +23,8 @@ constexpr const char* kVerificationOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kTimeoutSeconds = 3;
 constexpr int kSnmpV3 = 3;
 
-bool StartsWithLetterOrDigit(const char* text) {
-  const char first = text ? text[0] : '\0';
+bool StartsWithLetterOrDigit(const std::optional<std::string>& text) {
+  const char first = text && !text->empty() ? text->front() : '\0';
   return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9');
 }
 
@@ -47,7 +47,7 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
     if (!community.empty()) request.SetReadCommunity(community.c_str());
   }
   store::ApplyV3Credentials(request, credentials);
-  const bool answered = StartsWithLetterOrDigit(request.SnmpGetPtrToStringValue());
+  const bool answered = StartsWithLetterOrDigit(request.Get());
   platform::Trace("[SNMP] VerifyV3Credentials %s: %s", address.c_str(), answered ? "answered" : "no answer");
   return answered;
 }

@@ -551,8 +551,8 @@ LAB_TEST(EngineLab, V3IdentificationLearnsTheEngineOnce, Dravik(1)) {
   const engine::RunPlan plan = host.Plan(state, 3, Md5None());
   auto packetsIn = [&] {
     CDevSnmp counter("1.3.6.1.2.1.11.1.0", 3, lab.DeviceIpv4(0).c_str(), 1);
-    const char* value = counter.SnmpGetPtrToStringValue();
-    return value ? std::stol(value) : -1L;
+    const std::optional<std::string> value = counter.Get();
+    return value ? std::stol(*value) : -1L;
   };
   RecordingSink sink;
   const long before = packetsIn();

@@ -93,7 +93,7 @@ int RunGet(std::span<char*> args) {
   } else {
     request.SetReadCommunity(community.c_str());
   }
-  const char* value = request.SnmpGetPtrToStringValue();
+  const std::optional<std::string> value = request.Get();
   switch (request.LastOutcome()) {
     case CDevSnmp::Outcome::kValue: break;
     case CDevSnmp::Outcome::kNoAnswer:
@@ -104,7 +104,7 @@ int RunGet(std::span<char*> args) {
                 << request.AnswerError() << "\n";
       return kExitErrorAnswer;
   }
-  std::cout << Escaped(value ? value : "") << "\n";
+  std::cout << Escaped(value.value_or("")) << "\n";
   return tool::kExitOk;
 }
 
