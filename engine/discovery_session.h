@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
 #include <vector>
 
 #include "engine/discovery_sink.h"
@@ -70,7 +69,8 @@ class DiscoverySession : public DiscoveryRunState {
   // The found addresses of the latest run (see DiscoveryWorker).
   std::vector<DiscoveredAddress> TakeFoundAddresses();
   std::vector<DiscoveredAddress> FoundAddresses() const;
-  // Where the queries of the run in progress report (DiscoveryWorker::Reports).
+  // Where the queries of the run in progress report (DiscoveryWorker::Reports);
+  // only while a run has started.
   DiscoverySink& RunReports() { return worker_->Reports(); }
 
  private:

@@ -89,7 +89,7 @@ struct RunPlan {
   bool IsModuleIdentified() const { return host.appType == util::kModuleIdentified; }
 };
 
-// What a front end with SNMP settings of its own (the CUPS backend's
+// What a front end with SNMP settings of its own (a print backend's
 // machine settings) wants instead of the host's stored ones: PlanRun then
 // reads no SNMP setting, no community and no ID file.
 struct OwnSnmpSettings {

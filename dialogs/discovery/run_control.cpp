@@ -143,8 +143,8 @@ void CDiscoveryLocal::OnRunFinished(int run) {
 }
 
 void CDiscoveryLocal::OnStartStop() {
-  // A run in progress: end its threads, which read the community and the
-  // selection, before they are read again; then bring the dialog to rest.
+  // A run in progress: end its threads and deliver what they posted; then
+  // bring the dialog to rest.
   if (HasLanguage() && GetItemText(kIdStartStop) == LoadString(strings::kStop)) {
     StopThreads();
     const util::HostContext context = Host();
