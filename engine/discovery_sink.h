@@ -26,6 +26,7 @@ struct PassInfo {
   Transport transport = Transport::kIpv4;
   int version = 1;          // 1 or 3
   bool shortPass = false;   // the 3-second pass before the full one
+  bool sendFailed = false;  // at OnPassFinished: the request could not be sent (no socket, no route)
 };
 
 // How a run ended.
@@ -45,7 +46,8 @@ class DiscoverySink {
   // A broadcast starts (broadcast thread).
   virtual void OnPassStarted(const PassInfo& pass) {}
   // A broadcast has ended: the addresses it added to its list, in the order
-  // they answered (broadcast thread).
+  // they answered, and in `pass.sendFailed` whether it went out at all
+  // (broadcast thread).
   virtual void OnPassFinished(const PassInfo& pass, const std::vector<std::string>& found) {}
   // An address is about to be queried; `queried` counts it (query thread).
   virtual void OnAddressQueried(const std::string& address, int version, int queried) {}

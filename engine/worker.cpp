@@ -171,7 +171,7 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
 
   auto pass = [&](Transport transport, int version, bool isShort) {
     if (stop.stop_requested() || !p.Sends(transport, isShort)) return;
-    const PassInfo info{transport, version, isShort};
+    PassInfo info{transport, version, isShort};
     reports_.OnPassStarted(info);
     const int timeout = isShort ? snmp::kShortPassTimeout : p.broadcastTimeout;
     const std::string& community = isShort ? p.shortPassCommunity : p.fullPassCommunity;
@@ -184,13 +184,13 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
     if (transport == Transport::kIpx) {
       GenAddressCollection& list = *lists.IpxList(version);
       const int before = list.size();
-      backend_.ipx(timeout, list, info, community, stop);
+      info.sendFailed = backend_.ipx(timeout, list, info, community, stop) < 0;
       addedSince(list, before);
     } else {
       UdpAddressCollection* list = isShort ? lists.ShortUdpList(transport, version) : lists.FullUdpList(transport, version);
       auto& broadcast = transport == Transport::kIpv4 ? backend_.ipv4 : backend_.ipv6;
       const int before = list->size();
-      broadcast(timeout, *list, info, community, stop);
+      info.sendFailed = broadcast(timeout, *list, info, community, stop) < 0;
       addedSince(*list, before);
     }
     reports_.OnPassFinished(info, found);

@@ -44,6 +44,7 @@ namespace engine {
 
 // What the threads call for the network. Empty members use the real thing
 // (the SNMP broadcasts and the overlapping queries); tests put in their own.
+// A broadcast returns a negative value when its request could not be sent.
 // A query put in runs to its end before the next address is taken.
 // A broadcast of `pass` listens for `timeoutSeconds`.
 struct WorkerBackend {

@@ -13,13 +13,14 @@ int UdpBroadcast(const char* targetText, std::uint16_t localPort, bool ipv6, int
   int status = 0;
   Snmp snmp(status, localPort, ipv6);
   const UdpAddress target(targetText);
+  int sent = 0;
   if (version == 1) {
     const OctetStr communityText(community);
-    snmp.broadcast_discovery(addresses, timeout, target, version1, &communityText, stop);
+    sent = snmp.broadcast_discovery(addresses, timeout, target, version1, &communityText, stop);
   } else if (version == 3) {
-    snmp.broadcast_discovery(addresses, timeout, target, version3, nullptr, stop);
+    sent = snmp.broadcast_discovery(addresses, timeout, target, version3, nullptr, stop);
   }
-  return target.valid() ? 1 : -1;
+  return target.valid() && sent == 0 ? 1 : -1;
 }
 
 }  // namespace

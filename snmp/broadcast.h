@@ -7,8 +7,10 @@
 // answering address as it arrives (each once per pass; earlier entries are
 // kept). Version 1 sends SNMPv1 with `community`, 3 an SNMPv3 discovery
 // probe; any other version sends nothing and leaves the list unchanged.
-// Returns 1 when the target address is valid, -1 when not. Runs on the
-// calling thread until the time-out or until `stop` is requested.
+// Returns 1 when the target address is valid and the request went out (or
+// there was nothing to send), -1 when the target is invalid or the request
+// could not be sent (no socket, no route: the network went away). Runs on
+// the calling thread until the time-out or until `stop` is requested.
 #pragma once
 
 #include <stop_token>

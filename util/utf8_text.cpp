@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// One UTF-8 sequence; see utf8_text.h.
+// One UTF-8 sequence, and the characters shown as a space; see utf8_text.h.
 #include "util/utf8_text.h"
 
 namespace util {
@@ -30,6 +30,12 @@ Utf8Sequence DecodeUtf8(std::string_view text, std::size_t i) {
   if (length == 3 && (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff))) return {};
   if (length == 4 && (cp < 0x10000 || cp > 0x10ffff)) return {};
   return {length, cp};
+}
+
+bool IsDisplayControl(char32_t codePoint) {
+  return codePoint < 0x20 || (codePoint >= 0x7f && codePoint <= 0x9f) || codePoint == 0x2028 ||
+         codePoint == 0x2029 || (codePoint >= 0x202a && codePoint <= 0x202e) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
 }  // namespace util

@@ -20,4 +20,11 @@ struct Utf8Sequence {
 // forms, no surrogates, nothing past U+10FFFF, nothing cut short.
 Utf8Sequence DecodeUtf8(std::string_view text, std::size_t i);
 
+// True for a character that a device's text must not bring to a terminal or
+// a listing as it is: the C0 and C1 controls and DEL (NEL, U+0085, among
+// them), the line and paragraph separators U+2028 and U+2029, and the bidi
+// embeddings, overrides and isolates (U+202A-U+202E, U+2066-U+2069), which
+// reorder how the text after them is shown. Front ends show a space instead.
+bool IsDisplayControl(char32_t codePoint);
+
 }  // namespace util

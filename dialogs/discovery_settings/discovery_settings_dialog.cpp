@@ -111,6 +111,9 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   m_nClosedListHeight = m_pProductList->height();
   for (int id : {ids::kIpv6From, ids::kIpv6To}) Item<QLineEdit>(id)->setMaxLength(kMaxIpv6TextLength);
   ConnectHandlers();
+  // The host ID file as it is at opening, for Cancel: the SNMP settings
+  // dialog opened from here may replace it.
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
 
   // Without the language library the dialog stays as the template made it.
   if (!HasLanguage()) {

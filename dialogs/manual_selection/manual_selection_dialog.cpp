@@ -47,6 +47,9 @@ void CManualSelection::ShowSnmpSettingsButtonAsHostSays() {
 }
 
 bool CManualSelection::OnInitDialog() {
+  // The host ID file as it is at opening, for Cancel: the SNMP settings
+  // dialog opened from here may replace it.
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return false;

@@ -464,23 +464,25 @@ void CSNMPSettingsDlg::SaveSettingsRecord(bool withCommunity) {
 
   if (!withCommunity || !HasCommunityField() || m_record.m_nSNMPVersion == store::kVersionIndexV3) return;
   m_strCommunityName = m_strCommunityText;
+  // Hosts that keep their settings in the registry read the community there;
+  // this dialog, the discovery and the Advanced exchange read it from the
+  // settings file, so it goes to both.
   if (store::CommunityInRegistry(util::CurrentHostContext(m_nAppType)))
     store::WriteCommNameToRegistry(store::CommunityKeyPath(LDDM::GetDiscoveryModule()), m_strCommunityName);
-  else
-    store::WriteCommNameToIniFile(m_strCommunityName);
+  store::WriteCommNameToIniFile(m_strCommunityName);
 }
 
 void CSNMPSettingsDlg::CreateCheckpointCopy() const {
   // The checkpoint belongs to the host whose ID file this dialog wrote, and
-  // always takes the credentials just confirmed: a checkpoint kept from an
-  // earlier OK would let a later Cancel elsewhere (discovery settings, manual
-  // selection) put older credentials back over these.
+  // is made only when there is none: the discovery settings and manual
+  // selection dialogs take their own when they open, so that their Cancel
+  // puts back what was there before this dialog's OK.
   const std::string& idFile = m_record.m_strGeneratedIDFilePath;
   const std::string extension = store::kIdFileExtension;
   if (idFile.size() < extension.size() || idFile.compare(idFile.size() - extension.size(), extension.size(), extension) != 0)
     return;
   const std::string checkpoint = idFile.substr(0, idFile.size() - extension.size()) + store::kCheckpointSuffix;
-  store::CopyIdFile(idFile, checkpoint);
+  store::CopyIdFile(idFile, checkpoint, false);
 }
 
 void CSNMPSettingsDlg::ReleaseLibraries() {

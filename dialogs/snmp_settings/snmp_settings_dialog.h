@@ -7,11 +7,15 @@
 // The caller constructs it, sets the application type, the both-allowed flag
 // and the placement point, and runs DoModal(): IDOK when the settings were
 // saved, IDCANCEL otherwise. On OK the dialog
-//   1. refuses a community that begins with a space (unless v3 only);
-//   2. saves the settings record (and the community) in the host's store;
+//   1. refuses a community that begins with a space (unless v3 only), and
+//      for SNMPv3 from an ID file, a picked file the cipher library rejected;
+//   2. saves the settings record in the host's store, and the community in
+//      the user's section of the settings file (and, for a host whose
+//      settings live in the registry, under its community key as well);
 //   3. for SNMPv3, generates the host ID file from the typed credentials or
-//      copies the picked ID file into its place, saves again, and takes the
-//      checkpoint copy of the host ID file when there is none yet.
+//      copies the picked ID file into its place, saves again, and makes the
+//      checkpoint copy of the host ID file only when there is none yet (the
+//      dialogs that open this one take their own when they open).
 // Passwords are shown as bullets, never traced, and written only into the ID
 // file through the cipher library.
 #pragma once

@@ -648,6 +648,33 @@ LAB_TEST(EngineLab, ScanProgressCountsEachPassAndTheDistinctAddresses, lab::Devi
   EXPECT_NE(result.err.find("run completed (4 distinct addresses answered)"), std::string::npos) << result.err;
 }
 
+// The network goes away while the scan runs (the workstation's link goes
+// down once the first pass has started): the passes after it cannot send,
+// and the scan says so and fails. It used to end with "run completed" and
+// exit code 0, as if the network had been asked and nothing had answered.
+LAB_TEST(EngineLab, ScanFailsWhenAPassCouldNotSend, lab::Devices(1)) {
+  testing_support::TempEnvironment env;
+  testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
+  const std::string modulePath = env.root() + "/host.bin";
+  SaveLabPrinterModule(modulePath);
+  const std::string errors = env.root() + "/scan.err";
+  const char* script =
+      "\"$0\" scan --module \"$1\" 2>\"$2\" & scan=$!\n"
+      "tries=0\n"
+      "until grep -q 'pass started' \"$2\" 2>/dev/null || [ $tries -ge 600 ]; do sleep 0.05; tries=$((tries + 1)); done\n"
+      "ip link set \"$3\" down\n"
+      "wait $scan; status=$?\n"
+      "ip link set \"$3\" up\n"
+      "exit $status\n";
+  const testing_support::ProgramResult result = testing_support::RunProgram(
+      {"/bin/sh", "-c", script, testing_support::BinaryDir() + "/discovery", modulePath, errors, lab::kWorkstationInterface});
+  const std::string err = testing_support::ReadFile(errors);
+  EXPECT_EQ(result.exitCode, 1) << err;
+  EXPECT_NE(err.find("pass could not send its request"), std::string::npos) << err;
+  EXPECT_NE(err.find("run incomplete"), std::string::npos) << err;
+  EXPECT_EQ(err.find("run completed"), std::string::npos) << err;
+}
+
 // An application type without a module can list no device (an explicit host
 // admits only products of a loaded module): the scan says so and does not
 // run. It used to scan for its full time and list nothing. An unreadable

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,9 +51,18 @@ class RecordingSink : public engine::DiscoverySink {
     std::lock_guard lock(mutex_);
     return finishes;
   }
+  void OnPassFinished(const PassInfo& pass, const std::vector<std::string>&) override {
+    std::lock_guard lock(mutex_);
+    passesSent.emplace_back(PassName(pass.transport, pass.version, pass.shortPass), !pass.sendFailed);
+  }
+  std::vector<std::pair<std::string, bool>> PassesSent() {
+    std::lock_guard lock(mutex_);
+    return passesSent;
+  }
 
   std::vector<engine::DiscoveredDevice> rows;
   std::vector<engine::RunEnd> finishes;
+  std::vector<std::pair<std::string, bool>> passesSent;  // pass name, whether its request went out
 
  private:
   std::mutex mutex_;
@@ -67,6 +77,7 @@ class ScriptedNetwork {
   std::chrono::milliseconds answerGap = 5ms;
   std::chrono::milliseconds queryTime = 0ms;
   bool passesWaitForStop = false;  // a pass lasts until the run is stopped
+  std::set<std::string> unsent;    // passes whose request cannot be sent (the network went away)
 
   engine::WorkerBackend Backend() {
     engine::WorkerBackend backend;
@@ -114,6 +125,7 @@ class ScriptedNetwork {
       communities[name] = community;
       timeouts[name] = timeout;
     }
+    if (unsent.count(name)) return -1;
     for (const std::string& address : answers[name]) {
       if (stop.stop_requested()) return 1;
       std::this_thread::sleep_for(answerGap);
@@ -155,6 +167,24 @@ void SetPasses(engine::RunPlan& plan, Transport transport, engine::Passes passes
 }
 
 using testing_support::ThreadCount;
+
+// The sink learns of each pass whether its request went out: a run whose
+// network went away after the first pass still completes, and the front end
+// can tell that it asked nobody.
+TEST(Worker, EachFinishedPassSaysWhetherItsRequestWentOut) {
+  ScriptedNetwork net;
+  net.answers["ipv4 v1 short"] = {"198.18.0.2/161"};
+  net.unsent = {"ipv4 v1 full"};
+  engine::RunPlan plan = Ipv4Plan(141, 1);
+  RecordingSink sink;
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
+  ASSERT_TRUE(worker.Start());
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  EXPECT_EQ(sink.PassesSent(), (std::vector<std::pair<std::string, bool>>{
+                                   {"ipv4 v1 short", true}, {"ipv4 v1 full", false}, {"ipv4 v1 full", false}}));
+  EXPECT_EQ(sink.Finishes(), std::vector<engine::RunEnd>{engine::RunEnd::kCompleted});
+}
 
 TEST(Worker, BothVersionsRunInOrderAndVersion1IsQueriedFirst) {
   ScriptedNetwork net;

@@ -20,6 +20,8 @@ expect() {  # expect "EXPECTED WORDS" WORD...
 expect "scan" s
 expect "get" ge
 expect "--app-type --json --module" scan --
+# Passwords are no options: they come from standard input, the environment or a prompt.
+expect "--auth --community --context --password-stdin --priv --timeout --user --v3" get --
 expect "--binary" module check --b
 expect "IsControllerCompatible" call IsCon
 expect "CallSNMPSettingsDlgEx CallSNMPSettingsDlgEx1" call CallSNMPSettingsDlgE

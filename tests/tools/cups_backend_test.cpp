@@ -61,6 +61,11 @@ TEST(CupsDeviceLine, DeviceTextsCannotBreakTheLine) {
        R"(network socket://198.18.0.2 "Velo;CMD:PS:x" "n" "MFG:Velo;MDL:CMD PS x;" "")"},
       // Empty texts: an honest "Unknown", the address as info, no device ID.
       {Device("198.18.0.9", "", "", ""), R"(network socket://198.18.0.9 "Unknown" "198.18.0.9" "" "")"},
+      // C1 controls (CSI, NEL), line and paragraph separators and bidi
+      // overrides and isolates become spaces: nothing reorders or splits
+      // what CUPS shows.
+      {Device("198.18.0.2", "a\xc2\x9b" "b\xc2\x85" "c\xe2\x80\xa8" "d\xe2\x80\xa9", "M", "x\xe2\x80\xaey\xe2\x81\xa6z"),
+       R"(network socket://198.18.0.2 "M" "a b c d " "MFG:M;MDL:M;" "x y z")"},
       // Invalid UTF-8 bytes become "?", valid ones stay.
       {Device("198.18.0.2", "B\xc3\xbcro \xff\xfe", "Marsk M6", ""),
        "network socket://198.18.0.2 \"Marsk M6\" \"B\xc3\xbcro ??\" \"MFG:Marsk;MDL:M6;\" \"\""},

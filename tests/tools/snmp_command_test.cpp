@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // `discovery probe` and `discovery get` as administrators and lab scripts run them.
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@ struct Result {
 
 Result Discovery(const std::string& arguments) {
   Result result;
-  const std::string command = testing_support::BinaryDir() + "/discovery " + arguments + " 2>/dev/null";
+  const std::string command = testing_support::BinaryDir() + "/discovery " + arguments + " 2>/dev/null </dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   char buffer[512];
@@ -78,6 +81,91 @@ LAB_TEST(DiscoveryCommand, GetPrintsTheValueOrFails, ([] {
 
   EXPECT_EQ(Discovery("get " + address).exitCode, 2);
   EXPECT_EQ(Discovery("get " + address + " 1.3.6.1.2.1.1.5.0 --v3 --user u --auth md4").exitCode, 2);
+}
+
+// SNMPv3 passwords come from standard input, the environment or the
+// terminal, never from the arguments, where every user can read them
+// (/proc/PID/cmdline). --auth-pass and --priv-pass used to be taken.
+LAB_TEST(DiscoveryCommand, GetReadsSnmpv3PasswordsFromStandardInputNeverFromTheArguments, lab::Devices(1)) {
+  const std::string v3 = "1.3.6.1.2.1.1.2.0 --v3 --user md5des --auth md5 --priv des --context MFP --timeout 2";
+  const std::string passwords = std::string(lab::kAuthPassword) + "\n" + lab::kPrivPassword + "\n";
+  struct Case {
+    const char* what;
+    std::string arguments;
+    std::string input;
+    int exitCode;
+    const char* message;  // part of stderr
+  };
+  const Case cases[] = {
+      {"one line each", v3 + " --password-stdin", passwords, 0, ""},
+      {"lines ending in CRLF", v3 + " --password-stdin",
+       std::string(lab::kAuthPassword) + "\r\n" + lab::kPrivPassword + "\r\n", 0, ""},
+      {"input ends before the privacy password", v3 + " --password-stdin", std::string(lab::kAuthPassword) + "\n", 2,
+       "before the privacy password"},
+      {"wrong password", v3 + " --password-stdin", "wrongpassword\n" + std::string(lab::kPrivPassword) + "\n", 1, ""},
+      {"authentication password as an argument", v3 + " --auth-pass " + lab::kAuthPassword, passwords, 2,
+       "every user can read"},
+      {"privacy password as an argument", v3 + " --priv-pass " + lab::kPrivPassword, passwords, 2,
+       "every user can read"},
+      {"no source and no terminal", v3, "", 1, ""},
+      {"standard input with SNMPv1", "1.3.6.1.2.1.1.2.0 --password-stdin", passwords, 2, "SNMPv3 only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = {testing_support::BinaryDir() + "/discovery", "get", lab.DeviceIpv4(0)};
+    std::istringstream words(c.arguments);
+    for (std::string word; words >> word;) argv.push_back(word);
+    const testing_support::ProgramResult result = testing_support::RunProgram(argv, &c.input);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(result.out, lab.device(0).sysObjectId + "\n");
+    }
+  }
+}
+
+// Typed at the terminal: a prompt for each password, and what is typed is
+// not echoed back.
+LAB_TEST(DiscoveryCommand, GetPromptsForSnmpv3PasswordsOnTheTerminalWithoutEcho, lab::Devices(1)) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string tool = testing_support::BinaryDir() + "/discovery";
+    const std::string address = lab.DeviceIpv4(0);
+    execl(tool.c_str(), tool.c_str(), "get", address.c_str(), "1.3.6.1.2.1.1.2.0", "--v3", "--user", "md5des", "--auth",
+          "md5", "--priv", "des", "--context", "MFP", "--timeout", "2", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  // Reads what the terminal shows until `text` appears or it closes.
+  const auto readUntil = [&](const std::string& text) {
+    while (seen.find(text) == std::string::npos) {
+      pollfd fd{terminal, POLLIN, 0};
+      if (poll(&fd, 1, 10000) <= 0) return false;
+      char chunk[512];
+      const ssize_t got = read(terminal, chunk, sizeof chunk);
+      if (got <= 0) return false;
+      seen.append(chunk, static_cast<size_t>(got));
+    }
+    return true;
+  };
+  const auto type = [&](const std::string& line) {
+    ASSERT_EQ(write(terminal, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  };
+  EXPECT_TRUE(readUntil("authentication password of md5des: ")) << seen;
+  type(std::string(lab::kAuthPassword) + "\n");
+  EXPECT_TRUE(readUntil("privacy password of md5des: ")) << seen;
+  type(std::string(lab::kPrivPassword) + "\n");
+  readUntil("\n" + lab.device(0).sysObjectId);
+  readUntil("(closed)");
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  EXPECT_NE(seen.find(lab.device(0).sysObjectId), std::string::npos) << seen;
+  EXPECT_EQ(seen.find(lab::kAuthPassword), std::string::npos) << "echoed: " << seen;
+  EXPECT_EQ(seen.find(lab::kPrivPassword), std::string::npos) << "echoed: " << seen;
 }
 
 // As SNMP command-line tools do, the exit code and the message tell a value,

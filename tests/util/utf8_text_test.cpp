@@ -44,4 +44,13 @@ TEST(Utf8Text, DecodesValidSequencesAndRefusesEveryMalformedOne) {
   }
 }
 
+// Each range's first and last member, and its neighbours outside it.
+TEST(Utf8Text, DisplayControlsAreControlsSeparatorsAndBidiFormatting) {
+  const char32_t blanked[] = {0x00, 0x1f, 0x7f, 0x85, 0x9b, 0x9f, 0x2028, 0x2029,
+                              0x202a, 0x202e, 0x2066, 0x2069};
+  const char32_t shown[] = {0x20, 0x7e, 0xa0, 0x2027, 0x202f, 0x2065, 0x206a, 0xfffd, 0x1f5a8};
+  for (char32_t c : blanked) EXPECT_TRUE(util::IsDisplayControl(c)) << std::hex << static_cast<unsigned>(c);
+  for (char32_t c : shown) EXPECT_FALSE(util::IsDisplayControl(c)) << std::hex << static_cast<unsigned>(c);
+}
+
 }  // namespace

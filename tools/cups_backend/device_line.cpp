@@ -38,19 +38,15 @@ std::string SocketUri(const std::string& address) {
 std::string CleanText(const std::string& text, std::size_t length) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const util::Utf8Sequence sequence = util::DecodeUtf8(text, i);
+    const std::size_t used = sequence.length > 0 ? sequence.length : 1;
     std::string piece;
-    std::size_t used = 1;
-    if (c < 0x20 || c == 0x7f) {
-      piece = " ";
-    } else if (c < 0x80) {
-      piece = std::string(1, static_cast<char>(c));
-    } else if (std::size_t n = util::DecodeUtf8(text, i).length; n > 0) {
-      piece = text.substr(i, n);
-      used = n;
-    } else {
+    if (sequence.length == 0)
       piece = "?";
-    }
+    else if (util::IsDisplayControl(sequence.codePoint))
+      piece = " ";
+    else
+      piece = text.substr(i, used);
     if (out.size() + piece.size() > length) break;
     out += piece;
     i += used;

@@ -24,7 +24,8 @@ constexpr std::size_t kDeviceIdLength = 1023;
 // IPv6 address (or its zone is not an interface name).
 std::string SocketUri(const std::string& address);
 
-// A field's text: control characters as spaces, invalid UTF-8 as "?", cut
+// A field's text: display controls (util::IsDisplayControl: C0 and C1
+// controls, line separators, bidi overrides) as spaces, invalid UTF-8 as "?", cut
 // to `length` bytes at a character boundary. No quoting yet.
 std::string CleanText(const std::string& text, std::size_t length);
 // The text between quotes on the line: `"` and `\` escaped with `\`.

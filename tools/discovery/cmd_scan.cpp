@@ -44,7 +44,8 @@ constexpr const char* kUsage =
     "characters replaced. Progress goes to stderr: each broadcast pass, when it ends, with the\n"
     "addresses that answered it and the distinct addresses so far. A host whose products can\n"
     "let no device through (an application type without --module) is not scanned. Exit code 0\n"
-    "when the run completed, 1 when it could not run or was interrupted, 2 for bad arguments.";
+    "when the run completed, 1 when it could not run, was interrupted or a pass could not send\n"
+    "its request (the network went away), 2 for bad arguments.";
 
 std::atomic<bool> g_interrupted{false};
 extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
@@ -97,6 +98,11 @@ class PrintingSink : public engine::DiscoverySink {
   void OnPassFinished(const engine::PassInfo& pass, const std::vector<std::string>& found) override {
     std::lock_guard lock(mutex_);
     for (const std::string& address : found) distinct_.insert(LowerCase(address));
+    if (pass.sendFailed) {
+      ++unsentPasses_;
+      std::fprintf(stderr, "discovery scan: %s pass could not send its request (no network?)\n",
+                   PassName(pass).c_str());
+    }
     std::fprintf(stderr, "discovery scan: %s pass ended: %zu %s answered; %zu distinct %s so far\n",
                  PassName(pass).c_str(), found.size(), found.size() == 1 ? "address" : "addresses", distinct_.size(),
                  distinct_.size() == 1 ? "address" : "addresses");
@@ -109,6 +115,10 @@ class PrintingSink : public engine::DiscoverySink {
   std::size_t DistinctAddresses() {
     std::lock_guard lock(mutex_);
     return distinct_.size();
+  }
+  int UnsentPasses() {
+    std::lock_guard lock(mutex_);
+    return unsentPasses_;
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
     std::lock_guard lock(mutex_);
@@ -143,6 +153,7 @@ class PrintingSink : public engine::DiscoverySink {
   std::condition_variable finished_;
   std::optional<engine::RunEnd> end_;
   std::set<std::string> distinct_;  // compared without case, as the dialog keeps them
+  int unsentPasses_ = 0;            // passes whose request could not go out
 };
 
 // A hive that exists but cannot be read would make the run use default
@@ -246,6 +257,14 @@ int RunScan(std::span<char*> args) {
   worker.Wait();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  // A pass that could not send found nothing because nothing was asked: the
+  // list may lack devices, so the run did not complete.
+  const int unsent = sink.UnsentPasses();
+  if (end == engine::RunEnd::kCompleted && unsent > 0) {
+    std::fprintf(stderr, "discovery scan: run incomplete: %d %s could not send (%zu distinct addresses answered)\n",
+                 unsent, unsent == 1 ? "pass" : "passes", sink.DistinctAddresses());
+    return tool::kExitFailed;
+  }
   std::fprintf(stderr, "discovery scan: %s (%zu distinct addresses answered)\n",
                end == engine::RunEnd::kCompleted ? "run completed" : "run stopped", sink.DistinctAddresses());
   return end == engine::RunEnd::kCompleted ? tool::kExitOk : tool::kExitFailed;

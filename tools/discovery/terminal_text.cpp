@@ -29,14 +29,12 @@ void ForEachCharacter(const std::string& text, Emit emit) {
   }
 }
 
-bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7f && cp <= 0x9f); }
-
 }  // namespace
 
 std::string TerminalText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  ForEachCharacter(text, [&](char32_t cp, const std::string& sequence) { out += IsControl(cp) ? " " : sequence; });
+  ForEachCharacter(text, [&](char32_t cp, const std::string& sequence) { out += util::IsDisplayControl(cp) ? " " : sequence; });
   return out;
 }
 
@@ -46,7 +44,7 @@ std::string JsonString(const std::string& text) {
     if (cp == '"' || cp == '\\') {
       out += '\\';
       out += static_cast<char>(cp);
-    } else if (IsControl(cp)) {
+    } else if (util::IsDisplayControl(cp)) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
       out += escaped;

@@ -3,7 +3,8 @@
 // locations come from devices on the network: printed as they are, a C1
 // control such as U+009B (CSI) or a broken UTF-8 sequence would reach the
 // user's terminal. Both output forms print valid UTF-8 only, with every
-// control character (C0, DEL, C1) replaced.
+// control character (C0, DEL, C1), line separator and bidi override
+// replaced (util::IsDisplayControl).
 #pragma once
 
 #include <string>
@@ -11,13 +12,12 @@
 namespace tool {
 
 // The text as valid UTF-8 (each byte that starts no valid sequence becomes
-// U+FFFD) with every control character (U+0000-U+001F, U+007F-U+009F)
-// replaced by a space: one line, safe for a terminal. For the tab-separated
-// form and progress lines.
+// U+FFFD) with every display control replaced by a space: one line, safe
+// for a terminal. For the tab-separated form and progress lines.
 std::string TerminalText(const std::string& text);
 
 // The text as a JSON string literal, quotes included: valid UTF-8 as above,
-// quotes and backslashes escaped, every control character as \u00XX.
+// quotes and backslashes escaped, every display control as \uXXXX.
 std::string JsonString(const std::string& text);
 
 }  // namespace tool

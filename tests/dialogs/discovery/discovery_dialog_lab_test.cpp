@@ -7,7 +7,11 @@
 #include <set>
 #include <sstream>
 
+#include <QLineEdit>
+
 #include "dialogs/discovery/result_delivery.h"
+#include "dialogs/snmp_settings/snmp_settings_dialog.h"
+#include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "resources/string_ids.h"
@@ -152,6 +156,57 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
     stored.push_back(text);
   }
   EXPECT_EQ(stored, expectedAddresses);
+  g_nAppType = 0;
+}
+
+// A community typed in the SNMP settings dialog is the one the discovery
+// sends, for a host whose settings live in the registry (JOBWATCH, the
+// sample module) and for one whose settings live in the settings file (WIA).
+// The agent answers only "lab".
+std::vector<lab::LabDevice> DeviceAnsweringLab() {
+  std::vector<lab::LabDevice> devices = lab::Devices(1);
+  devices[0].community = "lab";
+  devices[0].ipv6 = false;
+  return devices;
+}
+
+LAB_TEST(DiscoveryDialogLab, SendsTheCommunityTypedInTheSnmpSettingsDialog, DeviceAnsweringLab()) {
+  for (const char* moduleKey : {"JOBWATCH", "WIA"}) {
+    SCOPED_TRACE(moduleKey);
+    testing_support::TempEnvironment env;
+    env.set("USER", "tester");
+    testing_support::WriteFile(env.machineDir() + "/DiscoveryTimeout.ini", "[BroadcastTimeout]\nTimeoutValue=3\n");
+    ASSERT_NE(ui_test::App(), nullptr);
+    LoadModule(moduleKey);
+    g_nAppType = -1;
+    MessageBoxRecorder boxes;
+
+    CSNMPSettingsDlg settings;
+    settings.SetApplicationType(-1);
+    ASSERT_EQ(ui_test::RunModal<CSNMPSettingsDlg>(settings,
+                                                  [](CSNMPSettingsDlg& d) {
+                                                    ASSERT_TRUE(d.HasCommunityField());
+                                                    ui_test::Click(&d, snmp_settings::ids::kVersionV1V2c);
+                                                    auto* field = ui_test::ControlAs<QLineEdit>(&d, snmp_settings::ids::kCommunityName);
+                                                    ASSERT_NE(field, nullptr);
+                                                    field->setText(QStringLiteral("lab"));
+                                                    ui_test::Click(&d, snmp_settings::ids::kOk);
+                                                  }),
+              ui::IDOK);
+
+    CDiscoveryLocal dialog;
+    dialog.m_nAppType = -1;
+    dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
+    ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
+      SearchIpv4Only(d);
+      ui_test::Click(&d, ids::kIdStartStop);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }, 60000));
+      EXPECT_GE(RowWith(d, [&](const std::string&, const std::string& a) { return a == lab.DeviceIpv4(0); }), 0)
+          << "the device answers only the typed community";
+      ui_test::Click(&d, ids::kIdCancel);
+    });
+    EXPECT_TRUE(boxes.calls.empty()) << boxes.calls.front().text;
+  }
   g_nAppType = 0;
 }
 

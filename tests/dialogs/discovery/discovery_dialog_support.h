@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -95,13 +96,17 @@ inline void ExpectStates(const CDiscoveryLocal& d, const ControlStates& e, const
 
 // The module configuration of a module-identified host whose product is
 // the lab's default device (sysObjectID ...2.3.15.1, model "Lab model").
-// Checks are set on top with SetCheckValue.
-inline void LoadModule() {
+// Checks are set on top with SetCheckValue. The module key decides where the
+// host's SNMP settings live; the registry entries are those of the sample
+// module.
+inline void LoadModule(const std::string& moduleKey = "NC") {
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   module->Products.RemoveAllProducts();
-  const std::string xml = R"(<DISCOVERY><Module Key="NC"><TYPEx32bit><LangDLLPath32>DSCLANG.dll</LangDLLPath32></TYPEx32bit>
+  const std::string xml = R"(<DISCOVERY><Module Key=")" + moduleKey +
+                          R"("><TYPEx32bit><LangDLLPath32>DSCLANG.dll</LangDLLPath32></TYPEx32bit>
       <GenericResIDs><ResID ID="SNMPCOMMNAME" Val="1"/><ResID ID="BLOWFISH" Val="224"/><ResID ID="HELP" Val="185"/>
-        <ResID ID="DISCOVERY_REG_BASE" Val="183"/></GenericResIDs>
+        <ResID ID="DISCOVERY_REG_BASE" Val="183"/><ResID ID="JOBWATCH_REG_PATH" Val="217"/>
+        <ResID ID="RM3_REG_BASE" Val="184"/></GenericResIDs>
       <Products><Product ID="1.3.6.1.4.1.1129.2.3.15" ModelType="1" DriverTypes="PCL" SupportedDriversResIDs="181" Enabled="TRUE" DefChecked="TRUE" Checked="TRUE" Found="FALSE"
         Priority="0" Family="2" Key="Lab"><SpecificResIDs><ResID ID="FIND" Val="181"/></SpecificResIDs></Product></Products>
       <Checks><Check ID="IPX" Val="NO"/></Checks></Module></DISCOVERY>)";

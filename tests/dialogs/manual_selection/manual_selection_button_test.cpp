@@ -24,9 +24,9 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
   credentials.privPassword = lab::kPrivPassword;
   credentials.authProtocol = 1;
   credentials.privProtocol = 2;
-  context.WriteIdFile(context.HostIdFile(), credentials);
-  credentials.userName = "someone-else";
-  context.WriteIdFile(context.CheckpointFile(), credentials);
+  store::V3Credentials earlierCredentials = credentials;
+  earlierCredentials.userName = "someone-else";
+  context.WriteIdFile(context.HostIdFile(), earlierCredentials);
   store::SnmpSettingsRecord record;
   record.m_nSNMPVersion = store::kVersionIndexV3;
   record.m_nSNMPV3Option = store::kOptionUserName;
@@ -49,6 +49,8 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
           auto* manual = qobject_cast<CManualSelection*>(&opened);
           ASSERT_NE(manual, nullptr);
           EXPECT_TRUE(manual->m_bIpv4Allowed);
+          // What the SNMP settings dialog opened from here would store.
+          context.WriteIdFile(context.HostIdFile(), credentials);
           manual->m_ipAddress->setText(QString::fromStdString(lab.DeviceIpv4(0)));
           ManualContext::SetText(manual, manual_selection::ids::kName, "Typed printer");
           ManualContext::Click(manual, manual_selection::ids::kOk);

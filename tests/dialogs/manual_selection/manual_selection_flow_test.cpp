@@ -162,29 +162,32 @@ const Row kEarlierV1{"Earlier v1", "198.18.0.51", "V1/V2", ""};
 // ---------------------------------------------------------------------------
 // SNMPv3 entries
 
+// The manual dialog takes the checkpoint when it opens; the SNMP settings
+// dialog opened from it may then replace the host ID file ("meanwhile").
 LAB_TEST(ManualSelectionFlow, V3EntryComparesCredentialsWithTheCheckpoint, lab::Devices(1)) {
   struct Case {
     const char* label;
-    std::optional<std::string> checkpointUser;  // none: no checkpoint copy
+    std::optional<std::string> userAtOpening;  // none: no host ID file when the dialog opens
     bool earlierV3RowsStay;
     std::uint8_t unchanged;
-    bool checkpointRenewed;  // else left as it was
   };
   const Case cases[] = {
-      {"credentials changed", "shades", false, 0, true},
-      {"same credentials", "shaaes", true, 1, false},
-      {"no checkpoint copy yet", std::nullopt, true, 0, true},
+      {"credentials changed", "shades", false, 0},
+      {"same credentials", "shaaes", true, 1},
+      {"no checkpoint copy yet", std::nullopt, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ManualContext context;
     UseSnmpV3(context);
-    context.WriteIdFile(context.HostIdFile(), Credentials("shaaes"));
-    if (c.checkpointUser) context.WriteIdFile(context.CheckpointFile(), Credentials(*c.checkpointUser));
-    const std::string checkpointBefore = ReadFile(context.CheckpointFile());
+    if (c.userAtOpening) context.WriteIdFile(context.HostIdFile(), Credentials(*c.userAtOpening));
+    const bool changed = c.userAtOpening != "shaaes";
+    const auto meanwhile = [&] {
+      if (changed) context.WriteIdFile(context.HostIdFile(), Credentials("shaaes"));
+    };
 
     const FlowResult result =
-        RunFlow({kEarlierV3, kEarlierV1, kOtherEarlierV3}, Typing(lab.DeviceIpv4(0), "Typed v3", "Room 7"));
+        RunFlow({kEarlierV3, kEarlierV1, kOtherEarlierV3}, Typing(lab.DeviceIpv4(0), "Typed v3", "Room 7", meanwhile));
     context.ExpectOnlyMessage(0);
     EXPECT_TRUE(result.added);
     const Row typed{"Typed v3", lab.DeviceIpv4(0), "V3", "Room 7"};
@@ -193,25 +196,24 @@ LAB_TEST(ManualSelectionFlow, V3EntryComparesCredentialsWithTheCheckpoint, lab::
     EXPECT_EQ(result.rows, expected);
     EXPECT_EQ(result.idFileUnchanged, c.unchanged);
     // Sealing is randomised: equal bytes mean the file was copied.
-    EXPECT_EQ(ReadFile(context.CheckpointFile()),
-              c.checkpointRenewed ? ReadFile(context.HostIdFile()) : checkpointBefore);
+    EXPECT_EQ(ReadFile(context.CheckpointFile()), ReadFile(context.HostIdFile()));
   }
 }
 
 LAB_TEST(ManualSelectionFlow, SilentV3DeviceRestoresTheIdFileFromItsCheckpoint, lab::Devices(1)) {
   ManualContext context;
   UseSnmpV3(context);
-  context.WriteIdFile(context.CheckpointFile(), Credentials("shaaes"));
-  context.WriteIdFile(context.HostIdFile(), Credentials("shaaes", "not-the-password"));
-  const std::string checkpointBytes = ReadFile(context.CheckpointFile());
-  ASSERT_NE(ReadFile(context.HostIdFile()), checkpointBytes);
+  context.WriteIdFile(context.HostIdFile(), Credentials("shaaes"));
+  const std::string bytesAtOpening = ReadFile(context.HostIdFile());
 
-  const FlowResult result = RunFlow({kEarlierV3}, Typing(lab.DeviceIpv4(0), "Typed v3"));
+  const FlowResult result = RunFlow({kEarlierV3}, Typing(lab.DeviceIpv4(0), "Typed v3", "Typed room", [&] {
+                                      context.WriteIdFile(context.HostIdFile(), Credentials("shaaes", "not-the-password"));
+                                    }));
   context.ExpectOnlyMessage(211);
   EXPECT_FALSE(result.added);
   EXPECT_EQ(result.rows, std::vector<Row>{kEarlierV3});
   EXPECT_EQ(result.idFileUnchanged, 0);
-  EXPECT_EQ(ReadFile(context.HostIdFile()), checkpointBytes);
+  EXPECT_EQ(ReadFile(context.HostIdFile()), bytesAtOpening);
 }
 
 LAB_TEST(ManualSelectionFlow, UnreadableIdFileAddsNoRow, lab::Devices(1)) {

@@ -358,7 +358,7 @@ TEST_F(SnmpSettingsDialogTest, BrowseShowsTheFileOpenDialogForIdFiles) {
   EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndRefreshesTheCheckpoint) {
+TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndKeepsAnExistingCheckpoint) {
   const std::string picked = MakeIdFile("picked.id", "new-user");
   fs::create_directories(fs::path(CheckpointFile()).parent_path());
   ASSERT_TRUE(WriteFile(CheckpointFile(), "earlier checkpoint"));
@@ -371,7 +371,7 @@ TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndRefreshesTheChec
   });
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_EQ(ReadFile(HostIdFile()), ReadFile(picked));
-  EXPECT_EQ(ReadFile(CheckpointFile()), ReadFile(picked)) << "the checkpoint holds what OK confirmed";
+  EXPECT_EQ(ReadFile(CheckpointFile()), "earlier checkpoint") << "the dialog that opened this one took it";
   ASSERT_TRUE(StoredSettings());
   EXPECT_EQ(StoredSettings()->first, store::kCodeBoth);
   EXPECT_EQ(StoredSettings()->second, HostIdFile());
@@ -549,17 +549,20 @@ TEST_P(CommunityStore, RefusesALeadingSpaceAndStoresTheCommunity) {
   EXPECT_EQ(result, ui::IDOK);
   ASSERT_TRUE(StoredSettings());
   EXPECT_EQ(StoredSettings()->first, store::kCodeV1V2c);
-  if (store::CommunityInRegistry(util::CurrentHostContext())) {
-    EXPECT_EQ(RegistryCommunity(), "my community");
-    EXPECT_EQ(store::ReadCommNameFromIniFile(), "public");
-  } else {
-    EXPECT_EQ(store::ReadCommNameFromIniFile(), "my community");
-    EXPECT_EQ(RegistryCommunity(), "");
-  }
+  // Every host reads its community from the settings file; a host whose
+  // settings live in the registry finds it under its community key too.
+  EXPECT_EQ(store::ReadCommNameFromIniFile(), "my community");
+  EXPECT_EQ(RegistryCommunity(), store::CommunityInRegistry(util::CurrentHostContext()) ? "my community" : "");
+
+  auto reopened = MakeDialog();
+  ui_test::RunModal<CSNMPSettingsDlg>(*reopened, [&](CSNMPSettingsDlg& d) {
+    EXPECT_EQ(Text(&d, ids::kCommunityName), QStringLiteral("my community")) << "the typed community comes back";
+    Click(&d, ids::kCancel);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CommunityStore,
-                         ::testing::Values(StoreCase{"Registry", "NC"}, StoreCase{"SettingsFile", "WIA"}),
+                         ::testing::Values(StoreCase{"Registry", "JOBWATCH"}, StoreCase{"SettingsFile", "WIA"}),
                          NameOf);
 
 TEST_F(SnmpSettingsDialogTest, V3OnlyLeavesTheStoredCommunityAlone) {
@@ -761,31 +764,6 @@ TEST_F(SnmpSettingsDialogTest, CheckpointCopyBelongsToTheDialogsHost) {
   const std::string checkpoint = idFile.substr(0, idFile.size() - 3) + store::kCheckpointSuffix;
   EXPECT_EQ(ReadFile(checkpoint), ReadFile(idFile));
   EXPECT_FALSE(fs::exists(CSNMPRegistry(util::CurrentHostContext(0)).CheckpointFilePath()));
-}
-
-// Two OKs with credentials A and then B, as two calls of
-// CallSNMPSettingsDlg(141, 1) make them, and then a Cancel in a dialog that
-// restores the checkpoint (manual selection, discovery settings): B stays.
-// The checkpoint of the first OK used to be kept, and the Cancel put A back.
-TEST_F(SnmpSettingsDialogTest, CancelElsewhereNeverBringsBackCredentialsOlderThanTheLastOk) {
-  UseAppType(kIniFileHost);
-  for (const char* user : {"user-a", "user-b"}) {
-    auto dialog = MakeDialog();
-    ASSERT_EQ(ui_test::RunModal<CSNMPSettingsDlg>(*dialog,
-                                                  [&](CSNMPSettingsDlg& d) {
-                                                    Click(&d, ids::kVersionV3);
-                                                    Click(&d, ids::kOptionUserName);
-                                                    SetText(&d, ids::kUserName, QString::fromUtf8(user));
-                                                    SetText(&d, ids::kAuthPassword, QStringLiteral("authpass"));
-                                                    Click(&d, ids::kOk);
-                                                  }),
-              ui::IDOK);
-  }
-  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Restore));  // what their Cancel does
-  store::CipherLibrary cipher(language_->text(strings::kCipherLibrary));
-  store::V3Credentials read;
-  ASSERT_TRUE(cipher.DecryptIDFile(HostIdFile(), read));
-  EXPECT_EQ(read.userName, "user-b");
 }
 
 // ---------------------------------------------------------------------------
