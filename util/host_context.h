@@ -19,9 +19,6 @@ extern std::string g_strCommunityName;   // community of module-identified hosts
 namespace util {
 
 constexpr std::int32_t kModuleIdentified = -1;
-// The CUPS backend: an explicit host without settings in the per-user
-// stores; it plans its runs with the SNMP settings of its machine settings.
-constexpr std::int32_t kPrintBackend = 900;
 
 inline bool IsModuleIdentified() { return g_nAppType == kModuleIdentified; }
 

@@ -302,7 +302,7 @@ TEST(Worker, ShortPassesOnlySendsNoFullPassAndQueriesWhatTheShortPassesFound) {
   net.answers["ipv4 v1 full"] = {"198.18.0.3/161"};
   net.answers["ipv4 v3 short"] = {"198.18.0.4/161"};
   net.answers["ipv6 v3 short"] = {"[fe80::d:5%eth0]/161"};
-  engine::RunPlan plan = Ipv4Plan(util::kPrintBackend, 13);
+  engine::RunPlan plan = Ipv4Plan(141, 13);
   plan.scope.bIpv6Available = plan.scope.bIpv6Search = plan.scope.bUseLocalSubnet = true;
   SetPasses(plan, Transport::kIpv4, engine::Passes::kShortOnly);
   SetPasses(plan, Transport::kIpv6, engine::Passes::kShortOnly);

@@ -12,7 +12,7 @@
 // after about 3 seconds plus the last device's GETs, within CUPS's device
 // listing time-out; a deadline stops whatever still runs.
 //
-// What it lists: an explicit host (util::kPrintBackend) gated by the family
+// What it lists: an explicit host (tool::kBackendAppType) gated by the family
 // flags of its settings (default: every printer and multifunction family)
 // and by a product table of its own, with one Enabled and Checked product of
 // empty ID and empty Key, which lets every model text pass. Settings:
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   if (!settings.keyFile.empty()) setenv(store::cipher::kKeyFileVariable, settings.keyFile.c_str(), 1);
 
   // The process-wide context the engine reads, and the product gate.
-  g_nAppType = util::kPrintBackend;
+  g_nAppType = tool::kBackendAppType;
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   auto everyModel = std::make_unique<LDDM::COID>(module);
   everyModel->Enabled = 1;
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     Log("ERROR", std::string(util::kLoadFailedText) + " (" + util::CurrentLanguageLibraryName() + ")");
     return kBackendFailed;
   }
-  const util::HostContext host{util::kPrintBackend, true, settings.community, module};
+  const util::HostContext host{tool::kBackendAppType, true, settings.community, module};
 
   engine::RunCredentials credentials;
   if (store::UsesSnmpV3(settings.versionCode)) {
