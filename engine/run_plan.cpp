@@ -80,7 +80,7 @@ PlannedRun PlanRun(const util::HostContext& host, const RunScope& scope, const F
     plan.versionCode = options.snmp->versionCode;
     plan.credentials = options.snmp->credentials;
     if (!plan.community.empty()) plan.requestCommunity = CutText(plan.community);
-    plan.shortPassCommunity = plan.fullPassCommunity = plan.requestCommunity.value_or("public");
+    plan.shortPassCommunity = plan.fullPassCommunity = plan.requestCommunity.value_or(store::kDefaultCommunity);
   } else {
     ReadStoredSnmp(host, options.language, plan);
     plan.requestCommunity = RequestCommunity(host.appType, host.module, plan.community);

@@ -20,6 +20,7 @@
 #include "engine/discovery_sink.h"
 #include "engine/run_state.h"
 #include "store/id_file.h"
+#include "store/snmp_settings_store.h"
 #include "store/timeout_settings.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
@@ -70,8 +71,8 @@ struct RunPlan {
   // The community of the device GETs (none: the library's default) and of
   // the short and full broadcast passes.
   std::optional<std::string> requestCommunity;
-  std::string shortPassCommunity = "public";
-  std::string fullPassCommunity = "public";
+  std::string shortPassCommunity = store::kDefaultCommunity;
+  std::string fullPassCommunity = store::kDefaultCommunity;
 
   // Seconds a device GET waits, and a full broadcast pass listens.
   int requestTimeout = store::kDefaultRequestTimeout;
