@@ -34,8 +34,8 @@ std::vector<DiscoveredAddress> DiscoverySession::FoundAddresses() const {
 }
 
 bool DiscoverySession::EndRun() {
-  const bool wasDiscovering = m_bDiscovering;
-  m_bDiscovering = false;
+  const bool wasDiscovering = discovering_;
+  discovering_ = false;
   return wasDiscovering;
 }
 

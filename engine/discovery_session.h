@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The state of one discovery session apart from any window: what a front end
 // that lets a user run discoveries one after the other (the discovery
-// dialog) keeps while it is open. It is the scope and families the user
-// edits between runs, the state machine of the runs (idle, discovering,
-// idle again), the plan of the run in progress with its worker threads, and
-// what the session saved when it opened so that Cancel can put it back.
+// dialog, which holds one) keeps while it is open. It is the scope and
+// families the user edits between runs, the state machine of the runs
+// (idle, discovering, idle again), the plan of the run in progress with its
+// worker threads, and what the session saved when it opened so that Cancel
+// can put it back.
 //
 // Runs are numbered: the end report of a run that has since been stopped or
 // followed by another carries an old number and is ignored, so the front
@@ -42,14 +43,16 @@ class DiscoverySession : public DiscoveryRunState {
 
   bool m_bAdvancedUsed = false;         // the settings exchange was confirmed once
   std::uint8_t m_bIdFileUnchanged = 0;  // the last v3 manual entry found the checkpoint's credentials
-  bool m_bDiscovering = false;          // a run is in progress
 
-  // Numbers a new run and returns its number, which the caller's sink tags
-  // its reports with; then StartWorker starts the threads of `plan`,
-  // reporting to `sink`, after the threads of an earlier run have ended.
-  // The session keeps the plan until the next run: the threads read it, and
-  // nothing changes it. The caller has entered Discovering.
-  int NumberNextRun() { return ++run_; }
+  // Enters Discovering and numbers the new run; returns its number, which
+  // the caller's sink tags its reports with. Then StartWorker starts the
+  // threads of `plan` (PlanRun), reporting to `sink`, after the threads of
+  // an earlier run have ended. The session keeps the plan until the next
+  // run: the threads read it, and nothing changes it.
+  int BeginRun() {
+    discovering_ = true;
+    return ++run_;
+  }
   void StartWorker(RunPlan plan, DiscoverySink& sink, const WorkerBackend& backend);
   // Ends the threads of the run in progress and waits for them; false when
   // no run has started yet.
@@ -61,8 +64,10 @@ class DiscoverySession : public DiscoveryRunState {
   void AwaitWorker();
   // Leaves Discovering; true when a run was in progress.
   bool EndRun();
+  // True from BeginRun until EndRun.
+  bool IsDiscovering() const { return discovering_; }
   // True when an end report of run `run` belongs to the run in progress.
-  bool IsCurrentRun(int run) const { return run == run_ && m_bDiscovering; }
+  bool IsCurrentRun(int run) const { return run == run_ && discovering_; }
 
   // The plan of the latest run (null before the first).
   const RunPlan* Plan() const { return plan_.get(); }
@@ -78,6 +83,7 @@ class DiscoverySession : public DiscoveryRunState {
   // Declared after the plan it reads: destroyed (and its threads ended) first.
   std::unique_ptr<DiscoveryWorker> worker_;
   int run_ = 0;
+  bool discovering_ = false;
 };
 
 }  // namespace engine

@@ -33,8 +33,8 @@ int RunDiscovery(int nAppType, int bSnmpV3) {
   if (!guard) return 0;
   if (!exports::DialogCanRun("DoNetworkDiscovery")) return 0;
   CDiscoveryLocal dialog(nullptr);
-  dialog.m_nAppType = nAppType;
-  dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
+  dialog.Session().m_nAppType = nAppType;
+  dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
   dialog.DoModal();
   return 1;  // the guard goes with this scope, after the dialog
 }

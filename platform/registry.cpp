@@ -328,6 +328,38 @@ LONG ReadValue(HKEY key, const std::string& valueName, DWORD* type, std::vector<
   });
 }
 
+// Writes one value of the key with id `id`; an existing value of that name
+// keeps its row, so its place. SQLITE_DONE on success.
+int UpsertValue(sqlite3* db, sqlite3_int64 id, const std::string& name, DWORD type, const BYTE* data, DWORD size) {
+  Statement s(db,
+              "INSERT INTO reg_values (key_id, name, folded, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
+              "ON CONFLICT (key_id, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
+  s.bind(1, id);
+  s.bind(2, name);
+  s.bind(3, Fold(name));
+  s.bind(4, static_cast<sqlite3_int64>(type));
+  s.bindBlob(5, data, size);
+  return s.step();
+}
+
+// Runs `write(db, keyId)` on the values of `key` in one write transaction,
+// committed when it returns SQLITE_DONE and rolled back otherwise.
+template <typename Write>
+LONG WriteValues(HKEY key, Write&& write) {
+  return WithHive(key, true, [&](sqlite3* db) -> LONG {
+    WriteTransaction transaction(db);
+    int rc = transaction.begun();
+    if (rc != SQLITE_OK) return MapError(rc, true);
+    std::optional<sqlite3_int64> id;
+    rc = FindKey(db, key->path, &id);
+    if (rc != SQLITE_OK) return MapError(rc, true);
+    if (!id) return ERROR_FILE_NOT_FOUND;  // the key's hive was replaced under it
+    rc = write(db, *id);
+    if (rc != SQLITE_DONE) return MapError(rc, true);
+    return MapError(transaction.commit(), true);
+  });
+}
+
 LONG OpenOrCreate(HKEY parent, const std::string& subKey, HKEY* result, bool create) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
@@ -423,25 +455,23 @@ LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, BYTE* 
 LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const BYTE* data, DWORD cbData) {
   if (!data && cbData) return ERROR_INVALID_PARAMETER;
   if (type == REG_DWORD && cbData != sizeof(DWORD)) return ERROR_INVALID_PARAMETER;
-  return WithHive(key, true, [&](sqlite3* db) -> LONG {
-    WriteTransaction transaction(db);
-    int rc = transaction.begun();
-    if (rc != SQLITE_OK) return MapError(rc, true);
-    std::optional<sqlite3_int64> id;
-    rc = FindKey(db, key->path, &id);
-    if (rc != SQLITE_OK) return MapError(rc, true);
-    if (!id) return ERROR_FILE_NOT_FOUND;  // the key's hive was replaced under it
-    Statement s(db,
-                "INSERT INTO reg_values (key_id, name, folded, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
-                "ON CONFLICT (key_id, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
-    s.bind(1, *id);
-    s.bind(2, valueName);
-    s.bind(3, Fold(valueName));
-    s.bind(4, static_cast<sqlite3_int64>(type));
-    s.bindBlob(5, data, cbData);
-    rc = s.step();
-    if (rc != SQLITE_DONE) return MapError(rc, true);
-    return MapError(transaction.commit(), true);
+  return WriteValues(key,
+                     [&](sqlite3* db, sqlite3_int64 id) { return UpsertValue(db, id, valueName, type, data, cbData); });
+}
+
+LONG RegReplaceValues(HKEY key, const std::vector<RegValue>& values) {
+  for (const RegValue& value : values)
+    if (value.type == REG_DWORD && value.data.size() != sizeof(DWORD)) return ERROR_INVALID_PARAMETER;
+  return WriteValues(key, [&](sqlite3* db, sqlite3_int64 id) {
+    Statement clear(db, "DELETE FROM reg_values WHERE key_id = ?1");
+    clear.bind(1, id);
+    int rc = clear.step();
+    if (rc != SQLITE_DONE) return rc;
+    for (const RegValue& value : values) {
+      rc = UpsertValue(db, id, value.name, value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
+      if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_DONE;
   });
 }
 

@@ -72,6 +72,14 @@ struct RegValue {
 };
 LONG RegListValues(HKEY key, std::vector<RegValue>& values);
 
+// Replaces every value of `key` with `values`, in their order, in one write
+// transaction: a reader, and a writer killed half way, see the old values or
+// the new ones, never a part. Each value follows RegSetValueEx's rules (a
+// REG_DWORD is 4 bytes, or nothing is written: ERROR_INVALID_PARAMETER); a
+// name given twice (compared without case) keeps its first place and the
+// last data, as writing them one after the other would.
+LONG RegReplaceValues(HKEY key, const std::vector<RegValue>& values);
+
 // The hive file behind a root or an open key (for messages that name it).
 std::string RegHiveFile(HKEY key);
 

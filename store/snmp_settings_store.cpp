@@ -167,6 +167,11 @@ bool HostChecksCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* mod
   return appType == util::kModuleIdentified && ModuleChecksCommunity(module);
 }
 
+bool SnmpSettingsOffered(const util::HostContext& host) {
+  if (host.module && host.module->GetCheckValue("SNMP_SUPPORT") == "OFF") return false;
+  return HostChecksCommunity(host.appType, host.module) || host.snmpV3Support;
+}
+
 bool CommunityInRegistry(const util::HostContext& host) {
   if (host.processAppType != util::kModuleIdentified) return false;
   return host.module && !util::IsCredentialFileModuleKey(host.module->GetModuleKey());

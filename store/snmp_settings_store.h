@@ -109,6 +109,12 @@ bool ModuleChecksCommunity(const LDDM::CDiscoveryModule* module);
 // The same for a host of `appType` with `module`: only a module-identified
 // host (`appType` -1) does.
 bool HostChecksCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* module);
+// Whether the dialogs that lead to the SNMP settings (discovery settings,
+// manual selection) show their SNMP settings button for `host`: never when
+// its module's check "SNMP_SUPPORT" is "OFF" (exact case); else always for a
+// host that checks its community, and otherwise when the host turned SNMPv3
+// on (its flag is 1).
+bool SnmpSettingsOffered(const util::HostContext& host);
 
 // The current user's community name from the settings file; "public" when
 // none is stored, "NULL" when the profile folder cannot be expanded.

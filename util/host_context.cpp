@@ -22,7 +22,7 @@ DISCOVERY_CONSTINIT_STRING std::string g_strCommunityName;
 namespace util {
 
 HostContext CurrentHostContext() {
-  return HostContext{g_nAppType, g_bSnmpV3Support != 0, g_strCommunityName, LDDM::GetDiscoveryModule(), g_nAppType};
+  return HostContext{g_nAppType, g_bSnmpV3Support == 1, g_strCommunityName, LDDM::GetDiscoveryModule(), g_nAppType};
 }
 
 HostContext CurrentHostContext(std::int32_t appType) {

@@ -26,7 +26,7 @@ inline bool IsModuleIdentified() { return g_nAppType == kModuleIdentified; }
 // process-wide variables (the engine, a backend without a dialog).
 struct HostContext {
   std::int32_t appType = 0;                  // the caller's code (a dialog's own copy); -1: module-identified host
-  bool snmpV3Support = false;
+  bool snmpV3Support = false;               // the host's SNMPv3 flag (g_bSnmpV3Support) is 1
   std::string community;                     // community of module-identified hosts
   LDDM::CDiscoveryModule* module = nullptr;  // the host's module configuration; null: none
   // The process-wide code (g_nAppType) when the context was taken; the same

@@ -10,14 +10,14 @@ namespace discovery_dialog {
 bool RunAdvancedSettings(CDiscoveryLocal& dialog, const discovery_settings::SettingsDialogRunner& run) {
   discovery_settings::AdvancedSettingsTarget target;
   target.owner = &dialog;
-  target.state = &dialog;
-  target.devices = dialog.m_listDevices;
-  target.advancedUsed = dialog.m_bAdvancedUsed;
+  target.state = &dialog.Session();
+  target.devices = &dialog.m_devices;
+  target.advancedUsed = dialog.Session().m_bAdvancedUsed;
   target.printer = dialog.m_hPrinter;
   target.iniPath = dialog.m_szIniPath;
   const discovery_settings::AdvancedSettingsOutcome outcome = discovery_settings::RunAdvancedSettings(target, run);
-  dialog.m_bAdvancedUsed = outcome.advancedUsed;
-  if (outcome.idFileUnchanged) dialog.m_bIdFileUnchanged = *outcome.idFileUnchanged;
+  dialog.Session().m_bAdvancedUsed = outcome.advancedUsed;
+  if (outcome.idFileUnchanged) dialog.Session().m_bIdFileUnchanged = *outcome.idFileUnchanged;
   return outcome.confirmed;
 }
 

@@ -9,21 +9,15 @@
 #include "engine/local_network.h"
 #include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
-#include "ui/device_rows.h"
 #include "module/module_model.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "util/address_text.h"
 #include "util/host_context.h"
 
 using namespace discovery_dialog;
 
 namespace {
-
-// An address counts as IPv6 when it holds two colons.
-bool IsIpv6Address(const std::string& address) {
-  const auto first = address.find(':');
-  return first != std::string::npos && address.find(':', first + 1) != std::string::npos;
-}
 
 constexpr int kQueryTimeoutSeconds = 3;
 constexpr size_t kIpxAddressLength = 21;
@@ -44,18 +38,21 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   if (row >= 0) m_linkDevice->setEnabled(true);
   CollapseLink();
 
-  const std::string address = m_listDevices->GetItemText(row, engine::kColumnAddress).toStdString();
+  if (row < 0 || row >= m_devices.Count()) return;
+  const engine::DiscoveredDevice device = m_devices.At(row).device;
+  const std::string& address = device.strAddress;
   CDevSnmp query(engine::kOidSysObjectId, kQueryTimeoutSeconds, address.c_str(), 1);
-  const int version = ui::DeviceRowVersion(*m_listDevices, row) == 1 ? 1 : 3;
+  const int version = device.nSnmpVersion == 1 ? 1 : 3;
   query.SetSnmpVersion(version);
-  if (store::HostChecksCommunity(m_nAppType, m_pModule)) query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
+  if (store::HostChecksCommunity(session_.m_nAppType, session_.m_pModule))
+    query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
 
   if (version == 3) {
     int code = 0;
     std::string idFile;
     if (store::ReadDiscoverySnmpSettings(Host(), code, idFile) && store::UsesSnmpV3(code)) {
       store::V3Credentials v3;
-      if (!store::ReadIdFile(idFile, v3, Host(), m_hLangLib)) {
+      if (!store::ReadIdFile(idFile, v3, Host(), session_.m_hLangLib)) {
         MessageText(LoadString(strings::kIdFileUnreadable), "", platform::MB_OK | platform::MB_ICONERROR);
         return;
       }
@@ -66,7 +63,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   const std::optional<std::string> value = query.Get();
   bool productFound = false;
   bool showLink = true;
-  if (value && IsModuleIdentified()) {
+  if (value && session_.IsModuleIdentified()) {
     if (!engine::ModuleLoaded(LDDM::GetDiscoveryModule())) {
       showLink = false;
     } else if (LDDM::COID* product = LDDM::GetDiscoveryModule()->Products.FindByOID(*value)) {
@@ -75,8 +72,8 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
     }
   }
   // The query may have taken a while: the list can have changed meanwhile.
-  if (showLink && row < m_listDevices->GetItemCount()) {
-    const bool ipv6 = IsIpv6Address(address);
+  if (showLink && row < m_devices.Count()) {
+    const bool ipv6 = util::IsIpv6Text(address);
     if (!(productFound && !ipv6 && address.size() >= kIpxAddressLength))
       ShowLink("http://" + (ipv6 ? "[" + address + "]" : address) + ":8080");
   }

@@ -25,8 +25,17 @@ using namespace discovery_dialog;
 // library needs its resources registered by name.
 void LoadDiscoveryImages() { Q_INIT_RESOURCE(discovery_images); }
 
+CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplate(), parent) {
+  LoadDiscoveryImages();
+  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
+  session_.m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
+  session_.m_nAppType = g_nAppType;
+  m_animTimer.setInterval(kAnimationPeriodMs);
+  connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
+}
+
 std::string CDiscoveryLocal::HostString(int applicationString, const char* moduleResource) const {
-  if (!IsModuleIdentified()) return LoadString(applicationString);
+  if (!session_.IsModuleIdentified()) return LoadString(applicationString);
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return "";
   const int number = module->GetResIDs()->GetResID(moduleResource);
@@ -34,14 +43,14 @@ std::string CDiscoveryLocal::HostString(int applicationString, const char* modul
 }
 
 void CDiscoveryLocal::UseV1V2IfV3Unavailable() {
-  store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), m_hLangLib);
+  store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), session_.m_hLangLib);
   platform::LoadedLibrary support(LoadString(strings::kV3SupportLibrary));
   if (cipher.loaded() && support) return;
   // Without SNMPv3 the host's settings fall back to v1/v2c, as a settings
   // dialog that was never changed would store them.
   store::SnmpSettingsRecord defaults;
-  store::WriteToRegistry(defaults, util::CurrentHostContext(0), m_hLangLib);
-  store::WriteToIniFile(defaults, m_hLangLib);
+  store::WriteToRegistry(defaults, util::CurrentHostContext(0), session_.m_hLangLib);
+  store::WriteToIniFile(defaults, session_.m_hLangLib);
 }
 
 void CDiscoveryLocal::SaveHostIdFile() {
@@ -51,9 +60,9 @@ void CDiscoveryLocal::SaveHostIdFile() {
   // Only a file that was read can be put back by Cancel: writing back
   // credentials that were never read would replace the host's file (and its
   // checkpoint copy) with an empty credential set.
-  if (!store::ReadIdFile(path, m_savedV3.credentials, Host(), m_hLangLib)) return;
-  m_bV3Saved = true;
-  m_savedV3.path = path;
+  if (!store::ReadIdFile(path, session_.m_savedV3.credentials, Host(), session_.m_hLangLib)) return;
+  session_.m_bV3Saved = true;
+  session_.m_savedV3.path = path;
 }
 
 bool CDiscoveryLocal::OnInitDialog() {
@@ -78,6 +87,7 @@ bool CDiscoveryLocal::OnInitDialog() {
   m_imlAnim = ui::ImageList::FromFile(kAnimationImages, QSize(31, 31), QColor(255, 0, 255));
   m_listDevices->SetImageList(&m_imlDevices);
   connect(m_listDevices, &ui::ReportListView::itemNotified, this, &CDiscoveryLocal::OnItemNotified);
+  m_devices.SetObserver([this](engine::DeviceList::Change change, int row) { ShowDeviceChange(change, row); });
 
   // Where the animation is painted.
   m_ptAnim = ItemRect(kIdAnimationMark).topLeft();
@@ -88,15 +98,13 @@ bool CDiscoveryLocal::OnInitDialog() {
   SetItemText(kIdStartStop, LoadString(strings::kStart));
 
   // What the machine offers and what a run searches.
-  engine::DetectSearchScope(Host(), *this);
+  engine::DetectSearchScope(Host(), session_);
 
-  // Texts; Manual Selection needs some protocol.
+  // Texts; the controls as the table says for an opened dialog.
   setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoveryTitle)));
-  SetItemText(kIdStatus, LoadString(strings::kStatusReady));
-  SetItemText(kIdStartStop, LoadString(strings::kStart));
   SetItemText(kIdAdvanced, LoadString(strings::kAdvanced));
   SetItemText(kIdManualSelection, LoadString(strings::kManualSelection));
-  if (!bIpv4Available && !bIpxAvailable && !bIpv6Available) EnableItem(kIdManualSelection, false);
+  ShowControlStates(ControlState::kOpened);
   SetItemText(kIdOk, LoadString(strings::kOk));
   SetItemText(kIdCancel, LoadString(strings::kCancel));
   SetItemText(kIdHelp, LoadString(strings::kHelp));
@@ -118,13 +126,13 @@ bool CDiscoveryLocal::OnInitDialog() {
 
   // The host ID file as it is now, for Cancel; the community too.
   SaveHostIdFile();
-  m_strCommunityAtOpen = store::ReadCommNameFromIniFile();
+  session_.m_strCommunityAtOpen = store::ReadCommNameFromIniFile();
   return true;
 }
 
 bool CDiscoveryLocal::DoDataExchange(bool save) {
   if (!save) return true;
-  store::StoreSettings(Scope(), store::SettingsLocationKindOf(m_nAppType, m_pModule));
+  store::StoreSettings(session_.Scope(), store::SettingsLocationKindOf(session_.m_nAppType, session_.m_pModule));
   return true;
 }
 
@@ -149,7 +157,7 @@ bool CDiscoveryLocal::PreTranslateKey(QKeyEvent* event) {
 }
 
 void CDiscoveryLocal::OnClose() {
-  if (m_bDiscovering || !IsCloseBoxEnabled()) return;
+  if (session_.IsDiscovering() || !IsCloseBoxEnabled()) return;
   OnCancel();
 }
 
@@ -168,7 +176,7 @@ void CDiscoveryLocal::ShowLink(const std::string& text) {
 
 util::HostContext CDiscoveryLocal::Host() const {
   util::HostContext context = util::CurrentHostContext();
-  context.appType = m_nAppType;
+  context.appType = session_.m_nAppType;
   return context;
 }
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // CDiscoveryLocal: the modal dialog in which a user finds a device on the
-// network and picks it. The session behind it (engine::DiscoverySession,
-// free of Qt) holds the scope and families, the runs' state machine, the
-// plan of the run and its worker threads; this class adds the widgets. The
-// two worker threads read the run's plan and report rows through the
-// dialog's sink, which hands them to the GUI thread by queued calls, in
-// order. The GUI thread never waits on a worker that waits on it: the sink
-// only posts.
+// network and picks it. It is a client of its session
+// (engine::DiscoverySession, free of Qt), which holds the scope and
+// families, whether a run is going, the run number, the plan of the run and
+// its worker threads, and what Cancel puts back; the dialog adds the widgets
+// and asks the session, never a control, what state it is in. The found
+// devices live in a model (m_devices) that the list shows. The two worker
+// threads read the run's plan and report rows through the dialog's sink,
+// which hands them to the GUI thread by queued calls, in order. The GUI
+// thread never waits on a worker that waits on it: the sink only posts.
 //
 // States of the controls (E enabled, D disabled):
 //               301        3  4            OK              2  600 link   close
@@ -31,17 +33,18 @@
 #include "ui/dialog_base.h"
 #include "ui/image_list.h"
 #include "ui/list_view.h"
-#include "dialogs/discovery/result_delivery.h"
+#include "engine/device_list.h"
 #include "engine/discovery_sink.h"
 #include "engine/discovery_session.h"
 #include "engine/run_state.h"
 #include "engine/worker.h"
+#include "store/discovery_results.h"
 #include "store/id_file.h"
 #include "ui/help_launcher.h"
 #include "ui/hyperlink.h"
 #include "util/host_context.h"
 
-class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
+class CDiscoveryLocal : public ui::CDialog {
   Q_OBJECT
 
  public:
@@ -50,7 +53,13 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   // Ends a run still going (waiting for its threads) before anything goes.
   ~CDiscoveryLocal() override;
 
-  // --- Set by the caller (m_nAppType and families.controllerSearch are the session's) ---
+  // The session: the scope and families (the caller sets its m_nAppType
+  // and families.controllerSearch before DoModal), the runs, the opening
+  // snapshot.
+  engine::DiscoverySession& Session() { return session_; }
+  const engine::DiscoverySession& Session() const { return session_; }
+
+  // --- Set by the caller ---
   void* m_hPrinter = nullptr;
   std::string m_szIniPath;
 
@@ -61,7 +70,9 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   // What the run's threads call for the network (tests); empty: the real one.
   engine::WorkerBackend m_workerBackend;
 
-  // --- List, selection (the run state and the session's flags: the base) ---
+  // --- List, selection ---
+  // The rows found or typed; m_listDevices shows them.
+  engine::DeviceList m_devices;
   ui::ReportListView* m_listDevices = nullptr;
   int m_nSelItem = -1;
   CStaticLink* m_linkDevice = nullptr;
@@ -76,7 +87,6 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
 
   // Handlers (public so that hooks and tests can drive them as the buttons do).
   void OnStartStop();
-  void EnterDiscovering();
   void Completion();
   // Whether a run of this dialog runs the IPv6 passes on this system.
   bool NewerOsTest() const;
@@ -87,7 +97,7 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   // Where the run's threads report (rows go to the list by queued calls).
   engine::DiscoverySink& RunSink();
   // The five texts of every row, in list order.
-  std::vector<discovery_dialog::DeviceRow> Rows() const;
+  std::vector<store::ResultRow> Rows() const;
 
  protected:
   bool OnInitDialog() override;
@@ -100,6 +110,10 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
 
  private:
   class Sink;
+  // The states of the state table above that a run moves the controls through.
+  enum class ControlState { kOpened, kDiscovering, kFinished };
+  // Sets every control of the table (texts, enabling, close box) for `state`.
+  void ShowControlStates(ControlState state);
   // Ends both threads and delivers the rows they posted; returns whether a run was going.
   bool StopThreads();
   void OnRunFinished(int run);
@@ -108,6 +122,8 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   void CollapseLink();
   void ShowLink(const std::string& text);
   void ClearDeviceList();
+  // Mirrors a change of m_devices in the list view.
+  void ShowDeviceChange(engine::DeviceList::Change change, int row);
   void StoreLastDiscovered();
   std::string HostString(int applicationString, const char* moduleResource) const;
   // The host context of this dialog's calls: the process-wide one, with the
@@ -116,6 +132,18 @@ class CDiscoveryLocal : public ui::CDialog, public engine::DiscoverySession {
   void SaveHostIdFile();
   void UseV1V2IfV3Unavailable();
 
-  std::unique_ptr<Sink> sink_;
+  // Shared, so that the files that do not define Sink may construct the
+  // dialog; only RunSink makes one.
+  std::shared_ptr<Sink> sink_;
   bool stoppingThreads_ = false;
+  engine::DiscoverySession session_;
 };
+
+namespace discovery_dialog {
+
+// The message of results that could not be written: `languageText` (string
+// 270; its built-in English text when the library has none) with `reason`
+// in the place of its "%s".
+std::string ResultsNotSavedText(const std::string& languageText, const std::string& reason);
+
+}  // namespace discovery_dialog

@@ -8,11 +8,11 @@ void CDiscoveryLocal::OnManualSelection() {
   manual_selection::ManualSelectionTarget target;
   target.host = Host();
   target.owner = this;
-  target.devices = m_listDevices;
-  target.tcpIpAvailable = bTcpIpAvailable;
-  target.ipv4Available = bIpv4Available;
-  target.ipv6Available = bIpv6Available;
-  target.ipxAvailable = bIpxAvailable;
+  target.devices = &m_devices;
+  target.tcpIpAvailable = session_.bTcpIpAvailable;
+  target.ipv4Available = session_.bIpv4Available;
+  target.ipv6Available = session_.bIpv6Available;
+  target.ipxAvailable = session_.bIpxAvailable;
   const manual_selection::ManualSelectionOutcome outcome = manual_selection::RunManualSelection(target);
-  if (outcome.idFileUnchanged) m_bIdFileUnchanged = *outcome.idFileUnchanged;
+  if (outcome.idFileUnchanged) session_.m_bIdFileUnchanged = *outcome.idFileUnchanged;
 }

@@ -11,7 +11,6 @@
 
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
-#include "ui/device_rows.h"
 #include "engine/run_plan.h"
 #include "engine/run_preparation.h"
 #include "module/module_model.h"
@@ -65,65 +64,80 @@ class CDiscoveryLocal::Sink : public engine::DiscoverySink {
   int run_ = 0;
 };
 
-void LoadDiscoveryImages();
-
-CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplate(), parent) {
-  LoadDiscoveryImages();
-  SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
-  m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
-  m_nAppType = g_nAppType;
-  m_animTimer.setInterval(kAnimationPeriodMs);
-  connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
-}
-
 engine::DiscoverySink& CDiscoveryLocal::RunSink() {
-  if (!sink_) sink_ = std::make_unique<Sink>(this);
+  if (!sink_) sink_ = std::make_shared<Sink>(this);
   return *sink_;
 }
 
 CDiscoveryLocal::~CDiscoveryLocal() {
   // The threads use this object: end them before any member goes.
   if (sink_) sink_->detach();
-  StopWorker();
+  session_.StopWorker();
 }
 
-void CDiscoveryLocal::ClearDeviceList() {
-  if (m_listDevices) m_listDevices->DeleteAllItems();
-}
+void CDiscoveryLocal::ClearDeviceList() { m_devices.Clear(); }
 
 void CDiscoveryLocal::AddDeviceRow(const engine::DiscoveredDevice& device) {
-  if (!m_listDevices) return;
-  ui::AppendDeviceRow(*m_listDevices, device,
-                      QString::fromStdString(engine::VersionLabel(device.nSnmpVersion, m_hLangLib)));
+  m_devices.Append(device, engine::VersionLabel(device.nSnmpVersion, session_.m_hLangLib));
 }
 
-std::vector<discovery_dialog::DeviceRow> CDiscoveryLocal::Rows() const {
-  std::vector<discovery_dialog::DeviceRow> rows;
-  if (!m_listDevices) return rows;
-  for (int r = 0; r < m_listDevices->GetItemCount(); ++r) {
-    auto text = [&](int column) { return m_listDevices->GetItemText(r, column).toStdString(); };
-    rows.push_back({text(0), text(1), text(2), text(3), text(4)});
+void CDiscoveryLocal::ShowDeviceChange(engine::DeviceList::Change change, int row) {
+  switch (change) {
+    case engine::DeviceList::Change::kAppended: {
+      const engine::DeviceList::Row& shown = m_devices.At(row);
+      const engine::DiscoveredDevice& device = shown.device;
+      m_listDevices->InsertItem(row, QString::fromStdString(device.strName), device.Image());
+      m_listDevices->SetItemText(row, engine::kColumnAddress, QString::fromStdString(device.strAddress));
+      m_listDevices->SetItemText(row, engine::kColumnVersion, QString::fromStdString(shown.versionLabel));
+      m_listDevices->SetItemText(row, engine::kColumnLocation, QString::fromStdString(device.strLocation));
+      m_listDevices->SetItemText(row, engine::kColumnModel, QString::fromStdString(device.strModel));
+      break;
+    }
+    case engine::DeviceList::Change::kRemoved:
+      m_listDevices->DeleteItem(row);
+      break;
+    case engine::DeviceList::Change::kCleared:
+      m_listDevices->DeleteAllItems();
+      break;
+  }
+}
+
+std::vector<store::ResultRow> CDiscoveryLocal::Rows() const {
+  std::vector<store::ResultRow> rows;
+  for (const engine::DeviceList::Row& row : m_devices.Rows()) {
+    const engine::DiscoveredDevice& d = row.device;
+    rows.push_back({d.strName, d.strAddress, row.versionLabel, d.strLocation, d.strModel});
   }
   return rows;
 }
 
-void CDiscoveryLocal::EnterDiscovering() {
-  if (!HasLanguage()) {
-    LanguageLibraryMissing();
-    return;
+void CDiscoveryLocal::ShowControlStates(ControlState state) {
+  const bool discovering = state == ControlState::kDiscovering;
+  SetItemText(kIdStartStop, LoadString(discovering ? strings::kStop : strings::kStart));
+  SetItemText(kIdStatus, LoadString(state == ControlState::kOpened        ? strings::kStatusReady
+                                    : discovering ? strings::kStatusSearching
+                                                  : strings::kStatusComplete));
+  EnableItem(kIdStartStop, true);
+  EnableItem(kIdAdvanced, !discovering);
+  EnableItem(kIdCancel, !discovering);
+  // Manual Selection needs some protocol to type an address of; after a
+  // run it is offered as the other way to a device the run did not find.
+  const bool anyProtocol = session_.bIpv4Available || session_.bIpxAvailable || session_.bIpv6Available;
+  EnableItem(kIdManualSelection, state == ControlState::kFinished || (state == ControlState::kOpened && anyProtocol));
+  // OK needs a chosen row; during a run it waits for the row's query
+  // (OnItemNotified enables it).
+  EnableItem(kIdOk, state == ControlState::kFinished && m_listDevices->GetSelectedRow() >= 0);
+  // A run starts without a link; after it the link stays as it was.
+  if (state != ControlState::kFinished) {
+    EnableItem(kIdDeviceLink, false);
+    CollapseLink();
   }
-  EnableCloseBox(false);
-  for (int id : {kIdAdvanced, kIdManualSelection, kIdOk, kIdCancel, kIdDeviceLink}) EnableItem(id, false);
-  CollapseLink();
-  SetItemText(kIdStartStop, LoadString(strings::kStop));
-  SetItemText(kIdStatus, LoadString(strings::kStatusSearching));
-  ClearDeviceList();
-  m_bDiscovering = true;
+  EnableCloseBox(!discovering);
 }
 
 bool CDiscoveryLocal::StopThreads() {
   stoppingThreads_ = true;
-  if (!StopWorker()) {
+  if (!session_.StopWorker()) {
     stoppingThreads_ = false;
     return false;
   }
@@ -135,47 +149,50 @@ bool CDiscoveryLocal::StopThreads() {
 }
 
 void CDiscoveryLocal::OnRunFinished(int run) {
-  if (stoppingThreads_ || !IsCurrentRun(run)) return;
+  if (stoppingThreads_ || !session_.IsCurrentRun(run)) return;
   // The threads end right after their report; both have ended before the
   // completion brings back the controls that change the scope.
-  AwaitWorker();
+  session_.AwaitWorker();
   Completion();
 }
 
 void CDiscoveryLocal::OnStartStop() {
   // A run in progress: end its threads and deliver what they posted; then
   // bring the dialog to rest.
-  if (HasLanguage() && GetItemText(kIdStartStop) == LoadString(strings::kStop)) {
+  if (session_.IsDiscovering()) {
     StopThreads();
     const util::HostContext context = Host();
     g_strCommunityName = engine::RunCommunity(context);
-    engine::ApplyModuleSelection(context, families);
+    engine::ApplyModuleSelection(context, session_.families);
     Completion();
     return;
   }
 
   // The plan of the run, from the scope and families as they are now (the
   // Advanced button may have changed them since the last run); with nothing
-  // to search for, or no transport, the list is emptied. The dialog's
+  // to search for, or no transport, the list is emptied. The session's
   // families follow the module selection the run makes.
   const util::HostContext context = Host();
-  engine::PlannedRun planned = engine::PlanRun(context, *this, families, engine::PlanOptions(m_hLangLib));
+  engine::PlannedRun planned =
+      engine::PlanRun(context, session_, session_.families, engine::PlanOptions(session_.m_hLangLib));
   g_strCommunityName = planned.community;
-  engine::ApplyModuleSelection(context, families);
+  engine::ApplyModuleSelection(context, session_.families);
   if (!planned.CanRun()) {
     ClearDeviceList();
     return;
   }
+  if (!HasLanguage()) {
+    LanguageLibraryMissing();
+    return;
+  }
 
-  EnterDiscovering();
+  ShowControlStates(ControlState::kDiscovering);
   ClearDeviceList();
-  m_listDevices->viewport()->update();
-  if (!m_bDiscovering) return;
   m_animTimer.start();
 
   RunSink();
-  sink_->setRun(NumberNextRun());
-  StartWorker(std::move(*planned.plan), *sink_, m_workerBackend);
+  sink_->setRun(session_.BeginRun());
+  session_.StartWorker(std::move(*planned.plan), *sink_, m_workerBackend);
 }
 
 void CDiscoveryLocal::Completion() {
@@ -184,33 +201,25 @@ void CDiscoveryLocal::Completion() {
     LanguageLibraryMissing();
     return;
   }
-  SetItemText(kIdStartStop, LoadString(strings::kStart));
-  for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, false);
-  SetItemText(kIdStatus, LoadString(strings::kStatusFinishing));
-  m_listDevices->viewport()->update();
-  for (int id : {kIdStartStop, kIdOk, kIdCancel, kIdAdvanced, kIdManualSelection}) EnableItem(id, true);
-  SetItemText(kIdStatus, LoadString(strings::kStatusComplete));
-  m_listDevices->viewport()->update();
-  const bool wasDiscovering = EndRun();
+  const bool wasDiscovering = session_.EndRun();
+  ShowControlStates(ControlState::kFinished);
   m_nAnimFrame = 1;
   RepaintAnimation();
-  EnableCloseBox(true);
-  EnableItem(kIdOk, m_listDevices->GetSelectedRow() >= 0);
   if (wasDiscovering) StoreLastDiscovered();
   SetFocusItem(kIdStartStop);
 }
 
 void CDiscoveryLocal::OnCancel() {
-  if (m_bV3Saved) {
-    store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), m_hLangLib);
+  if (session_.m_bV3Saved) {
+    store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), session_.m_hLangLib);
     if (cipher.loaded()) {
-      if (cipher.EncryptIDFile(m_savedV3.path, m_savedV3.credentials))
+      if (cipher.EncryptIDFile(session_.m_savedV3.path, session_.m_savedV3.credentials))
         store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
       else
         MessageText("Unable to Generate IDFIle", "Error", platform::MB_OK | platform::MB_ICONERROR);
     }
   }
   if (ui::IsHelpWindow(m_hHelpWnd)) ui::CloseHelpWindow(m_hHelpWnd);
-  store::WriteCommNameToIniFile(m_strCommunityAtOpen);
+  store::WriteCommNameToIniFile(session_.m_strCommunityAtOpen);
   EndDialog(ui::IDCANCEL);
 }

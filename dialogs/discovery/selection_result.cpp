@@ -1,22 +1,33 @@
 // SPDX-License-Identifier: Apache-2.0
 // OK: the device list and the chosen device go to the user's section of the
-// settings file; the "LastDiscovered" list is rewritten when a run ends.
-#include <sys/stat.h>
-
-#include "dialogs/discovery/discovery_layout.h"
+// settings file (store/discovery_results.h); the "LastDiscovered" list is
+// rewritten when a run ends.
 #include "dialogs/discovery/discovery_dialog.h"
-#include "dialogs/discovery/result_delivery.h"
+#include "dialogs/discovery/discovery_layout.h"
 #include "module/module_model.h"
-#include "platform/atomic_file.h"
-#include "platform/environment.h"
-#include "platform/locations.h"
-#include "platform/profile.h"
 #include "resources/string_ids.h"
-#include "store/snmp_registry.h"
-#include "store/snmp_settings_store.h"
+#include "store/discovery_results.h"
+#include "store/discovery_settings_store.h"
 #include "util/host_context.h"
 
 using namespace discovery_dialog;
+
+namespace {
+
+// String 270, for a language library that lacks it.
+constexpr const char* kResultsNotSavedFallback =
+    "The discovery results could not be saved: %s. The results saved before are kept. Correct this and click OK "
+    "again, or click Cancel.";
+
+}  // namespace
+
+std::string discovery_dialog::ResultsNotSavedText(const std::string& languageText, const std::string& reason) {
+  std::string text = languageText.empty() ? kResultsNotSavedFallback : languageText;
+  // The reason goes where the text names it; a text without the place (a
+  // library of an earlier release) gets it after itself.
+  if (const auto at = text.find("%s"); at != std::string::npos) return text.replace(at, 2, reason);
+  return text + "\n\n" + reason;
+}
 
 void CDiscoveryLocal::OnOK() {
   // Without the language library OK does nothing.
@@ -26,40 +37,23 @@ void CDiscoveryLocal::OnOK() {
   }
   // No thread appends rows while the file is written.
   StopThreads();
-
-  // The settings folder and file; the user's section.
-  const util::HLANG language = LanguageHandle();
-  const std::string folder = store::SettingsFolderPath(language);
-  if (folder.empty()) return;
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0 && !platform::CreateFolders(folder)) return;
-  const std::string file = store::SettingsFilePath(language);
-  std::string section;
-  if (!platform::ExpandEnvironmentStrings("%USERNAME%", section)) return;
-
-  // A community-checking host keeps the user's community in the section.
-  const bool keepCommunity = store::HostChecksCommunity(m_nAppType, m_pModule);
-  if (keepCommunity) {
-    const bool stored = ::stat(file.c_str(), &info) == 0 &&
-                        !platform::ReadProfileString(file, section, store::kCommunityKey, "", 256).empty();
-    g_strCommunityName = stored ? store::ReadCommNameFromIniFile() : std::string();
-  }
-
-  // The user's section is rewritten whole, in one atomic replace of the
-  // file: a full disk or a crash leaves the previous results (and the
-  // community) whole.
-  platform::CreateOwnerOnlyFile(file);
-  const std::vector<discovery_dialog::DeviceRow> rows = Rows();
+  util::HostContext host = Host();
+  host.module = session_.m_pModule;
   const int selected = m_listDevices->GetSelectedCount() == 1 ? m_listDevices->GetSelectedRow() : -1;
-  const std::string community = keepCommunity ? g_strCommunityName : std::string();
-  const bool written = discovery_dialog::WriteResults(file, section, community, rows, selected);
+  const store::ResultsWritten results = store::WriteDiscoveryResults(host, LanguageHandle(), Rows(), selected);
+  if (results.community) g_strCommunityName = *results.community;
 
-  // A run that OK ended stores the addresses found so far.
+  // A run that OK ended stores the addresses found so far, and the dialog
+  // comes to rest whether or not the results could be written.
   Completion();
-  if (!written) {
+  if (!results.written) {
     // The host would read the previous results as if they were these: the
-    // user hears of it, and may free space and press OK again, or Cancel.
-    MessageBoxString(strings::kResultsNotSaved);
+    // user hears why, and may mend it and press OK again, or Cancel. The
+    // discovery settings chosen meanwhile do not depend on the file: they
+    // are kept either way.
+    DoDataExchange(true);
+    MessageText(ResultsNotSavedText(LoadString(strings::kResultsNotSaved), results.reason),
+                LoadString(strings::kErrorCaption));
     return;
   }
   // The help window closes with the dialog.
@@ -70,6 +64,7 @@ void CDiscoveryLocal::OnOK() {
 
 void CDiscoveryLocal::StoreLastDiscovered() {
   const std::string base = HostString(strings::kLastDiscoveredBaseKey, "DISCOVERY_REG_BASE");
-  const std::vector<engine::DiscoveredAddress> found = TakeFoundAddresses();
-  if (!base.empty()) discovery_dialog::StoreLastDiscovered(base + "\\LastDiscovered", found);
+  std::vector<std::string> addresses;
+  for (const engine::DiscoveredAddress& found : session_.TakeFoundAddresses()) addresses.push_back(found.szAddress);
+  if (!base.empty()) store::StoreLastDiscovered(base + "\\LastDiscovered", addresses);
 }

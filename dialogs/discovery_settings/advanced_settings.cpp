@@ -2,9 +2,6 @@
 // The Advanced button's exchange with the discovery settings dialog.
 #include "dialogs/discovery_settings/advanced_settings.h"
 
-#include "ui/device_rows.h"
-#include "ui/list_view.h"
-#include "engine/discovered_device.h"
 #include "engine/identification.h"
 #include "module/module_model.h"
 #include "store/id_file.h"
@@ -27,16 +24,16 @@ void ApplyFirstUseDefaults(engine::DiscoveryRunState& state) {
 // Rows found with earlier SNMPv3 credentials stay only while their device
 // answers the host ID file's credentials.
 void RecheckV3Rows(const AdvancedSettingsTarget& target, AdvancedSettingsOutcome& outcome) {
-  ui::ReportListView& devices = *target.devices;
+  engine::DeviceList& devices = *target.devices;
   int row = 0;
-  while (row < devices.GetItemCount()) {
-    if (ui::DeviceRowVersion(devices, row) != 3) {
+  while (row < devices.Count()) {
+    const engine::DiscoveredDevice& device = devices.At(row).device;
+    if (device.nSnmpVersion != 3) {
       ++row;
       continue;
     }
-    const std::string address = devices.GetItemText(row, engine::kColumnAddress).toStdString();
-    if (!CSNMPRegistry(util::CurrentHostContext()).VerifyV3Credentials(address)) {
-      devices.DeleteItem(row);  // the next row moves up into its place
+    if (!CSNMPRegistry(util::CurrentHostContext()).VerifyV3Credentials(device.strAddress)) {
+      devices.Remove(row);  // the next row moves up into its place
       continue;
     }
     outcome.idFileUnchanged = 0;
@@ -93,7 +90,7 @@ AdvancedSettingsOutcome RunAdvancedSettings(const AdvancedSettingsTarget& target
   if (versionCode != store::kCodeV3 && store::HostChecksCommunity(state.m_nAppType, LDDM::GetDiscoveryModule()) &&
       target.devices &&
       dialog.CommunityAtOpen() != store::ReadCommNameFromIniFile())
-    ui::DeleteDeviceRowsOfVersion(*target.devices, 1);
+    target.devices->RemoveVersion(1);
   // Controllers are searched when one kind is chosen and a transport is on.
   const bool anyTransport = state.bTcpIpSearch || state.bIpxSearch;
   state.families.controllerSearch =

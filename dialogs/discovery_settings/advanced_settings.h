@@ -19,7 +19,7 @@
 //   8. the controller search is on exactly when a controller flag is on and
 //      TCP/IP or IPX is searched;
 //   9. the button counts as used.
-// Rows are told apart by the SNMP version they keep (ui/device_rows.h).
+// Rows are told apart by the SNMP version they keep (engine/device_list.h).
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,8 @@
 #include <string>
 
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"
+#include "engine/device_list.h"
 #include "engine/run_state.h"
-
-namespace ui {
-class ReportListView;
-}
 
 namespace discovery_settings {
 
@@ -40,7 +37,7 @@ namespace discovery_settings {
 struct AdvancedSettingsTarget {
   ui::CDialog* owner = nullptr;             // messages; parent of the settings dialog
   engine::DiscoveryRunState* state = nullptr;
-  ui::ReportListView* devices = nullptr;    // columns name, address, version label, location, model
+  engine::DeviceList* devices = nullptr;    // the rows the dialog lists
   bool advancedUsed = false;                // confirmed before: no first-use defaults
   void* printer = nullptr;                  // handed on to the settings dialog
   std::string iniPath;

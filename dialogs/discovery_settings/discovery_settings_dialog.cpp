@@ -136,14 +136,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
     SetItemText(ids::kIpv6To, m_values.strIpv6RangeTo);
   }
 
-  // The SNMP settings button.
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  bool snmpShown = g_bSnmpV3Support != 0;
-  if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
-    snmpShown = false;
-  else if (store::HostChecksCommunity(g_nAppType, LDDM::GetDiscoveryModule()))
-    snmpShown = true;
-  ShowItem(ids::kSnmpSettings, snmpShown);
+  ShowItem(ids::kSnmpSettings, store::SnmpSettingsOffered(util::CurrentHostContext()));
 
   // What may be chosen.
   EnableItem(ids::kRange, m_values.bTcpIpSearch);

@@ -37,13 +37,7 @@ AllowedKinds CManualSelection::Allowed() const {
 }
 
 void CManualSelection::ShowSnmpSettingsButtonAsHostSays() {
-  const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  bool shown = g_bSnmpV3Support == 1;
-  if (module && module->GetCheckValue("SNMP_SUPPORT") == "OFF")
-    shown = false;
-  else if (store::HostChecksCommunity(g_nAppType, LDDM::GetDiscoveryModule()))
-    shown = true;
-  ShowItem(ids::kSnmpSettings, shown);
+  ShowItem(ids::kSnmpSettings, store::SnmpSettingsOffered(util::CurrentHostContext()));
 }
 
 bool CManualSelection::OnInitDialog() {

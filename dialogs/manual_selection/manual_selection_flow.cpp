@@ -8,10 +8,7 @@
 
 #include "resources/string_ids.h"
 #include "ui/dialog_base.h"
-#include "ui/device_rows.h"
-#include "ui/list_view.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
-#include "engine/discovered_device.h"
 #include "engine/run_preparation.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
@@ -47,22 +44,22 @@ std::string FullFormIfShort(const std::string& address) {
   return full;
 }
 
-bool SameText(const QString& a, const std::string& b) {
-  return a.compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+bool SameText(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
-bool IsListed(const ui::ReportListView& devices, const std::string& address, const std::string& name) {
+bool IsListed(const engine::DeviceList& devices, const std::string& address, const std::string& name) {
   const bool ipv6 = util::IsIpv6Text(address);
   const std::string typedFull = ipv6 ? FullFormIfShort(address) : address;
-  for (int row = 0; row < devices.GetItemCount(); ++row) {
-    if (!SameText(devices.GetItemText(row, engine::kColumnName), name)) continue;
-    const std::string listed = devices.GetItemText(row, engine::kColumnAddress).toStdString();
+  for (const engine::DeviceList::Row& row : devices.Rows()) {
+    if (!SameText(row.device.strName, name)) continue;
+    const std::string& listed = row.device.strAddress;
     if (ipv6) {
       const std::string listedFull = FullFormIfShort(listed);
       if (typedFull.size() == util::kIpv6FullLength && listedFull.size() == util::kIpv6FullLength &&
-          SameText(QString::fromStdString(listedFull), typedFull))
+          SameText(listedFull, typedFull))
         return true;
-    } else if (SameText(QString::fromStdString(listed), address)) {
+    } else if (SameText(listed, address)) {
       return true;
     }
   }
@@ -109,7 +106,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
     return true;
   }
   // Rows found with the earlier credentials may not answer the new ones.
-  ui::DeleteDeviceRowsOfVersion(*target.devices, 3);
+  target.devices->RemoveVersion(3);
   setUnchanged(0);
   store::CopyIdFile(idFile, checkpoint);
   return true;
@@ -127,7 +124,7 @@ bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string
     store::WriteCommNameToIniFile(communityAtOpen);
     return false;
   }
-  if (communityAtOpen != community) ui::DeleteDeviceRowsOfVersion(*target.devices, 1);
+  if (communityAtOpen != community) target.devices->RemoveVersion(1);
   return true;
 }
 
@@ -137,12 +134,12 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   ManualSelectionOutcome outcome;
   if (!target.owner || !target.devices) return outcome;
   ui::CDialog& owner = *target.owner;
-  ui::ReportListView& devices = *target.devices;
+  engine::DeviceList& devices = *target.devices;
   if (!owner.HasLanguage()) {
     owner.LanguageLibraryMissing();
     return outcome;
   }
-  if (devices.GetItemCount() >= kMaxListedDevices) {
+  if (devices.Count() >= kMaxListedDevices) {
     owner.MessageBoxString(strings::kListFull);
     return outcome;
   }
@@ -188,7 +185,7 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   device.nSnmpVersion = version == store::kCodeV3 ? 3 : 1;
   device.strLocation = location;
   const int label = device.nSnmpVersion == 3 ? strings::kV3Label : strings::kV1V2Label;
-  ui::AppendDeviceRow(devices, device, QString::fromStdString(owner.LoadString(label)));
+  devices.Append(std::move(device), owner.LoadString(label));
   outcome.added = true;
   return outcome;
 }

@@ -20,31 +20,30 @@
 //      SNMPv1/v2c row;
 //   6. the row: name, icon 2, address (IPv6 in its display form), the
 //      version label (string 192 or 193), location; no model. Rows are
-//      told apart by the SNMP version they keep (ui/device_rows.h), never
-//      by the label, which the language library words.
+//      told apart by the SNMP version they keep (engine/device_list.h),
+//      never by the label, which the language library words.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "engine/device_list.h"
 #include "util/host_context.h"
 
 namespace ui {
 class CDialog;
-class ReportListView;
 }  // namespace ui
 
 namespace manual_selection {
 
 inline constexpr int kMaxListedDevices = 64;
 
-// What the flow works on: the host, the discovery dialog and its device list
-// (columns name, address, version label, location, model), and what the
-// machine offers.
+// What the flow works on: the host, the discovery dialog and its device list,
+// and what the machine offers.
 struct ManualSelectionTarget {
   util::HostContext host;                   // application type and module of the host
   ui::CDialog* owner = nullptr;             // message boxes; parent and placement of the manual dialog
-  ui::ReportListView* devices = nullptr;
+  engine::DeviceList* devices = nullptr;
   bool tcpIpAvailable = false;
   bool ipv4Available = false;
   bool ipv6Available = false;

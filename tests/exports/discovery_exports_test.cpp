@@ -80,7 +80,7 @@ TEST_F(DiscoveryExports, DiscoveryHostsRunTheDialogHoldingTheGuardAndReturnOne) 
       auto* discovery = qobject_cast<CDiscoveryLocal*>(&dialog);
       ASSERT_NE(discovery, nullptr);
       shown = true;
-      EXPECT_EQ(discovery->m_nAppType, appType);
+      EXPECT_EQ(discovery->Session().m_nAppType, appType);
       EXPECT_EQ(dialog.parentWidget(), nullptr);
       EXPECT_EQ(g_nAppType, appType);
       // A second discovery while this one is open is refused at once.
@@ -154,7 +154,7 @@ TEST_F(DiscoveryExports, ModuleHostSnmpV3FlagFollowsTheExactSnmpValue) {
     std::optional<std::uint8_t> flagWhileOpen;
     OnExportDialog([&](QDialog& dialog) {
       flagWhileOpen = g_bSnmpV3Support;
-      EXPECT_EQ(qobject_cast<CDiscoveryLocal*>(&dialog)->m_nAppType, -1);
+      EXPECT_EQ(qobject_cast<CDiscoveryLocal*>(&dialog)->Session().m_nAppType, -1);
     });
     EXPECT_EQ(DoNetworkDiscoveryEx(file.c_str()), 1);
     EXPECT_EQ(flagWhileOpen, c.flag);

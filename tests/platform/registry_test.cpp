@@ -207,6 +207,30 @@ TEST_F(RegistryTest, ValuesEnumerateInInsertionOrder) {
   EXPECT_EQ(RegDeleteValue(key.get(), "zeta"), ERROR_FILE_NOT_FOUND);
 }
 
+// Replacing a key's values: the new list in its order, by the rules of
+// single writes (a name given twice keeps its first place and its last
+// data); a bad value or a key that went refuses the whole list and leaves
+// the old values.
+TEST_F(RegistryTest, ReplacingAllValuesFollowsTheSingleWriteRulesOrWritesNothing) {
+  RegKeyHolder key = Create("Software\\Vendor\\LastDiscovered");
+  const auto text = [](const std::string& name, const std::string& data) {
+    return RegValue{name, REG_SZ, std::vector<BYTE>(data.begin(), data.end())};
+  };
+  ASSERT_EQ(RegSetString(key.get(), "old", "x"), ERROR_SUCCESS);
+  ASSERT_EQ(RegReplaceValues(key.get(), {text("b", "1"), text("A", "2"), text("B", "3")}), ERROR_SUCCESS);
+  EXPECT_EQ(Names(key.get()), (std::vector<std::string>{"b", "A"}));
+  std::string data;
+  ASSERT_EQ(RegGetString(key.get(), "b", data), ERROR_SUCCESS);
+  EXPECT_EQ(data, "3");
+
+  const RegValue shortDword{"n", REG_DWORD, {1, 2}};
+  EXPECT_EQ(RegReplaceValues(key.get(), {text("c", "4"), shortDword}), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(Names(key.get()), (std::vector<std::string>{"b", "A"}));
+
+  EXPECT_EQ(RegReplaceValues(key.get(), {}), ERROR_SUCCESS);
+  EXPECT_TRUE(Names(key.get()).empty());
+}
+
 TEST_F(RegistryTest, UserAndMachineHivesAreSeparateFilesThatFollowTheEnvironment) {
   RegKeyHolder user = Create("Software\\Vendor");
   RegKeyHolder machine = Create("Software\\Vendor", HKEY_LOCAL_MACHINE);

@@ -9,9 +9,9 @@
 
 #include <QLineEdit>
 
-#include "dialogs/discovery/result_delivery.h"
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
+#include "store/discovery_results.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "resources/string_ids.h"
@@ -54,17 +54,17 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
   g_nAppType = -1;
   MessageBoxRecorder boxes;
 
-  std::vector<discovery_dialog::DeviceRow> rowsAtOk;
+  std::vector<store::ResultRow> rowsAtOk;
   int selectedAtOk = -1;
   CDiscoveryLocal dialog;
-  dialog.m_nAppType = -1;
-  dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
+  dialog.Session().m_nAppType = -1;
+  dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
   const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
-    ASSERT_TRUE(d.bIpv4Available);
-    ASSERT_TRUE(d.bIpv6Available);
-    ASSERT_TRUE(d.bTcpIpSearch);
+    ASSERT_TRUE(d.Session().bIpv4Available);
+    ASSERT_TRUE(d.Session().bIpv6Available);
+    ASSERT_TRUE(d.Session().bTcpIpSearch);
     ui_test::Click(&d, ids::kIdStartStop);
-    ASSERT_TRUE(d.m_bDiscovering);
+    ASSERT_TRUE(d.Session().IsDiscovering());
 
     // Rows come in while the run goes on: every device over IPv4, then IPv6 answers.
     const bool arrived = ui_test::WaitFor(
@@ -74,15 +74,15 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
           int ipv4Rows = 0;
           for (int r = 0; r < d.m_listDevices->GetItemCount(); ++r)
             if (!IsIpv6Row(d.m_listDevices->GetItemText(r, 1).toStdString())) ++ipv4Rows;
-          return !d.m_bDiscovering || (ipv4 >= 0 && ipv6 >= 0 && ipv4Rows == 3);
+          return !d.Session().IsDiscovering() || (ipv4 >= 0 && ipv6 >= 0 && ipv4Rows == 3);
         },
         60000);
     ASSERT_TRUE(arrived);
-    ASSERT_TRUE(d.m_bDiscovering) << "the run ended before Stop";
+    ASSERT_TRUE(d.Session().IsDiscovering()) << "the run ended before Stop";
     ui_test::SaveScreenshot(&d, "discovery_dialog_lab_running");
 
     ui_test::Click(&d, ids::kIdStartStop);
-    EXPECT_FALSE(d.m_bDiscovering);
+    EXPECT_FALSE(d.Session().IsDiscovering());
     EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusComplete));
     EXPECT_EQ(d.GetItemText(ids::kIdStartStop), d.LoadString(strings::kStart));
     EXPECT_FALSE(d.IsItemEnabled(ids::kIdOk));
@@ -136,11 +136,11 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
                           "Last Selected SNMP Version"})
     expectedKeys.push_back(key);
   EXPECT_EQ(keys, expectedKeys);
-  const discovery_dialog::DeviceRow& chosen = rowsAtOk[static_cast<size_t>(selectedAtOk)];
+  const store::ResultRow& chosen = rowsAtOk[static_cast<size_t>(selectedAtOk)];
   EXPECT_EQ(values["Last Selected IP"], chosen.address);
-  EXPECT_EQ(values["Last Selected Name"], discovery_dialog::ProfileSafeText(chosen.name));
+  EXPECT_EQ(values["Last Selected Name"], store::ProfileSafeText(chosen.name));
   EXPECT_NE(values["Last Selected Name"].find("[Other]"), std::string::npos);
-  EXPECT_EQ(values["Name" + std::to_string(selectedAtOk)], discovery_dialog::ProfileSafeText(chosen.name));
+  EXPECT_EQ(values["Name" + std::to_string(selectedAtOk)], store::ProfileSafeText(chosen.name));
 
   // "LastDiscovered": the run's addresses, once each, in the order of the rows.
   std::vector<std::string> expectedAddresses;
@@ -195,12 +195,12 @@ LAB_TEST(DiscoveryDialogLab, SendsTheCommunityTypedInTheSnmpSettingsDialog, Devi
               ui::IDOK);
 
     CDiscoveryLocal dialog;
-    dialog.m_nAppType = -1;
-    dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
+    dialog.Session().m_nAppType = -1;
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
     ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
       SearchIpv4Only(d);
       ui_test::Click(&d, ids::kIdStartStop);
-      ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }, 60000));
+      ASSERT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }, 60000));
       EXPECT_GE(RowWith(d, [&](const std::string&, const std::string& a) { return a == lab.DeviceIpv4(0); }), 0)
           << "the device answers only the typed community";
       ui_test::Click(&d, ids::kIdCancel);

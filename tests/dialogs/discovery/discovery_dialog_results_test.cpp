@@ -1,70 +1,32 @@
 // SPDX-License-Identifier: Apache-2.0
-// What OK leaves in the per-user settings file, and the "LastDiscovered"
-// list's rules, on real settings files and registry hives.
-#include <signal.h>
-#include <sys/inotify.h>
+// What OK leaves in the per-user settings file when the dialog is driven as a
+// user drives it, on real settings files and registry hives; and what it
+// says when it cannot.
 #include <sys/mount.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-#include <map>
-#include <set>
-#include <sstream>
 
-#include "dialogs/discovery/result_delivery.h"
+#include "store/discovery_results.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "engine/local_network.h"
+#include "store/discovery_settings_store.h"
 #include "store/snmp_settings_store.h"
 #include "util/language_library.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
+#include "tests/support/settings_file_reader.h"
 
 namespace {
 
 using namespace discovery_test;
-
-// The settings file as written: section -> keys in order -> values. Every
-// line must be a section header or a key=value line.
-using IniSections = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
-IniSections ParseSettingsFile(const std::string& path, std::vector<std::string>* sectionOrder = nullptr) {
-  IniSections sections;
-  std::ifstream in(path, std::ios::binary);
-  std::string line, current;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      EXPECT_EQ(line.back(), ']') << line;
-      current = line.substr(1, line.size() - 2);
-      sections[current];
-      if (sectionOrder) sectionOrder->push_back(current);
-      continue;
-    }
-    const auto equals = line.find('=');
-    EXPECT_NE(equals, std::string::npos) << "not a key line: " << line;
-    if (equals == std::string::npos) continue;
-    sections[current].emplace_back(line.substr(0, equals), line.substr(equals + 1));
-  }
-  return sections;
-}
-
-std::vector<std::string> KeysOf(const IniSections& sections, const std::string& section) {
-  std::vector<std::string> keys;
-  if (auto found = sections.find(section); found != sections.end())
-    for (const auto& [key, value] : found->second) keys.push_back(key);
-  return keys;
-}
-
-std::string ValueOf(const IniSections& sections, const std::string& section, const std::string& key) {
-  if (auto found = sections.find(section); found != sections.end())
-    for (const auto& [k, v] : found->second)
-      if (k == key) return v;
-  return "<missing>";
-}
+using testing_support::IniSections;
+using testing_support::KeysOf;
+using testing_support::ParseSettingsFile;
+using testing_support::ValueOf;
 
 std::vector<std::string> NumberedKeys(int rows) {
   std::vector<std::string> keys;
@@ -92,13 +54,13 @@ class DiscoveryResults : public ::testing::Test {
                 const std::function<void(CDiscoveryLocal&)>& afterRun) {
     g_nAppType = appType;
     CDiscoveryLocal dialog;
-    dialog.m_nAppType = appType;
-    dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
+    dialog.Session().m_nAppType = appType;
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
     dialog.m_workerBackend = FakeNetwork(dialog, devices, false);
     return ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
       SearchIpv4Only(d);
       ui_test::Click(&d, ids::kIdStartStop);
-      ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }));
+      ASSERT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }));
       ASSERT_EQ(d.m_listDevices->GetItemCount(), static_cast<int>(devices.size()));
       EXPECT_FALSE(d.IsItemEnabled(ids::kIdOk)) << "OK waits for a selected row";
       afterRun(d);
@@ -216,188 +178,149 @@ std::vector<FakeDevice> ManyDevices(int count, const std::string& tag) {
   return devices;
 }
 
-// A full disk during OK: the previous results and the community stay whole,
-// the user is told, and the dialog stays open. The writer of one key at a
-// time left part of the rows, no "Last Selected" keys and no word of it.
-TEST_F(DiscoveryResults, FullDiskKeepsThePreviousResultsWholeAndTellsTheUser) {
-  SmallFileSystem disk(env.root() + "/small");
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-  env.set("HOME", disk.folder());
-  LoadModule();
+// OK whose results cannot be written, pressed while a run goes on: the
+// previous results stay whole, the user is told why (the system's reason,
+// not a guess), the dialog comes to rest and stays open, and the discovery
+// settings chosen in it are stored all the same. Each cause once: a full
+// disk, a folder the user may not write, a profile folder that cannot be
+// expanded, a settings folder that cannot be made. Before, every refused
+// write said "the disk may be full", the other exits said nothing and left
+// the dialog looking mid-run, and the settings were lost.
+TEST_F(DiscoveryResults, RefusedResultsSayWhyLeaveTheDialogUsableAndKeepTheSettings) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root (a tmpfs of its own, another user's rights)";
   const std::string before =
-      "[tester]\nSNMPCommunityName=private\nAddress0=10.0.0.1\nName0=Old\nLocation0=Hall\nModel0=M0\n"
-      "SNMP Version0=V1/V2\nLast Selected IP=10.0.0.1\n";
-  ASSERT_TRUE(testing_support::WriteFile(SettingsFile(), before));
-  // The lock file is made now, while there is room.
-  ASSERT_TRUE(platform::WritePrivateProfileString("tester", "Name0", "Old", SettingsFile()));
-  ASSERT_EQ(testing_support::ReadFile(SettingsFile()), before);
-  disk.FillLeaving(4096);  // room for a file of one page; the new results need two
-
-  bool stayedOpen = false;
-  g_nAppType = -1;
-  CDiscoveryLocal dialog;
-  dialog.m_nAppType = -1;
-  dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
-  dialog.m_workerBackend = FakeNetwork(dialog, ManyDevices(30, "new"), false);
-  const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
-    SearchIpv4Only(d);
-    ui_test::Click(&d, ids::kIdStartStop);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }));
-    d.m_listDevices->SelectRow(29);
-    ui_test::Click(&d, ids::kIdOk);
-    stayedOpen = d.isVisible();
-    ui_test::Click(&d, ids::kIdCancel);
-  });
-  EXPECT_TRUE(stayedOpen);
-  EXPECT_EQ(result, ui::IDCANCEL);
-  EXPECT_EQ(testing_support::ReadFile(SettingsFile()), before) << "the previous results, whole";
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, Text(strings::kResultsNotSaved));
-  EXPECT_EQ(boxes.calls[0].caption, Text(strings::kErrorCaption));
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SettingsFile()).parent_path()))
-    left.push_back(entry.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"discovery.ini", "discovery.ini.lock"})) << "no temporary file left";
-}
-
-std::vector<discovery_dialog::DeviceRow> RowsOf(const std::vector<FakeDevice>& devices) {
-  std::vector<discovery_dialog::DeviceRow> rows;
-  for (const FakeDevice& d : devices) rows.push_back({d.name, d.address, "V1/V2", d.location, d.model});
-  return rows;
-}
-
-// 250 rows, the community and a selection are one rewrite and one rename of
-// the file, not 1 + 5 per row + 5 (each of which rewrote the whole file).
-TEST(ResultsFile, TwoHundredFiftyRowsTakeOneRewrite) {
-  testing_support::TempEnvironment env;
-  const std::string folder = env.home() + "/.config/discovery", file = folder + "/discovery.ini";
-  ASSERT_TRUE(testing_support::WriteFile(file, "[other]\nkeep=1\n[tester]\nAddress0=1.1.1.1\n"));
-  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO | IN_CREATE), 0);
-
-  const auto rows = RowsOf(ManyDevices(250, "x"));
-  ASSERT_TRUE(discovery_dialog::WriteResults(file, "tester", "private", rows, 249));
-
-  int renamedIntoPlace = 0, created = 0;
-  alignas(inotify_event) char buffer[64 * 1024];
-  for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
-    for (char* p = buffer; p < buffer + got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(p);
-      const std::string name = event->len ? event->name : "";
-      if ((event->mask & IN_MOVED_TO) && name == "discovery.ini") ++renamedIntoPlace;
-      if ((event->mask & IN_CREATE) && name != "discovery.ini.lock") ++created;
-      p += sizeof(inotify_event) + event->len;
-    }
-  }
-  close(watch);
-  EXPECT_EQ(renamedIntoPlace, 1);
-  EXPECT_LE(created, 1) << "one temporary file at most";
-  const IniSections sections = ParseSettingsFile(file);
-  EXPECT_EQ(KeysOf(sections, "tester").size(), 1u + 5 * 250 + 5);
-  EXPECT_EQ(ValueOf(sections, "tester", "Name249"), rows[249].name);
-  EXPECT_EQ(ValueOf(sections, "tester", "Last Selected IP"), rows[249].address);
-  EXPECT_EQ(KeysOf(sections, "other"), std::vector<std::string>{"keep"});
-}
-
-// A writer killed at any moment leaves either the whole old section or the
-// whole new one; the writer of one key at a time left half lists. A kill in
-// the moment between naming the new file and renaming it may leave that one
-// file, which the next write removes.
-TEST(ResultsFile, KilledWriterLeavesTheOldOrTheNewSectionWhole) {
-  testing_support::TempEnvironment env;
-  const std::string file = env.home() + "/.config/discovery/discovery.ini";
-  std::filesystem::create_directories(env.home() + "/.config/discovery");
-  const auto oldRows = RowsOf(ManyDevices(250, "old")), newRows = RowsOf(ManyDevices(250, "new"));
-  const auto oldEntries = discovery_dialog::ResultEntries("private", oldRows, 3);
-  const auto newEntries = discovery_dialog::ResultEntries("private", newRows, 7);
-  for (int delayMs : {1, 2, 3, 5, 8, 13, 21}) {
-    SCOPED_TRACE(delayMs);
-    ASSERT_TRUE(discovery_dialog::WriteResults(file, "tester", "private", oldRows, 3));
-    const pid_t writer = fork();
-    if (writer == 0) {
-      for (;;) discovery_dialog::WriteResults(file, "tester", "private", newRows, 7);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    kill(writer, SIGKILL);
-    waitpid(writer, nullptr, 0);
-
-    const IniSections sections = ParseSettingsFile(file);
-    ASSERT_EQ(sections.count("tester"), 1u);
-    const auto& found = sections.at("tester");
-    std::vector<std::pair<std::string, std::string>> entries(found.begin(), found.end());
-    EXPECT_TRUE(entries == oldEntries || entries == newEntries)
-        << entries.size() << " keys, neither the old section nor the new one";
-    const auto names = [&] {
-      std::set<std::string> left;
-      for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
-        left.insert(entry.path().filename().string());
-      return left;
-    };
-    EXPECT_LE(names().size(), 3u) << "at most the one file being renamed";
-    ASSERT_TRUE(discovery_dialog::WriteResults(file, "tester", "private", oldRows, 3));
-    EXPECT_EQ(names(), (std::set<std::string>{"discovery.ini", "discovery.ini.lock"})) << "no temporary copy left";
-  }
-}
-
-TEST(ProfileSafeText, LineBreaksAndNulsBecomeSpacesSurroundingsGoAndLongTextsAreCut) {
-  const std::string euro = "\xE2\x82\xAC";  // three bytes
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain", "plain"},
-      {"a\r\nb", "a  b"},
-      {std::string("x\0y", 3), "x y"},
-      {"[Section]", "[Section]"},
-      {std::string(300, 'n'), std::string(259, 'n')},
-      {std::string(258, 'n') + euro, std::string(258, 'n')},  // no half character at the cut
-      // What the profile rules would keep only in quotes, which a plain INI
-      // reader returns with the quotes.
-      {"  Printer 7 ", "Printer 7"},
-      {"\tLab\r\n", "Lab"},
-      {"\"Room 1\"", "Room 1"},
-      {" \" \"x\" \" ", "x"},
-      {"say \"hi\"", "say \"hi\""},
-      {"\"", "\""},
-      {"   ", ""},
-      {std::string(258, 'n') + " x", std::string(258, 'n')},
+      "[tester]\nAddress0=10.0.0.1\nName0=Old\nLocation0=Hall\nModel0=M0\nSNMP Version0=V1/V2\n";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* name;
+    const char* reason;  // what the message must name
+    // Prepares the home; returns the settings file whose contents must stay.
+    std::function<std::string(testing_support::TempEnvironment&, std::unique_ptr<SmallFileSystem>&)> prepare;
+    bool asNobody = false;  // OK is pressed by a user who may not write the settings folder
   };
-  for (const auto& [text, safe] : cases) EXPECT_EQ(discovery_dialog::ProfileSafeText(text), safe);
+  const Case cases[] = {
+      {"full disk", "No space left on device",
+       [&](testing_support::TempEnvironment& env, std::unique_ptr<SmallFileSystem>& disk) {
+         disk = std::make_unique<SmallFileSystem>(env.root() + "/small");
+         if (!disk->mounted()) return std::string();
+         env.set("HOME", disk->folder());
+         const std::string file = disk->folder() + "/.config/discovery/discovery.ini";
+         testing_support::WriteFile(file, before);
+         platform::WritePrivateProfileString("tester", "Name0", "Old", file);  // the lock file, while there is room
+         disk->FillLeaving(4096);  // room for a file of one page; the new results need two
+         return file;
+       }},
+      {"permission denied", "Permission denied",
+       [&](testing_support::TempEnvironment& env, std::unique_ptr<SmallFileSystem>&) {
+         const std::string file = env.home() + "/.config/discovery/discovery.ini";
+         testing_support::WriteFile(file, before);
+         // The folders on the way may be passed, the settings folder only
+         // read; the registry hive is the user's own.
+         for (const std::string& folder : {env.root(), env.home(), env.configHome()}) chmod(folder.c_str(), 0755);
+         chmod((env.configHome() + "/discovery").c_str(), 0755);
+         chmod(file.c_str(), 0644);
+         for (const std::string& own : {env.root() + "/hive", env.root() + "/hive/registry.db"})
+           if (chown(own.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << own;
+         return file;
+       },
+       true},
+      {"profile folder unknown", "%USERPROFILE%",
+       [&](testing_support::TempEnvironment& env, std::unique_ptr<SmallFileSystem>&) {
+         env.set("HOME", "/" + std::string(300, 'h'));
+         return std::string();
+       }},
+      {"settings folder not made", "Not a directory",
+       [&](testing_support::TempEnvironment& env, std::unique_ptr<SmallFileSystem>&) {
+         testing_support::WriteFile(env.root() + "/plain", "a file, not a folder");
+         env.set("HOME", env.root() + "/plain");
+         return std::string();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempEnvironment home;
+    home.set("USER", "tester");
+    home.set("DISCOVERY_USER_HIVE", home.root() + "/hive/registry.db");
+    std::filesystem::create_directories(home.root() + "/hive");
+    // The discovery settings' key, which the host's installer makes.
+    const std::string settingsKey = Text(store::KeyStringOfKind(store::SettingsLocationKindOf(141, nullptr)));
+    {
+      platform::RegKeyHolder key;
+      ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, settingsKey, key.out()), platform::ERROR_SUCCESS);
+    }
+    std::unique_ptr<SmallFileSystem> disk;
+    const std::string file = c.prepare(home, disk);
+    if (disk && !disk->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    boxes.calls.clear();
+
+    g_nAppType = 141;
+    CDiscoveryLocal dialog;
+    dialog.Session().m_nAppType = 141;
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
+    dialog.m_workerBackend = FakeNetwork(dialog, ManyDevices(30, "new"), /*holdUntilStopped=*/true);
+    bool stayedOpen = false;
+    std::string fileAfterOk;
+    const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
+      SearchIpv4Only(d);
+      ui_test::Click(&d, ids::kIdStartStop);
+      ASSERT_TRUE(ui_test::WaitFor([&] { return d.m_listDevices->GetItemCount() == 30; }));
+      d.m_listDevices->SelectRow(29);
+      ASSERT_TRUE(d.Session().IsDiscovering());
+      if (c.asNobody) {
+        EXPECT_EQ(seteuid(kNobody), 0);
+      }
+      ui_test::Click(&d, ids::kIdOk);
+      if (c.asNobody) {
+        EXPECT_EQ(seteuid(0), 0);
+      }
+      stayedOpen = d.isVisible();
+      if (!file.empty()) fileAfterOk = testing_support::ReadFile(file);
+      EXPECT_FALSE(d.Session().IsDiscovering());
+      EXPECT_EQ(d.GetItemText(ids::kIdStartStop), d.LoadString(strings::kStart));
+      EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusComplete));
+      for (int id : {ids::kIdStartStop, ids::kIdAdvanced, ids::kIdManualSelection, ids::kIdOk, ids::kIdCancel})
+        EXPECT_TRUE(d.IsItemEnabled(id)) << id;
+      EXPECT_TRUE(d.IsCloseBoxEnabled());
+      ui_test::Click(&d, ids::kIdCancel);
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(result, ui::IDCANCEL);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.find(c.reason), std::string::npos) << boxes.calls[0].text;
+    EXPECT_EQ(boxes.calls[0].text.find("disk may be full"), std::string::npos) << boxes.calls[0].text;
+    EXPECT_EQ(boxes.calls[0].caption, Text(strings::kErrorCaption));
+    if (!file.empty()) {
+      EXPECT_EQ(fileAfterOk, before) << "the previous results, whole";
+      for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "discovery.ini" || name == "discovery.ini.lock") << "left behind: " << name;
+      }
+    }
+    platform::RegKeyHolder key;
+    ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, settingsKey, key.out()), platform::ERROR_SUCCESS);
+    platform::DWORD ipv6 = 1;
+    EXPECT_EQ(platform::RegGetDword(key.get(), "DoIpDiscoveryIPV6", ipv6), platform::ERROR_SUCCESS);
+    EXPECT_EQ(ipv6, 0u) << "the discovery settings are stored";
+  }
 }
 
-TEST(LastDiscovered, HoldsEachAddressOnceAndAtMost1028Names) {
-  testing_support::TempEnvironment env;
-  const std::string path = "Software\\Discovery\\LastDiscovered";
-  platform::RegKeyHolder key;
-  ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, path, key.out()), platform::ERROR_SUCCESS);
-  platform::RegSetString(key.get(), "stale", "x");
-  const std::string longName(300, 'n');  // longer than a usual name buffer
-  platform::RegSetString(key.get(), longName, "y");
-  platform::RegSetString(key.get(), "0", "10.0.0.1");
-  key.reset();
-
-  std::vector<engine::DiscoveredAddress> found;
-  for (int i = 0; i < 1030; ++i) found.push_back({-1, "fe80::" + std::to_string(i)});
-  found.insert(found.begin() + 1, {-1, "FE80::0"});  // the first address again, in capitals
-  ASSERT_TRUE(discovery_dialog::StoreLastDiscovered(path, found));
-
-  ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path, key.out()), platform::ERROR_SUCCESS);
-  std::vector<platform::RegValue> values;
-  platform::RegListValues(key.get(), values);
-  ASSERT_EQ(values.size(), 1028u);
-  std::string text;
-  platform::RegGetString(key.get(), "0", text);
-  EXPECT_EQ(text, "fe80::0");
-  platform::RegGetString(key.get(), "1", text);
-  EXPECT_EQ(text, "fe80::1");
-  platform::RegGetString(key.get(), "1026", text);
-  EXPECT_EQ(text, "fe80::1026");
-  platform::RegGetString(key.get(), "1027", text);
-  EXPECT_EQ(text, "fe80::1029") << "the last new address overwrites name 1027";
-  EXPECT_NE(platform::RegGetString(key.get(), "stale", text), platform::ERROR_SUCCESS);
-  EXPECT_NE(platform::RegGetString(key.get(), longName, text), platform::ERROR_SUCCESS);
-
-  EXPECT_FALSE(discovery_dialog::StoreLastDiscovered("Software\\Nobody\\LastDiscovered", found));
-  EXPECT_NE(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, "Software\\Nobody", key.out()), platform::ERROR_SUCCESS);
+// The message of results not written names the reason where string 270
+// says, also when the host's language library has no string 270 or an
+// earlier text of it without the place.
+TEST(ResultsNotSavedText, PutsTheReasonInTheTextOrItsBuiltInFallback) {
+  const std::string reason = "the settings file /h/discovery.ini could not be written (Permission denied)";
+  const std::string english = Text(strings::kResultsNotSaved);
+  ASSERT_NE(english.find("%s"), std::string::npos);
+  struct Case {
+    std::string languageText, expected;
+  };
+  const Case cases[] = {
+      {english, english.substr(0, english.find("%s")) + reason + english.substr(english.find("%s") + 2)},
+      {"", english.substr(0, english.find("%s")) + reason + english.substr(english.find("%s") + 2)},
+      {"Could not save.", "Could not save.\n\n" + reason},
+      {"%s%s", reason + "%s"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(discovery_dialog::ResultsNotSavedText(c.languageText, reason), c.expected);
 }
 
 }  // namespace

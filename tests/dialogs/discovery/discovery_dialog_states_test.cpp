@@ -29,7 +29,7 @@ class DiscoveryDialog : public ::testing::Test {
 
   // Opens the dialog as the discovery export does and runs `script` in it.
   int Run(CDiscoveryLocal& dialog, std::function<void(CDiscoveryLocal&)> script) {
-    dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
     return ui_test::RunModal<CDiscoveryLocal>(dialog, std::move(script));
   }
 
@@ -59,12 +59,12 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
     ui_test::Click(&d, ids::kIdStartStop);
     ExpectStates(d, {true, false, false, false, false, false, false, strings::kStatusSearching, strings::kStop},
                  "discovering");
-    EXPECT_TRUE(d.m_bDiscovering);
+    EXPECT_TRUE(d.Session().IsDiscovering());
     EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).size(), QSize(0, ids::kLinkHeight));
 
     // Rows arrive while the run goes on.
     ASSERT_TRUE(ui_test::WaitFor([&] { return d.m_listDevices->GetItemCount() == 2; }));
-    EXPECT_TRUE(d.m_bDiscovering);
+    EXPECT_TRUE(d.Session().IsDiscovering());
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 0), QStringLiteral("Printer one"));
     EXPECT_EQ(d.m_listDevices->GetItemText(1, 1), QStringLiteral("::1"));
     EXPECT_EQ(d.m_listDevices->GetItemText(1, 2), QStringLiteral("V1/V2"));
@@ -82,7 +82,7 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
 
     ui_test::Click(&d, ids::kIdStartStop);
     ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusComplete, strings::kStart}, "stopped");
-    EXPECT_FALSE(d.m_bDiscovering);
+    EXPECT_FALSE(d.Session().IsDiscovering());
     EXPECT_EQ(d.m_nAnimFrame, 1);
     EXPECT_FALSE(d.m_animTimer.isActive());
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 2);
@@ -146,7 +146,7 @@ TEST_F(DiscoveryDialog, ARunThatEndsByItselfStoresItsAddressesOnce) {
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
     ui_test::Click(&d, ids::kIdStartStop);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }));
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }));
     ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusComplete, strings::kStart}, "finished");
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 4);
     EXPECT_EQ(d.m_listDevices->GetItemText(2, 2).toStdString(), d.LoadString(strings::kV3Label));
@@ -166,14 +166,32 @@ TEST_F(DiscoveryDialog, ARunThatEndsByItselfStoresItsAddressesOnce) {
   EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{{"0", "127.0.0.1"}, {"1", "127.0.0.2"}}));
 }
 
+// Start and Stop go by whether a run is going, not by the words on the
+// button: a host's language library may word both alike (here the button
+// shows the Stop text while idle, and the Start text while a run goes on).
+TEST_F(DiscoveryDialog, StartAndStopGoByTheRunNotByTheButtonsText) {
+  CDiscoveryLocal dialog;
+  dialog.m_workerBackend = FakeNetwork(dialog, kTwoDevices, /*holdUntilStopped=*/true);
+  Run(dialog, [](CDiscoveryLocal& d) {
+    SearchIpv4Only(d);
+    d.SetItemText(ids::kIdStartStop, d.LoadString(strings::kStop));
+    ui_test::Click(&d, ids::kIdStartStop);
+    EXPECT_TRUE(d.Session().IsDiscovering()) << "the click started a run";
+    d.SetItemText(ids::kIdStartStop, d.LoadString(strings::kStart));
+    ui_test::Click(&d, ids::kIdStartStop);
+    EXPECT_FALSE(d.Session().IsDiscovering()) << "the click stopped the run";
+    EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusComplete));
+  });
+}
+
 TEST_F(DiscoveryDialog, WithoutLastDiscoveredKeyNothingIsCreated) {
   CDiscoveryLocal dialog;
   dialog.m_workerBackend = FakeNetwork(dialog, {{"A", "127.0.0.1", "", "", 1}}, false);
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
     ui_test::Click(&d, ids::kIdStartStop);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }));
-    EXPECT_TRUE(d.FoundAddresses().empty()) << "the found-address list is emptied all the same";
+    ASSERT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }));
+    EXPECT_TRUE(d.Session().FoundAddresses().empty()) << "the found-address list is emptied all the same";
   });
   platform::RegKeyHolder key;
   EXPECT_NE(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, "Software\\Discovery\\LastDiscovered", key.out()),
@@ -189,7 +207,7 @@ TEST_F(DiscoveryDialog, StopEndsTheThreadsBeforeTheCommunityIsReadAgain) {
   std::atomic<bool> sending{false};
   std::string seenAtStop;  // written by the broadcast thread, read once Stop has ended it
   CDiscoveryLocal dialog;
-  dialog.m_nAppType = -1;
+  dialog.Session().m_nAppType = -1;
   dialog.m_workerBackend = FakeNetwork(dialog, {}, false);
   dialog.m_workerBackend.ipv4 = [&](int, UdpAddressCollection&, const engine::PassInfo&, const std::string&, std::stop_token stop) {
     sending = true;
@@ -204,7 +222,7 @@ TEST_F(DiscoveryDialog, StopEndsTheThreadsBeforeTheCommunityIsReadAgain) {
     EXPECT_EQ(g_strCommunityName, "first");
     store::WriteCommNameToIniFile("second");
     ui_test::Click(&d, ids::kIdStartStop);
-    EXPECT_FALSE(d.m_bDiscovering);
+    EXPECT_FALSE(d.Session().IsDiscovering());
   });
   EXPECT_EQ(seenAtStop, "first") << "the community changed under a running thread";
   EXPECT_EQ(g_strCommunityName, "second");
@@ -215,11 +233,14 @@ TEST_F(DiscoveryDialog, NothingToSearchForEmptiesTheListWithoutARun) {
   CDiscoveryLocal dialog;
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
-    d.families.controllerSearch = engine::ControllerSearch::kOff;
-    d.families = {};
-    d.m_listDevices->InsertItem(0, "stale");
+    d.Session().families.controllerSearch = engine::ControllerSearch::kOff;
+    d.Session().families = {};
+    engine::DiscoveredDevice stale;
+    stale.strName = "stale";
+    d.AddDeviceRow(stale);
+    ASSERT_EQ(d.m_listDevices->GetItemCount(), 1);
     ui_test::Click(&d, ids::kIdStartStop);
-    EXPECT_FALSE(d.m_bDiscovering);
+    EXPECT_FALSE(d.Session().IsDiscovering());
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 0);
     EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusReady));
   });
@@ -312,7 +333,7 @@ TEST_F(DiscoveryDialog, WithoutLanguageLibraryTheDialogNeverOpens) {
   g_nAppType = -1;
   {
     CDiscoveryLocal dialog;
-    dialog.m_nAppType = -1;
+    dialog.Session().m_nAppType = -1;
     EXPECT_EQ(dialog.DoModal(), -1);
   }
   LDDM::GetDiscoveryModule()->LangDLLPath32 = "DSCLANG.dll";
@@ -342,7 +363,7 @@ TEST_F(DiscoveryDialog, NewerSystemTest) {
     g_nAppType = c.appType;
     LDDM::GetDiscoveryModule()->Checks.SetCheckValue("OSVERSION", c.osVersionCheck);
     CDiscoveryLocal dialog;
-    dialog.m_nAppType = c.appType;
+    dialog.Session().m_nAppType = c.appType;
     EXPECT_EQ(dialog.NewerOsTest(), c.expected) << c.appType << " " << c.osVersionCheck;
   }
 }
@@ -358,11 +379,11 @@ TEST(DiscoveryDialogNoNetwork, ManualSelectionIsDisabledWithoutAnyProtocol) {
         if (!ui_test::App()) std::_Exit(4);
         g_nAppType = 141;
         CDiscoveryLocal dialog;
-        dialog.families.controllerSearch = engine::ControllerSearch::kAtStart;
+        dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
         bool disabled = false;
         bool noProtocol = false;
         ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
-          noProtocol = !d.bIpv4Available && !d.bIpv6Available && !d.bIpxAvailable;
+          noProtocol = !d.Session().bIpv4Available && !d.Session().bIpv6Available && !d.Session().bIpxAvailable;
           disabled = !d.IsItemEnabled(ids::kIdManualSelection);
         });
         std::_Exit(noProtocol && disabled ? 0 : 1);

@@ -53,11 +53,12 @@ inline engine::WorkerBackend FakeNetwork(CDiscoveryLocal& dialog, std::vector<Fa
                                             bool holdUntilStopped) {
   auto reported = std::make_shared<std::atomic<bool>>(false);
   engine::WorkerBackend backend;
-  backend.ipv4 = [&dialog, devices, holdUntilStopped, reported](int, UdpAddressCollection&, const engine::PassInfo&, const std::string&,
-                                                                 std::stop_token stop) {
+  backend.ipv4 = [&dialog, devices, holdUntilStopped, reported](int, UdpAddressCollection&, const engine::PassInfo&,
+                                                                 const std::string&, std::stop_token stop) {
     if (!reported->exchange(true))
       for (const FakeDevice& d : devices)
-        engine::AddDiscoveredDevice(dialog.RunReports(), d.name, d.address, d.location, d.model, false, d.version);
+        engine::AddDiscoveredDevice(dialog.Session().RunReports(), d.name, d.address, d.location, d.model, false,
+                                    d.version);
     while (holdUntilStopped && !stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return 0;
   };
@@ -69,9 +70,9 @@ inline engine::WorkerBackend FakeNetwork(CDiscoveryLocal& dialog, std::vector<Fa
 
 // Makes a run search IPv4 only, whatever this machine offers.
 inline void SearchIpv4Only(CDiscoveryLocal& dialog) {
-  dialog.bTcpIpAvailable = dialog.bIpv4Available = true;
-  dialog.bTcpIpSearch = dialog.bIpv4Search = true;
-  dialog.bIpv6Search = dialog.bIpxSearch = false;
+  dialog.Session().bTcpIpAvailable = dialog.Session().bIpv4Available = true;
+  dialog.Session().bTcpIpSearch = dialog.Session().bIpv4Search = true;
+  dialog.Session().bIpv6Search = dialog.Session().bIpxSearch = false;
 }
 
 // One row of the enable table.

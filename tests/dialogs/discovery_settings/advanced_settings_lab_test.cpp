@@ -70,10 +70,10 @@ class LabContext : public SettingsContext {
 
 // Starts a run and waits for its end; returns the rows' version labels.
 std::vector<std::string> RunDiscovery(CDiscoveryLocal& d) {
-  d.bIpv6Search = false;  // IPv4 is enough here, and quicker
+  d.Session().bIpv6Search = false;  // IPv4 is enough here, and quicker
   ui_test::Click(&d, dd::kIdStartStop);
-  EXPECT_TRUE(d.m_bDiscovering);
-  EXPECT_TRUE(ui_test::WaitFor([&] { return !d.m_bDiscovering; }, 60000)) << "the run did not end";
+  EXPECT_TRUE(d.Session().IsDiscovering());
+  EXPECT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }, 60000)) << "the run did not end";
   std::vector<std::string> labels;
   for (int row = 0; row < d.m_listDevices->GetItemCount(); ++row)
     labels.push_back(d.m_listDevices->GetItemText(row, 2).toStdString());
@@ -103,10 +103,10 @@ LAB_TEST(AdvancedLab, EverythingSwitchedOffMakesTheNextStartDoNothing, FamilyPri
       for (auto flag : engine::FamilySelection::ExchangeOrder()) settings.MutableValues().families.*flag = false;
       return ui::IDOK;
     }));
-    EXPECT_FALSE(d.families.SearchesControllers());
+    EXPECT_FALSE(d.Session().families.SearchesControllers());
     const std::string status = d.GetItemText(dd::kIdStatus);
     ui_test::Click(&d, dd::kIdStartStop);
-    EXPECT_FALSE(d.m_bDiscovering) << "no run starts";
+    EXPECT_FALSE(d.Session().IsDiscovering()) << "no run starts";
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 0) << "the list is emptied";
     EXPECT_EQ(d.GetItemText(dd::kIdStatus), status);
     EXPECT_EQ(d.GetItemText(dd::kIdStartStop), d.LoadString(strings::kStart));
@@ -126,7 +126,7 @@ LAB_TEST(AdvancedLab, ChangedCommunityDropsTheV1V2Rows, lab::Devices(2)) {
 
     // Confirmed without a change of community: the rows stay.
     ClickAdvanced(d, [](CLocalDiscoveryCfgDlg& s) { SettingsContext::Click(&s, ids::kOk); });
-    EXPECT_TRUE(d.m_bAdvancedUsed);
+    EXPECT_TRUE(d.Session().m_bAdvancedUsed);
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 2);
 
     // The community changed through the SNMP settings dialog: every V1/V2 row goes.
@@ -160,7 +160,7 @@ LAB_TEST(AdvancedLab, V3RowsThatNoLongerAnswerDisappear, FamilyPrinters()) {
   CDiscoveryLocal dialog;
   ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
     ASSERT_EQ(RunDiscovery(d), (std::vector<std::string>{"V3", "V3"}));
-    d.m_bIdFileUnchanged = 1;
+    d.Session().m_bIdFileUnchanged = 1;
     ClickAdvanced(d, [&](CLocalDiscoveryCfgDlg& s) {
       // New credentials, as the SNMP settings dialog's OK would store them.
       context.WriteIdFile(SettingsContext::HostIdFile(), Credentials(kOnlyFirstUser));
@@ -168,7 +168,7 @@ LAB_TEST(AdvancedLab, V3RowsThatNoLongerAnswerDisappear, FamilyPrinters()) {
     });
     ASSERT_EQ(d.m_listDevices->GetItemCount(), 1);
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 0), "Printer 28") << "the device that knows the new user stays";
-    EXPECT_EQ(d.m_bIdFileUnchanged, 0);
+    EXPECT_EQ(d.Session().m_bIdFileUnchanged, 0);
   });
   EXPECT_EQ(testing_support::ReadFile(SettingsContext::HostIdFile()),
             testing_support::ReadFile(SettingsContext::CheckpointFile()));

@@ -3,8 +3,6 @@
 // first-use defaults (also when the dialog is cancelled), and what comes
 // back on OK.
 #include "ui/ip_address_edit.h"
-#include "ui/device_rows.h"
-#include "ui/list_view.h"
 #include "dialogs/discovery_settings/advanced_settings.h"
 #include "store/snmp_settings_store.h"
 #include "tests/dialogs/discovery_settings/settings_dialog_support.h"
@@ -39,7 +37,6 @@ class AdvancedTest : public SettingsDialogTest {
     state_.ipLocalAddress = v.ipLocalAddress;
     state_.ipRangeFrom = v.ipRangeFrom;
     state_.ipRangeTo = v.ipRangeTo;
-    for (int c = 0; c < 5; ++c) devices_.InsertColumn(c, "", 50);
     AddRow("V1/V2 printer", "10.1.2.9", "V1/V2");
   }
 
@@ -48,7 +45,7 @@ class AdvancedTest : public SettingsDialogTest {
     device.strName = name;
     device.strAddress = address;
     device.nSnmpVersion = std::string(version) == "V3" ? 3 : 1;
-    ui::AppendDeviceRow(devices_, device, version);
+    devices_.Append(device, version);
   }
 
   discovery_settings::AdvancedSettingsTarget Target() {
@@ -71,7 +68,7 @@ class AdvancedTest : public SettingsDialogTest {
 
   ui::CDialog owner_;
   engine::DiscoveryRunState state_;
-  ui::ReportListView devices_;
+  engine::DeviceList devices_;
   bool advancedUsed_ = false;
   std::uint8_t idFileUnchanged_ = 1;
 };
@@ -114,7 +111,7 @@ TEST_F(AdvancedTest, FirstUseDefaultsStayWhenTheDialogIsCancelled) {
     }
     EXPECT_EQ(state_.families.controllerSearch, c.controllerSearch);
     EXPECT_FALSE(advancedUsed_) << "the defaults apply again next time";
-    EXPECT_EQ(devices_.GetItemCount(), 1) << "the list is untouched";
+    EXPECT_EQ(devices_.Count(), 1) << "the list is untouched";
     ClearModule();
   }
 }
@@ -140,7 +137,7 @@ TEST_F(AdvancedTest, OkBringsBackTheChoicesAndTheRange) {
   EXPECT_TRUE(state_.families.bSearch28);
   EXPECT_FALSE(state_.families.bSearch29);
   EXPECT_FALSE(state_.families.SearchesControllers()) << "no controller kind is searched";
-  EXPECT_EQ(devices_.GetItemCount(), 1) << "an application host keeps its V1/V2 rows";
+  EXPECT_EQ(devices_.Count(), 1) << "an application host keeps its V1/V2 rows";
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -201,20 +198,20 @@ TEST_F(AdvancedTest, RowsGoByTheirVersionWhateverTheLabelSays) {
     AddProduct("1.3.6.1.4.1.1129.2.3.15", 0, 181, true, true);
     owner_.SetLanguageLibrary(std::make_unique<util::LanguageLibrary>(module.LangDLLPath32));
     ASSERT_TRUE(owner_.HasLanguage());
-    const QString v1Label = QString::fromStdString(owner_.LoadString(strings::kV1V2Label));
-    const QString v3Label = QString::fromStdString(owner_.LoadString(strings::kV3Label));
+    const std::string v1Label = owner_.LoadString(strings::kV1V2Label);
+    const std::string v3Label = owner_.LoadString(strings::kV3Label);
     ASSERT_EQ(v3Label, "SNMP version 3");
     state_.m_nAppType = util::kModuleIdentified;
     store::WriteCommNameToIniFile("first");
-    devices_.DeleteAllItems();
+    devices_.Clear();
     engine::DiscoveredDevice v1, v3;
     v1.strName = "v1 printer";
     v1.strAddress = "198.18.0.9";
     v3.strName = "v3 printer";
     v3.strAddress = "198.18.0.10";
     v3.nSnmpVersion = 3;
-    ui::AppendDeviceRow(devices_, v1, v1Label);
-    ui::AppendDeviceRow(devices_, v3, v3Label);
+    devices_.Append(v1, v1Label);
+    devices_.Append(v3, v3Label);
 
     const bool confirmed = Run([&](CLocalDiscoveryCfgDlg& dialog) {
       return ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
@@ -224,7 +221,7 @@ TEST_F(AdvancedTest, RowsGoByTheirVersionWhateverTheLabelSays) {
     });
     ASSERT_TRUE(confirmed);
     std::vector<std::string> left;
-    for (int row = 0; row < devices_.GetItemCount(); ++row) left.push_back(devices_.GetItemText(row, 0).toStdString());
+    for (int row = 0; row < devices_.Count(); ++row) left.push_back(devices_.At(row).device.strName);
     EXPECT_EQ(left, c.rowsLeft);
     ClearModule();
   }

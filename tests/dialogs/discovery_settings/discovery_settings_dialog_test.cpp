@@ -300,6 +300,8 @@ TEST_F(SettingsDialogTest, SnmpSettingsButtonFollowsTheModuleAndTheV3Flag) {
   const Case cases[] = {
       {"application host with SNMPv3", false, "", -1, 1, true},
       {"application host without SNMPv3", false, "", -1, 0, false},
+      // The flag is the low byte the host passed: only 1 turns SNMPv3 on.
+      {"application host passing another byte", false, "", -1, 2, false},
       {"module host that keeps a community", true, "", 1, 0, true},
       {"module host without community or SNMPv3", true, "", 0, 0, false},
       {"module host that switches SNMP settings off", true, "OFF", 1, 1, false},

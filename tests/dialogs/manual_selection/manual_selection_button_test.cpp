@@ -34,9 +34,9 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
   ASSERT_TRUE(store::WriteToIniFile(record, context.language_.handle()));
 
   CDiscoveryLocal dialog;
-  dialog.m_nAppType = g_nAppType;
+  dialog.Session().m_nAppType = g_nAppType;
   ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
-    ASSERT_TRUE(d.bIpv4Available);
+    ASSERT_TRUE(d.Session().bIpv4Available);
     engine::DiscoveredDevice earlier;
     earlier.strName = "Found with the old credentials";
     earlier.strAddress = "198.18.0.99";
@@ -62,7 +62,7 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 0), "Typed printer");
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 1).toStdString(), lab.DeviceIpv4(0));
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 2), "V3");
-    EXPECT_EQ(d.m_bIdFileUnchanged, 0);
+    EXPECT_EQ(d.Session().m_bIdFileUnchanged, 0);
   });
   context.ExpectOnlyMessage(0);
 }

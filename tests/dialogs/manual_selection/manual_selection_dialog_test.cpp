@@ -306,6 +306,8 @@ TEST_F(ManualSelectionDialog, SnmpSettingsButtonFollowsTheHostsRules) {
   const Case cases[] = {
       {"application host with SNMPv3", false, 1, -1, "", true},
       {"application host without SNMPv3", false, 0, -1, "", false},
+      // The flag is the low byte the host passed: only 1 turns SNMPv3 on.
+      {"application host passing another byte", false, 2, -1, "", false},
       {"module host with a community", true, 0, 1, "", true},
       {"module host without a community, with SNMPv3", true, 1, 0, "", true},
       {"module host without a community or SNMPv3", true, 0, -1, "", false},

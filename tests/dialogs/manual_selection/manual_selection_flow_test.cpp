@@ -7,8 +7,6 @@
 #include <functional>
 
 #include "ui/ip_address_edit.h"
-#include "ui/device_rows.h"
-#include "ui/list_view.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_flow.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
@@ -24,7 +22,6 @@ using manual_test::ManualContext;
 using store::V3Credentials;
 using testing_support::ReadFile;
 
-constexpr int kDeviceListId = 1022;
 
 struct Row {
   std::string name, address, version, location;
@@ -35,7 +32,7 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
   return out << "{" << row.name << ", " << row.address << ", " << row.version << ", " << row.location << "}";
 }
 
-// A dialog holding the device list the discovery dialog shows.
+// The dialog the flow runs from (the discovery dialog's place).
 class HostDialog : public ui::CDialog {
  public:
   HostDialog() : ui::CDialog(Template()) { SetLanguageLibrary(std::make_unique<util::LanguageLibrary>(util::kDefaultLibrary)); }
@@ -47,7 +44,6 @@ class HostDialog : public ui::CDialog {
       dialogTemplate.id = 15010;
       dialogTemplate.width = 300;
       dialogTemplate.height = 160;
-      dialogTemplate.controls = {{ui::ControlKind::ListView, kDeviceListId, {5, 5, 290, 150}, 0, 0, ""}};
       return dialogTemplate;
     }();
     return t;
@@ -73,16 +69,14 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
   FlowResult result;
   HostDialog host;
   ui_test::RunModal<HostDialog>(host, [&](HostDialog& h) {
-    auto* list = h.Item<ui::ReportListView>(kDeviceListId);
-    ASSERT_NE(list, nullptr);
-    for (int column = 0; column < 5; ++column) list->InsertColumn(column, QString(), 80);
+    engine::DeviceList list;
     for (const Row& row : rows) {
       engine::DiscoveredDevice device;
       device.strName = row.name;
       device.strAddress = row.address;
       device.nSnmpVersion = row.version == "V3" ? 3 : 1;
       device.strLocation = row.location;
-      ui::AppendDeviceRow(*list, device, QString::fromStdString(row.version));
+      list.Append(device, row.version);
     }
 
     QTimer watcher;
@@ -100,7 +94,7 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     manual_selection::ManualSelectionTarget target;
     target.host = util::CurrentHostContext();
     target.owner = &h;
-    target.devices = list;
+    target.devices = &list;
     target.tcpIpAvailable = available.tcpIp;
     target.ipv4Available = available.ipv4;
     target.ipv6Available = available.ipv6;
@@ -109,9 +103,8 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     if (outcome.idFileUnchanged) result.idFileUnchanged = *outcome.idFileUnchanged;
     watcher.stop();
 
-    for (int row = 0; row < list->GetItemCount(); ++row)
-      result.rows.push_back({list->GetItemText(row, 0).toStdString(), list->GetItemText(row, 1).toStdString(),
-                             list->GetItemText(row, 2).toStdString(), list->GetItemText(row, 3).toStdString()});
+    for (const engine::DeviceList::Row& row : list.Rows())
+      result.rows.push_back({row.device.strName, row.device.strAddress, row.versionLabel, row.device.strLocation});
   });
   return result;
 }
