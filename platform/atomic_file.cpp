@@ -11,6 +11,7 @@
 #include <ctime>
 #include <random>
 
+#include "platform/checked_file.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -126,9 +127,19 @@ bool NameTemporary(int fd, const std::string& file, std::string& named) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& file, std::string_view contents, ExistingFile existing,
+bool WriteFileAtomically(const std::string& given, std::string_view contents, ExistingFile existing,
                          WriteLockHeld lock) {
-  if (file.empty()) return false;
+  if (given.empty()) return false;
+  // Through a link to its target, so that the link stays; the rule decides
+  // whether the target may be written at all.
+  // A file that keeps the old one's mode must have a mode worth keeping.
+  const CheckedPath checked =
+      CheckFile(given, existing == ExistingFile::ReplaceKeepMode ? FileUse::Write : FileUse::Replace);
+  if (checked.refused()) {
+    Trace("refused %s", checked.refusal.c_str());
+    return false;
+  }
+  const std::string& file = checked.path;
   RemoveStaleTemporaries(file, lock);
   std::string named;
   const int fd = OpenTemporary(file, named);
@@ -159,7 +170,7 @@ bool WriteFileAtomically(const std::string& file, std::string_view contents, Exi
 }
 
 bool CreateOwnerOnlyFile(const std::string& file) {
-  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = OpenCheckedFile(file, O_WRONLY | O_CREAT, 0600);
   if (fd < 0) return false;
   close(fd);
   return true;

@@ -29,13 +29,16 @@ enum class ExistingFile {
 enum class WriteLockHeld { No, Yes };
 
 // Writes `contents` to `file` atomically (temporary file in the same folder,
-// fsync, rename, fsync of the folder). A new file is owner-only. False, and
-// `file` untouched, when any step fails; the folder is never created.
+// fsync, rename, fsync of the folder). A new file is owner-only. A link is
+// written through to its target (which the rule of checked_file.h must
+// accept), so the link stays. False, and `file` untouched, when any step
+// fails or the rule refuses the file; the folder is never created.
 bool WriteFileAtomically(const std::string& file, std::string_view contents,
                          ExistingFile existing = ExistingFile::Replace, WriteLockHeld lock = WriteLockHeld::No);
 
 // Creates `file` empty and owner-only when it does not exist; an existing
-// file is left as it is. False when it neither exists nor can be created.
+// file is left as it is. False when it neither exists nor can be created,
+// or when the rule of checked_file.h refuses it (a dangling link among them).
 bool CreateOwnerOnlyFile(const std::string& file);
 
 }  // namespace platform

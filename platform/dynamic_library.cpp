@@ -3,14 +3,15 @@
 // A "X.dll" name becomes "libX.so", then "X.so"; a plain name is looked for
 // in the companion folder first (beside this module in a build tree, the
 // library's private folder when installed), then by the dynamic linker's own
-// search.
+// search. A file named by a folder, or found in the companion folder, is
+// loaded only when the rule of checked_file.h accepts it.
 #include "platform/dynamic_library.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <vector>
 
+#include "platform/checked_file.h"
 #include "platform/locations.h"
 #include "platform/trace.h"
 
@@ -41,6 +42,16 @@ void* Open(const std::string& path) {
   return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+// Loads the library file at `path` when there is one and the rule of
+// checked_file.h accepts it: a library is code, so one that another user
+// could have put or changed there is never run. The loader is given the
+// checked file's own name, free of links.
+void* OpenChecked(const std::string& path) {
+  const CheckedPath checked = CheckFile(path, FileUse::Read);
+  if (checked.refused()) Trace("LoadLibrary: refused %s", checked.refusal.c_str());
+  return checked.accepted() ? Open(checked.path) : nullptr;
+}
+
 }  // namespace
 
 std::string SharedObjectName(const std::string& name) {
@@ -58,14 +69,13 @@ HMODULE LoadLibrary(const std::string& name) {
     // A name with a folder: that folder only.
     std::string folder = name.substr(0, slash + 1);
     for (const std::string& file : FileCandidates(name.substr(slash + 1))) {
-      if ((handle = Open(folder + file))) break;
+      if ((handle = OpenChecked(folder + file))) break;
     }
   } else {
     const std::vector<std::string> files = FileCandidates(name);
     const std::string moduleFolder = Companions().libraries + "/";
     for (const std::string& file : files) {
-      std::string path = moduleFolder + file;
-      if (access(path.c_str(), F_OK) == 0 && (handle = Open(path))) break;
+      if ((handle = OpenChecked(moduleFolder + file))) break;
     }
     for (size_t i = 0; !handle && i < files.size(); ++i) handle = Open(files[i]);
   }

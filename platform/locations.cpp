@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/checked_file.h"
+#include "platform/trace.h"
+
 namespace platform {
 
 namespace {
@@ -74,6 +77,19 @@ std::string RuntimeFolder() {
   std::string folder = EnvironmentValue("XDG_RUNTIME_DIR");
   if (folder.empty() || folder.front() != '/') folder = "/tmp/discovery-" + std::to_string(getuid());
   return StripTrailingSlashes(folder);
+}
+
+std::string PrivateRuntimeFolder() {
+  const std::string folder = RuntimeFolder();
+  std::string refusal;
+  if (MakePrivateFolder(folder, &refusal)) return folder;
+  Trace("runtime folder refused: %s", refusal.c_str());
+  const std::string xdg = EnvironmentValue("XDG_RUNTIME_DIR");
+  if (!xdg.empty() && xdg.front() == '/') return {};
+  const std::string instead = UserConfigFolder() + "/runtime";
+  if (MakePrivateFolder(instead, &refusal)) return instead;
+  Trace("runtime folder refused: %s", refusal.c_str());
+  return {};
 }
 
 std::string UserHiveFile() {

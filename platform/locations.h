@@ -13,6 +13,13 @@ std::string UserName();            // $USER, else the login name of the real use
 std::string UserConfigFolder();    // $XDG_CONFIG_HOME/discovery, default ~/.config/discovery
 std::string MachineDataFolder();   // $DISCOVERY_MACHINE_DIR, default /var/lib/discovery
 std::string RuntimeFolder();       // $XDG_RUNTIME_DIR, else /tmp/discovery-<uid>
+// RuntimeFolder(), made when missing (mode 0700) and checked as a private
+// folder (MakePrivateFolder of checked_file.h: not a link, the user's or
+// root's, nobody else may enter it). When the fallback /tmp/discovery-<uid>
+// fails the check (another user made it first), UserConfigFolder()/runtime
+// takes its place, so that nobody can hold another user's folder. Empty,
+// with the reasons traced, when no private folder can be had.
+std::string PrivateRuntimeFolder();
 std::string UserHiveFile();        // $DISCOVERY_USER_HIVE, else UserConfigFolder()/registry.db
 std::string MachineHiveFile();     // $DISCOVERY_MACHINE_HIVE, else MachineDataFolder()/registry.db
 

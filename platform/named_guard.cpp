@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// The discovery guard: an exclusive flock on RuntimeFolder()/<name>.guard.
+// The discovery guard: an exclusive flock on PrivateRuntimeFolder()/<name>.guard.
 // The kernel drops the lock when the descriptor closes, so a holder that
 // exits or crashes releases it.
 #include "platform/named_guard.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,22 +29,15 @@ std::string SafeFileName(const std::string& name) {
   return safe;
 }
 
-// The guard folder must be a real folder owned by this user that nobody
-// else can write into, or another user could hold our guard.
-bool UsableFolder(const std::string& folder) {
-  if (!CreateFolders(folder, 0700)) return false;
-  struct stat info{};
-  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-  return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 }  // namespace
 
 std::unique_ptr<NamedGuard> NamedGuard::Acquire(const std::string& name, Outcome* outcome) {
   Outcome result = Outcome::Failed;
   std::unique_ptr<NamedGuard> guard;
-  const std::string folder = RuntimeFolder();
-  if (UsableFolder(folder)) {
+  // A private folder of this user's that nobody else can write into, or
+  // another user could hold our guard.
+  const std::string folder = PrivateRuntimeFolder();
+  if (!folder.empty()) {
     const std::string path = folder + "/" + SafeFileName(name) + ".guard";
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
@@ -60,7 +52,7 @@ std::unique_ptr<NamedGuard> NamedGuard::Acquire(const std::string& name, Outcome
       Trace("guard %s: cannot open %s", name.c_str(), path.c_str());
     }
   } else {
-    Trace("guard %s: runtime folder %s is not usable", name.c_str(), folder.c_str());
+    Trace("guard %s: no private runtime folder", name.c_str());
   }
   if (outcome) *outcome = result;
   return guard;

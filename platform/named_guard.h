@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The named event that guards against a second discovery: an advisory lock
-// on a file in RuntimeFolder(), named after the guard's name, held by one
+// on a file in PrivateRuntimeFolder(), named after the guard's name, held by one
 // process of the user at a time and released when the holder exits, even by
 // a crash.
 #pragma once

@@ -18,13 +18,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <list>
 
 #include "platform/atomic_file.h"
+#include "platform/checked_file.h"
 #include "platform/regular_file.h"
 #include "platform/trace.h"
 
@@ -37,7 +37,7 @@ using Ini = CSimpleIniA;  // SimpleIni's case-insensitive form
 // A name that points at a FIFO or a device is not read (it could block for
 // ever); a symbolic link to a regular file is.
 bool ReadWholeFile(const std::string& path, std::string& contents) {
-  int fd = OpenRegularFile(path, LinkRule::kFollow);
+  int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   std::string data;
   char chunk[65536];
@@ -195,14 +195,13 @@ void QuoteQuotedValues(Ini& ini) {
   }
 }
 
-// The file a write replaces: the target of a symbolic link, so the link stays.
+// The file a write replaces: the target of a symbolic link, so the link
+// stays; empty when the rule of checked_file.h refuses it.
 std::string WriteTarget(const std::string& file) {
-  struct stat info{};
-  if (lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(file.c_str(), resolved)) return resolved;
-  }
-  return file;
+  const CheckedPath checked = CheckFile(file, FileUse::Write);
+  if (!checked.refused()) return checked.path;
+  Trace("refused %s", checked.refusal.c_str());
+  return {};
 }
 
 // The advisory lock that serialises the writers of one file.
@@ -281,6 +280,7 @@ std::string OneLine(const char* value) {
 BOOL ChangeProfile(const std::string& file, const std::function<bool(Ini&, bool& changed)>& change,
                    const std::function<bool(const std::string& target)>& writeUnchanged) {
   const std::string target = WriteTarget(file);
+  if (target.empty()) return 0;
   WriteLock lock(target);
   if (!lock.held()) {
     Trace("profile: cannot lock %s", target.c_str());

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/checked_file.h"
 #include "platform/locations.h"
 #include "platform/trace.h"
 
@@ -163,10 +164,15 @@ int EnsureSchema(sqlite3* db) {
 }
 
 // True when the hive has our tables; an empty database file has none.
-int HasSchema(sqlite3* db, bool* has) {
-  Statement s(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'reg_values')");
+// `foreign`: the database holds tables of something else, which a hive never
+// does (a link may lead to another program's database).
+int HasSchema(sqlite3* db, bool* has, bool* foreign = nullptr) {
+  Statement s(db,
+              "SELECT coalesce(sum(name IN ('keys', 'reg_values')), 0), count(*) FROM sqlite_master"
+              " WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
   int rc = s.step();
   *has = rc == SQLITE_ROW && s.integer(0) == 2;
+  if (foreign) *foreign = rc == SQLITE_ROW && s.integer(1) > s.integer(0);
   return rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
@@ -189,27 +195,37 @@ bool CreateHiveFile(const std::string& file, mode_t mode) {
   return ok;
 }
 
-// Opens a hive file. Without `create` a missing file is ERROR_FILE_NOT_FOUND
-// and nothing is made; with it the folder and the file are created with the
-// modes of `hive`.
-LONG OpenHive(const std::string& file, bool create, Hive hive, sqlite3** out) {
+// Opens a hive file by the rule of checked_file.h (a link is followed to a
+// file of the user's or root's that nobody else may write, and SQLite opens
+// the file it leads to without following any link). Without `create` a
+// missing file is ERROR_FILE_NOT_FOUND and nothing is made; with it the
+// folder and the file are created with the modes of `hive`, never through a
+// dangling link.
+LONG OpenHive(const std::string& given, bool create, Hive hive, sqlite3** out) {
   *out = nullptr;
-  if (file.empty()) return ERROR_BADDB;
-  struct stat info{};
-  if (stat(file.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return ERROR_BADDB;
-  } else if (errno == ENOENT) {
+  if (given.empty()) return ERROR_BADDB;
+  const FileUse use = create ? FileUse::Write : FileUse::Read;
+  CheckedPath checked = CheckFile(given, use);
+  if (checked.state == CheckedPath::State::Missing) {
     if (!create) return ERROR_FILE_NOT_FOUND;
     const HiveModes modes = ModesOf(hive);
-    size_t slash = file.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !CreateFolders(file.substr(0, slash), modes.folder))
+    size_t slash = checked.path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !CreateFolders(checked.path.substr(0, slash), modes.folder))
       return ERROR_CANTWRITE;
-    if (!CreateHiveFile(file, modes.file)) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
-  } else {
-    return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
+    // The folders are there now: the file's place is checked once more.
+    checked = CheckFile(given, use);
+    if (checked.state == CheckedPath::State::Missing && !CreateHiveFile(checked.path, modes.file))
+      return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
+    if (!checked.refused()) checked = CheckFile(given, use);
   }
+  if (checked.refused()) {
+    Trace("registry: refused %s", checked.refusal.c_str());
+    return checked.notRegular ? ERROR_BADDB : ERROR_ACCESS_DENIED;
+  }
+  if (!checked.accepted()) return ERROR_CANTWRITE;
+  const std::string& file = checked.path;
 
-  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -220,7 +236,13 @@ LONG OpenHive(const std::string& file, bool create, Hive hive, sqlite3** out) {
   sqlite3_extended_result_codes(db, 1);
   // The first read of the header tells a database from any other file.
   bool has = false;
-  rc = HasSchema(db, &has);
+  bool foreign = false;
+  rc = HasSchema(db, &has, &foreign);
+  if (rc == SQLITE_OK && foreign) {
+    Trace("registry: refused %s: it is another program's database, not a hive", file.c_str());
+    sqlite3_close(db);
+    return ERROR_BADDB;
+  }
   if (rc != SQLITE_OK) {
     Trace("registry: %s is not usable (%s)", file.c_str(), sqlite3_errmsg(db));
     sqlite3_close(db);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// Opening and reading regular files without blocking; see regular_file.h.
+// Opening and reading regular files by the rule of checked_file.h; see regular_file.h.
 #include "platform/regular_file.h"
+
+#include "platform/checked_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,26 +13,11 @@
 
 namespace platform {
 
-int OpenRegularFile(const std::string& path, LinkRule links) {
-  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  if (links == LinkRule::kRefuse) flags |= O_NOFOLLOW;
-  const int fd = open(path.c_str(), flags);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  // A regular file reads the same with or without O_NONBLOCK; drop it anyway
-  // so that a file system with its own rules for it behaves as usual.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
+int OpenRegularFile(const std::string& path) { return OpenCheckedFile(path, O_RDONLY); }
 
-bool ReadRegularFile(const std::string& path, LinkRule links, std::size_t largest, std::vector<unsigned char>& bytes) {
+bool ReadRegularFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes) {
   bytes.clear();
-  const int fd = OpenRegularFile(path, links);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<std::size_t>(info.st_size) <= largest;

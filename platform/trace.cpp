@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The trace hook: silent unless DISCOVERY_TRACE names a sink ("stderr" or a
-// file to append to). Each call writes one whole line under a lock, so lines
+// file to append to, which the rule of checked_file.h must accept). Each call writes one whole line under a lock, so lines
 // of several threads never interleave.
 #include "platform/trace.h"
+
+#include "platform/checked_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,8 +46,18 @@ bool UpdateSink(Sink& sink) {
   if (target == "stderr") {
     sink.fd = STDERR_FILENO;
   } else {
-    sink.fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // The file is one of the user's, by the rule of checked_file.h: a link
+    // planted in a shared folder never makes us append to someone's file.
+    // A refused file is said once on stderr, since the trace cannot say it.
+    std::string refusal;
+    sink.fd = OpenCheckedFileQuietly(target, O_WRONLY | O_CREAT | O_APPEND, 0600, &refusal);
     sink.ownsFd = sink.fd >= 0;
+    if (!refusal.empty()) {
+      const std::string line = std::string(kPrefix) + "trace file refused: " + refusal + "\n";
+      if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+        // Nowhere left to say it.
+      }
+    }
   }
   return sink.fd >= 0;
 }

@@ -56,7 +56,11 @@ void InitLibrary() {
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
-    static std::string persistentDir = platform::RuntimeFolder() + "/snmp";
+    // Net-SNMP makes its persistent folder itself: it goes inside our own
+    // checked private folder, or, without one, where no folder can ever be
+    // made (below /dev/null).
+    const std::string runtime = platform::PrivateRuntimeFolder();
+    static const std::string persistentDir = (runtime.empty() ? "/dev/null" : runtime) + "/snmp";
     netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, persistentDir.c_str());
     netsnmp_set_mib_directory("/nonexistent-discovery-mibs");
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_ERRORS, 0);

@@ -22,7 +22,13 @@ constexpr const char* kCommunityValue = kCommunityKey;
 
 std::string ReadCommNameFromIniFile() {
   std::string profile;
-  if (!ExpandProfileFolder(profile)) return "NULL";
+  if (!ExpandProfileFolder(profile)) {
+    // No settings file to read (no home folder, or one too long for the
+    // hosts' buffers): the requests use the default community.
+    platform::Trace("community: no profile folder, so no settings file to read it from; using \"%s\"",
+                    kDefaultCommunity);
+    return kDefaultCommunity;
+  }
   const util::LanguageLibrary language;
   const std::string file = SettingsFilePath(profile, language.handle());
   std::string user;

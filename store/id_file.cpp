@@ -60,7 +60,7 @@ class SecretBuffers {
 };
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
-  return platform::ReadRegularFile(path, platform::LinkRule::kRefuse, kLargestIdFile, bytes);
+  return platform::ReadRegularFile(path, kLargestIdFile, bytes);
 }
 
 }  // namespace

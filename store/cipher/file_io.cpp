@@ -2,6 +2,9 @@
 // Small file operations of the cipher library; see file_io.h.
 #include "store/cipher/file_io.h"
 
+#include "platform/checked_file.h"
+#include "platform/trace.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +33,13 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
-bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+bool ReplaceFile(const std::string& given, const std::vector<unsigned char>& bytes) {
+  const platform::CheckedPath checked = platform::CheckFile(given, platform::FileUse::Replace);
+  if (checked.refused()) {
+    platform::Trace("refused %s", checked.refusal.c_str());
+    return false;
+  }
+  const std::string& path = checked.path;
   // Unnamed while it is written (O_TMPFILE) where the file system allows, so
   // a writer killed meanwhile leaves no copy behind; named only for the
   // moment between linking and renaming it.
@@ -53,21 +62,8 @@ bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& byte
   return ok;
 }
 
-int OpenRegularFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
 bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes) {
-  const int fd = OpenRegularFile(path);
+  const int fd = platform::OpenCheckedFile(path, O_RDONLY);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<std::size_t>(info.st_size) <= largest;

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// Small file operations of the cipher library.
+// Small file operations of the cipher library. The library links nothing of
+// ours; the one rule for files opened on a user's behalf
+// (platform/checked_file.h) and the user's folders (platform/locations.h)
+// are compiled into it from their own sources.
 #pragma once
 
 #include <cstddef>
@@ -12,17 +15,13 @@ namespace store::cipher {
 bool WriteAll(int fd, const unsigned char* data, std::size_t size);
 
 // Writes `bytes` to `path` through a temporary file in the same folder
-// (mode 0600) renamed over the target; false, target untouched, on failure.
+// (mode 0600) renamed over the target; a link is written through to its
+// target, which the rule of platform/checked_file.h must accept. False,
+// target untouched, on failure.
 bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
-// A read-only descriptor of the regular file at `path`, or -1: opened
-// without blocking and without following a symbolic link, so that a FIFO, a
-// device, a folder or a link named by a setting is refused at once (a FIFO
-// without a writer would block open() for ever). The cipher library links
-// nothing of ours, so it keeps this copy of platform::OpenRegularFile.
-int OpenRegularFile(const std::string& path);
-
-// Reads a regular file (opened as above) of at most `largest` bytes.
+// Reads the regular file at `path`, opened by the rule of
+// platform/checked_file.h, of at most `largest` bytes.
 bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes);
 
 }  // namespace store::cipher

@@ -5,6 +5,9 @@
 #include "store/cipher/file_io.h"
 #include "store/cipher/guarded_memory.h"
 
+#include "platform/checked_file.h"
+#include "platform/locations.h"
+
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -23,38 +26,16 @@ std::string Environment(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
-// The folders of platform/locations.h, looked up here so that the cipher
-// library stays a small library of its own.
-std::string MachineDataFolder() {
-  std::string folder = Environment("DISCOVERY_MACHINE_DIR");
-  return folder.empty() ? "/var/lib/discovery" : folder;
-}
-
-std::string UserConfigFolder() {
-  std::string base = Environment("XDG_CONFIG_HOME");
-  if (base.empty()) base = Environment("HOME") + "/.config";
-  return base + "/discovery";
-}
-
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Creates `folder` and its missing parents with mode 0700.
-bool MakeFolders(const std::string& folder) {
-  struct stat info {};
-  if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  const std::string parent = FolderOf(folder);
-  if (parent != folder && !MakeFolders(parent)) return false;
-  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // Puts a new random key at `path` unless a file is already there. True when
 // a key file exists afterwards (ours or one another process made meanwhile).
 bool CreateKeyFile(const std::string& path) {
-  if (!MakeFolders(FolderOf(path))) return false;
+  if (!platform::CreateFolders(FolderOf(path), 0700)) return false;
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());  // O_EXCL, mode 0600
   if (fd < 0) return false;
@@ -71,10 +52,11 @@ bool CreateKeyFile(const std::string& path) {
   return linked;
 }
 
-// The key variable may name anything: a FIFO must not hang the caller, and a
-// symbolic link or a device is not a key file.
+// The key variable may name anything: the rule of platform/checked_file.h
+// decides (a FIFO does not hang the caller; a link is followed only to a
+// key file of the user's or root's that nobody else may write).
 bool ReadKeyFile(const std::string& path, Key& key) {
-  const int fd = OpenRegularFile(path);
+  const int fd = platform::OpenCheckedFile(path, O_RDONLY);
   if (fd < 0) return false;
   const Guarded<Key> guarded;  // wiped when it goes
   bool ok = static_cast<bool>(guarded);
@@ -99,14 +81,18 @@ bool ReadKeyFile(const std::string& path, Key& key) {
 std::string KeyFilePath() {
   const std::string configured = Environment(kKeyFileVariable);
   if (!configured.empty()) return configured;
-  const std::string machineKey = MachineDataFolder() + "/" + kKeyFileName;
+  const std::string machineKey = platform::MachineDataFolder() + "/" + kKeyFileName;
   if (access(machineKey.c_str(), R_OK) == 0) return machineKey;
-  return UserConfigFolder() + "/" + kKeyFileName;
+  return platform::UserConfigFolder() + "/" + kKeyFileName;
 }
 
 bool LoadKey(Key& key, bool create) {
   const std::string path = KeyFilePath();
-  if (create && access(path.c_str(), F_OK) != 0 && errno == ENOENT && !CreateKeyFile(path)) return false;
+  if (create) {
+    // Made where the path leads, never through a dangling link (refused).
+    const platform::CheckedPath checked = platform::CheckFile(path, platform::FileUse::Write);
+    if (checked.state == platform::CheckedPath::State::Missing && !CreateKeyFile(checked.path)) return false;
+  }
   return ReadKeyFile(path, key);
 }
 

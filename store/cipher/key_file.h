@@ -8,8 +8,11 @@
 //   2. <machine data folder>/idfile.key ($DISCOVERY_MACHINE_DIR, default
 //      /var/lib/discovery), when it exists and this user can read it. This
 //      library never creates it: an administrator installs it.
-//   3. <user config folder>/idfile.key ($XDG_CONFIG_HOME/discovery, default
+//   3. <user config folder>/idfile.key (platform::UserConfigFolder(), where
+//      every other per-user file lives: $XDG_CONFIG_HOME/discovery, default
 //      ~/.config/discovery), created on first use.
+// The key file is opened by the rule of platform/checked_file.h: a link is
+// followed to a file of the user's or root's that nobody else may write.
 // A key file is created with mode 0600, race-free: the random key goes into
 // a fresh temporary file (O_EXCL) that is then linked to the final name, so
 // two processes starting at once end up with one key.

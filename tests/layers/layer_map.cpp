@@ -16,21 +16,21 @@ namespace fs = std::filesystem;
 // Lowest first. Equal ranks are siblings that may not use each other.
 const std::vector<Layer>& AllLayers() {
   static const std::vector<Layer> table = {
-      {"resources", 0, true, "strings"},
-      {"platform", 1, false, "platform"},
-      {"module", 2, false, "LDDM"},
-      {"util", 3, false, "util"},
-      {"snmp", 4, false, "snmp"},
-      {"store/cipher", 5, true, "store::cipher"},
-      {"store", 6, false, "store"},
-      {"engine", 7, false, "engine"},
-      {"ui", 8, false, "ui"},
-      {"dialogs/snmp_settings", 9, false, "snmp_settings"},
-      {"dialogs/manual_selection", 10, false, "manual_selection"},
-      {"dialogs/discovery_settings", 10, false, "discovery_settings"},
-      {"dialogs/discovery", 11, false, "discovery_dialog"},
-      {"exports", 12, false, "exports"},
-      {"tools", 13, false, "tool"},
+      {"resources", 0, true, "strings", ""},
+      {"platform", 1, false, "platform", ""},
+      {"module", 2, false, "LDDM", ""},
+      {"util", 3, false, "util", ""},
+      {"snmp", 4, false, "snmp", ""},
+      {"store/cipher", 5, true, "store::cipher", "platform"},
+      {"store", 6, false, "store", ""},
+      {"engine", 7, false, "engine", ""},
+      {"ui", 8, false, "ui", ""},
+      {"dialogs/snmp_settings", 9, false, "snmp_settings", ""},
+      {"dialogs/manual_selection", 10, false, "manual_selection", ""},
+      {"dialogs/discovery_settings", 10, false, "discovery_settings", ""},
+      {"dialogs/discovery", 11, false, "discovery_dialog", ""},
+      {"exports", 12, false, "exports", ""},
+      {"tools", 13, false, "tool", ""},
   };
   return table;
 }
@@ -111,7 +111,8 @@ std::string CodeOnly(const std::string& text) {
 }
 
 std::string Describe(const Layer& from, const Layer& to) {
-  if (from.isolated) return from.folder + "/ may include only its own files";
+  if (from.isolated)
+    return from.folder + "/ may include only its own files" + (from.alsoUses.empty() ? "" : " and " + from.alsoUses + "/");
   if (from.rank == to.rank) return from.folder + "/ and " + to.folder + "/ sit side by side and may not use each other";
   return to.folder + "/ is a layer above " + from.folder + "/";
 }
@@ -131,6 +132,10 @@ bool MayUse(const Layer& from, const Layer& to) {
   if (from.folder == to.folder) return true;
   if (from.isolated) return false;
   return to.rank < from.rank;
+}
+
+bool MayInclude(const Layer& from, const Layer& to) {
+  return MayUse(from, to) || (from.isolated && !from.alsoUses.empty() && to.folder == from.alsoUses);
 }
 
 std::string Violation::ToString() const {
@@ -154,7 +159,7 @@ std::vector<Violation> UpwardIncludes(const fs::path& root) {
       const std::optional<Layer> to = LayerOf(target);
       if (!to) {
         found.push_back({name, line, target, "outside every layer; no source may include it"});
-      } else if (!MayUse(*from, *to)) {
+      } else if (!MayInclude(*from, *to)) {
         found.push_back({name, line, target, Describe(*from, *to)});
       }
     }

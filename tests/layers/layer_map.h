@@ -10,7 +10,9 @@
 // may not include each other), dialogs/discovery, exports, tools.
 // store/cipher builds the cipher and SNMPv3 support libraries, which the
 // product loads at run time and which link nothing of ours: they may include
-// only store/cipher itself, while store and everything above may include it.
+// only store/cipher itself and platform, whose sources they then compile in
+// (their link refuses any symbol left undefined), while store and everything
+// above may include them.
 // tests/, bench/ and fuzz/ sit outside the layers and may include any of them;
 // no layer may include them.
 #pragma once
@@ -28,6 +30,7 @@ struct Layer {
   int rank = 0;           // higher is above
   bool isolated = false;  // may include only its own folder
   std::string ns;         // the namespace its code lives in
+  std::string alsoUses;   // an isolated layer: the one other folder it may include
 };
 
 // The layer that holds `path` (relative to the source root, '/' separated),
@@ -35,8 +38,12 @@ struct Layer {
 // fuzz/, docs/, ...).
 std::optional<Layer> LayerOf(std::string_view path);
 
-// True when a file of layer `from` may use a file of layer `to`.
+// True when a file of layer `from` may use a file of layer `to` (link its
+// library, open its namespace).
 bool MayUse(const Layer& from, const Layer& to);
+// True when a file of layer `from` may include a file of layer `to`: as
+// MayUse, and an isolated layer's one other folder.
+bool MayInclude(const Layer& from, const Layer& to);
 
 struct Violation {
   std::string file;     // relative to the source root

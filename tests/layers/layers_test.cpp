@@ -78,7 +78,8 @@ TEST(Layers, AFileMayUseItsOwnLayerAndTheLayersBelowOnly) {
       {"engine/a.cpp", "ui/b.h", false},
       {"store/a.cpp", "store/cipher/b.h", true},
       {"store/cipher/a.cpp", "store/b.h", false},
-      {"store/cipher/a.cpp", "platform/b.h", false},
+      {"store/cipher/a.cpp", "platform/b.h", true},
+      {"store/cipher/a.cpp", "util/b.h", false},
       {"dialogs/manual_selection/a.cpp", "dialogs/snmp_settings/b.h", true},
       {"dialogs/manual_selection/a.cpp", "dialogs/discovery_settings/b.h", false},
       {"dialogs/discovery_settings/a.cpp", "dialogs/manual_selection/b.h", false},
@@ -90,7 +91,7 @@ TEST(Layers, AFileMayUseItsOwnLayerAndTheLayersBelowOnly) {
       {"resources/a.cpp", "platform/b.h", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(layers::MayUse(*layers::LayerOf(c.from), *layers::LayerOf(c.to)), c.allowed) << c.from << " -> " << c.to;
+    EXPECT_EQ(layers::MayInclude(*layers::LayerOf(c.from), *layers::LayerOf(c.to)), c.allowed) << c.from << " -> " << c.to;
   }
 }
 
@@ -103,7 +104,7 @@ TEST_F(LayerTree, UpwardIncludesAreReportedWithFileAndLine) {
       "#include <QWidget>\n"
       "#include \"worker_detail.h\"\n"
       "  #  include \"tests/support/run_program.h\"\n");
-  Put("store/cipher/key_file.cpp", "#include \"store/cipher/key_file.h\"\n#include \"platform/trace.h\"\n");
+  Put("store/cipher/key_file.cpp", "#include \"store/cipher/key_file.h\"\n#include \"util/paths.h\"\n");
   Put("store/id_file.cpp", "#include \"store/cipher/id_cipher.h\"\n");
   Put("dialogs/manual_selection/flow.h", "\n#include \"dialogs/discovery_settings/rules.h\"\n");
   // Outside the layers anything may be included.
@@ -113,7 +114,7 @@ TEST_F(LayerTree, UpwardIncludesAreReportedWithFileAndLine) {
                                                   "dialogs/manual_selection/flow.h:2 dialogs/discovery_settings/rules.h",
                                                   "engine/worker.cpp:3 ui/layout.h",
                                                   "engine/worker.cpp:7 tests/support/run_program.h",
-                                                  "store/cipher/key_file.cpp:2 platform/trace.h",
+                                                  "store/cipher/key_file.cpp:2 util/paths.h",
                                               });
 }
 

@@ -4,7 +4,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +17,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,7 +235,8 @@ TEST_F(CipherLibraryTest, WritersStartingTogetherShareOneKey) {
 }
 
 // What an ID file path or the key file variable may name besides a file:
-// each is refused at once. A FIFO without a writer used to block the
+// each is refused at once (a link to a good file is followed; see the
+// table of links in the store's ID file tests). A FIFO without a writer used to block the
 // discovery for ever in open().
 struct SpecialFile {
   const char* what;
@@ -248,10 +254,11 @@ const SpecialFile kSpecialFiles[] = {
        const std::string path = folder + "/folder";
        return mkdir(path.c_str(), 0700) == 0 ? path : std::string();
      }},
-    {"symbolic link to a good file",
-     [](const std::string& folder, const std::string& regular) {
+    {"symbolic link to a FIFO",
+     [](const std::string& folder, const std::string&) {
+       const std::string fifo = folder + "/fifo-behind-a-link";
        const std::string path = folder + "/link";
-       return symlink(regular.c_str(), path.c_str()) == 0 ? path : std::string();
+       return mkfifo(fifo.c_str(), 0600) == 0 && symlink(fifo.c_str(), path.c_str()) == 0 ? path : std::string();
      }},
     {"device", [](const std::string&, const std::string&) { return std::string("/dev/zero"); }},
 };
@@ -326,6 +333,73 @@ TEST(CipherSecrets, CredentialTextsLiveInMemoryLeftOutOfCoreDumps) {
   ASSERT_TRUE(guardedKey);
   EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(guardedKey->data()));
   EXPECT_EQ(testing_support::DumpSettings(), dumpSettings);
+}
+
+// Makes the calling child's root a fresh tmpfs that holds only the machine's
+// /etc, /dev and /proc (read-only: the account database, the random device,
+// the descriptors the library links its new files by), an empty /tmp, the
+// account's home folder and the current folder /tmp/work: whatever the
+// library makes there is gone with the child. The library is loaded already.
+bool IntoFreshRoot(const std::string& accountHome) {
+  const std::string root = "/tmp/fresh-root";
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+    return false;
+  std::error_code error;
+  for (const std::string& folder : {root + "/etc", root + "/dev", root + "/proc", root + "/tmp/work", root + accountHome})
+    fs::create_directories(folder, error);
+  if (error || chmod((root + "/tmp").c_str(), 01777) != 0) return false;
+  for (const char* machine : {"/etc", "/dev", "/proc"}) {
+    const std::string inside = root + machine;
+    if (mount(machine, inside.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+        mount(nullptr, inside.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      return false;
+  }
+  return chroot(root.c_str()) == 0 && chdir("/tmp/work") == 0;
+}
+
+// The key lies in the user's config folder, where the registry hive and
+// every other per-user file lie: with HOME unset, that of the account (the
+// library once used "/.config"), and a relative XDG_CONFIG_HOME is ignored
+// as the XDG rules say (the library once put the key below the current
+// folder). Run in a child with a root of its own, so that nothing of the
+// machine's is touched.
+TEST_F(CipherLibraryTest, TheKeyLiesInTheUsersConfigFolderWhateverTheEnvironment) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for folders of its own";
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string accountHome = account->pw_dir;
+  const std::string expected = accountHome + "/.config/discovery/idfile.key";
+  struct Case {
+    const char* what;
+    std::optional<std::string> home, configHome;  // nullopt: unset
+    std::string wrong;                            // where the key once went
+  };
+  const Case cases[] = {
+      {"HOME unset", std::nullopt, std::nullopt, "/.config/discovery/idfile.key"},
+      {"relative XDG_CONFIG_HOME", accountHome, std::string("relative"), "/tmp/work/relative/discovery/idfile.key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!IntoFreshRoot(accountHome)) _exit(10);
+      for (const auto& [name, value] : {std::pair{"HOME", c.home}, std::pair{"XDG_CONFIG_HOME", c.configHome}}) {
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+      }
+      unsetenv("DISCOVERY_ID_KEY_FILE");
+      if (!Encrypt("/tmp/work/host.id", kTypical)) _exit(11);
+      if (access(c.wrong.c_str(), F_OK) == 0) _exit(12);
+      _exit(access(expected.c_str(), F_OK) == 0 ? 0 : 13);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no folders of its own, 11 not sealed, 12 key where it once went, "
+                                         "13 key not in the user's config folder";
+  }
 }
 
 }  // namespace

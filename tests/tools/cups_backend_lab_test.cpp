@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -153,9 +154,25 @@ std::string LongListing(const testing_support::CupsServer& server) {
 
 // Starts a cupsd with the backend installed as "discovery" and its machine
 // files written from `settingsText`, and lists the devices with lpinfo.
+// A folder for a settings file that lp may read and nobody else may write:
+// the backend refuses a file that lies in a folder every user may write,
+// such as /tmp itself. Removed, with what is left in it, when it goes.
+struct SettingsFolder {
+  std::string path;
+  SettingsFolder() {
+    char pattern[] = "/tmp/cupsbackend-conf-XXXXXX";
+    if (mkdtemp(pattern) && chmod(pattern, 0755) == 0) path = pattern;
+  }
+  ~SettingsFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 void ListThroughCupsd(const std::string& settingsText, std::unique_ptr<testing_support::CupsServer>& server,
                       std::map<std::string, Listed>& listed) {
-  const std::string settingsFile = "/tmp/cupsbackend-settings-" + std::to_string(getpid()) + ".conf";
+  static const SettingsFolder folder;
+  const std::string settingsFile = folder.path + "/settings.conf";
   server = std::make_unique<testing_support::CupsServer>(
       std::map<std::string, std::string>{{"DISCOVERY_CUPS_BACKEND_CONF", settingsFile}});
   BackendFiles files;
@@ -171,7 +188,8 @@ void ListThroughCupsd(const std::string& settingsText, std::unique_ptr<testing_s
 // CUPS's log and lists with the defaults; the community stays out of the log.
 LAB_TEST(CupsBackend, SettingsLpCannotReadGiveTheDefaultsAndALoggedLine, ListingLab()) {
   if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
-  const std::string settingsFile = "/tmp/cupsbackend-private-" + std::to_string(getpid()) + ".conf";
+  const SettingsFolder folder;
+  const std::string settingsFile = folder.path + "/private.conf";
   ASSERT_TRUE(testing_support::WriteFile(settingsFile, "[Backend]\nSNMPVersion=1\nCommunity=not-shared-7f3a\n"));
   ASSERT_EQ(chmod(settingsFile.c_str(), 0600), 0);
   testing_support::CupsServer server({{"DISCOVERY_CUPS_BACKEND_CONF", settingsFile}});
@@ -315,7 +333,8 @@ std::string RunBackend(const std::string& settingsFile, int* exitCode, const std
 }
 
 LAB_TEST(CupsBackend, CommunitySettingReachesBroadcastsAndGets, ListingLab()) {
-  const std::string settings = "/tmp/cupsbackend-community-" + std::to_string(getpid()) + ".conf";
+  const SettingsFolder folder;
+  const std::string settings = folder.path + "/community.conf";
   ASSERT_TRUE(testing_support::WriteFile(settings, "[Backend]\nSNMPVersion=1\nCommunity=not-shared-7f3a\n"));
   int exitCode = -1;
   const std::string output = RunBackend(settings, &exitCode);

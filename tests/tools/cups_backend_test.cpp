@@ -178,4 +178,17 @@ TEST_F(BackendSettings, UnreadableFileSaysSoAndNoNoteHoldsTheCommunity) {
   EXPECT_EQ(settings.community, "public");
 }
 
+// A settings file that the rule for files refuses (here one of another user,
+// who could have written any community into it) is named in the note with
+// the reason, and its values are not used.
+TEST_F(BackendSettings, RefusedFileSaysWhy) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+  ASSERT_TRUE(testing_support::WriteFile(file, "[Backend]\nCommunity=planted\n"));
+  ASSERT_EQ(chown(file.c_str(), 4242, 4242), 0);
+  const auto settings = tool::ReadBackendSettings(file, notes);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find(file + " belongs to user 4242"), std::string::npos) << notes[0];
+  EXPECT_EQ(settings.community, "public");
+}
+
 }  // namespace

@@ -3,7 +3,6 @@
 #include "tools/cups_backend/backend_settings.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/checked_file.h"
 #include "platform/profile.h"
 
 namespace tool {
@@ -107,21 +107,19 @@ BackendSettings ReadBackendSettings(const std::string& path, std::vector<std::st
   BackendSettings settings;
   // The profile reader treats an unreadable file as an empty one; say which
   // it was, since CUPS runs the backend as lp and a wrong mode is common.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Opened by the rule the profile reader follows, so that a refused file
+  // is said with its reason (a FIFO or a folder among them).
+  std::string refusal;
+  const int fd = platform::OpenCheckedFile(path, O_RDONLY, 0600, &refusal);
   if (fd < 0) {
     const int error = errno;
     notes.push_back(error == ENOENT ? "no settings file " + path + "; using the defaults"
-                                    : "cannot read the settings file " + path + " (" + std::strerror(error) +
-                                          "); using the defaults");
+                    : !refusal.empty()
+                        ? "cannot read the settings file, refused: " + refusal + "; using the defaults"
+                        : "cannot read the settings file " + path + " (" + std::strerror(error) + "); using the defaults");
     return settings;
   }
-  struct stat info {};
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   close(fd);
-  if (!regular) {
-    notes.push_back("cannot read the settings file " + path + " (not a regular file); using the defaults");
-    return settings;
-  }
 
   if (std::optional<std::string> families = Value(path, "Families")) {
     std::string unknown;

@@ -296,10 +296,20 @@ TEST_F(DiscoveryResults, RefusedResultsSayWhyLeaveTheDialogUsableAndKeepTheSetti
         EXPECT_TRUE(name == "discovery.ini" || name == "discovery.ini.lock") << "left behind: " << name;
       }
     }
+    // Read back as the user whose hive it is: the library refuses another
+    // user's hive, also to root.
+    if (c.asNobody) {
+      EXPECT_EQ(seteuid(kNobody), 0);
+    }
     platform::RegKeyHolder key;
-    ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, settingsKey, key.out()), platform::ERROR_SUCCESS);
+    const platform::LONG opened = platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, settingsKey, key.out());
     platform::DWORD ipv6 = 1;
-    EXPECT_EQ(platform::RegGetDword(key.get(), "DoIpDiscoveryIPV6", ipv6), platform::ERROR_SUCCESS);
+    const platform::LONG read = platform::RegGetDword(key.get(), "DoIpDiscoveryIPV6", ipv6);
+    if (c.asNobody) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+    ASSERT_EQ(opened, platform::ERROR_SUCCESS);
+    EXPECT_EQ(read, platform::ERROR_SUCCESS);
     EXPECT_EQ(ipv6, 0u) << "the discovery settings are stored";
   }
 }
