@@ -179,7 +179,7 @@ bool LoadHost(const std::string& path) {
 // seals into the host's ID file.
 int V3Host(const std::vector<std::string>& args) {
   std::optional<HostOptions> o = ParseHost(args);
-  if (!o || (o->version != 3 && o->version != 13) || !o->rest.empty()) return Usage();
+  if (!o || !store::UsesSnmpV3(o->version) || !o->rest.empty()) return Usage();
   lab::V3User user = LabUser(o->user);
   if (user.name.empty()) return std::fprintf(stderr, "labsetup: no lab user %s\n", o->user.c_str()), 2;
   if (!LoadHost(o->module)) return 1;

@@ -77,7 +77,7 @@ void AddDiscoveredDevice(DiscoverySink& sink, const std::string& name, const std
   DiscoveredDevice device;
   device.strName = CutText(name);
   device.strAddress = DisplayAddress(address);
-  device.nSnmpVersion = version == 3 ? 3 : 1;
+  device.nSnmpVersion = version == store::kCodeV3 ? store::kCodeV3 : store::kCodeV1V2c;
   device.strLocation = CutText(location);
   device.strModel = CutText(model);
   device.bHighlight = bHighlight;
@@ -92,9 +92,9 @@ std::optional<PreparedQuery> PrepareQuery(const RunPlan& plan, DiscoverySink& si
   }
   RequestSettings settings;
   settings.address = address;
-  if (version == 1) {
+  if (version == store::kCodeV1V2c) {
     settings.version = 1;
-  } else if (version == 3 || version == 13) {
+  } else if (version == store::kCodeV3 || version == store::kCodeBoth) {
     if (!plan.credentials.bIdValid) return std::nullopt;
     settings.version = 3;
     settings.credentials = &plan.credentials;

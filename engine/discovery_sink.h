@@ -51,9 +51,9 @@ class DiscoverySink {
   virtual void OnPassFinished(const PassInfo& pass, const std::vector<std::string>& found) {}
   // An address is about to be queried; `queried` counts it (query thread).
   virtual void OnAddressQueried(const std::string& address, int version, int queried) {}
-  // A message box the run wants shown. The default shows it with
-  // platform::MessageBox without an owner (OK button).
-  virtual void OnMessage(const std::string& text, const std::string& caption);
+  // A message the run wants shown (an OK box in a dialog). The engine shows
+  // nothing itself: each front end says where its messages go.
+  virtual void OnMessage(const std::string& text, const std::string& caption) = 0;
   // The run is over: called exactly once per started run, as the last call
   // of the run, after the broadcast thread has finished its work. This is
   // where the dialog runs its completion.

@@ -16,6 +16,7 @@
 
 #include "engine/discovered_device.h"
 #include "module/module_model.h"
+#include "platform/text_case.h"
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "util/host_context.h"
@@ -24,12 +25,7 @@ namespace engine {
 
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using platform::EqualsIgnoringCase;
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -77,7 +73,7 @@ const std::array<FamilyRow, 24> kFamilyTable = {{
 std::string PrefixOf(int arc) { return kPrefix + std::to_string(arc); }
 
 bool IsOlmarn(const std::string& answer) {
-  return EqualsNoCase(answer, kOidOlmarn1) || EqualsNoCase(answer, kOidOlmarn2);
+  return EqualsIgnoringCase(answer, kOidOlmarn1) || EqualsIgnoringCase(answer, kOidOlmarn2);
 }
 
 }  // namespace
@@ -85,13 +81,13 @@ bool IsOlmarn(const std::string& answer) {
 const FamilyRow& FamilyTableRow(int row) { return kFamilyTable.at(static_cast<std::size_t>(row - 1)); }
 
 bool IsAgentIdentifier(const std::string& sysObjectId) {
-  return EqualsNoCase(sysObjectId, kOidWindowsAgent) || EqualsNoCase(sysObjectId, kOidLinuxAgent);
+  return EqualsIgnoringCase(sysObjectId, kOidWindowsAgent) || EqualsIgnoringCase(sysObjectId, kOidLinuxAgent);
 }
 
 const FamilyRow* MatchFamilyRow(const std::string& answer, ControllerModel controller) {
   if (controller == ControllerModel::kQx7735) return &FamilyTableRow(1);
   if (controller == ControllerModel::kQx7745) return &FamilyTableRow(2);
-  if (EqualsNoCase(answer, kOidWindowsAgent)) return &FamilyTableRow(3);
+  if (EqualsIgnoringCase(answer, kOidWindowsAgent)) return &FamilyTableRow(3);
   if (IsOlmarn(answer)) return &FamilyTableRow(4);
   for (const PrefixRow& prefix : kPrefixRows)
     if (Contains(answer, PrefixOf(prefix.arc))) return &FamilyTableRow(prefix.row);
@@ -104,14 +100,14 @@ ModelTexts ModelTexts::FromLanguage(util::HLANG language) {
 
 namespace {
 bool IsQx7735Text(const std::string& model, const ModelTexts& texts) {
-  return EqualsNoCase(model, texts.qx7735A) || EqualsNoCase(model, texts.qx7735B);
+  return EqualsIgnoringCase(model, texts.qx7735A) || EqualsIgnoringCase(model, texts.qx7735B);
 }
 }  // namespace
 
 ControllerModel ClassifyControllerModel(const std::optional<std::string>& model, const ModelTexts& texts) {
   if (!model) return ControllerModel::kNone;
   if (IsQx7735Text(*model, texts)) return ControllerModel::kQx7735;
-  if (EqualsNoCase(*model, kQx7745ModelText)) return ControllerModel::kQx7745;
+  if (EqualsIgnoringCase(*model, kQx7745ModelText)) return ControllerModel::kQx7745;
   return ControllerModel::kNone;
 }
 
@@ -230,8 +226,8 @@ int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTex
   if (!answer) return 1;
   if (appType == util::kModuleIdentified) return -1;
   if (IsOlmarn(*answer)) return 1;
-  if (EqualsNoCase(*answer, kOidLinuxAgent)) return 2;
-  if (EqualsNoCase(*answer, kOidWindowsAgent)) {
+  if (EqualsIgnoringCase(*answer, kOidLinuxAgent)) return 2;
+  if (EqualsIgnoringCase(*answer, kOidWindowsAgent)) {
     std::optional<std::string> model = get(kOidControllerModel);
     return model && IsQx7735Text(*model, texts) ? 3 : 4;
   }

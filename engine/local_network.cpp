@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <cstring>
 
 #include "platform/win_types.h"
@@ -223,11 +224,14 @@ bool IsIpv4Text(const std::string& text) {
 }
 }  // namespace
 
-void InitSearchScope(DiscoveryRunState& state) {
+bool InitSearchScope(DiscoveryRunState& state) {
   int kind = store::SettingsLocationKindOf(state.m_nAppType, state.m_pModule);
+  bool read = true;
   state.bUseLocalSubnet = true;
   if (state.bTcpIpAvailable) {
-    state.bTcpIpSearch = store::ReadNumber(store::kIdIpDiscovery, kind) != 0;
+    const std::optional<int> tcpIp = store::ReadNumber(store::kIdIpDiscovery, kind);
+    read = tcpIp.has_value();
+    state.bTcpIpSearch = tcpIp.value_or(0) != 0;
     state.bIpv4Search = state.bIpv4Available;
     state.bIpv6Search = state.bIpv6Available;
   } else {
@@ -238,14 +242,15 @@ void InitSearchScope(DiscoveryRunState& state) {
 
   constexpr int kTextField = static_cast<int>(platform::kTextBufferSize);
   std::string from, to;
-  store::ReadText(store::kIdRangeFrom, from, kTextField, kind);
-  store::ReadText(store::kIdRangeTo, to, kTextField, kind);
-  store::ReadText(store::kIdIpv6RangeFrom, state.strIpv6RangeFrom, kTextField, kind);
-  store::ReadText(store::kIdIpv6RangeTo, state.strIpv6RangeTo, kTextField, kind);
+  read = store::ReadText(store::kIdRangeFrom, from, kTextField, kind) && read;
+  read = store::ReadText(store::kIdRangeTo, to, kTextField, kind) && read;
+  read = store::ReadText(store::kIdIpv6RangeFrom, state.strIpv6RangeFrom, kTextField, kind) && read;
+  read = store::ReadText(store::kIdIpv6RangeTo, state.strIpv6RangeTo, kTextField, kind) && read;
   state.ipRangeFrom = from.c_str();
   state.ipRangeTo = to.c_str();
   if ((state.bTcpIpSearch && state.bUseLocalSubnet) || !IsIpv4Text(from) || !IsIpv4Text(to))
     ComputeSubnetRange(state.ipSubnetMask, state.ipLocalAddress, state.ipRangeFrom, state.ipRangeTo);
+  return read;
 }
 
 int SystemMajorVersion() {

@@ -67,8 +67,10 @@ void GetSubnetMask(RunScope& scope);
 void ComputeSubnetRange(const IpAddress& mask, const IpAddress& address, IpAddress& from, IpAddress& to);
 
 // Sets the search switches, the ranges and the initial family selection
-// from the availability results and the stored discovery settings.
-void InitSearchScope(DiscoveryRunState& state);
+// from the availability results and the stored discovery settings. False
+// when the host's language library, which names their key, could not be
+// loaded: the settings then read as their defaults.
+bool InitSearchScope(DiscoveryRunState& state);
 
 // The major version of the running system (on this platform the kernel's
 // release number before its first dot); 0 when it cannot be read.

@@ -13,10 +13,6 @@ namespace engine {
 
 namespace {
 
-bool IsRunVersionCode(int code) {
-  return code == store::kCodeV1V2c || code == store::kCodeV3 || code == store::kCodeBoth;
-}
-
 // The host's stored SNMP version, ID file and credentials.
 void ReadStoredSnmp(const util::HostContext& host, util::HLANG language, RunPlan& plan) {
   int code = 0;
@@ -24,7 +20,7 @@ void ReadStoredSnmp(const util::HostContext& host, util::HLANG language, RunPlan
   const bool moduleHost = host.appType == util::kModuleIdentified;
   if ((!moduleHost || ModuleLoaded(host.module)) && store::ReadDiscoverySnmpSettings(host, code, idFile)) {
     plan.idFilePath = idFile.substr(0, kRunIdFilePathLength);
-    if (IsRunVersionCode(code)) plan.versionCode = code;
+    if (store::IsVersionCode(code)) plan.versionCode = code;
   }
   if (store::UsesSnmpV3(plan.versionCode))
     plan.credentials.bIdValid = store::ReadIdFile(plan.idFilePath, plan.credentials, host, language);

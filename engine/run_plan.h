@@ -62,7 +62,7 @@ struct RunPlan {
   // SNMP versions of the run: 1, 3 or 13 (version 1 work first), the ID file
   // the credentials came from, and the credentials (bIdValid false: no
   // SNMPv3 device is queried).
-  int versionCode = 1;
+  int versionCode = store::kCodeV1V2c;
   std::string idFilePath;
   RunCredentials credentials;
 
@@ -94,7 +94,7 @@ struct RunPlan {
 // machine settings) wants instead of the host's stored ones: PlanRun then
 // reads no SNMP setting, no community and no ID file.
 struct OwnSnmpSettings {
-  int versionCode = 1;           // 1, 3 or 13
+  int versionCode = store::kCodeV1V2c;  // 1, 3 or 13
   std::string community;         // of the passes and GETs; empty: "public" and the library's default
   RunCredentials credentials;    // for SNMPv3
 };

@@ -18,11 +18,11 @@ void DetectLocalNetwork(const util::HostContext& host, RunScope& scope) {
     scope.ipSubnetMask = IpAddress("0.0.0.0");
 }
 
-void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) {
+bool DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state) {
   state.m_nAppType = host.appType;
   state.m_pModule = host.module;
   DetectLocalNetwork(host, state);
-  InitSearchScope(state);
+  return InitSearchScope(state);
 }
 
 void UseLocalSubnet(RunScope& scope) {

@@ -25,8 +25,10 @@ void DetectLocalNetwork(const util::HostContext& host, RunScope& scope);
 
 // DetectLocalNetwork, then the search switches, the ranges and the initial
 // family selection of `state` for `host` from the host's stored discovery
-// settings.
-void DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state);
+// settings. False when the stored settings could not be read for want of the
+// host's language library (the scope holds their defaults): the front end
+// tells the user (store::kLoadFailedText).
+[[nodiscard]] bool DetectSearchScope(const util::HostContext& host, DiscoveryRunState& state);
 
 // Searches the local subnet: the IPv4 range is the subnet of the local
 // address under the subnet mask.

@@ -8,12 +8,10 @@
 #include <array>
 
 #include "platform/win_types.h"
-#include "resources/string_ids.h"
 #include "ui/application.h"
 #include "module/module_model.h"
-#include "platform/locations.h"
 #include "platform/printer_data.h"
-#include "util/language_library.h"
+#include "util/discovery_guard_name.h"
 
 namespace exports {
 
@@ -22,7 +20,6 @@ namespace {
 constexpr const char* kSnmpKey = "SNMP";
 constexpr const char* kAllVersions = "v1:v2:v3";
 constexpr const char* kCommunityValueKey = "COMMUNITY_NAME";
-constexpr int kGuardNameBufferSize = 256;  // 255 characters and the terminator
 
 }  // namespace
 
@@ -72,14 +69,7 @@ int CheckPrinterData(const void* printerHandle) {
 std::string DiscoveryGuardName() {
   std::string library;
   if (const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule()) library = module->GetLangDLLPath();
-  return DiscoveryGuardName(library);
-}
-
-std::string DiscoveryGuardName(std::string languageLibrary) {
-  // A host that loaded no module still shares the one guard of the session.
-  if (languageLibrary.empty()) languageLibrary = util::kDefaultLibrary;
-  util::LanguageLibrary strings(platform::Companions().libraries + "/" + languageLibrary);
-  return strings.text(strings::kGuardName, kGuardNameBufferSize);
+  return util::DiscoveryGuardName(library);
 }
 
 std::unique_ptr<platform::NamedGuard> TakeDiscoveryGuard() {

@@ -43,13 +43,9 @@ bool ModuleSupportsSnmpV3();
 // not used.
 int CheckPrinterData(const void* printerHandle);
 
-// The name of the discovery guard: string 324 of the module's language
-// library (the default language library when the module names none), loaded
-// from the folder that holds this library, at most 255 characters; "" when
-// neither library has it.
+// The name of the discovery guard for the process-wide module's language
+// library (util::DiscoveryGuardName).
 std::string DiscoveryGuardName();
-// The same for a host whose module names `languageLibrary` ("" for none).
-std::string DiscoveryGuardName(std::string languageLibrary);
 
 // Takes the discovery guard; null when another process (or another call in
 // this one) holds it, or it cannot be made.

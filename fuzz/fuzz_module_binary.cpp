@@ -7,11 +7,6 @@
 
 #include "fuzz/module_fuzz_checks.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::QuietMessageBoxes();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   LDDM::CDiscoveryModule module;
   if (module.LoadFromBytes({data, size}) != LDDM::kModuleSuccess) return 0;

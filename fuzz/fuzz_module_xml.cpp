@@ -8,11 +8,6 @@
 
 #include "fuzz/module_fuzz_checks.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::QuietMessageBoxes();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   LDDM::CDiscoveryModule module;
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "module/xml_writer.h"
-#include "platform/message_box.h"
 
 namespace fuzzing {
 
@@ -54,10 +53,6 @@ bool XmlCanCarry(const LDDM::CDiscoveryModule& module) {
 }
 
 }  // namespace
-
-void QuietMessageBoxes() {
-  platform::SetMessageBoxObserver([](const platform::MessageBoxCall&) { return platform::IDOK; });
-}
 
 std::vector<std::uint8_t> Save(LDDM::CDiscoveryModule& module) {
   std::vector<std::uint8_t> bytes;

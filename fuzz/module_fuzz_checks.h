@@ -10,9 +10,6 @@
 
 namespace fuzzing {
 
-// Silences the XML loader's message boxes for the whole run.
-void QuietMessageBoxes();
-
 // The binary bytes of `module`; aborts when saving fails.
 std::vector<std::uint8_t> Save(LDDM::CDiscoveryModule& module);
 

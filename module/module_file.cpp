@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Loading a module file of either form: the form test, a trial load on a
-// scratch module so that a failed attempt leaves nothing behind, and the XML
-// loader's messages caught as the reason.
+// scratch module so that a failed attempt leaves nothing behind, and the
+// loaders' reasons.
 #include "module/module_file.h"
 
 #include <memory>
@@ -9,30 +9,10 @@
 #include <vector>
 
 #include "module/binary_form.h"
-#include "platform/message_box.h"
 
 namespace LDDM {
 
 namespace {
-
-// Catches the XML loader's message boxes while it lives, keeping their text.
-class MessageCatcher {
- public:
-  MessageCatcher()
-      : previous_(platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
-          if (!text_.empty()) text_ += "; ";
-          text_ += call.text;
-          return platform::IDOK;
-        })) {}
-  ~MessageCatcher() { platform::SetMessageBoxObserver(previous_); }
-  MessageCatcher(const MessageCatcher&) = delete;
-  MessageCatcher& operator=(const MessageCatcher&) = delete;
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-  platform::MessageBoxObserver previous_;
-};
 
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -41,14 +21,12 @@ std::string_view AsText(std::span<const std::uint8_t> bytes) {
 // Loads `bytes` in `form` into a scratch module first and, only when that
 // succeeds, into `module`. False with the reason otherwise.
 bool LoadAs(CDiscoveryModule& module, std::span<const std::uint8_t> bytes, ModuleForm form, std::string& reason) {
-  MessageCatcher messages;
   auto load = [&](CDiscoveryModule& target) {
-    return form == ModuleForm::kXml ? target.LoadFromXMLText(AsText(bytes)) : target.LoadFromBytes(bytes, &reason);
+    return form == ModuleForm::kXml ? target.LoadFromXMLText(AsText(bytes), &reason)
+                                    : target.LoadFromBytes(bytes, &reason);
   };
   auto scratch = std::make_unique<CDiscoveryModule>();
-  const bool loaded = load(*scratch) == kModuleSuccess && load(module) == kModuleSuccess;
-  if (!loaded && form == ModuleForm::kXml) reason = messages.text();
-  return loaded;
+  return load(*scratch) == kModuleSuccess && load(module) == kModuleSuccess;
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ struct ModuleFileLoad {
 
 // Loads the file at `path` into `module` (adding to what it holds, as the
 // form's own load does): in the form `form` when one is given, else in the
-// form the file has. Nothing is shown: the XML loader's messages become the
-// reason. A file that fails to load leaves `module` as it was.
+// form the file has. Nothing is shown: the failed load's reason comes back.
+// A file that fails to load leaves `module` as it was.
 ModuleFileLoad LoadModuleFile(CDiscoveryModule& module, const std::string& path,
                               std::optional<ModuleForm> form = std::nullopt);
 // The same for the bytes of a file already read.

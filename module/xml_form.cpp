@@ -17,10 +17,9 @@
 //   </DISCOVERY>
 //
 // Element and attribute names compare without letter case. The loader adds
-// to what the module holds; what was read before a failure stays. Failures
-// are shown in a message box with one of four fixed texts.
+// to what the module holds; what was read before a failure stays. A failure
+// gives its reason, one of four fixed texts, to the caller, which shows it.
 #include <errno.h>
-#include <strings.h>
 
 #include <cctype>
 #include <climits>
@@ -31,7 +30,7 @@
 
 #include "module/module_model.h"
 #include "module/binary_form.h"
-#include "platform/message_box.h"
+#include "platform/text_case.h"
 
 namespace LDDM {
 
@@ -43,7 +42,7 @@ constexpr std::uint32_t kOutOfMemoryCode = 0x8007000E;  // E_OUTOFMEMORY
 // is a first child that is not Module); whitespace-only text is dropped.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 
-bool NameIs(const char* name, const char* expected) { return strcasecmp(name, expected) == 0; }
+bool NameIs(const char* name, const char* expected) { return platform::EqualsIgnoringCase(name, expected); }
 
 bool IsElementNamed(const pugi::xml_node& node, const char* expected) {
   return node.type() == pugi::node_element && NameIs(node.name(), expected);
@@ -153,8 +152,8 @@ int ReadProducts(CDiscoveryModule& module, const pugi::xml_node& node) {
   return kModuleSuccess;
 }
 
-void ShowMessage(const std::string& text) {
-  platform::MessageBox(nullptr, text, XmlMessageCaption(), platform::MB_OK);
+void SetReason(std::string* reason, std::string text) {
+  if (reason) *reason = std::move(text);
 }
 
 }  // namespace
@@ -183,18 +182,18 @@ int CDiscoveryModule::GetAllNodesAndPopulateData(const pugi::xml_node& root) {
 namespace {
 
 // The load once the text of the document is at hand: create
-// the document, parse it, walk it. Each failure shows its message.
-int LoadDocument(CDiscoveryModule& module, const void* text, std::size_t size) {
+// the document, parse it, walk it. Each failure gives its message as the reason.
+int LoadDocument(CDiscoveryModule& module, const void* text, std::size_t size, std::string* reason) {
   std::unique_ptr<pugi::xml_document> document;
   try {
     document = std::make_unique<pugi::xml_document>();
   } catch (const std::bad_alloc&) {
-    ShowMessage(std::string(kXmlMessageDocumentCreation) + ErrorTextOfCode(kOutOfMemoryCode));
+    SetReason(reason, std::string(kXmlMessageDocumentCreation) + ErrorTextOfCode(kOutOfMemoryCode));
     return kModuleFailure;
   }
   pugi::xml_parse_result parsed = document->load_buffer(text, size, kParseOptions);
   if (!parsed) {
-    ShowMessage(kXmlMessageLoad);
+    SetReason(reason, kXmlMessageLoad);
     return kModuleFailure;
   }
   int result = kModuleFailure;
@@ -203,13 +202,13 @@ int LoadDocument(CDiscoveryModule& module, const void* text, std::size_t size) {
   } catch (const std::exception&) {  // memory exhaustion during the walk
     result = kModuleFailure;
   }
-  if (result != kModuleSuccess) ShowMessage(kXmlMessagePopulate);
+  if (result != kModuleSuccess) SetReason(reason, kXmlMessagePopulate);
   return result;
 }
 
 }  // namespace
 
-int CDiscoveryModule::LoadFromXML(const std::string& path) {
+int CDiscoveryModule::LoadFromXML(const std::string& path, std::string* reason) {
   // pugixml needs no per-thread preparation, so the first step always succeeds.
   std::vector<std::uint8_t> bytes;
   bool read = false;
@@ -220,17 +219,14 @@ int CDiscoveryModule::LoadFromXML(const std::string& path) {
   }
   if (!read) {
     // A file that cannot be read fails where the parser would fail to load it.
-    ShowMessage(kXmlMessageLoad);
+    SetReason(reason, kXmlMessageLoad);
     return kModuleFailure;
   }
-  return LoadDocument(*this, bytes.data(), bytes.size());
+  return LoadDocument(*this, bytes.data(), bytes.size(), reason);
 }
 
-int CDiscoveryModule::LoadFromXMLText(std::string_view text) { return LoadDocument(*this, text.data(), text.size()); }
-
-std::string XmlMessageCaption() {
-  // The application's name, as a message box of the application shows it.
-  return program_invocation_short_name ? program_invocation_short_name : "";
+int CDiscoveryModule::LoadFromXMLText(std::string_view text, std::string* reason) {
+  return LoadDocument(*this, text.data(), text.size(), reason);
 }
 
 std::string ErrorTextOfCode(std::uint32_t code) {

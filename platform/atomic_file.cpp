@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/checked_file.h"
+#include "platform/path_text.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -38,11 +39,6 @@ bool TakeOverModeAndOwner(int fd, const std::string& file) {
     if (fchown(fd, old.st_uid, old.st_gid) != 0) Trace("atomic write: %s keeps a new owner", file.c_str());
   }
   return true;
-}
-
-std::string FolderOf(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
 }
 
 // Flushes the folder entry of `file`, so the rename itself survives a crash.

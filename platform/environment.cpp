@@ -6,21 +6,11 @@
 #include <cstdlib>
 
 #include "platform/locations.h"
+#include "platform/text_case.h"
 
 namespace platform {
 
 namespace {
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return i == a.size() && !b[i];
-}
 
 // The value of one %NAME%; false when it has none.
 bool Resolve(const std::string& name, std::string& value) {

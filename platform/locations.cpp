@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/checked_file.h"
+#include "platform/path_text.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -118,9 +119,7 @@ std::string ModuleFolder() {
     ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
     if (length > 0) file.assign(resolved, static_cast<size_t>(length));
   }
-  size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
+  return FolderOf(file);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "platform/trace.h"
 #include "platform/win_types.h"
+#include "store/settings_file.h"
 #include "store/snmp_settings_internal.h"
 #include "store/snmp_settings_store.h"
 #include "util/host_context.h"

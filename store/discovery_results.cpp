@@ -11,18 +11,13 @@
 
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
-#include "store/snmp_settings_internal.h"
+#include "platform/text_case.h"
+#include "store/settings_file.h"
 #include "store/snmp_settings_store.h"
 
 namespace store {
 
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // "<what> (<the system's reason>)", or `what` alone when errno says nothing.
 std::string WithSystemReason(const std::string& what, int error) {
@@ -141,7 +136,8 @@ bool StoreLastDiscovered(const std::string& keyPath, const std::vector<std::stri
   // Each address once; past the last name, a new address takes the last one.
   std::vector<std::string> stored;
   for (const std::string& address : addresses) {
-    if (std::any_of(stored.begin(), stored.end(), [&](const std::string& s) { return EqualNoCase(s, address); }))
+    const auto same = [&](const std::string& s) { return platform::EqualsIgnoringCase(s, address); };
+    if (std::any_of(stored.begin(), stored.end(), same))
       continue;
     if (static_cast<int>(stored.size()) < kMaxLastDiscovered) stored.push_back(address);
     else stored.back() = address;

@@ -6,7 +6,6 @@
 #include <array>
 
 #include "module/module_model.h"
-#include "platform/message_box.h"
 #include "platform/registry.h"
 #include "resources/string_ids.h"
 #include "util/host_context.h"
@@ -33,13 +32,6 @@ constexpr std::array<ValueEntry, 9> kValueTable = {{
     {kIdIpv6RangeTo, "DoIpDiscoveryIPV6RangeTo", 0},
 }};
 
-// The current host's language library, or the failure message.
-bool LoadLanguage(util::LanguageLibrary& library) {
-  if (library.loaded()) return true;
-  platform::MessageBox(nullptr, kLoadFailedText, "", platform::MB_OK);
-  return false;
-}
-
 bool OpenKey(const util::LanguageLibrary& library, int stringNumber, platform::RegKeyHolder& key) {
   std::string path = library.text(stringNumber);
   if (path.empty()) return false;
@@ -60,9 +52,9 @@ int KeyStringOfKind(int kind) {
   return strings::kDiscoverySettingsKey;
 }
 
-int ReadNumber(int id, int kind) {
+std::optional<int> ReadNumber(int id, int kind) {
   util::LanguageLibrary library;
-  if (!LoadLanguage(library)) return 0;
+  if (!library.loaded()) return std::nullopt;
   std::optional<ValueEntry> entry = FindValueEntry(id);
   int fallback = entry ? entry->defaultValue : 0;
   platform::RegKeyHolder key;
@@ -72,55 +64,59 @@ int ReadNumber(int id, int kind) {
   return static_cast<int>(value);
 }
 
-void ReadText(int id, std::string& text, int bufferSize, int kind) {
+bool ReadText(int id, std::string& text, int bufferSize, int kind) {
   text.clear();
   util::LanguageLibrary library;
-  if (!LoadLanguage(library)) return;
+  if (!library.loaded()) return false;
   std::optional<ValueEntry> entry = FindValueEntry(id);
-  if (!entry || bufferSize <= 1) return;
+  if (!entry || bufferSize <= 1) return true;
   platform::RegKeyHolder key;
   bool opened = OpenKey(library, KeyStringOfKind(kind), key);
   if (!opened && kind == 1) opened = OpenKey(library, strings::kDiscoverySettingsKey, key);
-  if (!opened) return;
+  if (!opened) return true;
   std::string value;
   if (platform::RegGetString(key.get(), entry->name, value, static_cast<platform::DWORD>(bufferSize)) !=
       platform::ERROR_SUCCESS)
-    return;
+    return true;
   // A caller's buffer of bufferSize bytes holds at most bufferSize-1 bytes
   // of text; a stored NUL ends the text as it would in that buffer.
   if (std::size_t nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
   if (value.size() > static_cast<std::size_t>(bufferSize - 1)) value.resize(static_cast<std::size_t>(bufferSize - 1));
   text = std::move(value);
+  return true;
 }
 
-void WriteText(int id, const std::string& text, int kind) {
+bool WriteText(int id, const std::string& text, int kind) {
   util::LanguageLibrary library;
-  if (!LoadLanguage(library)) return;
+  if (!library.loaded()) return false;
   std::optional<ValueEntry> entry = FindValueEntry(id);
   platform::RegKeyHolder key;
-  if (!entry || !OpenKey(library, KeyStringOfKind(kind), key)) return;
-  platform::RegSetString(key.get(), entry->name, text, true);
+  if (entry && OpenKey(library, KeyStringOfKind(kind), key)) platform::RegSetString(key.get(), entry->name, text, true);
+  return true;
 }
 
-void WriteNumber(int id, int value, int kind) {
+bool WriteNumber(int id, int value, int kind) {
   util::LanguageLibrary library;
-  if (!LoadLanguage(library)) return;
+  if (!library.loaded()) return false;
   std::optional<ValueEntry> entry = FindValueEntry(id);
   platform::RegKeyHolder key;
-  if (!entry || !OpenKey(library, KeyStringOfKind(kind), key)) return;
-  platform::RegSetDword(key.get(), entry->name, static_cast<platform::DWORD>(value));
+  if (entry && OpenKey(library, KeyStringOfKind(kind), key))
+    platform::RegSetDword(key.get(), entry->name, static_cast<platform::DWORD>(value));
+  return true;
 }
 
-void StoreSettings(const SearchScope& scope, int kind) {
-  WriteNumber(kIdUseSubnet, scope.bUseLocalSubnet ? 1 : 0, kind);
-  WriteNumber(kIdIpDiscovery, scope.bTcpIpSearch ? 1 : 0, kind);
-  WriteNumber(kIdIpxDiscovery, scope.bIpxSearch ? 1 : 0, kind);
-  WriteNumber(kIdIpv4Discovery, scope.bIpv4Search ? 1 : 0, kind);
-  WriteNumber(kIdIpv6Discovery, scope.bIpv6Search ? 1 : 0, kind);
-  WriteText(kIdRangeFrom, scope.ipRangeFrom.get_printable(), kind);
-  WriteText(kIdRangeTo, scope.ipRangeTo.get_printable(), kind);
-  WriteText(kIdIpv6RangeFrom, scope.strIpv6RangeFrom, kind);
-  WriteText(kIdIpv6RangeTo, scope.strIpv6RangeTo, kind);
+bool StoreSettings(const SearchScope& scope, int kind) {
+  // Each write loads the library again; the first one that cannot stops the
+  // rest, which could not load it either.
+  return WriteNumber(kIdUseSubnet, scope.bUseLocalSubnet ? 1 : 0, kind) &&
+         WriteNumber(kIdIpDiscovery, scope.bTcpIpSearch ? 1 : 0, kind) &&
+         WriteNumber(kIdIpxDiscovery, scope.bIpxSearch ? 1 : 0, kind) &&
+         WriteNumber(kIdIpv4Discovery, scope.bIpv4Search ? 1 : 0, kind) &&
+         WriteNumber(kIdIpv6Discovery, scope.bIpv6Search ? 1 : 0, kind) &&
+         WriteText(kIdRangeFrom, scope.ipRangeFrom.get_printable(), kind) &&
+         WriteText(kIdRangeTo, scope.ipRangeTo.get_printable(), kind) &&
+         WriteText(kIdIpv6RangeFrom, scope.strIpv6RangeFrom, kind) &&
+         WriteText(kIdIpv6RangeTo, scope.strIpv6RangeTo, kind);
 }
 
 int SettingsLocationKindOf(std::int32_t appType, const LDDM::CDiscoveryModule* module) {

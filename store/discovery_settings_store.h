@@ -6,10 +6,10 @@
 // other kind).
 //
 // Every accessor loads the current host's language library on its own; when
-// it cannot, it shows "Could not Load Language Library" (empty caption) and
-// does nothing (a number read returns 0). A missing key makes reads return
-// the defaults or "" and writes do nothing: the host's installer creates the
-// key, this library never does.
+// it cannot, no key can be named: it does nothing and says so (no number, or
+// false), and the caller shows kLoadFailedText (empty caption). A missing key
+// makes reads return the defaults or "" and writes do nothing, silently: the
+// host's installer creates the key, this library never does.
 #pragma once
 
 #include <cstdint>
@@ -54,14 +54,18 @@ int KeyStringOfKind(int kind);
 // a module-identified host (3 without such a product).
 int SettingsLocationKindOf(std::int32_t appType, const LDDM::CDiscoveryModule* module);
 
-int ReadNumber(int id, int kind);
-// Fills `text` (cut to bufferSize-1 bytes); "" when the key or value is missing.
-void ReadText(int id, std::string& text, int bufferSize, int kind);
-void WriteText(int id, const std::string& text, int kind);
-void WriteNumber(int id, int value, int kind);
+// The stored number, or its default; none without the language library.
+std::optional<int> ReadNumber(int id, int kind);
+// Fills `text` (cut to bufferSize-1 bytes); "" when the key or value is
+// missing. False (text "") without the language library.
+bool ReadText(int id, std::string& text, int bufferSize, int kind);
+// False without the language library; true also when the key is missing.
+bool WriteText(int id, const std::string& text, int kind);
+bool WriteNumber(int id, int value, int kind);
 
 // Writes the scope's nine values in the discovery dialog's order, all under
-// one kind (the IPv4 range ends as printable texts).
-void StoreSettings(const SearchScope& scope, int kind);
+// one kind (the IPv4 range ends as printable texts). False without the
+// language library: nothing was written.
+bool StoreSettings(const SearchScope& scope, int kind);
 
 }  // namespace store

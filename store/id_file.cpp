@@ -196,12 +196,12 @@ bool CopyIdFile(const std::string& from, const std::string& to, bool replace) {
   return ok;
 }
 
-void SyncLastSelectedIdFile(const util::HostContext& host, int mode) {
+void SyncLastSelectedIdFile(const util::HostContext& host, CheckpointMode mode) {
   const CSNMPRegistry registry(util::ProcessHost(host));
   if (registry.IdFileStem().empty()) return;  // no profile folder: no files
   const std::string idFile = registry.IdFilePath();
   const std::string checkpoint = registry.CheckpointFilePath();
-  switch (static_cast<CheckpointMode>(mode)) {
+  switch (mode) {
     case CheckpointMode::Restore: CopyIdFile(checkpoint, idFile); break;
     case CheckpointMode::Save: CopyIdFile(idFile, checkpoint); break;
     case CheckpointMode::SaveIfMissing: CopyIdFile(idFile, checkpoint, false); break;

@@ -95,11 +95,11 @@ bool CopyIdFile(const std::string& from, const std::string& to, bool replace = t
 
 // Checkpoint of the host ID file of the process-wide host of `host`
 // (CSNMPRegistry(util::ProcessHost(host)), g_nAppType's):
-//   1 put the checkpoint copy back over the host ID file;
-//   2 save the host ID file as the checkpoint copy;
-//   3 as 2, only when there is no checkpoint copy yet.
+//   Restore puts the checkpoint copy back over the host ID file;
+//   Save saves the host ID file as the checkpoint copy;
+//   SaveIfMissing saves it only when there is no checkpoint copy yet.
 // A missing source does nothing; nothing is reported.
 enum class CheckpointMode { Restore = 1, Save = 2, SaveIfMissing = 3 };
-void SyncLastSelectedIdFile(const util::HostContext& host, int mode);
+void SyncLastSelectedIdFile(const util::HostContext& host, CheckpointMode mode);
 
 }  // namespace store

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// The readers of the two SNMP settings stores, as stored, and CSNMPRegistry's
-// readers over them: the stored SNMP version and ID file paths, as the
-// discovery side reads them before it sends requests.
+// The readers of the two SNMP settings stores, as stored, and CSNMPRegistry:
+// a host's locations and its readers over the stores, the stored SNMP
+// version and ID file paths, as the discovery side reads them before it
+// sends requests.
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -9,7 +10,10 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/trace.h"
+#include "store/id_file.h"
+#include "store/settings_file.h"
 #include "store/snmp_settings_internal.h"
+#include "store/snmp_settings_locations.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
 #include "util/host_context.h"
@@ -62,32 +66,27 @@ std::optional<StoredSnmpSettings> ReadSettingsFileStore(const std::string& file)
 
 namespace {
 
-// Takes a stored record, if there is one, into the reader's version and ID
-// file path and into the caller's copies of them.
-bool TakeStored(const std::optional<store::StoredSnmpSettings>& stored, int& version, std::string& path,
-                int& versionCode, std::string& idFilePath) {
+// Takes a stored record, if there is one, into the caller's version and ID
+// file path.
+bool TakeStored(const std::optional<store::StoredSnmpSettings>& stored, int& versionCode, std::string& idFilePath) {
   if (!stored) return false;
-  version = stored->versionCode;
-  path = stored->idFilePath.value_or("");
-  versionCode = version;
-  idFilePath = path;
+  versionCode = stored->versionCode;
+  idFilePath = stored->idFilePath.value_or("");
   return true;
 }
 
 }  // namespace
 
-bool CSNMPRegistry::ReadRegistrySettings(int& versionCode, std::string& idFilePath) {
-  return TakeStored(store::ReadRegistryStore(m_strRegistryKey), m_nSNMPVersion, m_strIDFilePath, versionCode,
-                    idFilePath);
+bool CSNMPRegistry::ReadRegistrySettings(int& versionCode, std::string& idFilePath) const {
+  return TakeStored(store::ReadRegistryStore(m_strRegistryKey), versionCode, idFilePath);
 }
 
-bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) {
+bool CSNMPRegistry::ReadIniSettings(int& versionCode, std::string& idFilePath) const {
   if (m_strSettingsFile.empty()) {
     platform::Trace("[SNMP] ReadIniSettings: no profile folder");
     return false;
   }
-  return TakeStored(store::ReadSettingsFileStore(m_strSettingsFile), m_nSNMPVersion, m_strIDFilePath, versionCode,
-                    idFilePath);
+  return TakeStored(store::ReadSettingsFileStore(m_strSettingsFile), versionCode, idFilePath);
 }
 
 namespace {
@@ -111,11 +110,28 @@ bool store::ReadDiscoverySnmpSettings(const util::HostContext& host, int& versio
   return ReadSnmpSettingsFrom(host, DiscoveryReadsIniFile(host), versionCode, idFilePath);
 }
 
-bool CSNMPRegistry::ReadLastSelectedIdFilePath(std::string& path) {
+bool CSNMPRegistry::ReadLastSelectedIdFilePath(std::string& path) const {
   platform::RegKeyHolder key;
   if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, m_strRegistryKey, key.out()) != platform::ERROR_SUCCESS)
     return false;
-  m_strLastSelectedIDFilePath = store::ReadPathValue(key.get(), store::kLastSelectedValue).value_or("");
-  path = m_strLastSelectedIDFilePath;
+  path = store::ReadPathValue(key.get(), store::kLastSelectedValue).value_or("");
   return true;
 }
+
+CSNMPRegistry::CSNMPRegistry(const util::HostContext& host) : m_host(host) {
+  // The language library is held only while the locations are computed.
+  const util::LanguageLibrary language;
+  auto locations = store::ComputeSettingsLocations(host, language.handle());
+  m_strRegistryKey = std::move(locations.registryKey);
+  m_strIDFileStem = std::move(locations.idFileStem);
+  m_strSettingsFile = store::SettingsFilePath(language.handle());
+}
+
+std::string CSNMPRegistry::IdFilePath() const {
+  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + store::kIdFileExtension;
+}
+
+std::string CSNMPRegistry::CheckpointFilePath() const {
+  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + store::kCheckpointSuffix;
+}
+

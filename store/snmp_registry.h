@@ -28,15 +28,15 @@ class CSNMPRegistry {
   // The registry store's "SNMPVersion" (as stored: 1, 3 or 13) and
   // "IDFilePath" (empty when absent; cut to 255 characters). False, outputs
   // untouched, when the key or the version value is missing.
-  bool ReadRegistrySettings(int& versionCode, std::string& idFilePath);
+  bool ReadRegistrySettings(int& versionCode, std::string& idFilePath) const;
 
   // The settings file's section "SNMP": version (0 when not a number) and
   // "IDFilePath". False, outputs untouched, without the file or the section.
-  bool ReadIniSettings(int& versionCode, std::string& idFilePath);
+  bool ReadIniSettings(int& versionCode, std::string& idFilePath) const;
 
   // The registry store's "LastSelectedIDFilePath" (empty when absent). False
   // when the key is missing.
-  bool ReadLastSelectedIdFilePath(std::string& path);
+  bool ReadLastSelectedIdFilePath(std::string& path) const;
 
   // True when the device at `address` answers a request made with the
   // credentials of the host ID file (see id_file.h for the steps).
@@ -53,36 +53,14 @@ class CSNMPRegistry {
   const std::string& SettingsFilePath() const { return m_strSettingsFile; }
 
  private:
-  int m_nSNMPVersion = 0;
-  std::string m_strIDFilePath;
   util::HostContext m_host;  // the context the locations were computed for
   std::string m_strRegistryKey;
   std::string m_strIDFileStem;
-  std::string m_strLastSelectedIDFilePath;
   // Formed while the language library is loaded at construction.
   std::string m_strSettingsFile;
 };
 
 namespace store {
-
-// The two locations a host's settings live at.
-struct SettingsLocations {
-  std::string registryKey;  // subkey of HKEY_CURRENT_USER, "\\"-separated
-  std::string idFileStem;   // full path without extension; empty without a profile folder
-};
-
-// The locations of `host.appType` with the texts of `language`. Codes of one
-// row of the application-type table give the same locations. A code without
-// a row (-1 included) takes the places of the host's module configuration
-// while host.processAppType (g_nAppType) is -1, and otherwise string 139 and
-// the profile folder itself.
-SettingsLocations ComputeSettingsLocations(const util::HostContext& host, util::HLANG language);
-
-// The per-user settings folder (profile folder + string 226) and the file in
-// it (folder + string 227), with the texts of `language`. Empty when the
-// profile folder cannot be expanded.
-std::string SettingsFolderPath(util::HLANG language);
-std::string SettingsFilePath(util::HLANG language);
 
 // The version code and ID file path of the process-wide host's settings
 // (CSNMPRegistry(ProcessHost(host)), g_nAppType's) from the store

@@ -9,21 +9,6 @@
 
 namespace store {
 
-// "%USERPROFILE%" / "%USERNAME%" expanded; false (and a trace) when they
-// cannot be, or would not fit the hosts' buffers.
-bool ExpandProfileFolder(std::string& profile);
-bool ExpandUserName(std::string& user);
-
-// profile + string 226, and that + string 227.
-std::string SettingsFolderPath(const std::string& profile, util::HLANG language);
-std::string SettingsFilePath(const std::string& profile, util::HLANG language);
-
-// The settings file's path, once every missing level of its folder is made
-// (the folder may lie more than one level below the profile folder,
-// ".config/discovery"); empty when the profile folder cannot be expanded or
-// the folder made. The file itself is not created.
-std::string SettingsFileInMadeFolder(util::HLANG language);
-
 // The names both stores use.
 inline constexpr const char* kSection = "SNMP";  // the settings file's section
 inline constexpr const char* kVersionValue = "SNMPVersion";

@@ -13,19 +13,14 @@
 //    comes from its module key.
 // The settings strings begin with "/", the file separator; where one is
 // joined onto a registry key it is written with the key separator "\".
+#include "store/snmp_settings_locations.h"
+
 #include <algorithm>
 #include <optional>
 
 #include "module/module_model.h"
-#include "platform/environment.h"
-#include "platform/locations.h"
-#include "platform/trace.h"
-#include "platform/win_types.h"
 #include "resources/string_ids.h"
-#include "store/id_file.h"
-#include "store/snmp_settings_internal.h"
-#include "store/snmp_registry.h"
-#include "util/host_context.h"
+#include "store/settings_file.h"
 
 namespace store {
 
@@ -43,55 +38,6 @@ void AppendHostPart(std::string& key, const std::string& settingsName, const std
   if (settingsName.empty()) key += AsKeyPart(settingsString);
   else key += "\\" + settingsName;
 }
-
-// Expands the environment variable `name` into `value`, which is left as it
-// was when the variable is unset, empty or too long for the host's
-// 260-character buffers: such a value cannot be stored whole, so it counts as
-// not expandable rather than being cut.
-bool ExpandVariable(const std::string& name, std::string& value) {
-  std::string expanded;
-  if (!platform::ExpandEnvironmentStrings("%" + name + "%", expanded) || expanded.empty() ||
-      expanded.size() > platform::kMaxTextLength) {
-    platform::Trace("[SNMP] cannot expand %%%s%%", name.c_str());
-    return false;
-  }
-  value = expanded;
-  return true;
-}
-
-}  // namespace
-
-bool ExpandProfileFolder(std::string& profile) { return ExpandVariable("USERPROFILE", profile); }
-
-bool ExpandUserName(std::string& user) { return ExpandVariable("USERNAME", user); }
-
-std::string SettingsFolderPath(const std::string& profile, util::HLANG language) {
-  return profile + util::LoadString(language, strings::kSettingsFolder);
-}
-
-std::string SettingsFilePath(const std::string& profile, util::HLANG language) {
-  return SettingsFolderPath(profile, language) + util::LoadString(language, strings::kSettingsFile);
-}
-
-std::string SettingsFolderPath(util::HLANG language) {
-  std::string profile;
-  if (!ExpandProfileFolder(profile)) return {};
-  return SettingsFolderPath(profile, language);
-}
-
-std::string SettingsFilePath(util::HLANG language) {
-  std::string profile;
-  if (!ExpandProfileFolder(profile)) return {};
-  return SettingsFilePath(profile, language);
-}
-
-std::string SettingsFileInMadeFolder(util::HLANG language) {
-  std::string profile;
-  if (!ExpandProfileFolder(profile) || !platform::CreateFolders(SettingsFolderPath(profile, language))) return {};
-  return SettingsFilePath(profile, language);
-}
-
-namespace {
 
 // The host's part of the key and of the ID file stem: from its row of the
 // application-type table, then in a module host from the module configuration.
@@ -131,20 +77,3 @@ SettingsLocations ComputeSettingsLocations(const util::HostContext& host, util::
 }
 
 }  // namespace store
-
-CSNMPRegistry::CSNMPRegistry(const util::HostContext& host) : m_host(host) {
-  // The language library is held only while the locations are computed.
-  const util::LanguageLibrary language;
-  auto locations = store::ComputeSettingsLocations(host, language.handle());
-  m_strRegistryKey = std::move(locations.registryKey);
-  m_strIDFileStem = std::move(locations.idFileStem);
-  m_strSettingsFile = store::SettingsFilePath(language.handle());
-}
-
-std::string CSNMPRegistry::IdFilePath() const {
-  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + store::kIdFileExtension;
-}
-
-std::string CSNMPRegistry::CheckpointFilePath() const {
-  return m_strIDFileStem.empty() ? std::string() : m_strIDFileStem + store::kCheckpointSuffix;
-}

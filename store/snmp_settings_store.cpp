@@ -12,8 +12,10 @@
 #include "platform/registry.h"
 #include "platform/trace.h"
 #include "store/id_file.h"
+#include "store/settings_file.h"
 #include "store/snmp_settings_internal.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_locations.h"
 #include "util/host_context.h"
 
 namespace store {
@@ -58,6 +60,7 @@ int VersionIndexOf(int versionCode, bool bothAllowed) {
 
 bool UsesSnmpV3(int versionCode) { return versionCode == kCodeV3 || versionCode == kCodeBoth; }
 
+bool IsVersionCode(int versionCode) { return versionCode == kCodeV1V2c || UsesSnmpV3(versionCode); }
 bool IncludesVersion(int versionCode, int version) {
   if (version == 1) return versionCode == kCodeV1V2c || versionCode == kCodeBoth;
   return version == 3 && UsesSnmpV3(versionCode);

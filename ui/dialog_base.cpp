@@ -197,11 +197,11 @@ void CDialog::OnClicked(int id, std::function<void()> handler) {
 }
 
 int CDialog::MessageText(const std::string& text, const std::string& caption, unsigned flags) {
-  return platform::MessageBox(this, text, caption, flags);
+  return ui::MessageBox(this, text, caption, flags);
 }
 
 int CDialog::LanguageLibraryMissing() {
-  return platform::MessageBox(this, util::kLoadFailedText, "", platform::MB_OK);
+  return ui::MessageBox(this, util::kLoadFailedText, "", ui::MB_OK);
 }
 
 int CDialog::MessageBoxString(int textString, int captionString, unsigned flags) {

@@ -22,7 +22,7 @@
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "ui/layout.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "util/language_library.h"
 
 class QAbstractButton;
@@ -31,9 +31,7 @@ class QPainter;
 
 namespace ui {
 
-// Dialog results.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
+// Dialog results are the message box answers IDOK and IDCANCEL (message_box.h).
 
 // Message box caption string and flags used unless a handler says otherwise.
 
@@ -97,9 +95,9 @@ class CDialog : public QDialog {
   // (0: empty caption); without a language library it shows "Could not load
   // language library" with an empty caption instead.
   int MessageText(const std::string& text, const std::string& caption,
-                  unsigned flags = platform::MB_OK | platform::MB_ICONERROR);
+                  unsigned flags = ui::MB_OK | ui::MB_ICONERROR);
   int MessageBoxString(int textString, int captionString = strings::kErrorCaption,
-                       unsigned flags = platform::MB_OK | platform::MB_ICONERROR);
+                       unsigned flags = ui::MB_OK | ui::MB_ICONERROR);
   int LanguageLibraryMissing();
 
   // The close box of the caption (and the system menu's Close item).

@@ -8,8 +8,6 @@
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
 
-#include <map>
-#include <mutex>
 #include <string_view>
 
 // Constant-initialised, so code that runs while the program loads (before
@@ -72,13 +70,6 @@ constexpr ModuleKeyEntry kModuleKeys[] = {
     {"Installer", "Installer"},
 };
 
-std::string FoldCase(const std::string& text) {
-  std::string folded = text;
-  for (char& c : folded)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return folded;
-}
-
 }  // namespace
 
 std::optional<AppTypeRow> FindAppType(std::int32_t appType) {
@@ -101,35 +92,6 @@ bool IsDiscoveryHost(std::int32_t appType) {
 bool IsCredentialFileModuleKey(const std::string& moduleKey) {
   const std::optional<std::string> settingsName = SettingsNameOfModuleKey(moduleKey);
   return settingsName && settingsName->empty();
-}
-
-unsigned RegisterWindowMessage(const std::string& name) {
-  // Registered message numbers, as the window system hands them out: from
-  // 0xC000 up, one per name (names compare without case), for the process.
-  static std::mutex mutex;
-  static std::map<std::string, unsigned> numbers;
-  constexpr unsigned kFirst = 0xC000;
-  constexpr unsigned kLast = 0xFFFF;
-  if (name.empty()) return 0;
-  std::lock_guard lock(mutex);
-  const std::string key = FoldCase(name);
-  auto it = numbers.find(key);
-  if (it != numbers.end()) return it->second;
-  const unsigned number = kFirst + static_cast<unsigned>(numbers.size());
-  if (number > kLast) return 0;
-  numbers.emplace(key, number);
-  return number;
-}
-
-namespace {
-// Registered when the library loads.
-const unsigned g_nJobWatchExitMessage = RegisterWindowMessage("JobWatch_Exit");
-}  // namespace
-
-// Also asked for by code that runs before the registration at load: both
-// registrations give the same number.
-unsigned JobWatchExitMessage() {
-  return g_nJobWatchExitMessage ? g_nJobWatchExitMessage : RegisterWindowMessage("JobWatch_Exit");
 }
 
 }  // namespace util

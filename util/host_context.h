@@ -66,9 +66,4 @@ bool IsDiscoveryHost(std::int32_t appType);
 // file with an ID file of their own: "FAX", "WIA", "PD" (case-sensitive).
 bool IsCredentialFileModuleKey(const std::string& moduleKey);
 
-// Number of the registered window message "JobWatch_Exit": the same number
-// for every registration of the name in the process.
-unsigned RegisterWindowMessage(const std::string& name);
-unsigned JobWatchExitMessage();
-
 }  // namespace util

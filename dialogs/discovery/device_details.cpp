@@ -53,7 +53,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
     if (store::ReadDiscoverySnmpSettings(Host(), code, idFile) && store::UsesSnmpV3(code)) {
       store::V3Credentials v3;
       if (!store::ReadIdFile(idFile, v3, Host(), session_.m_hLangLib)) {
-        MessageText(LoadString(strings::kIdFileUnreadable), "", platform::MB_OK | platform::MB_ICONERROR);
+        MessageText(LoadString(strings::kIdFileUnreadable), "", ui::MB_OK | ui::MB_ICONERROR);
         return;
       }
       store::ApplyV3Credentials(query, v3);

@@ -98,7 +98,7 @@ bool CDiscoveryLocal::OnInitDialog() {
   SetItemText(kIdStartStop, LoadString(strings::kStart));
 
   // What the machine offers and what a run searches.
-  engine::DetectSearchScope(Host(), session_);
+  if (!engine::DetectSearchScope(Host(), session_)) MessageText(store::kLoadFailedText, "", ui::MB_OK);
 
   // Texts; the controls as the table says for an opened dialog.
   setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoveryTitle)));
@@ -132,7 +132,8 @@ bool CDiscoveryLocal::OnInitDialog() {
 
 bool CDiscoveryLocal::DoDataExchange(bool save) {
   if (!save) return true;
-  store::StoreSettings(session_.Scope(), store::SettingsLocationKindOf(session_.m_nAppType, session_.m_pModule));
+  const int kind = store::SettingsLocationKindOf(session_.m_nAppType, session_.m_pModule);
+  if (!store::StoreSettings(session_.Scope(), kind)) MessageText(store::kLoadFailedText, "", ui::MB_OK);
   return true;
 }
 

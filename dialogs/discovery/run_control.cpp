@@ -43,7 +43,7 @@ class CDiscoveryLocal::Sink : public engine::DiscoverySink {
     post([](CDiscoveryLocal& dialog, int) { dialog.m_listDevices->viewport()->update(); });
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
-    post([text, caption](CDiscoveryLocal& dialog, int) { dialog.MessageText(text, caption, platform::MB_OK); });
+    post([text, caption](CDiscoveryLocal& dialog, int) { dialog.MessageText(text, caption, ui::MB_OK); });
   }
   void OnRunFinished(engine::RunEnd) override {
     post([](CDiscoveryLocal& dialog, int run) { dialog.OnRunFinished(run); });
@@ -214,9 +214,9 @@ void CDiscoveryLocal::OnCancel() {
     store::CipherLibrary cipher = store::CipherLibrary::ForHost(util::CurrentHostContext(), session_.m_hLangLib);
     if (cipher.loaded()) {
       if (cipher.EncryptIDFile(session_.m_savedV3.path, session_.m_savedV3.credentials))
-        store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
+        store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Save);
       else
-        MessageText("Unable to Generate IDFIle", "Error", platform::MB_OK | platform::MB_ICONERROR);
+        MessageText("Unable to Generate IDFIle", "Error", ui::MB_OK | ui::MB_ICONERROR);
     }
   }
   if (ui::IsHelpWindow(m_hHelpWnd)) ui::CloseHelpWindow(m_hHelpWnd);

@@ -37,7 +37,7 @@ void RecheckV3Rows(const AdvancedSettingsTarget& target, AdvancedSettingsOutcome
       continue;
     }
     outcome.idFileUnchanged = 0;
-    store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
+    store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Save);
     ++row;
   }
 }

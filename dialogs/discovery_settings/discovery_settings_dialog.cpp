@@ -113,7 +113,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   ConnectHandlers();
   // The host ID file as it is at opening, for Cancel: the SNMP settings
   // dialog opened from here may replace it.
-  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Save);
 
   // Without the language library the dialog stays as the template made it.
   if (!HasLanguage()) {
@@ -446,7 +446,7 @@ void CLocalDiscoveryCfgDlg::FocusOk() { SetFocusItem(ids::kOk); }
 
 void CLocalDiscoveryCfgDlg::OnOK() {
   // The host ID file as it is now becomes the checkpoint copy.
-  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Save);
   // Without the language library OK does nothing more.
   if (!HasLanguage()) {
     LanguageLibraryMissing();
@@ -538,7 +538,7 @@ bool CLocalDiscoveryCfgDlg::ExchangeAndCheck() {
 }
 
 void CLocalDiscoveryCfgDlg::OnCancel() {
-  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Restore));
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Restore);
   if (m_bHelpOpen && ui::IsHelpWindow(m_hHelpWnd)) ui::CloseHelpWindow(m_hHelpWnd);
   // Without a community read at opening there is nothing to put back.
   if (m_bCommunitySaved) store::WriteCommNameToIniFile(m_strCommunityAtOpen);

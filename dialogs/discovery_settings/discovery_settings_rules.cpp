@@ -7,7 +7,7 @@
 
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
 #include "module/module_model.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "resources/string_ids.h"
 #include "util/address_text.h"
 
@@ -67,8 +67,8 @@ std::string ComparableIpv6(const std::string& text) {
 
 namespace {
 
-constexpr unsigned kError = platform::MB_OK | platform::MB_ICONERROR;
-constexpr unsigned kWarning = platform::MB_OK | platform::MB_ICONWARNING;
+constexpr unsigned kError = ui::MB_OK | ui::MB_ICONERROR;
+constexpr unsigned kWarning = ui::MB_OK | ui::MB_ICONWARNING;
 
 bool AllOctets(const std::array<std::uint8_t, 4>& a, const std::array<std::uint8_t, 4>& b, std::uint8_t value) {
   return std::all_of(a.begin(), a.end(), [value](std::uint8_t o) { return o == value; }) &&

@@ -43,7 +43,7 @@ void CManualSelection::ShowSnmpSettingsButtonAsHostSays() {
 bool CManualSelection::OnInitDialog() {
   // The host ID file as it is at opening, for Cancel: the SNMP settings
   // dialog opened from here may replace it.
-  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Save));
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Save);
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return false;
@@ -177,7 +177,7 @@ void CManualSelection::OnOK() {
 }
 
 void CManualSelection::OnCancel() {
-  store::SyncLastSelectedIdFile(util::CurrentHostContext(), static_cast<int>(store::CheckpointMode::Restore));
+  store::SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Restore);
   store::WriteCommNameToIniFile(m_strCommunityAtOpen);
   EndDialog(ui::IDCANCEL);
 }

@@ -182,9 +182,9 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   engine::DiscoveredDevice device;
   device.strName = name;
   device.strAddress = shown;
-  device.nSnmpVersion = version == store::kCodeV3 ? 3 : 1;
+  device.nSnmpVersion = version == store::kCodeV3 ? store::kCodeV3 : store::kCodeV1V2c;
   device.strLocation = location;
-  const int label = device.nSnmpVersion == 3 ? strings::kV3Label : strings::kV1V2Label;
+  const int label = device.nSnmpVersion == store::kCodeV3 ? strings::kV3Label : strings::kV1V2Label;
   devices.Append(std::move(device), owner.LoadString(label));
   outcome.added = true;
   return outcome;

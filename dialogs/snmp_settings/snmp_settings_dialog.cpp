@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "module/module_model.h"
+#include "platform/path_text.h"
 #include "platform/trace.h"
 #include "platform/win_types.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
@@ -40,12 +41,6 @@ constexpr std::array kLabels = {ids::kUserNameLabel, ids::kAuthProtocolLabel, id
 std::string ModuleSnmpCheck() {
   const LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   return module ? module->GetCheckValue("SNMP") : std::string();
-}
-
-// The folder that holds `path`: everything before its last separator.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 std::string LimitedText(const QLineEdit* edit, std::size_t limit) {
@@ -421,13 +416,13 @@ void CSNMPSettingsDlg::OnOK() {
     return;
   }
 
-  const std::string folder = FolderOf(m_record.m_strGeneratedIDFilePath);
-  if (!folder.empty() && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+  const std::string folder = platform::FolderOf(m_record.m_strGeneratedIDFilePath);
+  if (!m_record.m_strGeneratedIDFilePath.empty() && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     platform::Trace("Cannot create the ID file folder %s", folder.c_str());
 
   if (option == store::kOptionUserName) {
     if (!GenerateIdFile()) {
-      MessageText(kGenerationFailedText, kGenerationFailedCaption, platform::MB_OK | platform::MB_ICONERROR);
+      MessageText(kGenerationFailedText, kGenerationFailedCaption, ui::MB_OK | ui::MB_ICONERROR);
       return;
     }
     UpdateData(true);

@@ -3,6 +3,7 @@
 #include "store/cipher/file_io.h"
 
 #include "platform/checked_file.h"
+#include "platform/path_text.h"
 #include "platform/trace.h"
 
 #include <fcntl.h>
@@ -27,12 +28,6 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-// The folder part of `path`.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
 bool ReplaceFile(const std::string& given, const std::vector<unsigned char>& bytes) {
   const platform::CheckedPath checked = platform::CheckFile(given, platform::FileUse::Replace);
   if (checked.refused()) {
@@ -44,7 +39,7 @@ bool ReplaceFile(const std::string& given, const std::vector<unsigned char>& byt
   // a writer killed meanwhile leaves no copy behind; named only for the
   // moment between linking and renaming it.
   std::string temporary = path + ".tmp-XXXXXX";
-  int fd = open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  int fd = open(platform::FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   const bool unnamed = fd >= 0;
   if (!unnamed) fd = mkstemp(temporary.data());
   if (fd < 0) return false;

@@ -7,6 +7,7 @@
 
 #include "platform/checked_file.h"
 #include "platform/locations.h"
+#include "platform/path_text.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -26,16 +27,10 @@ std::string Environment(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Puts a new random key at `path` unless a file is already there. True when
 // a key file exists afterwards (ours or one another process made meanwhile).
 bool CreateKeyFile(const std::string& path) {
-  if (!platform::CreateFolders(FolderOf(path), 0700)) return false;
+  if (!platform::CreateFolders(platform::FolderOf(path), 0700)) return false;
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());  // O_EXCL, mode 0600
   if (fd < 0) return false;

@@ -80,6 +80,7 @@ std::vector<lab::LabDevice> MixedDevices() {
 
 class RecordingSink : public engine::DiscoverySink {
  public:
+  void OnMessage(const std::string&, const std::string&) override {}
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
     std::lock_guard lock(mutex_);
     rows.push_back(device);

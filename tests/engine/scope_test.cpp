@@ -90,6 +90,7 @@ TEST(Rows, WorkerRecordsTheAddressesWithDotOrColonOfItsRows) {
   struct Sink : engine::DiscoverySink {
     std::vector<engine::DiscoveredDevice> rows;
     void OnDeviceAdded(const engine::DiscoveredDevice& d) override { rows.push_back(d); }
+    void OnMessage(const std::string&, const std::string&) override {}
     void OnRunFinished(engine::RunEnd) override {}
   } sink;
   const engine::RunPlan plan;

@@ -34,6 +34,7 @@ std::string PassName(Transport t, int version, bool isShort) {
 // Records what the run reports, and lets a test wait for the end.
 class RecordingSink : public engine::DiscoverySink {
  public:
+  void OnMessage(const std::string&, const std::string&) override {}
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
     std::lock_guard lock(mutex_);
     rows.push_back(device);

@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "module/module_model.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "platform/printer_data.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/temp_environment.h"
@@ -92,13 +92,13 @@ class FakePrinters {
 // Answers every message box with OK and counts them.
 struct MessageBoxes {
   int count = 0;
-  platform::MessageBoxObserver previous;
+  ui::MessageBoxObserver previous;
   MessageBoxes()
-      : previous(platform::SetMessageBoxObserver([this](const platform::MessageBoxCall&) {
+      : previous(ui::SetMessageBoxObserver([this](const ui::MessageBoxCall&) {
           ++count;
-          return platform::IDOK;
+          return ui::IDOK;
         })) {}
-  ~MessageBoxes() { platform::SetMessageBoxObserver(previous); }
+  ~MessageBoxes() { ui::SetMessageBoxObserver(previous); }
 };
 
 // Sees whether a modal dialog opens while it lives, and cancels any that does.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // libDiscovery.so as hosts see it from outside: exactly the eighteen exports
-// in its dynamic symbol table, and `discovery call`, which loads it with
-// dlopen as a host does, including in a process without any display.
+// in its dynamic symbol table, the only program file that loads Qt, and
+// `discovery call`, which loads it with dlopen as a host does, including in a
+// process without any display.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +37,14 @@ TEST(LibrarySurface, DynamicSymbolsAreExactlyTheEighteenExports) {
     std::istringstream fields(line);
     std::string name, type;
     fields >> name >> type;
+    // A local entry binds nothing outside the library: the linker keeps one
+    // when a weak object of ours (a typeinfo of the standard library) is
+    // also defined by a library it links (Qt), and the version script makes
+    // it local.
+    // (nm: lower case is local, except u, v and w, which are global.)
+    const bool local = type.size() == 1 && std::islower(static_cast<unsigned char>(type[0])) &&
+                       std::string("uvw").find(type) == std::string::npos;
+    if (local) continue;
     EXPECT_EQ(type, "T") << name << " is not a function";
     defined.insert(name);
   }
@@ -48,6 +58,21 @@ TEST(LibrarySurface, SonameIsTheFileNameTheHeaderGivesHosts) {
       RunProgram({"/usr/bin/readelf", "-d", BinaryDir() + "/libDiscovery.so"});
   ASSERT_EQ(readelf.exitCode, 0) << readelf.err;
   EXPECT_NE(readelf.out.find("Library soname: [" DISCOVERY_LIBRARY_FILE "]"), std::string::npos) << readelf.out;
+}
+
+// Only the library draws windows: the tool (whose call subcommand loads the
+// library with dlopen) and the CUPS backend, which never show one, load no
+// Qt at all.
+TEST(LibrarySurface, OnlyTheLibraryLoadsQt) {
+  struct Case {
+    const char* file;
+    bool loadsQt;
+  };
+  for (const Case c : {Case{"libDiscovery.so", true}, Case{"discovery", false}, Case{"cups-backend", false}}) {
+    const testing_support::ProgramResult ldd = RunProgram({"/usr/bin/ldd", BinaryDir() + "/" + c.file});
+    ASSERT_EQ(ldd.exitCode, 0) << c.file << ": " << ldd.err;
+    EXPECT_EQ(ldd.out.find("libQt6") != std::string::npos, c.loadsQt) << c.file << ":\n" << ldd.out;
+  }
 }
 
 // Runs `discovery call ARGS...`.

@@ -241,4 +241,79 @@ std::vector<Violation> UpwardLinks(const fs::path& root) {
   return found;
 }
 
+std::vector<Violation> QtBelowTheWindows(const fs::path& root) {
+  static const std::regex include(R"(^\s*#\s*include\s*[<"](Q[A-Za-z][^>"]*)[>"])");
+  static const std::regex target(R"(\bQt[0-9]*(::[A-Za-z]+)?\b)");
+  // From platform/ up to engine/; resources/ only builds the images of the
+  // dialogs (with Qt, at build time) and the string tables.
+  const int lowest = LayerOf("platform/x")->rank;
+  const int windows = LayerOf("ui/x")->rank;
+  const auto below = [&](const fs::path& file) {
+    const std::optional<Layer> layer = LayerOf(Relative(file, root));
+    return layer && layer->rank >= lowest && layer->rank < windows;
+  };
+  const auto isCMakeLists = [](const fs::path& file) { return file.filename() == "CMakeLists.txt"; };
+  std::vector<Violation> found;
+  const auto checked = [&](const fs::path& file) { return below(file) && (IsSourceFile(file) || isCMakeLists(file)); };
+  for (const fs::path& file : LayerFiles(root, checked)) {
+    const std::string name = Relative(file, root);
+    const bool cmake = isCMakeLists(file);
+    std::ifstream in(file);
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+      std::smatch match;
+      if (cmake) {
+        text = text.substr(0, text.find('#'));
+        if (std::regex_search(text, match, target))
+          found.push_back({name, line, match.str(), "Qt in a layer below ui/, which draws no window"});
+      } else if (std::regex_search(text, match, include)) {
+        found.push_back({name, line, match[1], "a Qt header in a layer below ui/, which draws no window"});
+      }
+    }
+  }
+  return found;
+}
+
+bool CarriesLicenceLine(std::string_view path, std::string_view firstLine) {
+  static const std::array<std::string_view, 12> endings = {
+      ".c", ".cc", ".cpp", ".h", ".hpp", ".cmake", ".sh", ".py", ".in", ".map", "Makefile", ".bash-completion"};
+  if (firstLine.substr(0, 2) == "#!") return true;
+  const std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  if (name == "CMakeLists.txt") return true;
+  return std::any_of(endings.begin(), endings.end(), [&](std::string_view ending) {
+    return name.size() >= ending.size() && name.substr(name.size() - ending.size()) == ending;
+  });
+}
+
+std::vector<Violation> MissingLicenceLines(const fs::path& root, const std::vector<std::string>& files) {
+  static constexpr std::string_view kLine = "SPDX-License-Identifier: Apache-2.0";
+  std::vector<Violation> found;
+  for (const std::string& name : files) {
+    std::ifstream in(root / name, std::ios::binary);
+    std::string first, second;
+    std::getline(in, first);
+    if (!CarriesLicenceLine(name, first)) continue;
+    const bool shebang = first.substr(0, 2) == "#!";
+    if (shebang) std::getline(in, second);
+    if ((shebang ? second : first).find(kLine) != std::string::npos) continue;
+    found.push_back({name, shebang ? 2 : 1, std::string(kLine),
+                     shebang ? "the line after \"#!\" names no licence" : "the first line names no licence"});
+  }
+  return found;
+}
+
+std::vector<std::string> TreeFiles(const fs::path& root) {
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name.starts_with(".") || name.starts_with("build"))) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files.push_back(Relative(it->path(), root));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 }  // namespace layers

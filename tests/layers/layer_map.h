@@ -68,4 +68,25 @@ std::vector<Violation> ForeignNamespaces(const std::filesystem::path& root);
 // a layer above it defines (with discovery_library or add_library).
 std::vector<Violation> UpwardLinks(const std::filesystem::path& root);
 
+// Every mention of Qt in the layers from platform/ to engine/, which draw no
+// window: an include of a Qt header in a source, or a Qt target or package
+// in a CMakeLists.txt.
+std::vector<Violation> QtBelowTheWindows(const std::filesystem::path& root);
+
+// Whether a file (path relative to the source root) is a source, script or
+// build file, which carries the licence line: C and C++ sources, CMake files,
+// shell and Python scripts, templates (.in), linker scripts (.map), make
+// files, bash completions, and any file that starts with "#!".
+bool CarriesLicenceLine(std::string_view path, std::string_view firstLine);
+
+// Every file of `files` (relative to `root`) that carries the licence line
+// but lacks "SPDX-License-Identifier: Apache-2.0" on its first line, or on
+// its second after a "#!" line.
+std::vector<Violation> MissingLicenceLines(const std::filesystem::path& root, const std::vector<std::string>& files);
+
+// The regular files below `root` (relative, '/' separated, sorted), leaving
+// out folders whose names start with "." or "build": the tree as a copy
+// without version control holds it.
+std::vector<std::string> TreeFiles(const std::filesystem::path& root);
+
 }  // namespace layers

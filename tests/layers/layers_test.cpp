@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
-// The layer rules, checked on small fixture trees and on the source tree itself.
+// The layer rules and the licence lines, checked on small fixture trees and
+// on the source tree itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/layers/layer_map.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
@@ -160,6 +163,69 @@ TEST_F(LayerTree, CodeOutsideItsFoldersNamespaceIsReported) {
                                                  });
 }
 
+TEST_F(LayerTree, QtBelowTheWindowsIsReported) {
+  Put("engine/worker.cpp", "#include <queue>\n#include <QThread>\n#include \"engine/worker.h\"\n");
+  Put("store/cipher/key.cpp", "  #  include <QtCore/QString>\n");
+  Put("platform/CMakeLists.txt",
+      "# message boxes need Qt? not here\n"
+      "discovery_library(discovery_platform DEPS simpleini Qt6::Widgets)\n");
+  Put("engine/CMakeLists.txt", "discovery_library(discovery_engine DEPS discovery_store Threads::Threads)\n");
+  Put("snmp/CMakeLists.txt", "find_package(Qt6 REQUIRED COMPONENTS Core)\n");
+  // ui/ and the layers above draw windows, resources/ makes their images at
+  // build time; tests sit outside the layers.
+  Put("resources/images/make_images.cpp", "#include <QImage>\n");
+  Put("ui/dialog_base.h", "#include <QDialog>\n");
+  Put("ui/CMakeLists.txt", "discovery_library(discovery_ui DEPS Qt6::Widgets)\n");
+  Put("dialogs/discovery/discovery_dialog.cpp", "#include <QTimer>\n");
+  Put("tests/engine/worker_test.cpp", "#include <QCoreApplication>\n");
+
+  ExpectExactly(layers::QtBelowTheWindows(root),
+                {"engine/worker.cpp:2 QThread", "platform/CMakeLists.txt:2 Qt6::Widgets", "snmp/CMakeLists.txt:1 Qt6",
+                 "store/cipher/key.cpp:1 QtCore/QString"});
+}
+
+TEST_F(LayerTree, SourcesScriptsAndBuildFilesWithoutTheLicenceLineAreReported) {
+  const std::string spdx = "// SPDX-License-Identifier: Apache-2.0\n";
+  Put("engine/worker.cpp", spdx + "int x;\n");
+  Put("engine/worker.h", "#pragma once\n" + spdx);
+  Put("scripts/run.sh", "#!/bin/sh\n# SPDX-License-Identifier: Apache-2.0\n");
+  Put("scripts/late.sh", "#!/bin/sh\n# usage: late.sh\n# SPDX-License-Identifier: Apache-2.0\n");
+  Put("debian/rules", "#!/usr/bin/make -f\nall:\n");
+  Put("CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\n");
+  Put("cmake/Install.cmake", "# SPDX-License-Identifier: Apache-2.0\n");
+  Put("exports/discovery.map", "{ global: f; local: *; };\n");
+  Put("examples/host/Makefile", "all:\n");
+  Put("tools/discovery/discovery.1.in", ".\\\" SPDX-License-Identifier: Apache-2.0\n");
+  Put("empty.py", "");
+  // Data, documents and settings files carry no licence line.
+  Put("bench/results/peers.json", "{}\n");
+  Put("tools/cups_backend/cups-backend.conf", "[Backend]\n");
+  Put("README.md", "# Discovery\n");
+
+  const std::string line = " SPDX-License-Identifier: Apache-2.0";
+  ExpectExactly(layers::MissingLicenceLines(root, layers::TreeFiles(root)),
+                {"CMakeLists.txt:1" + line, "debian/rules:2" + line, "empty.py:1" + line, "engine/worker.h:1" + line,
+                 "examples/host/Makefile:1" + line, "exports/discovery.map:1" + line, "scripts/late.sh:2" + line});
+}
+
+// Every tracked source, script and build file (every such file of the tree
+// when it is a copy without git) starts with the licence line.
+TEST(Layers, EverySourceScriptAndBuildFileNamesItsLicence) {
+  const std::filesystem::path root = testing_support::SourceDir();
+  const testing_support::ProgramResult git =
+      testing_support::RunProgram({"/usr/bin/git", "-C", root.string(), "ls-files", "-z"});
+  std::vector<std::string> files;
+  if (git.exitCode == 0) {
+    for (size_t start = 0, end; (end = git.out.find('\0', start)) != std::string::npos; start = end + 1)
+      files.push_back(git.out.substr(start, end - start));
+  } else {
+    files = layers::TreeFiles(root);
+  }
+  ASSERT_NE(std::find(files.begin(), files.end(), "engine/worker.cpp"), files.end()) << root;
+  const auto found = layers::MissingLicenceLines(root, files);
+  EXPECT_TRUE(found.empty()) << Report(found);
+}
+
 TEST(Layers, TheSourceTreeKeepsEveryRule) {
   const std::filesystem::path root = testing_support::SourceDir();
   ASSERT_TRUE(std::filesystem::is_regular_file(root / "engine" / "worker.cpp")) << root;
@@ -172,6 +238,7 @@ TEST(Layers, TheSourceTreeKeepsEveryRule) {
       {"includes point down", layers::UpwardIncludes},
       {"library links point down", layers::UpwardLinks},
       {"each folder keeps to its namespace", layers::ForeignNamespaces},
+      {"no Qt below the windows", layers::QtBelowTheWindows},
   };
   for (const Rule& rule : rules) {
     const auto found = rule.check(root);

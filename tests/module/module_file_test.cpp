@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Loading a module file of either form with one rule: the form a file is
 // taken for, the binary file whose first byte reads '<', what a failed load
-// says and leaves behind, and that nothing is shown.
+// says and leaves behind.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,7 +10,6 @@
 
 #include "module/module_file.h"
 #include "module/module_model.h"
-#include "platform/message_box.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
@@ -38,25 +37,13 @@ std::string Utf16Le(const std::string& ascii) {
 
 class ModuleFileForms : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall&) {
-      ++shown;
-      return platform::IDOK;
-    });
-  }
-  void TearDown() override { platform::SetMessageBoxObserver(previous_); }
-
   std::string Write(const std::string& name, const std::string& contents) {
     const std::string path = env_.root() + "/" + name;
     EXPECT_TRUE(WriteFile(path, contents));
     return path;
   }
 
-  int shown = 0;
   testing_support::TempEnvironment env_;
-
- private:
-  platform::MessageBoxObserver previous_;
 };
 
 TEST_F(ModuleFileForms, EachFileLoadsInTheFormItHas) {
@@ -82,7 +69,6 @@ TEST_F(ModuleFileForms, EachFileLoadsInTheFormItHas) {
     EXPECT_EQ(load.form, c.form);
     EXPECT_EQ(module.GetModuleKey(), c.key);
   }
-  EXPECT_EQ(shown, 0);
 }
 
 TEST_F(ModuleFileForms, FailedLoadSaysWhyAndLeavesTheModuleAsItWas) {
@@ -116,7 +102,6 @@ TEST_F(ModuleFileForms, FailedLoadSaysWhyAndLeavesTheModuleAsItWas) {
     EXPECT_EQ(module.GetModuleKey(), "KEPT");
     EXPECT_EQ(module.Products.GetCount(), 0);
   }
-  EXPECT_EQ(shown, 0);
 }
 
 }  // namespace

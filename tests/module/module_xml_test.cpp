@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The XML form of the module configuration: names without case, first-child
-// rules, attribute conversions, and the four messages of a failed load.
+// rules, attribute conversions, and the four reasons of a failed load.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,6 @@
 
 #include "module/module_model.h"
 #include "module/xml_writer.h"
-#include "platform/message_box.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
@@ -16,18 +15,10 @@ namespace {
 using LDDM::CDiscoveryModule;
 using LDDM::COID;
 
-// Sees every message box of a test without a window.
+// Keeps the reason of the last load.
 class XmlLoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
-      messages.push_back(call);
-      return platform::IDOK;
-    });
-  }
-  void TearDown() override { platform::SetMessageBoxObserver(previous_); }
-
-  int Load(const std::string& xml) { return module.LoadFromXMLText(xml); }
+  int Load(const std::string& xml) { return module.LoadFromXMLText(xml, &reason); }
   std::vector<COID*> Products() const {
     std::vector<COID*> products;
     module.Products.GetAllProducts(products);
@@ -35,10 +26,7 @@ class XmlLoad : public ::testing::Test {
   }
 
   CDiscoveryModule module;
-  std::vector<platform::MessageBoxCall> messages;
-
- private:
-  platform::MessageBoxObserver previous_;
+  std::string reason;
 };
 
 // A product element with every attribute; `extra` goes inside the element.
@@ -61,7 +49,7 @@ TEST_F(XmlLoad, ReadsEveryPartWithNamesInAnyCase) {
       "  <checks><C ID='SNMP' Val='v1:v2:v3'/></checks>\n"
       "</module></discovery>";
   ASSERT_EQ(Load(xml), 0);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(reason, "");
   EXPECT_EQ(module.GetModuleKey(), "JOBWATCH");
   EXPECT_EQ(module.GetLangDLLPath(), "DSCLANG.dll");
   EXPECT_EQ(module.GetResIDs()->GetResID("HELP"), 185);
@@ -102,7 +90,7 @@ TEST_F(XmlLoad, IntegersAreTheLeadingDecimalNumber) {
   }
 }
 
-TEST_F(XmlLoad, FailuresShowTheirMessage) {
+TEST_F(XmlLoad, FailuresGiveTheirReason) {
   const std::string m3 = LDDM::kXmlMessageLoad;
   const std::string m4 = LDDM::kXmlMessagePopulate;
   const std::string specific = "<SpecificResIDs/>";
@@ -142,17 +130,13 @@ TEST_F(XmlLoad, FailuresShowTheirMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CDiscoveryModule fresh;
-    messages.clear();
-    EXPECT_EQ(fresh.LoadFromXMLText(c.xml), 1);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, c.message);
-    EXPECT_EQ(messages[0].caption, LDDM::XmlMessageCaption());
-    EXPECT_EQ(messages[0].flags, platform::MB_OK);
+    std::string why;
+    EXPECT_EQ(fresh.LoadFromXMLText(c.xml, &why), 1);
+    EXPECT_EQ(why, c.message);
     std::vector<COID*> products;
     fresh.Products.GetAllProducts(products);
     EXPECT_TRUE(products.empty());
   }
-  EXPECT_FALSE(LDDM::XmlMessageCaption().empty());
 }
 
 TEST_F(XmlLoad, EmptyLangDllPathFollowedByTextSucceeds) {
@@ -166,7 +150,7 @@ TEST_F(XmlLoad, RootWithoutChildrenReadsNothingAndSucceeds) {
   module.ModuleKey = "KEPT";
   EXPECT_EQ(Load("<DISCOVERY/>"), 0);
   EXPECT_EQ(module.GetModuleKey(), "KEPT");
-  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(reason, "");
 }
 
 TEST_F(XmlLoad, SecondModuleIsIgnored) {
@@ -192,11 +176,10 @@ TEST_F(XmlLoad, AddsToWhatIsThereAndKeepsWhatWasReadBeforeAFailure) {
   EXPECT_EQ(module.Products.GetCount(), 2);
 }
 
-TEST_F(XmlLoad, FileThatCannotBeReadShowsTheLoadMessage) {
+TEST_F(XmlLoad, FileThatCannotBeReadGivesTheLoadReason) {
   testing_support::TempEnvironment env;
-  EXPECT_EQ(module.LoadFromXML(env.root() + "/missing.xml"), 1);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, LDDM::kXmlMessageLoad);
+  EXPECT_EQ(module.LoadFromXML(env.root() + "/missing.xml", &reason), 1);
+  EXPECT_EQ(reason, LDDM::kXmlMessageLoad);
 
   const std::string path = env.root() + "/m.xml";
   ASSERT_TRUE(testing_support::WriteFile(path, "<DISCOVERY><Module Key='FILE'/></DISCOVERY>"));

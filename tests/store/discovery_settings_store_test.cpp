@@ -3,6 +3,7 @@
 // it, and the request time-out, on real hive files in a temporary home.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "engine/identification.h"
 #include "engine/local_network.h"
 #include "module/module_model.h"
-#include "platform/message_box.h"
 #include "platform/registry.h"
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"
@@ -29,13 +29,8 @@ class SettingsStore : public ::testing::Test {
     g_nAppType = 141;
     LDDM::GetDiscoveryModule()->Products.RemoveAllProducts();
     LDDM::GetDiscoveryModule()->LangDLLPath32 = "DSCLANG.dll";
-    previous_ = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
-      messages_.push_back(call);
-      return platform::IDOK;
-    });
   }
   void TearDown() override {
-    platform::SetMessageBoxObserver(previous_);
     LDDM::GetDiscoveryModule()->Products.RemoveAllProducts();
     g_nAppType = 0;
   }
@@ -53,8 +48,6 @@ class SettingsStore : public ::testing::Test {
   }
 
   testing_support::TempEnvironment env_;
-  std::vector<platform::MessageBoxCall> messages_;
-  platform::MessageBoxObserver previous_;
 };
 
 TEST_F(SettingsStore, WithoutTheKeyReadsGiveDefaultsAndWritesCreateNothing) {
@@ -67,10 +60,9 @@ TEST_F(SettingsStore, WithoutTheKeyReadsGiveDefaultsAndWritesCreateNothing) {
 
   store::SearchScope settings;
   settings.ipRangeFrom = "10.0.0.1";
-  store::StoreSettings(settings, 4);
+  EXPECT_TRUE(store::StoreSettings(settings, 4));  // a missing key is no failure
   platform::RegKeyHolder key;
   EXPECT_NE(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, kKey144, key.out()), platform::ERROR_SUCCESS);
-  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(SettingsStore, StoredSettingsReadBackThroughTheSameKind) {
@@ -136,17 +128,32 @@ TEST_F(SettingsStore, SettingsLocationKindByHost) {
   EXPECT_EQ(store::SettingsLocationKindOf(-1, LDDM::GetDiscoveryModule()), 2);
 }
 
-TEST_F(SettingsStore, WithoutALanguageLibraryNothingIsTouched) {
+TEST_F(SettingsStore, WithoutALanguageLibraryNothingIsTouchedAndEachAccessorSaysSo) {
   CreateKey(platform::HKEY_CURRENT_USER, kKey144);
+  ASSERT_TRUE(store::WriteText(store::kIdRangeFrom, "10.0.0.1", 4));
   g_nAppType = -1;
   LDDM::GetDiscoveryModule()->LangDLLPath32 = "NoSuchLanguage.dll";
-  EXPECT_EQ(store::ReadNumber(store::kIdIpDiscovery, 4), 0);
-  store::WriteNumber(store::kIdIpDiscovery, 0, 4);
-  ASSERT_EQ(messages_.size(), 2u);
-  EXPECT_EQ(messages_[0].text, "Could not Load Language Library");
-  EXPECT_EQ(messages_[0].caption, "");
+  EXPECT_EQ(store::ReadNumber(store::kIdIpDiscovery, 4), std::nullopt);
+  std::string text = "stale";
+  EXPECT_FALSE(store::ReadText(store::kIdRangeFrom, text, 260, 4));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(store::WriteNumber(store::kIdIpDiscovery, 0, 4));
+  EXPECT_FALSE(store::WriteText(store::kIdRangeFrom, "10.9.9.9", 4));
+  store::SearchScope settings;
+  settings.bTcpIpSearch = false;
+  EXPECT_FALSE(store::StoreSettings(settings, 4));
+
+  // The scope a front end detects then holds the defaults, and says why.
+  engine::DiscoveryRunState state;
+  state.m_nAppType = -1;
+  state.bTcpIpAvailable = state.bIpv4Available = true;
+  EXPECT_FALSE(engine::InitSearchScope(state));
+  EXPECT_FALSE(state.bTcpIpSearch);
+
   g_nAppType = 141;
   EXPECT_EQ(store::ReadNumber(store::kIdIpDiscovery, 4), 1);  // nothing was written
+  EXPECT_TRUE(store::ReadText(store::kIdRangeFrom, text, 260, 4));
+  EXPECT_EQ(text, "10.0.0.1");
 }
 
 TEST_F(SettingsStore, InitialSearchScope) {
@@ -176,7 +183,7 @@ TEST_F(SettingsStore, InitialSearchScope) {
     state.bIpv6Available = false;
     state.ipLocalAddress = "198.18.0.1";
     state.ipSubnetMask = "255.255.255.0";
-    engine::InitSearchScope(state);
+    EXPECT_TRUE(engine::InitSearchScope(state));
     EXPECT_TRUE(state.bUseLocalSubnet);
     EXPECT_EQ(state.bTcpIpSearch, c.doIpDiscovery != 0);
     EXPECT_TRUE(state.bIpv4Search);

@@ -77,7 +77,7 @@ TEST_F(IdFileTest, SecurityLevelFollowsThePrivacyCode) {
 
 struct CheckpointCase {
   const char* what;
-  int mode;
+  store::CheckpointMode mode;
   const char* hostFile;    // nullptr: missing
   const char* checkpoint;  // nullptr: missing
   const char* hostAfter;
@@ -85,15 +85,15 @@ struct CheckpointCase {
 };
 
 TEST_F(IdFileTest, CheckpointModesSaveAndRestoreTheHostFile) {
+  using Mode = store::CheckpointMode;
   const CheckpointCase cases[] = {
-      {"restore", 1, "new", "saved", "saved", "saved"},
-      {"restore without checkpoint", 1, "new", nullptr, "new", nullptr},
-      {"restore without host file", 1, nullptr, "saved", "saved", "saved"},
-      {"save", 2, "new", "saved", "new", "new"},
-      {"save without host file", 2, nullptr, "saved", nullptr, "saved"},
-      {"first save", 3, "new", nullptr, "new", "new"},
-      {"first save keeps an existing checkpoint", 3, "new", "saved", "new", "saved"},
-      {"unknown mode", 7, "new", "saved", "new", "saved"},
+      {"restore", Mode::Restore, "new", "saved", "saved", "saved"},
+      {"restore without checkpoint", Mode::Restore, "new", nullptr, "new", nullptr},
+      {"restore without host file", Mode::Restore, nullptr, "saved", "saved", "saved"},
+      {"save", Mode::Save, "new", "saved", "new", "new"},
+      {"save without host file", Mode::Save, nullptr, "saved", nullptr, "saved"},
+      {"first save", Mode::SaveIfMissing, "new", nullptr, "new", "new"},
+      {"first save keeps an existing checkpoint", Mode::SaveIfMissing, "new", "saved", "new", "saved"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,7 +117,7 @@ TEST_F(IdFileTest, CheckpointModesSaveAndRestoreTheHostFile) {
       }
       EXPECT_EQ(ReadFile(path), expected) << path;
     }
-    if (c.mode == 2 && c.hostFile) {
+    if (c.mode == Mode::Save && c.hostFile) {
       EXPECT_EQ(fs::status(checkpoint).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     }
   }
@@ -128,7 +128,7 @@ TEST_F(IdFileTest, CheckpointModesSaveAndRestoreTheHostFile) {
 TEST_F(IdFileTest, HostWithoutSettingsStringKeepsItsFilesBesideTheProfileFolder) {
   g_nAppType = 131;
   ASSERT_TRUE(WriteFile(Home() + ".id", "credentials"));
-  SyncLastSelectedIdFile(util::CurrentHostContext(), 2);
+  SyncLastSelectedIdFile(util::CurrentHostContext(), store::CheckpointMode::Save);
   EXPECT_EQ(ReadFile(Home() + "LastselectedIDfile.id"), "credentials");
 }
 

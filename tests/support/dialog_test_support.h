@@ -41,7 +41,7 @@
 #include "ui/application.h"
 #include "ui/dialog_base.h"
 #include "ui/layout.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 
 // Test messages show a QString as its text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -110,15 +110,15 @@ int RunModal(Dialog& dialog, std::function<void(Dialog&)> script) {
 
 // Records the message boxes shown while it lives; none of them waits.
 struct MessageBoxRecorder {
-  std::vector<platform::MessageBoxCall> calls;
-  platform::MessageBoxObserver previous;
+  std::vector<ui::MessageBoxCall> calls;
+  ui::MessageBoxObserver previous;
   MessageBoxRecorder() {
-    previous = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
+    previous = ui::SetMessageBoxObserver([this](const ui::MessageBoxCall& call) {
       calls.push_back(call);
-      return platform::IDOK;
+      return ui::IDOK;
     });
   }
-  ~MessageBoxRecorder() { platform::SetMessageBoxObserver(previous); }
+  ~MessageBoxRecorder() { ui::SetMessageBoxObserver(previous); }
   MessageBoxRecorder(const MessageBoxRecorder&) = delete;
   MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 };

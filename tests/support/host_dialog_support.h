@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "store/snmp_registry.h"
@@ -36,15 +36,15 @@ class HostDialogContext {
   explicit HostDialogContext(std::int32_t appType) {
     if (!App()) ADD_FAILURE() << "no QApplication";
     if (!language_.loaded()) ADD_FAILURE() << "the language library must be built beside the test";
-    previousObserver_ = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
+    previousObserver_ = ui::SetMessageBoxObserver([this](const ui::MessageBoxCall& call) {
       messages_.push_back(call);
-      return platform::IDOK;
+      return ui::IDOK;
     });
     g_nAppType = appType;
     g_bSnmpV3Support = 1;
   }
   ~HostDialogContext() {
-    platform::SetMessageBoxObserver(previousObserver_);
+    ui::SetMessageBoxObserver(previousObserver_);
     g_nAppType = 0;
     g_bSnmpV3Support = 0;
   }
@@ -81,10 +81,10 @@ class HostDialogContext {
 
   testing_support::TempEnvironment env_;
   util::LanguageLibrary language_{util::kDefaultLibrary};
-  std::vector<platform::MessageBoxCall> messages_;
+  std::vector<ui::MessageBoxCall> messages_;
 
  private:
-  platform::MessageBoxObserver previousObserver_;
+  ui::MessageBoxObserver previousObserver_;
 };
 
 }  // namespace ui_test

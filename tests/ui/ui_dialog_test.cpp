@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/dialog_base.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "tests/support/dialog_test_support.h"
 
 namespace {

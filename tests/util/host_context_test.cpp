@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// The process-wide context: initial values, the application-type and
-// module-key tables, and the "JobWatch_Exit" message number.
+// The process-wide context: initial values, and the application-type and
+// module-key tables.
 #include "util/host_context.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <thread>
 #include <tuple>
 
 namespace {
@@ -76,27 +74,6 @@ TEST(HostContext, ModuleKeysMapToSettingsNamesCaseSensitively) {
     EXPECT_FALSE(util::SettingsNameOfModuleKey(key)) << key;
     EXPECT_FALSE(util::IsCredentialFileModuleKey(key)) << key;
   }
-}
-
-TEST(HostContext, JobWatchExitIsOneRegisteredNumberForTheProcess) {
-  const unsigned number = util::JobWatchExitMessage();
-  EXPECT_GE(number, 0xC000u);
-  EXPECT_LE(number, 0xFFFFu);
-  EXPECT_EQ(util::RegisterWindowMessage("JobWatch_Exit"), number);
-  EXPECT_EQ(util::RegisterWindowMessage("JOBWATCH_EXIT"), number) << "names compare without case";
-  const unsigned other = util::RegisterWindowMessage("Discovery_Other");
-  EXPECT_NE(other, number);
-  EXPECT_GE(other, 0xC000u);
-  EXPECT_EQ(util::RegisterWindowMessage(""), 0u);
-
-  // Registered from several threads at once, a new name still gets one number.
-  std::vector<unsigned> seen(8);
-  {
-    std::vector<std::jthread> threads;
-    for (size_t i = 0; i < seen.size(); ++i)
-      threads.emplace_back([&seen, i] { seen[i] = util::RegisterWindowMessage("Discovery_Threads"); });
-  }
-  EXPECT_EQ(std::set<unsigned>(seen.begin(), seen.end()).size(), 1u);
 }
 
 }  // namespace

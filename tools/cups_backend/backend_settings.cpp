@@ -14,6 +14,7 @@
 
 #include "platform/checked_file.h"
 #include "platform/profile.h"
+#include "platform/text_case.h"
 
 namespace tool {
 
@@ -43,13 +44,6 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 void AllProductFamilies(F& families) {
   families = F{};
   for (auto flag : F::ProductFamilyFlags()) families.*flag = true;
@@ -77,7 +71,7 @@ std::string SettingsFilePath() {
 }
 
 bool ParseFamilies(const std::string& list, F& families, std::string& unknown) {
-  if (EqualsNoCase(Trim(list), "all")) {
+  if (platform::EqualsIgnoringCase(Trim(list), "all")) {
     AllProductFamilies(families);
     return true;
   }
@@ -90,7 +84,7 @@ bool ParseFamilies(const std::string& list, F& families, std::string& unknown) {
     if (name.empty()) continue;
     bool known = false;
     for (const FamilyName& family : kFamilyNames)
-      if (EqualsNoCase(name, family.name)) {
+      if (platform::EqualsIgnoringCase(name, family.name)) {
         parsed.*(family.flag) = true;
         known = true;
       }
@@ -127,8 +121,9 @@ BackendSettings ReadBackendSettings(const std::string& path, std::vector<std::st
       notes.push_back("unknown family \"" + unknown + "\" in Families; listing every printer and multifunction family");
   }
   if (std::optional<std::string> version = Value(path, "SNMPVersion")) {
-    if (*version == "1" || *version == "3" || *version == "13")
-      settings.versionCode = std::atoi(version->c_str());
+    const int code = std::atoi(version->c_str());
+    if (*version == std::to_string(code) && store::IsVersionCode(code))
+      settings.versionCode = code;
     else
       notes.push_back("SNMPVersion must be 1, 3 or 13; using " + std::to_string(kDefaultVersionCode));
   }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/run_state.h"
+#include "store/snmp_settings_store.h"
 
 namespace tool {
 
@@ -37,7 +38,7 @@ constexpr const char* kSettingsVariable = "DISCOVERY_CUPS_BACKEND_CONF";
 extern const char* const kSettingsFolder;
 std::string DefaultSettingsFile();  // kSettingsFolder + "/cups-backend.conf"
 std::string DefaultIdFile();        // kSettingsFolder + "/cups-backend.id"
-constexpr int kDefaultVersionCode = 13;
+constexpr int kDefaultVersionCode = store::kCodeBoth;
 // The backend's application type: an explicit host without settings in the
 // per-user stores, whose runs take the SNMP settings of this file.
 constexpr std::int32_t kBackendAppType = 900;

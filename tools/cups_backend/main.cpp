@@ -34,6 +34,7 @@
 #include "engine/worker.h"
 #include "module/module_model.h"
 #include "store/cipher/key_file.h"
+#include "store/discovery_settings_store.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "tools/cups_backend/backend_settings.h"

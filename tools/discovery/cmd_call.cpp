@@ -18,15 +18,16 @@
 #include <vector>
 
 #include "exports/discovery.h"
-#include "exports/export_steps.h"
 #include "module/module_model.h"
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/named_guard.h"
 #include "platform/profile.h"
+#include "store/settings_file.h"
 #include "store/snmp_registry.h"
 #include "tools/discovery/command.h"
 #include "tools/discovery/terminal_text.h"
+#include "util/discovery_guard_name.h"
 #include "util/language_library.h"
 
 namespace {
@@ -250,7 +251,7 @@ void PrintLastSelected(const std::string& languageLibrary) {
 // A discovery export refused because another discovery holds the guard
 // returns 0 like one that ran: say which it was.
 void SayWhetherAnotherDiscoveryRuns(const std::string& languageLibrary) {
-  const std::string name = exports::DiscoveryGuardName(languageLibrary);
+  const std::string name = util::DiscoveryGuardName(languageLibrary);
   if (name.empty()) return;
   platform::NamedGuard::Outcome outcome = platform::NamedGuard::Outcome::Failed;
   const std::unique_ptr<platform::NamedGuard> probe = platform::NamedGuard::Acquire(name, &outcome);

@@ -11,6 +11,7 @@
 #include "snmp/snmp_get.h"
 #include "store/id_file.h"
 #include "tools/discovery/command.h"
+#include "tools/discovery/terminal_text.h"
 
 namespace {
 
@@ -28,21 +29,6 @@ constexpr const char* kUsage =
 
 // The device answered, but not with a value.
 constexpr int kExitErrorAnswer = 3;
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else if (c < 0x20 || c == 0x7f) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    } else out += static_cast<char>(c);
-  }
-  return out;
-}
 
 // The SNMPv3 passwords, from the first source that has them: standard input
 // (--password-stdin), the environment, the terminal. False (and the reason)
@@ -129,14 +115,16 @@ int RunGet(std::span<char*> args) {
   switch (request.LastOutcome()) {
     case CDevSnmp::Outcome::kValue: break;
     case CDevSnmp::Outcome::kNoAnswer:
-      std::cerr << "discovery get: timeout: no answer from " << Escaped(address) << " for " << Escaped(oid) << "\n";
+      std::cerr << "discovery get: timeout: no answer from " << tool::EscapedText(address) << " for "
+                << tool::EscapedText(oid) << "\n";
       return tool::kExitFailed;
     case CDevSnmp::Outcome::kErrorAnswer:
-      std::cerr << "discovery get: error in the answer of " << Escaped(address) << " for " << Escaped(oid) << ": "
+      std::cerr << "discovery get: error in the answer of " << tool::EscapedText(address) << " for "
+                << tool::EscapedText(oid) << ": "
                 << request.AnswerError() << "\n";
       return kExitErrorAnswer;
   }
-  std::cout << Escaped(value.value_or("")) << "\n";
+  std::cout << tool::EscapedText(value.value_or("")) << "\n";
   return tool::kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/discovery/command.h"
+#include "tools/discovery/terminal_text.h"
 #include "util/language_library.h"
 
 namespace {
@@ -24,17 +25,6 @@ std::optional<int> ParseNumber(const std::string& text) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoi(text);
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else out += c;
-  }
-  return out;
 }
 
 int RunLang(std::span<char*> args) {
@@ -58,7 +48,7 @@ int RunLang(std::span<char*> args) {
     std::cerr << "discovery lang: " << util::kLoadFailedText << " " << library << "\n";
     return tool::kExitFailed;
   }
-  for (int number : numbers) std::cout << Escaped(strings.text(number, kBufferSize)) << "\n";
+  for (int number : numbers) std::cout << tool::EscapedText(strings.text(number, kBufferSize)) << "\n";
   return tool::kExitOk;
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "platform/text_case.h"
 #include "tools/discovery/command.h"
+#include "tools/discovery/terminal_text.h"
 
 namespace {
 
@@ -32,20 +34,17 @@ struct KeyPath {
   std::string text;  // as the user wrote it, for messages
 };
 
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 std::optional<KeyPath> ParseKeyPath(const std::string& text) {
   size_t slash = text.find('\\');
   std::string hive = text.substr(0, slash);
   KeyPath path{nullptr, slash == std::string::npos ? "" : text.substr(slash + 1), text};
-  if (EqualsIgnoringCase(hive, "HKCU") || EqualsIgnoringCase(hive, "HKEY_CURRENT_USER")) path.root = HKEY_CURRENT_USER;
-  else if (EqualsIgnoringCase(hive, "HKLM") || EqualsIgnoringCase(hive, "HKEY_LOCAL_MACHINE")) path.root = HKEY_LOCAL_MACHINE;
-  else return std::nullopt;
+  using platform::EqualsIgnoringCase;
+  if (EqualsIgnoringCase(hive, "HKCU") || EqualsIgnoringCase(hive, "HKEY_CURRENT_USER"))
+    path.root = HKEY_CURRENT_USER;
+  else if (EqualsIgnoringCase(hive, "HKLM") || EqualsIgnoringCase(hive, "HKEY_LOCAL_MACHINE"))
+    path.root = HKEY_LOCAL_MACHINE;
+  else
+    return std::nullopt;
   return path;
 }
 
@@ -76,21 +75,6 @@ int Report(LONG status, const KeyPath& key, const std::string* valueName, const 
               << RegHiveFile(key.root) << ")";
   std::cerr << "\n";
   return tool::kExitFailed;
-}
-
-// One field of a list line: tabs, line breaks and backslashes escaped.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::string TypeName(DWORD type) {
@@ -155,7 +139,8 @@ int RunReg(std::span<char*> args) {
     if (status == ERROR_SUCCESS) status = RegListValues(opened.get(), values);
     if (status != ERROR_SUCCESS) return Report(status, *key, nullptr, "list");
     for (const RegValue& value : values)
-      std::cout << Escaped(value.name) << "\t" << TypeName(value.type) << "\t" << Escaped(DataText(value)) << "\n";
+      std::cout << tool::EscapedText(value.name) << "\t" << TypeName(value.type) << "\t"
+                << tool::EscapedText(DataText(value)) << "\n";
     return tool::kExitOk;
   }
   if (action != "set" && action != "get" && action != "del")

@@ -25,6 +25,7 @@
 #include "module/module_file.h"
 #include "module/module_model.h"
 #include "platform/registry.h"
+#include "store/discovery_settings_store.h"
 #include "store/snmp_settings_store.h"
 #include "tools/discovery/command.h"
 #include "tools/discovery/terminal_text.h"
@@ -232,8 +233,10 @@ int RunScan(std::span<char*> args) {
 
   // What the dialog does when it opens, then what Start does.
   const util::HostContext hostContext = util::CurrentHostContext();
-  engine::DetectSearchScope(hostContext, state);
-  const engine::PlannedRun planned = engine::PlanRun(hostContext, state, state.families, engine::PlanOptions(language.handle()));
+  if (!engine::DetectSearchScope(hostContext, state))
+    std::fprintf(stderr, "discovery scan: %s: the stored discovery settings are not read\n", store::kLoadFailedText);
+  const engine::PlannedRun planned =
+      engine::PlanRun(hostContext, state, state.families, engine::PlanOptions(language.handle()));
   if (!planned.CanRun()) {
     std::fprintf(stderr, "discovery scan: the host's settings leave nothing to search\n");
     return tool::kExitFailed;

@@ -55,4 +55,32 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
+std::string EscapedText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto hex = [&](unsigned char byte) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    out += escaped;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const util::Utf8Sequence sequence = util::DecodeUtf8(text, i);
+    const std::size_t length = sequence.length > 0 ? sequence.length : 1;
+    switch (sequence.length > 0 ? sequence.codePoint : kReplacement) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (sequence.length == 0 || util::IsDisplayControl(sequence.codePoint)) {
+          for (std::size_t k = 0; k < length; ++k) hex(static_cast<unsigned char>(text[i + k]));
+        } else {
+          out.append(text, i, length);
+        }
+    }
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace tool

@@ -20,4 +20,11 @@ std::string TerminalText(const std::string& text);
 // quotes and backslashes escaped, every display control as \uXXXX.
 std::string JsonString(const std::string& text);
 
+// One field of a line of output, escaped so that it can be read back byte
+// for byte: backslash, tab, line feed and carriage return as \\, \t, \n,
+// \r; every byte of any other display control (util::IsDisplayControl: C0,
+// DEL, C1, line separators, bidi overrides) and every byte that starts no
+// valid UTF-8 sequence as \xNN; other valid UTF-8 as it is.
+std::string EscapedText(const std::string& text);
+
 }  // namespace tool

@@ -16,7 +16,7 @@
 #include "dialogs/discovery/discovery_dialog.h"
 #include "engine/broadcast_query.h"
 #include "module/module_model.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"

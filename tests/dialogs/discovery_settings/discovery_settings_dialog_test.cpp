@@ -150,14 +150,14 @@ TEST_F(SettingsDialogTest, OkRefusesWithTheMessageOfEachCase) {
          SetText(&d, ids::kIpv6From, "2001:db8::10");
          SetText(&d, ids::kIpv6To, "2001:db8::1");
        },
-       138, 26, platform::MB_ICONWARNING, ids::kIpv6From},
+       138, 26, ui::MB_ICONWARNING, ids::kIpv6From},
       {"IPv6 range of the all-zero address",
        [](CLocalDiscoveryCfgDlg& d) {
          Click(&d, ids::kRange);
          SetText(&d, ids::kIpv6From, "::");
          SetText(&d, ids::kIpv6To, "0:0:0:0:0:0:0:0");
        },
-       137, 46, platform::MB_ICONERROR, ids::kIpv6From},
+       137, 46, ui::MB_ICONERROR, ids::kIpv6From},
       {"IPv4 range end below its start",
        [](CLocalDiscoveryCfgDlg& d) {
          Click(&d, ids::kRange);
@@ -165,21 +165,21 @@ TEST_F(SettingsDialogTest, OkRefusesWithTheMessageOfEachCase) {
          ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4From)->setText("10.1.2.200");
          ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4To)->setText("10.1.2.20");
        },
-       24, 26, platform::MB_ICONWARNING, ids::kIpv4From},
+       24, 26, ui::MB_ICONWARNING, ids::kIpv4From},
       {"TCP/IP and IPX both off", [](CLocalDiscoveryCfgDlg& d) { Click(&d, ids::kTcpIp); }, 98, 46,
-       platform::MB_ICONERROR, ids::kOk},
+       ui::MB_ICONERROR, ids::kOk},
       {"TCP/IP without IPv4 or IPv6",
        [](CLocalDiscoveryCfgDlg& d) {
          Click(&d, ids::kIpv4);
          Click(&d, ids::kIpv6);
        },
-       136, 46, platform::MB_ICONERROR, ids::kOk},
+       136, 46, ui::MB_ICONERROR, ids::kOk},
       {"no product row checked",
        [](CLocalDiscoveryCfgDlg& d) {
          d.ProductList()->item(0)->setCheckState(Qt::Unchecked);
          d.ProductList()->item(1)->setCheckState(Qt::Unchecked);
        },
-       111, 46, platform::MB_ICONERROR, ids::kOk},
+       111, 46, ui::MB_ICONERROR, ids::kOk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,7 +207,7 @@ TEST_F(SettingsDialogTest, NoProductChosenLeavesTheModuleProductAsItWas) {
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(d.IsListOpen()) << "the list opens to show what is missing";
   });
-  ExpectLastMessage(111, 46, platform::MB_ICONERROR);
+  ExpectLastMessage(111, 46, ui::MB_ICONERROR);
   EXPECT_TRUE(product->Checked) << "the product keeps its Checked flag";
 }
 

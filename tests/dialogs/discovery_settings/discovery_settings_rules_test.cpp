@@ -6,7 +6,7 @@
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
 #include "dialogs/discovery_settings/discovery_settings_rules.h"
 #include "module/module_model.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ TEST(ComparableIpv6, BringsEveryFormToTheLowerCaseFullForm) {
 }
 
 TEST(CheckRanges, RefusesWithTheMessageAndFieldOfEachCase) {
-  constexpr unsigned kError = platform::MB_ICONERROR;
-  constexpr unsigned kWarning = platform::MB_ICONWARNING;
+  constexpr unsigned kError = ui::MB_ICONERROR;
+  constexpr unsigned kWarning = ui::MB_ICONWARNING;
   struct Case {
     const char* what;
     bool checkIpv4;

@@ -14,7 +14,7 @@
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"
 #include "module/module_model.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "resources/string_ids.h"
 #include "tests/support/host_dialog_support.h"
 #include "util/host_context.h"
@@ -87,7 +87,7 @@ class SettingsContext : public ui_test::HostDialogContext {
 
   // The message boxes seen so far, and a check that the last one is
   // `textString` with `captionString` and the icon of `flags`.
-  const std::vector<platform::MessageBoxCall>& Messages() const { return messages_; }
+  const std::vector<ui::MessageBoxCall>& Messages() const { return messages_; }
   void ExpectLastMessage(int textString, int captionString, unsigned icon) const {
     ASSERT_FALSE(messages_.empty()) << "expected message " << textString;
     EXPECT_EQ(messages_.back().text, Text(textString));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "module/module_model.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "resources/string_ids.h"
 #include "tests/support/host_dialog_support.h"
 #include "util/host_context.h"
@@ -59,7 +59,7 @@ class ManualContext : public ui_test::HostDialogContext {
     ASSERT_EQ(messages_.size(), 1u) << "expected message " << textString;
     EXPECT_EQ(messages_[0].text, Text(textString));
     EXPECT_EQ(messages_[0].caption, Text(strings::kErrorCaption));
-    EXPECT_TRUE(messages_[0].flags & platform::MB_ICONERROR);
+    EXPECT_TRUE(messages_[0].flags & ui::MB_ICONERROR);
   }
 };
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "module/module_model.h"
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 #include "platform/registry.h"
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
@@ -71,16 +71,16 @@ class SnmpSettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(ui_test::App(), nullptr);
-    previousObserver_ = platform::SetMessageBoxObserver([this](const platform::MessageBoxCall& call) {
+    previousObserver_ = ui::SetMessageBoxObserver([this](const ui::MessageBoxCall& call) {
       messages_.push_back(call);
-      return platform::IDOK;
+      return ui::IDOK;
     });
     language_ = std::make_unique<util::LanguageLibrary>(util::kDefaultLibrary);
     ASSERT_TRUE(language_->loaded());
     UseAppType(kRegistryHost);
   }
   void TearDown() override {
-    platform::SetMessageBoxObserver(previousObserver_);
+    ui::SetMessageBoxObserver(previousObserver_);
     g_nAppType = 0;
   }
 
@@ -182,15 +182,15 @@ class SnmpSettingsDialogTest : public ::testing::Test {
   bool ShowedMessage(int textString, int captionString) const {
     for (const auto& message : messages_)
       if (message.text == language_->text(textString) && message.caption == language_->text(captionString) &&
-          (message.flags & platform::MB_ICONERROR))
+          (message.flags & ui::MB_ICONERROR))
         return true;
     return false;
   }
 
   TempEnvironment env_;
   std::unique_ptr<util::LanguageLibrary> language_;
-  std::vector<platform::MessageBoxCall> messages_;
-  platform::MessageBoxObserver previousObserver_;
+  std::vector<ui::MessageBoxCall> messages_;
+  ui::MessageBoxObserver previousObserver_;
   std::int32_t appType_ = 0;
   std::optional<std::string> pick_;
 };
@@ -498,7 +498,7 @@ TEST_F(SnmpSettingsDialogTest, FailedGenerationKeepsTheDialogOpenAfterTheFirstSa
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].text, "Unable to Generate IDFIle");
   EXPECT_EQ(messages_[0].caption, "Error");
-  EXPECT_TRUE(messages_[0].flags & platform::MB_ICONERROR);
+  EXPECT_TRUE(messages_[0].flags & ui::MB_ICONERROR);
   ASSERT_TRUE(StoredSettings());
   EXPECT_EQ(StoredSettings()->first, store::kCodeV3);
 }

@@ -3,11 +3,11 @@
 // stderr and is answered with its safe choice.
 #include <gtest/gtest.h>
 
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 
 namespace {
 
-using namespace platform;
+using namespace ui;
 
 TEST(MessageBoxHeadless, TheObserverSeesTheBoxAndAnswersIt) {
   std::vector<MessageBoxCall> seen;

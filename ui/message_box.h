@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The system's message box. With a QApplication (GUI) it shows a modal
-// QMessageBox; without one it writes "caption: text" to stderr. An observer
-// lets tests see every box (text, caption, flags) and answer it without a
-// window.
+// QMessageBox; without one it writes "caption: text" to stderr. Only windows
+// show boxes: the layers below ui/ return their reasons to the dialogs and
+// the exports, which show them. An observer lets tests see every box (text,
+// caption, flags) and answer it without a window; no product code installs
+// one.
 #pragma once
 
 #include <functional>
@@ -10,7 +12,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace ui {
 
 // Flags and answers (the Windows values).
 constexpr unsigned MB_OK = 0x0;
@@ -39,4 +41,4 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
 // Installs an observer (empty function: none); returns the previous one.
 MessageBoxObserver SetMessageBoxObserver(MessageBoxObserver observer);
 
-}  // namespace platform
+}  // namespace ui

@@ -3,7 +3,7 @@
 // QApplication a modal QMessageBox is shown; anywhere else the box is written
 // to stderr and answered with its safe choice (OK for a plain box, the
 // negative answer for a question nobody can see).
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,7 +12,7 @@
 #include <iostream>
 #include <mutex>
 
-namespace platform {
+namespace ui {
 
 namespace {
 
@@ -94,4 +94,4 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
   return HeadlessAnswer(flags);
 }
 
-}  // namespace platform
+}  // namespace ui

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Message boxes in a GUI: a modal QMessageBox on the application's thread,
 // answered by the button pressed; other threads never open a window.
-#include "platform/message_box.h"
+#include "ui/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace ui;
 
 TEST(MessageBoxGui, ShowsAModalBoxAndReturnsTheButtonPressed) {
   int argc = 1;

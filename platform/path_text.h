@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: Apache-2.0
+// Parts of a file path as text.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The folder that holds `path`: everything before its last "/"; "/" for a
+// file at the root, "." for a bare name.
+std::string FolderOf(const std::string& path);
+
+}  // namespace platform

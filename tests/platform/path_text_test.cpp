@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: Apache-2.0
+// The folder part of a path, where temporary files and made folders go.
+#include <gtest/gtest.h>
+
+#include "platform/path_text.h"
+
+namespace {
+
+TEST(PathText, FolderOfIsEverythingBeforeTheLastSlash) {
+  struct Case {
+    const char* path;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/home/u/.config/discovery/Discovery.ini", "/home/u/.config/discovery"},
+      {"/hive.db", "/"},          // the root, not ""
+      {"Discovery.ini", "."},     // the current folder, not ""
+      {"", "."},
+      {"relative/name.id", "relative"},
+      {"/home/u/folder/", "/home/u/folder"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::FolderOf(c.path), c.folder) << c.path;
+}
+
+}  // namespace
