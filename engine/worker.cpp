@@ -112,15 +112,16 @@ void DiscoveryWorker::Reporter::ClearFound() {
 
 DiscoveryWorker::DiscoveryWorker(const RunPlan& plan, DiscoverySink& sink, WorkerBackend backend)
     : plan_(plan), reports_(sink), backend_(std::move(backend)) {
+  using snmp::BroadcastIpv4, snmp::BroadcastIpv6, snmp::BroadcastIpx;
   if (!backend_.ipv4)
     backend_.ipv4 = [](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
-                       std::stop_token stop) { return snmp::BroadcastIpv4(timeout, list, pass.version, community, stop); };
+                       std::stop_token stop) { return BroadcastIpv4(timeout, list, pass.version, community, stop); };
   if (!backend_.ipv6)
     backend_.ipv6 = [](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
-                       std::stop_token stop) { return snmp::BroadcastIpv6(timeout, list, pass.version, community, stop); };
+                       std::stop_token stop) { return BroadcastIpv6(timeout, list, pass.version, community, stop); };
   if (!backend_.ipx)
     backend_.ipx = [](int timeout, GenAddressCollection& list, const PassInfo& pass, const std::string& community,
-                      std::stop_token stop) { return snmp::BroadcastIpx(timeout, list, pass.version, community, stop); };
+                      std::stop_token stop) { return BroadcastIpx(timeout, list, pass.version, community, stop); };
 }
 
 DiscoveryWorker::~DiscoveryWorker() { Stop(); }
