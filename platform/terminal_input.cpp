@@ -39,9 +39,12 @@ bool ReadSecretFromTerminal(const char* prompt, SecretText& secret) {
   termios quiet = saved;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   quiet.c_lflag |= ECHONL;
+  // Echo goes off before the prompt shows: switching it off discards what
+  // was typed before, so a password typed as soon as the prompt appears
+  // would otherwise be lost (or echoed) when it came in between.
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) return false;
   std::fputs(prompt, stderr);
   std::fflush(stderr);
-  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) return false;
   const bool ok = ReadSecretLine(stdin, secret);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
   return ok;

@@ -73,12 +73,16 @@ bool ReadKeyFile(const std::string& path, Key& key) {
 
 }  // namespace
 
+std::string MachineKeyFilePath() { return platform::MachineDataFolder() + "/" + kKeyFileName; }
+
+std::string UserKeyFilePath() { return platform::UserConfigFolder() + "/" + kKeyFileName; }
+
 std::string KeyFilePath() {
   const std::string configured = Environment(kKeyFileVariable);
   if (!configured.empty()) return configured;
-  const std::string machineKey = platform::MachineDataFolder() + "/" + kKeyFileName;
+  const std::string machineKey = MachineKeyFilePath();
   if (access(machineKey.c_str(), R_OK) == 0) return machineKey;
-  return platform::UserConfigFolder() + "/" + kKeyFileName;
+  return UserKeyFilePath();
 }
 
 bool LoadKey(Key& key, bool create) {

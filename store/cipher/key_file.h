@@ -39,6 +39,10 @@ using Key = std::array<unsigned char, kKeyBytes>;
 
 // The key file the rules above choose.
 std::string KeyFilePath();
+// The machine key (rule 2) and the user's key (rule 3), whether they exist
+// or not.
+std::string MachineKeyFilePath();
+std::string UserKeyFilePath();
 
 // Loads the key; with `create`, makes the key file first when it is missing
 // (and its folder, mode 0700). False when there is no usable key: a missing

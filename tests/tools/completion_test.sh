@@ -27,8 +27,14 @@ expect "IsControllerCompatible" call IsCon
 expect "CallSNMPSettingsDlgEx CallSNMPSettingsDlgEx1" call CallSNMPSettingsDlgE
 expect "add set get del list" reg ""
 expect "compile dump check" module ""
+expect "create show check" idfile ""
+# Passwords are no options here either.
+expect "--auth --force --key --password-stdin --priv --timeout --user" idfile create --
 # After --module a file name is completed.
 dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
 touch "$dir/host.bin"
 expect "$dir/host.bin" scan --module "$dir/ho"
+# After --key: the two named keys, or a key file.
+expect "$dir/host.bin" idfile show FILE --key "$dir/ho"
+cd "$dir"; expect "machine" idfile show FILE --key ma; cd - >/dev/null
 exit "$failures"

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@
 #include "store/id_file.h"
 #include "tests/lab/device_lab.h"
 #include "tests/support/temp_environment.h"
+#include "tests/support/terminal_program.h"
 #include "tests/tools/cups_server.h"
 #include "tools/cups_backend/backend_settings.h"
 #include "util/host_context.h"
@@ -324,6 +326,87 @@ LAB_TEST(CupsBackend, JobToAListedUriReachesTheRawPort, lab::Devices(1)) {
 }  // namespace
 
 namespace {
+
+// The command lines of the user guide's SNMPv3 setup of a print server
+// without a display: the indented lines after "as root:" in the section on
+// the CUPS backend.
+std::vector<std::string> GuideSteps() {
+  const std::string guide = testing_support::ReadFile(testing_support::SourceDir() + "/docs/README.md");
+  const std::size_t section = guide.find("**SNMPv3 on a print server without a display.**");
+  const std::size_t start = guide.find("as root:\n", section);
+  std::vector<std::string> steps;
+  if (section == std::string::npos || start == std::string::npos) return steps;
+  std::istringstream in(guide.substr(start + std::strlen("as root:\n")));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() && steps.empty()) continue;
+    if (line.rfind("    ", 0) != 0) break;
+    steps.push_back(line.substr(4));
+  }
+  return steps;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The guide's steps, as written, on a machine whose /var/lib/discovery and
+// /etc/discovery are private folders: the ID file they make lets the
+// backend, which cupsd runs as lp, list a printer that only SNMPv3 reaches.
+LAB_TEST(CupsBackend, GuidesHeadlessSnmpv3SetupListsTheV3OnlyPrinter, ([] {
+           std::vector<lab::LabDevice> devices;
+           devices.push_back(Device("Back office", "Velo VX 300", "Room 12", "1.3.6.1.4.1.1129.2.3.17.4"));
+           devices.back().community = "not-shared-7f3a";  // no SNMPv1 for it
+           return devices;
+         }())) {
+  if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
+  const group* lp = getgrnam("lp");
+  ASSERT_NE(lp, nullptr);
+  const std::vector<std::string> steps = GuideSteps();
+  ASSERT_GE(steps.size(), 2u) << "the guide's steps were not found";
+
+  testing_support::TempEnvironment env;
+  ASSERT_EQ(chmod(env.root().c_str(), 0755), 0);  // lp reaches the machine folders
+  const std::string machineDir = env.root() + "/var/lib/discovery", etcDir = env.root() + "/etc/discovery";
+  env.set("DISCOVERY_MACHINE_DIR", machineDir);
+  // What the package installs: the settings folder and file (root:lp 0640),
+  // here naming the private folder's ID file instead of the default.
+  const std::string settings = etcDir + "/cups-backend.conf", idFile = etcDir + "/cups-backend.id";
+  ASSERT_TRUE(testing_support::WriteFile(settings, "[Backend]\nIDFile=" + idFile + "\n"));
+  ASSERT_EQ(chmod(env.root().c_str(), 0755) | chmod((env.root() + "/etc").c_str(), 0755) | chmod(etcDir.c_str(), 0755), 0);
+  ShareWithLp(settings);
+
+  const std::string address = lab.DeviceIpv4(0);
+  for (const std::string& written : steps) {
+    SCOPED_TRACE(written);
+    std::string line = Replaced(Replaced(written, "/var/lib/discovery", machineDir), "/etc/discovery", etcDir);
+    line = Replaced(Replaced(line, "USER", "shaaes"), "PRINTER", address);
+    if (line.rfind("discovery ", 0) == 0) line = testing_support::BinaryDir() + "/" + line;
+    testing_support::TerminalProgram step({"/bin/sh", "-c", line});
+    ASSERT_TRUE(step.started());
+    if (line.find(" idfile create ") != std::string::npos) {
+      for (const char* password : {lab::kAuthPassword, lab::kAuthPassword, lab::kPrivPassword, lab::kPrivPassword}) {
+        ASSERT_TRUE(step.readUntil(": ")) << step.seen();
+        step.type(password);
+      }
+    }
+    EXPECT_EQ(step.exitCode(), 0) << step.seen();
+    if (line.find(" idfile check ") != std::string::npos) {
+      EXPECT_NE(step.seen().find(lab.device(0).sysObjectId), std::string::npos) << step.seen();
+    }
+  }
+  struct stat info {};
+  ASSERT_EQ(stat(idFile.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_gid, lp->gr_gid);
+
+  testing_support::CupsServer server({{"DISCOVERY_CUPS_BACKEND_CONF", settings}, {"DISCOVERY_MACHINE_DIR", machineDir}});
+  StartServer(server);
+  std::string output;
+  EXPECT_EQ(server.Client("lpinfo -v", &output), 0) << testing_support::ReadFile(server.errorLog());
+  EXPECT_NE(output.find("network socket://" + address + "\n"), std::string::npos)
+      << output << testing_support::ReadFile(server.errorLog());
+}
 
 // The backend run as cups-deviced runs it, without cupsd: stdout only.
 std::string RunBackend(const std::string& settingsFile, int* exitCode, const std::string& arguments = "") {

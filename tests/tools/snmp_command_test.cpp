@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
 // `discovery probe` and `discovery get` as administrators and lab scripts run them.
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 
 #include "tests/lab/device_lab.h"
 #include "tests/support/run_program.h"
+#include "tests/support/terminal_program.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
@@ -127,42 +126,17 @@ LAB_TEST(DiscoveryCommand, GetReadsSnmpv3PasswordsFromStandardInputNeverFromTheA
 // Typed at the terminal: a prompt for each password, and what is typed is
 // not echoed back.
 LAB_TEST(DiscoveryCommand, GetPromptsForSnmpv3PasswordsOnTheTerminalWithoutEcho, lab::Devices(1)) {
-  int terminal = -1;
-  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const std::string tool = testing_support::BinaryDir() + "/discovery";
-    const std::string address = lab.DeviceIpv4(0);
-    execl(tool.c_str(), tool.c_str(), "get", address.c_str(), "1.3.6.1.2.1.1.2.0", "--v3", "--user", "md5des", "--auth",
-          "md5", "--priv", "des", "--context", "MFP", "--timeout", "2", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string seen;
-  // Reads what the terminal shows until `text` appears or it closes.
-  const auto readUntil = [&](const std::string& text) {
-    while (seen.find(text) == std::string::npos) {
-      pollfd fd{terminal, POLLIN, 0};
-      if (poll(&fd, 1, 10000) <= 0) return false;
-      char chunk[512];
-      const ssize_t got = read(terminal, chunk, sizeof chunk);
-      if (got <= 0) return false;
-      seen.append(chunk, static_cast<size_t>(got));
-    }
-    return true;
-  };
-  const auto type = [&](const std::string& line) {
-    ASSERT_EQ(write(terminal, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  };
-  EXPECT_TRUE(readUntil("authentication password of md5des: ")) << seen;
-  type(std::string(lab::kAuthPassword) + "\n");
-  EXPECT_TRUE(readUntil("privacy password of md5des: ")) << seen;
-  type(std::string(lab::kPrivPassword) + "\n");
-  readUntil("\n" + lab.device(0).sysObjectId);
-  readUntil("(closed)");
-  close(terminal);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  const std::string address = lab.DeviceIpv4(0);
+  testing_support::TerminalProgram tool({testing_support::BinaryDir() + "/discovery", "get", address,
+                                         "1.3.6.1.2.1.1.2.0", "--v3", "--user", "md5des", "--auth", "md5", "--priv",
+                                         "des", "--context", "MFP", "--timeout", "2"});
+  ASSERT_TRUE(tool.started());
+  EXPECT_TRUE(tool.readUntil("authentication password of md5des: ")) << tool.seen();
+  tool.type(lab::kAuthPassword);
+  EXPECT_TRUE(tool.readUntil("privacy password of md5des: ")) << tool.seen();
+  tool.type(lab::kPrivPassword);
+  EXPECT_EQ(tool.exitCode(), 0) << tool.seen();
+  const std::string& seen = tool.seen();
   EXPECT_NE(seen.find(lab.device(0).sysObjectId), std::string::npos) << seen;
   EXPECT_EQ(seen.find(lab::kAuthPassword), std::string::npos) << "echoed: " << seen;
   EXPECT_EQ(seen.find(lab::kPrivPassword), std::string::npos) << "echoed: " << seen;
@@ -199,6 +173,55 @@ LAB_TEST(DiscoveryCommand, GetTellsNoAnswerFromAnErrorInTheAnswer, lab::Devices(
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out.empty(), c.exitCode != 0) << result.out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// `discovery idfile check` tries an ID file on a device with one SNMPv3 GET
+// and ends with the exit codes of `discovery get`.
+LAB_TEST(DiscoveryCommand, IdFileCheckTriesTheFileWithTheExitCodesOfGet, lab::Devices(1)) {
+  testing_support::TempEnvironment env;
+  const std::string tool = testing_support::BinaryDir() + "/discovery";
+  const auto create = [&](const std::string& name, const std::string& user, const std::string& authPassword,
+                          const std::string& key) {
+    const std::string file = env.home() + "/" + name;
+    const std::string input = authPassword + "\n" + lab::kPrivPassword + "\n";
+    const testing_support::ProgramResult made = testing_support::RunProgram(
+        {tool, "idfile", "create", file, "--user", user, "--auth", "SHA", "--priv", "AES", "--password-stdin", "--key",
+         key},
+        &input);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return file;
+  };
+  const std::string good = create("good.id", "shaaes", lab::kAuthPassword, "user");
+  const std::string wrongPassword = create("wrong-password.id", "shaaes", "not-the-password", "user");
+  const std::string otherKey = create("other-key.id", "shaaes", lab::kAuthPassword, env.home() + "/other.key");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;  // part of stderr
+  };
+  const std::string address = lab.DeviceIpv4(0);
+  const Case cases[] = {
+      {"the right credentials", {good, address}, 0, ""},
+      {"a wrong password", {wrongPassword, address, "--timeout", "1"}, 1, "no answer"},
+      {"sealed by another key", {otherKey, address}, 1, "cannot open"},
+      {"nobody there", {good, "127.0.0.1/1", "--timeout", "1"}, 1, "no answer"},
+      {"no address", {good}, 2, "FILE and an ADDRESS"},
+      {"bad time-out", {good, address, "--timeout", "soon"}, 2, "--timeout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = {tool, "idfile", "check"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const testing_support::ProgramResult result = testing_support::RunProgram(argv);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, c.exitCode == 0 ? lab.device(0).sysObjectId + "\n" : "");
   }
 }
 

@@ -2,7 +2,6 @@
 // discovery get: one SNMP GET of one object, as the discovery asks it.
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@
 #include "snmp/snmp_get.h"
 #include "store/id_file.h"
 #include "tools/discovery/command.h"
-#include "tools/discovery/terminal_text.h"
+#include "tools/discovery/get_answer.h"
 
 namespace {
 
@@ -26,9 +25,6 @@ constexpr const char* kUsage =
     "input is a terminal, typed at a prompt without echo. Time-out S seconds (default 3).\n"
     "Exit codes: 0 the value was printed; 1 no answer (time-out); 2 bad arguments; 3 the device\n"
     "answered with an error instead of a value (such as noSuchObject, or an SNMPv3 report).";
-
-// The device answered, but not with a value.
-constexpr int kExitErrorAnswer = 3;
 
 // The SNMPv3 passwords, from the first source that has them: standard input
 // (--password-stdin), the environment, the terminal. False (and the reason)
@@ -82,9 +78,7 @@ int RunGet(std::span<char*> args) {
     else if (arg == "--context") ok = value(context);
     else if (arg == "--timeout") {
       std::string seconds;
-      ok = value(seconds) && !seconds.empty() && seconds.size() <= 4 &&
-           seconds.find_first_not_of("0123456789") == std::string::npos && std::stoi(seconds) > 0;
-      if (ok) timeout = std::stoi(seconds);
+      ok = value(seconds) && tool::ParseTimeout(seconds, timeout);
     } else if (!arg.empty() && arg[0] == '-') return tool::UsageError("get", "unknown option '" + arg + "'");
     else if (address.empty()) address = arg;
     else if (oid.empty()) oid = arg;
@@ -111,21 +105,7 @@ int RunGet(std::span<char*> args) {
   } else {
     request.SetReadCommunity(community.c_str());
   }
-  const std::optional<std::string> value = request.Get();
-  switch (request.LastOutcome()) {
-    case CDevSnmp::Outcome::kValue: break;
-    case CDevSnmp::Outcome::kNoAnswer:
-      std::cerr << "discovery get: timeout: no answer from " << tool::EscapedText(address) << " for "
-                << tool::EscapedText(oid) << "\n";
-      return tool::kExitFailed;
-    case CDevSnmp::Outcome::kErrorAnswer:
-      std::cerr << "discovery get: error in the answer of " << tool::EscapedText(address) << " for "
-                << tool::EscapedText(oid) << ": "
-                << request.AnswerError() << "\n";
-      return kExitErrorAnswer;
-  }
-  std::cout << tool::EscapedText(value.value_or("")) << "\n";
-  return tool::kExitOk;
+  return tool::PrintGetAnswer("get", request, address, oid);
 }
 
 const tool::Registration registration{"get", "send one SNMP GET and print the value", kUsage, RunGet};

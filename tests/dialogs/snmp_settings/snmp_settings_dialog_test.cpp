@@ -26,6 +26,7 @@
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
@@ -481,6 +482,50 @@ INSTANTIATE_TEST_SUITE_P(
                       GenerationCase{"Md5SecondPrivacyBoth", kRegistryHost, ids::kVersionBoth, 0, 2, 1, 4, 13},
                       GenerationCase{"SettingsFileHost", kIniFileHost, ids::kVersionV3, 1, 2, 2, 4, 3}),
     NameOf);
+
+// An administrator without a display makes ID files with `discovery idfile`:
+// the dialog accepts one as a picked file, and the tool opens the file the
+// dialog generates from typed credentials.
+TEST_F(SnmpSettingsDialogTest, IdFilesOfTheCommandLineToolAndOfTheDialogOpenEitherWay) {
+  const std::string tool = testing_support::BinaryDir() + "/discovery";
+  const std::string made = env_.home() + "/made-by-tool.id";
+  const std::string passwords = "tool-auth-pass\ntool-priv-pass\n";
+  const testing_support::ProgramResult created = testing_support::RunProgram(
+      {tool, "idfile", "create", made, "--user", "cli-user", "--priv", "DES", "--password-stdin"}, &passwords);
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+
+  auto picking = MakeDialog();
+  EXPECT_EQ(ui_test::RunModal<CSNMPSettingsDlg>(*picking, [&](CSNMPSettingsDlg& d) {
+              Click(&d, ids::kVersionV3);
+              pick_ = made;
+              Click(&d, ids::kBrowse);
+              EXPECT_TRUE(messages_.empty()) << "the picked file was refused";
+              EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kOk));
+              Click(&d, ids::kOk);
+            }),
+            ui::IDOK);
+  store::V3Credentials read;
+  ASSERT_TRUE(store::CipherLibrary(language_->text(strings::kCipherLibrary)).DecryptIDFile(HostIdFile(), read));
+  EXPECT_EQ(read.userName, "cli-user");
+  EXPECT_EQ(read.privPassword, "tool-priv-pass");
+  EXPECT_EQ(read.privProtocol, 2);
+
+  auto typing = MakeDialog();
+  EXPECT_EQ(ui_test::RunModal<CSNMPSettingsDlg>(*typing, [&](CSNMPSettingsDlg& d) {
+              Click(&d, ids::kVersionV3);
+              Click(&d, ids::kOptionUserName);
+              Select(&d, ids::kAuthProtocol, 1);
+              Select(&d, ids::kPrivProtocol, 2);
+              ui_test::Type(&d, ids::kUserName, QStringLiteral("typed-user"));
+              ui_test::Type(&d, ids::kAuthPassword, QStringLiteral("typed auth"));
+              ui_test::Type(&d, ids::kPrivPassword, QStringLiteral("typed priv"));
+              Click(&d, ids::kOk);
+            }),
+            ui::IDOK);
+  const testing_support::ProgramResult shown = testing_support::RunProgram({tool, "idfile", "show", HostIdFile()});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(shown.out, "user: typed-user\nauthentication: SHA\nprivacy: AES\ncontext: MFP\n");
+}
 
 TEST_F(SnmpSettingsDialogTest, FailedGenerationKeepsTheDialogOpenAfterTheFirstSave) {
   // A file where the ID file's folder should be: the folder cannot be made.
