@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/sockets.h"
+
 #include "util/address_text.h"
 
-struct sockaddr;
-struct sockaddr_storage;
 
 // The common part: validity and printable text. Equality compares the
 // printable forms of two valid addresses; two invalid addresses are equal.
@@ -79,11 +79,12 @@ class UdpAddress : public IpAddress {
   UdpAddress(const IpAddress& ip, std::uint16_t port);
   UdpAddress& operator=(const char* text);
 
-  // The sender of a datagram (AF_INET or AF_INET6; the scope id becomes the zone).
-  static UdpAddress FromSocketAddress(const sockaddr* address, unsigned length);
+  // The sender of a datagram (the scope id becomes the zone; an IPv4-mapped
+  // IPv6 address becomes its IPv4 address).
+  static UdpAddress FromSocketAddress(const platform::SocketAddress& address);
   // The reverse: the socket address to send to (the zone's interface
-  // becomes the scope id) and its length; 0 for an invalid address.
-  unsigned ToSocketAddress(sockaddr_storage& out) const;
+  // becomes the scope id).
+  platform::SocketAddress ToSocketAddress() const;
 
   std::uint16_t get_port() const { return port_; }
   IpAddress ip() const;                        // the address without its port

@@ -52,3 +52,8 @@ std::optional<std::string> CDevSnmp::Get() {
   return std::move(result.value);
 }
 
+std::string CDevSnmp::WhyNoValue() const {
+  if (outcome_ != Outcome::kNoAnswer) return answerError_;
+  return answerError_.empty() ? "no answer" : "no answer: " + answerError_;
+}
+

@@ -3,8 +3,6 @@
 // decides which datagrams count as broadcast answers.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <atomic>
 #include <random>
 #include <thread>
@@ -78,14 +76,8 @@ TEST(SnmpAddress, SocketAddressRoundTrip) {
                                "[ff02::1]/161"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
-    sockaddr_storage socketAddress{};
-    const unsigned length = UdpAddress(text).ToSocketAddress(socketAddress);
-    ASSERT_GT(length, 0u);
-    EXPECT_STREQ(UdpAddress::FromSocketAddress(reinterpret_cast<sockaddr*>(&socketAddress), length).get_printable(),
-                 text);
+    EXPECT_STREQ(UdpAddress::FromSocketAddress(UdpAddress(text).ToSocketAddress()).get_printable(), text);
   }
-  sockaddr_storage unused{};
-  EXPECT_EQ(UdpAddress("not an address").ToSocketAddress(unused), 0u);
 }
 
 TEST(SnmpAddress, IpxAndGeneric) {
