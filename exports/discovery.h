@@ -8,9 +8,26 @@
  * on the calling thread (the host's user-interface thread), shows its dialog
  * modally and returns only after the dialog has closed. Nothing is handed back
  * directly: a discovery leaves the device list and the chosen device in the
- * user's settings file (~/.config/discovery/discovery.ini, section named after
- * the login name, keys "Last Selected IP", "Last Selected Name", ...), and the
- * SNMP settings dialog leaves its choices in the host's settings store.
+ * user's settings file, and the SNMP settings dialog leaves its choices in the
+ * host's settings store.
+ *
+ * Where a host reads the outcome of a discovery:
+ *  - the file: $HOME/.config/discovery/discovery.ini; without HOME (or with
+ *    an empty one) the home folder of the user's password entry;
+ *  - the section: the login name, $USER; without USER (or with an empty one)
+ *    the name of the user's password entry (root shells, services and
+ *    `ip netns exec` often have no USER);
+ *  - section and key names compare without letter case (A-Z as a-z); the keys
+ *    "Last Selected IP", "Last Selected Name", "Last Selected Location",
+ *    "Last Selected Model", "Last Selected SNMP Version", and per list row i
+ *    "Address<i>", "Name<i>", "Location<i>", "Model<i>", "SNMP Version<i>".
+ * OK replaces the user's section as a whole (only a module host's own
+ * "SNMPCommunityName" is kept); Cancel and a refused call (result 0) leave
+ * the file as it was, so the keys there may be an earlier discovery's. To
+ * tell OK from Cancel, which both return 1, a host puts a key of its own into
+ * its section before the call: after OK it is gone, after Cancel it is still
+ * there (and the host removes it). Writers replace the file atomically (a new
+ * file renamed over it) under an exclusive flock(2) on "<file>.lock".
  *
  * ABI of this platform:
  *  - C linkage, undecorated names; every integer argument and result is a
@@ -84,8 +101,9 @@ typedef void* DiscoveryWindowHandle;  /* (void*)QWidget::winId(), or NULL */
 /* Runs the discovery dialog for application type nAppType (141, 163 or -1;
  * any other type returns 0 at once). Both arguments are stored as the
  * process's application type and SNMPv3 support flag first, also when the
- * call is refused. Returns 1 after the dialog closed (OK or Cancel), 0 when
- * refused (type, another discovery open, no display). */
+ * call is refused. Returns 1 after the dialog closed (OK or Cancel: see
+ * above for telling them apart), 0 when refused (type, another discovery
+ * open, no display). */
 DISCOVERY_EXPORT int DoNetworkDiscovery(int nAppType, int bSnmpV3);
 
 /* Loads the module file lpszBinFilePath (binary form) and runs
