@@ -8,6 +8,8 @@
 #   <includedir>/discovery/discovery.h
 #   <bindir>/discovery, its manual page and bash completion
 #   <libdir>/pkgconfig/discovery.pc, <libdir>/cmake/Discovery/
+#   <docdir>/api/ and <mandir>/man3/  the API reference, with DISCOVERY_BUILD_DOCS
+#                                     (cmake/ApiReference.cmake)
 #
 # A build tree keeps everything beside the library in bin/; the installed
 # library finds the folders above from its own place (platform/locations.h).

@@ -1,33 +1,21 @@
 // SPDX-License-Identifier: Apache-2.0
-// Local network detection on POSIX sockets: the host name's first IPv4
-// address, the interface list (getifaddrs) for IPv6 availability and the
-// subnet mask, an IPX probe (an AF_IPX socket, which Linux no longer offers),
-// the subnet range and the initial search scope from the stored settings.
+// Local network detection: the host name's first IPv4 address, the interface
+// list for IPv6 availability and the subnet mask, an IPX probe (all from the
+// system through platform/network_interfaces.h), the subnet range and the
+// initial search scope from the stored settings.
 #include "engine/local_network.h"
-
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/utsname.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <cstring>
 
+#include "platform/network_interfaces.h"
 #include "platform/win_types.h"
 #include "store/discovery_settings_store.h"
 #include "engine/identification.h"
 #include "module/module_model.h"
 #include "util/host_context.h"
-
-#ifndef AF_IPX
-#define AF_IPX 4
-#endif
 
 namespace engine {
 
@@ -39,75 +27,29 @@ std::string Dotted(const std::uint8_t* b) {
   return text;
 }
 
-std::string Dotted(const sockaddr* address) {
-  if (!address || address->sa_family != AF_INET) return "";
-  const auto* in = reinterpret_cast<const sockaddr_in*>(address);
-  return Dotted(reinterpret_cast<const std::uint8_t*>(&in->sin_addr));
-}
-
-// RAII for a socket descriptor.
-struct Socket {
-  int fd;
-  explicit Socket(int descriptor) : fd(descriptor) {}
-  ~Socket() {
-    if (fd >= 0) close(fd);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-};
-
-// The host name's first IPv4 address as text; "" when it does not resolve.
-std::string HostIpv4Text() {
-  Socket probe(socket(AF_INET, SOCK_DGRAM, 0));
-  if (probe.fd < 0) return "";
-  char name[platform::kTextBufferSize] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return "";
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* result = nullptr;
-  if (getaddrinfo(name, nullptr, &hints, &result) != 0 || !result) return "";
-  std::string text = Dotted(result->ai_addr);
-  freeaddrinfo(result);
-  return text;
-}
-
 std::vector<LocalAddress> ListLocalAddresses() {
   std::vector<LocalAddress> list;
-  ifaddrs* interfaces = nullptr;
-  if (getifaddrs(&interfaces) != 0) return list;
-  for (ifaddrs* i = interfaces; i; i = i->ifa_next) {
-    if (!i->ifa_addr) continue;
-    int family = i->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    socklen_t length = family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
-    char host[500] = {};
-    if (getnameinfo(i->ifa_addr, length, host, sizeof host - 1, nullptr, 0, NI_NUMERICHOST) != 0) continue;
+  for (const platform::InterfaceAddress& address : platform::ListInterfaceAddresses()) {
     LocalAddress entry;
-    entry.numericText = host;
-    entry.isIpv6 = family == AF_INET6;
-    if (entry.isIpv6)
-      std::memcpy(entry.bytes.data(), &reinterpret_cast<const sockaddr_in6*>(i->ifa_addr)->sin6_addr, 16);
+    entry.numericText = address.numericText;
+    entry.isIpv6 = address.ipv6;
+    if (entry.isIpv6) entry.bytes = address.bytes;
     list.push_back(std::move(entry));
   }
-  freeifaddrs(interfaces);
   return list;
 }
 
 std::vector<Ipv4Interface> ListIpv4Interfaces() {
   std::vector<Ipv4Interface> list;
-  ifaddrs* interfaces = nullptr;
-  if (getifaddrs(&interfaces) != 0) return list;
-  for (ifaddrs* i = interfaces; i; i = i->ifa_next) {
-    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+  for (const platform::InterfaceAddress& address : platform::ListInterfaceAddresses()) {
+    if (address.ipv6) continue;
     Ipv4Interface entry;
-    entry.name = i->ifa_name ? i->ifa_name : "";
-    entry.loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
-    entry.address = Dotted(i->ifa_addr);
-    entry.netmask = i->ifa_netmask ? Dotted(i->ifa_netmask) : "0.0.0.0";
+    entry.name = address.interfaceName;
+    entry.loopback = address.loopback;
+    entry.address = address.numericText;
+    entry.netmask = address.netmask;
     list.push_back(std::move(entry));
   }
-  freeifaddrs(interfaces);
   return list;
 }
 
@@ -140,14 +82,10 @@ Availability ComputeAvailability(const std::string& hostAddressText, const std::
 }
 
 void CheckInstalledProtocols(DiscoveryRunState& state) {
-  std::string hostText = HostIpv4Text();
+  std::string hostText = platform::HostIpv4Text();
   std::vector<LocalAddress> addresses;
-  {
-    // The address list is asked for through an IPv6 socket; without one
-    // there is no IPv6.
-    Socket ipv6(socket(AF_INET6, SOCK_STREAM, 0));
-    if (ipv6.fd >= 0) addresses = ListLocalAddresses();
-  }
+  // Without IPv6 sockets there is no IPv6, whatever the interfaces hold.
+  if (platform::Ipv6SocketsAvailable()) addresses = ListLocalAddresses();
   // Only ask IPX when IPv4 is there: the result would be forced off anyway.
   bool ipv4 = !hostText.empty() && hostText != "127.0.0.1" && hostText != "0.0.0.0";
   Availability result = ComputeAvailability(hostText, addresses, ipv4 && ProbeIpx());
@@ -158,28 +96,7 @@ void CheckInstalledProtocols(DiscoveryRunState& state) {
   if (!hostText.empty()) state.ipLocalAddress = hostText.c_str();
 }
 
-bool ProbeIpx() {
-  Socket ipx(socket(AF_IPX, SOCK_DGRAM, 0));
-  if (ipx.fd < 0) return false;
-  // sockaddr_ipx: family, port (network order), network, node, type.
-  struct {
-    sa_family_t family;
-    std::uint16_t port;
-    std::uint32_t network;
-    unsigned char node[6];
-    std::uint8_t type;
-    unsigned char zero;
-  } target{};
-  target.family = AF_IPX;
-  target.port = htons(0x900F);
-  target.network = 0;
-  std::memset(target.node, 0xFF, sizeof target.node);
-  int on = 1;
-  setsockopt(ipx.fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-  bind(ipx.fd, reinterpret_cast<const sockaddr*>(&target), sizeof target);
-  unsigned char datagram[1024] = {};
-  return sendto(ipx.fd, datagram, sizeof datagram, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target) >= 0;
-}
+bool ProbeIpx() { return platform::ProbeIpx(); }
 
 std::string ChooseSubnetMask(const std::vector<Ipv4Interface>& interfaces, const std::string& localAddress) {
   for (const Ipv4Interface& i : interfaces)
@@ -190,8 +107,6 @@ std::string ChooseSubnetMask(const std::vector<Ipv4Interface>& interfaces, const
 }
 
 void GetSubnetMask(DiscoveryRunState& state) {
-  Socket probe(socket(AF_INET, SOCK_DGRAM, 0));
-  if (probe.fd < 0) return;
   std::string local = state.ipLocalAddress.valid() ? state.ipLocalAddress.get_printable() : "";
   std::string mask = ChooseSubnetMask(ListIpv4Interfaces(), local);
   if (!mask.empty()) state.ipSubnetMask = mask.c_str();
@@ -261,11 +176,7 @@ bool InitSearchScope(DiscoveryRunState& state) {
   return read;
 }
 
-int SystemMajorVersion() {
-  utsname name{};
-  if (uname(&name) != 0) return 0;
-  return std::atoi(name.release);
-}
+int SystemMajorVersion() { return platform::SystemMajorVersion(); }
 
 bool ModuleLoaded(const LDDM::CDiscoveryModule* module) {
   return module && (module->Products.GetCount() > 0 || !module->ModuleKey.empty());

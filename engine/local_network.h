@@ -46,7 +46,7 @@ void CheckInstalledProtocols(DiscoveryRunState& state);
 // socket 0x900F) could be sent. False on a system without IPX sockets.
 bool ProbeIpx();
 
-// An IPv4 interface as getifaddrs lists it.
+// An IPv4 interface address as the system lists it.
 struct Ipv4Interface {
   std::string name;
   bool loopback = false;

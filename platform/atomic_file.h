@@ -10,6 +10,12 @@
 // by a writer that holds the file's write lock, since no other writer can be
 // in that moment then, and after two minutes by one that does not. Also the creation of an empty owner-only
 // file that the profile functions then fill.
+//
+// On Windows the temporary is always named (the system has no unnamed
+// files) and replaces the target with MoveFileExW, or ReplaceFileW where
+// the target keeps its security; a new file takes the security of its
+// folder, which for the per-user folders grants only the user, SYSTEM and
+// the administrators (the "owner-only" of the comments below).
 #pragma once
 
 #include <string>

@@ -63,6 +63,11 @@ CheckedPath CheckFile(const std::string& path, FileUse use);
 // put in `refusal` when given.
 int OpenCheckedFile(const std::string& path, int flags, unsigned mode = 0600, std::string* refusal = nullptr);
 
+// The file that a write of `path` for `use` goes to: the file itself, every
+// link resolved (so a link stays and its target is written), or empty, with
+// the refusal traced, when the rule refuses it.
+std::string CheckedWriteTarget(const std::string& path, FileUse use);
+
 // As OpenCheckedFile, without the trace: for the trace sink itself.
 int OpenCheckedFileQuietly(const std::string& path, int flags, unsigned mode, std::string* refusal);
 

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // Dynamic loading of the language, cipher and support libraries.
-// A name ending in ".dll" is looked up as the shared object of the same stem:
-// "DSCLANG.dll" -> "libDSCLANG.so" (then "DSCLANG.so"). A plain name (no "/")
-// is looked for in Companions().libraries first (beside ModuleFolder() in a
-// build tree, the library's private folder when installed), then by the
-// system's search rules;
-// a name with a folder is taken as it stands.
+// A plain name (no folder) is looked for in Companions().libraries first,
+// then by the system's search rules; a name with a folder is taken as it
+// stands.
+// On Linux a name ending in ".dll" is looked up as the shared object of the
+// same stem: "DSCLANG.dll" -> "libDSCLANG.so" (then "DSCLANG.so"), and the
+// companion folder is beside ModuleFolder() in a build tree, the library's
+// private folder when installed.
+// On Windows the name is the DLL's own, the companion folder is the one of
+// Discovery.dll, and the system's search leaves out the current folder and
+// PATH (LOAD_LIBRARY_SEARCH_DEFAULT_DIRS), where anyone may have put a DLL
+// of that name.
 #pragma once
 
 #include <string>
@@ -21,6 +26,12 @@ void FreeLibrary(HMODULE module);
 
 // The file name a library name resolves to, before the folder search.
 std::string SharedObjectName(const std::string& name);
+
+// String `number` of a language library's string table as UTF-8: on Linux
+// from its exported DiscoveryLanguageString, on Windows from its STRINGTABLE
+// resource (LoadStringW). False when the library has no such string (on
+// Windows an empty string is no string).
+bool LoadLibraryString(HMODULE module, int number, std::string& text);
 
 // A library that frees itself.
 class LoadedLibrary {

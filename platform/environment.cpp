@@ -3,8 +3,6 @@
 // platform's folders; any other name is taken from the process environment.
 #include "platform/environment.h"
 
-#include <cstdlib>
-
 #include "platform/locations.h"
 #include "platform/text_case.h"
 
@@ -18,9 +16,9 @@ bool Resolve(const std::string& name, std::string& value) {
   else if (EqualsIgnoringCase(name, "USERNAME")) value = UserName();
   else if (EqualsIgnoringCase(name, "ALLUSERSPROFILE")) value = MachineDataFolder();
   else {
-    const char* env = std::getenv(name.c_str());
+    const std::optional<std::string> env = EnvironmentVariable(name);
     if (!env) return false;
-    value = env;
+    value = *env;
   }
   return !value.empty();
 }

@@ -2,6 +2,7 @@
 // Expansion of the host OS's environment texts and the folders they stand for.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -11,5 +12,9 @@ namespace platform {
 // case. Other %NAME% parts are looked up in the process environment. Returns
 // false (and leaves `expanded` unspecified) when a variable cannot be resolved.
 bool ExpandEnvironmentStrings(const std::string& text, std::string& expanded);
+
+// The value of the process environment's variable `name` as UTF-8 (on
+// Windows read in UTF-16, whatever the code page); none when it is unset.
+std::optional<std::string> EnvironmentVariable(const std::string& name);
 
 }  // namespace platform

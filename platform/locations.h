@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-// Where this library keeps files on Linux. Tests and tools point HOME,
-// XDG_CONFIG_HOME, XDG_RUNTIME_DIR and DISCOVERY_MACHINE_DIR at temporary
-// folders; nothing else is needed to isolate a run.
+// Where this library keeps files. The comments give the Linux folders. Tests
+// and tools point HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and
+// DISCOVERY_MACHINE_DIR at temporary folders; nothing else is needed to
+// isolate a run.
+//
+// On Windows: the home folder is %USERPROFILE%, the user name %USERNAME%,
+// the config folder %APPDATA%\Discovery, the runtime folder
+// %LOCALAPPDATA%\Discovery, the machine data folder %ALLUSERSPROFILE%, the
+// hives are the system's; the companions lie beside Discovery.dll. Each is
+// read from the environment first (so tests move them the same way), then
+// from the system.
 #pragma once
 
 #include <string>

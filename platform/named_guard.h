@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-// The named event that guards against a second discovery: an advisory lock
-// on a file in PrivateRuntimeFolder(), named after the guard's name, held by one
-// process of the user at a time and released when the holder exits, even by
-// a crash.
+// The named event that guards against a second discovery, held by one
+// holder of the user's logon at a time (a second Acquire in the same process
+// is refused too) and released when the holder exits, even by a crash. On
+// Linux an advisory lock on a file in PrivateRuntimeFolder() named after the
+// guard's name; on Windows a named mutex of the logon session ("Local\").
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,8 +26,8 @@ class NamedGuard {
   ~NamedGuard();
 
  private:
-  explicit NamedGuard(int fd) : fd_(fd) {}
-  int fd_;
+  explicit NamedGuard(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_;  // a descriptor, or a HANDLE on Windows
 };
 
 }  // namespace platform

@@ -7,7 +7,8 @@
 namespace platform {
 
 // The folder that holds `path`: everything before its last "/"; "/" for a
-// file at the root, "." for a bare name.
+// file at the root, "." for a bare name. On Windows "\\" separates too, and
+// a file at a drive's root is in "C:\\".
 std::string FolderOf(const std::string& path);
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// Printer data of a printer handle, served by libcups: the handle points to
-// the NUL-terminated name of a CUPS destination; its options hold the
-// printer data values. An unknown destination is the invalid handle.
+// Printer data of a printer handle. On Windows the handle is the spooler's
+// (OpenPrinter) and the value comes from GetPrinterDataW, a text as UTF-8.
+// On Linux it is served by libcups: the handle points to the NUL-terminated
+// name of a CUPS destination; its options hold the printer data values. An
+// unknown destination is the invalid handle.
 #pragma once
 
 #include <functional>

@@ -2,20 +2,16 @@
 // Profile (INI) files with the Windows profile rules, parsed and written by
 // SimpleIni.
 //
-// A write: take an exclusive flock on "<file>.lock", read and parse the
+// A write: take the exclusive lock of "<file>.lock", read and parse the
 // current file, change it, write the whole text to a temporary file in the
-// same folder, fsync it, and rename it over the file. Readers take no lock:
+// same folder, flush it, and rename it over the file. Readers take no lock:
 // the rename makes every reader see either the old or the new file whole.
+// How a file's bytes become text and back is the OS's (profile_file.h).
 #include "platform/profile.h"
 
 // Plain bytes in and out: no wide-character conversion is needed.
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,7 +21,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/checked_file.h"
-#include "platform/regular_file.h"
+#include "platform/profile_file.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -33,21 +29,6 @@ namespace platform {
 namespace {
 
 using Ini = CSimpleIniA;  // SimpleIni's case-insensitive form
-
-// A name that points at a FIFO or a device is not read (it could block for
-// ever); a symbolic link to a regular file is.
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-  int fd = OpenRegularFile(path);
-  if (fd < 0) return false;
-  std::string data;
-  char chunk[65536];
-  ssize_t got;
-  while ((got = read(fd, chunk, sizeof chunk)) > 0) data.append(chunk, static_cast<size_t>(got));
-  close(fd);
-  if (got < 0) return false;
-  contents = std::move(data);
-  return true;
-}
 
 // True for the lines SimpleIni is given: blank lines, comments, section
 // headers with their "]", and key=value lines with a key. SimpleIni would
@@ -100,9 +81,9 @@ void Configure(Ini& ini) {
 bool LoadProfile(const std::string& file, Ini& ini, bool* existed = nullptr) {
   Configure(ini);
   std::string raw;
-  bool found = ReadWholeFile(file, raw);
-  if (existed) *existed = found;
-  if (!found) return errno == ENOENT;
+  const ProfileRead read = ReadProfileText(file, raw);
+  if (existed) *existed = read == ProfileRead::kRead;
+  if (read != ProfileRead::kRead) return read == ProfileRead::kMissing;
   return ini.LoadData(ReadableText(raw)) >= 0;
 }
 
@@ -195,40 +176,6 @@ void QuoteQuotedValues(Ini& ini) {
   }
 }
 
-// The file a write replaces: the target of a symbolic link, so the link
-// stays; empty when the rule of checked_file.h refuses it.
-std::string WriteTarget(const std::string& file) {
-  const CheckedPath checked = CheckFile(file, FileUse::Write);
-  if (!checked.refused()) return checked.path;
-  Trace("refused %s", checked.refusal.c_str());
-  return {};
-}
-
-// The advisory lock that serialises the writers of one file.
-class WriteLock {
- public:
-  explicit WriteLock(const std::string& file) {
-    fd_ = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~WriteLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 }  // namespace
 
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
@@ -279,9 +226,10 @@ std::string OneLine(const char* value) {
 // that must create a missing file).
 BOOL ChangeProfile(const std::string& file, const std::function<bool(Ini&, bool& changed)>& change,
                    const std::function<bool(const std::string& target)>& writeUnchanged) {
-  const std::string target = WriteTarget(file);
+  // The file a link leads to, so that the link stays; empty when refused.
+  const std::string target = CheckedWriteTarget(file, FileUse::Write);
   if (target.empty()) return 0;
-  WriteLock lock(target);
+  ProfileWriteLock lock(target);
   if (!lock.held()) {
     Trace("profile: cannot lock %s", target.c_str());
     return 0;
@@ -294,7 +242,9 @@ BOOL ChangeProfile(const std::string& file, const std::function<bool(Ini&, bool&
   std::string contents;
   QuoteQuotedValues(ini);
   if (ini.Save(contents) < 0) return 0;
-  return WriteFileAtomically(target, contents, ExistingFile::ReplaceKeepMode, WriteLockHeld::Yes) ? 1 : 0;
+  return WriteFileAtomically(target, ProfileFileBytes(contents), ExistingFile::ReplaceKeepMode, WriteLockHeld::Yes)
+             ? 1
+             : 0;
 }
 
 }  // namespace
@@ -323,10 +273,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         }
         return true;
       },
-      [&](const std::string& target) {
-        struct stat info{};
-        return value && stat(target.c_str(), &info) != 0;
-      });
+      [&](const std::string& target) { return value && !ProfileFileExists(target); });
 }
 
 BOOL WriteProfileSection(const std::string& file, const std::string& section, const ProfileEntries& entries) {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-// Registry hives (current user, machine) kept in SQLite files, with the
-// registry's rules: key and value names compare without case, opening a key
-// never creates it, values are typed (REG_DWORD, REG_SZ with the byte count
-// the writer gave), values enumerate by index in insertion order.
+// The registry hives (current user, machine) with the registry's rules: key
+// and value names compare without case, opening a key never creates it,
+// values are typed (REG_DWORD, REG_SZ with the byte count the writer gave),
+// values enumerate by index. Texts and names are UTF-8.
 //
-// Hive files: the user hive is $DISCOVERY_USER_HIVE, else
-// <user config folder>/registry.db; the machine hive is $DISCOVERY_MACHINE_HIVE,
-// else <machine data folder>/registry.db (see locations.h).
+// On Windows these are the system's HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE
+// (texts UTF-16 at the API; values enumerate in the system's order).
+// On Linux each hive is an SQLite file, values enumerate in insertion order:
+// the user hive is $DISCOVERY_USER_HIVE, else <user config folder>/registry.db;
+// the machine hive is $DISCOVERY_MACHINE_HIVE, else
+// <machine data folder>/registry.db (see locations.h).
 // Key paths use "\" as separator, as the hosts write them ("Software\\Vendor\\X").
 #pragma once
 
@@ -49,7 +52,7 @@ LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, BYTE* 
 // default value. Writing to a predefined root creates its hive file.
 LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const BYTE* data, DWORD cbData);
 
-// Enumerates the values of a key by index (0, 1, ...) in insertion order;
+// Enumerates the values of a key by index (0, 1, ...);
 // ERROR_NO_MORE_ITEMS past the last one. Any output may be null. `nameSize`
 // is in characters including the terminator, as for the Windows call.
 LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* type, BYTE* data, DWORD* cbData);
@@ -78,9 +81,14 @@ LONG RegListValues(HKEY key, std::vector<RegValue>& values);
 // REG_DWORD is 4 bytes, or nothing is written: ERROR_INVALID_PARAMETER); a
 // name given twice (compared without case) keeps its first place and the
 // last data, as writing them one after the other would.
+// On Windows, where the registry has no such transaction (Wine has none of
+// the transacted calls), the new values are written first and the others
+// deleted after: a reader, and a writer killed half way, see every new value
+// and perhaps some old ones, never fewer than the new list.
 LONG RegReplaceValues(HKEY key, const std::vector<RegValue>& values);
 
-// The hive file behind a root or an open key (for messages that name it).
+// The hive file behind a root or an open key (for messages that name it);
+// on Windows the root's name.
 std::string RegHiveFile(HKEY key);
 
 // A key that closes itself.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // A secret (a password, a derived key) held in libsodium's guarded memory:
 // its own pages, locked in RAM where the limits allow, left out of core
-// dumps (MADV_DONTDUMP), fenced by guard pages, and wiped when released.
+// dumps (MADV_DONTDUMP on Linux), fenced by guard pages, and wiped when
+// released.
 // The process's own dump settings are never changed: only these pages are
 // kept out of a dump.
 //

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/no_windows_macros.h"
+
 // `constinit` for objects that hold a std::string: GCC evaluates libstdc++'s
 // constexpr string at compile time, clang 14 (the fuzz build) cannot, and
 // there the objects are initialised dynamically instead.

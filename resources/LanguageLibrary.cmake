@@ -2,18 +2,26 @@
 # discovery_language_library(TARGET target NAME name TABLE file [NAMED] [OUTPUT_DIRECTORY dir])
 # Builds the language library lib<name>.so (loaded by hosts as "<name>.dll")
 # from a language table: NUMBER<TAB>TEXT lines, or NUMBER<TAB>NAME<TAB>TEXT
-# with NAMED; see generate_language_table.cpp. The library lands in
-# <build>/bin unless OUTPUT_DIRECTORY says otherwise.
+# with NAMED; see generate_language_table.cpp. On Windows it is <name>.dll,
+# a resource-only DLL (no code, no entry point) with the table as its
+# STRINGTABLE, compiled by windres from a resource script generated at build
+# time. The library lands in <build>/bin unless OUTPUT_DIRECTORY says
+# otherwise.
 function(discovery_language_library)
   cmake_parse_arguments(ARG "NAMED" "TARGET;NAME;TABLE;OUTPUT_DIRECTORY" "" ${ARGN})
   if(NOT ARG_TARGET OR NOT ARG_NAME OR NOT ARG_TABLE)
     message(FATAL_ERROR "discovery_language_library needs TARGET, NAME and TABLE")
   endif()
   get_filename_component(table ${ARG_TABLE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  set(source ${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_strings.cpp)
   set(format)
   if(ARG_NAMED)
     set(format --named)
+  endif()
+  if(WIN32)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_strings.rc)
+    list(APPEND format --rc)
+  else()
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_strings.cpp)
   endif()
   add_custom_command(OUTPUT ${source}
     COMMAND discovery_generate_language_table ${format} ${table} ${source}
@@ -22,6 +30,16 @@ function(discovery_language_library)
     VERBATIM)
   add_library(${ARG_TARGET} SHARED ${source})
   set_target_properties(${ARG_TARGET} PROPERTIES OUTPUT_NAME ${ARG_NAME} AUTOMOC OFF)
+  if(WIN32)
+    # The host loads "<name>.dll": no "lib" prefix, no import library, and
+    # nothing linked in but the resources (entry point address 0).
+    set_target_properties(${ARG_TARGET} PROPERTIES PREFIX "" IMPORT_PREFIX "" LINKER_LANGUAGE C)
+    target_link_options(${ARG_TARGET} PRIVATE -nostdlib -Wl,-e,0)
+    if(ARG_OUTPUT_DIRECTORY)
+      set_target_properties(${ARG_TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
+    endif()
+    return()
+  endif()
   if(ARG_OUTPUT_DIRECTORY)
     set_target_properties(${ARG_TARGET} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
   endif()

@@ -6,11 +6,14 @@
 // A named table (--named, --ids) has NUMBER<TAB>NAME<TAB>TEXT lines; with
 // --ids it becomes a header that gives each number its name,
 //   namespace strings { inline constexpr int NAME = NUMBER; ... }
-// so that code names strings only through one generated list.
+// so that code names strings only through one generated list. With --rc the
+// table becomes the resource script of a Windows language library instead:
+// a STRINGTABLE that windres compiles and LoadStringW reads (an empty text
+// is left out: LoadStringW cannot tell it from a missing one).
 // A malformed line, an unknown escape, a bad name, or a number or name given
 // twice stops the build with the file and line named.
 //
-// usage: generate_language_table [--named] TABLE OUTPUT
+// usage: generate_language_table [--named] [--rc] TABLE OUTPUT
 //        generate_language_table --ids TABLE HEADER
 #include <cctype>
 #include <cstdio>
@@ -95,6 +98,46 @@ std::string LibrarySource(const std::string& tablePath, const std::map<long, std
   return out.str();
 }
 
+// A wide resource-script literal holding `text` (UTF-8) as UTF-16: printable
+// ASCII as it is ("" for a quote), every other unit as a \x escape of
+// exactly four digits, so that the next character never joins it.
+std::string WideLiteral(const std::string& text) {
+  std::string out = "L\"";
+  auto unit = [&out](unsigned value) {
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\x%04x", value);
+    out += escape;
+  };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    unsigned code = length == 1 ? c : c & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+    i += static_cast<size_t>(length);
+    if (code == '"') {
+      out += "\"\"";
+    } else if (code >= 0x20 && code < 0x7F && code != '\\') {
+      out += static_cast<char>(code);
+    } else if (code >= 0x10000) {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      unit(code);
+    }
+  }
+  return out + "\"";
+}
+
+std::string ResourceScript(const std::string& tablePath, const std::map<long, std::string>& strings) {
+  std::ostringstream out;
+  out << "// Generated from " << tablePath << " by generate_language_table. Do not edit.\n"
+      << "STRINGTABLE\nBEGIN\n";
+  for (const auto& [number, text] : strings)
+    if (!text.empty()) out << "  " << number << ", " << WideLiteral(text) << "\n";
+  out << "END\n";
+  return out.str();
+}
+
 // The header of string IDs, in the table's order.
 std::string IdsHeader(const std::string& tablePath, const std::vector<std::pair<std::string, long>>& names) {
   std::ostringstream out;
@@ -109,13 +152,22 @@ std::string IdsHeader(const std::string& tablePath, const std::vector<std::pair<
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc == 4 ? argv[1] : "";
-  if (!(argc == 3 || (argc == 4 && (mode == "--named" || mode == "--ids")))) {
-    std::cerr << "usage: generate_language_table [--named] TABLE OUTPUT\n"
+  bool named = false;
+  bool ids = false;
+  bool rc = false;
+  bool usage = argc < 3;
+  for (int i = 1; i < argc - 2; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--named") named = true;
+    else if (flag == "--ids") ids = named = true;
+    else if (flag == "--rc") rc = true;
+    else usage = true;
+  }
+  if (usage || (ids && rc)) {
+    std::cerr << "usage: generate_language_table [--named] [--rc] TABLE OUTPUT\n"
                  "       generate_language_table --ids TABLE HEADER\n";
     return 2;
   }
-  const bool named = argc == 4;
   const std::string tablePath = argv[argc - 2];
   std::ifstream table(tablePath, std::ios::binary);
   if (!table) {
@@ -182,7 +234,9 @@ int main(int argc, char** argv) {
   }
   if (errors) return 1;
 
-  const std::string generated = mode == "--ids" ? IdsHeader(tablePath, names) : LibrarySource(tablePath, strings);
+  const std::string generated = ids  ? IdsHeader(tablePath, names)
+                                : rc ? ResourceScript(tablePath, strings)
+                                     : LibrarySource(tablePath, strings);
 
   // Rewritten only when it changes, so an unchanged table relinks nothing.
   const std::string outputPath = argv[argc - 1];

@@ -17,7 +17,7 @@ else
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
     xvfb xauth
-    groff-base
+    groff-base doxygen
     cups cups-daemon cups-client
   )
   if [[ "${DISCOVERY_BENCH_DEPS:-0}" == 1 ]]; then
@@ -42,5 +42,6 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Other builds on the machine may hold the package lock: wait for it.
+$sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"

@@ -77,6 +77,15 @@ say "Manual page and tool"
 MANPAGER=cat MANWIDTH=80 man discovery 2>/dev/null | grep -q '^ *usage: discovery scan \[--module FILE\]' || fail "man discovery lacks scan"
 discovery --help | grep -q '^  scan' || fail "discovery --help"
 
+say "The API reference"
+[[ $(man -w 3 DoNetworkDiscoveryEx) == /usr/share/man/man3/DoNetworkDiscoveryEx.3.gz ]] ||
+  fail "man -w 3 DoNetworkDiscoveryEx: $(man -w 3 DoNetworkDiscoveryEx 2>&1)"
+entry='^ *int DoNetworkDiscoveryEx (const char \* lpszBinFilePath)'
+MANPAGER=cat MANWIDTH=100 man 3 DoNetworkDiscoveryEx 2>/dev/null | grep -q "$entry" ||
+  fail "man 3 DoNetworkDiscoveryEx lacks its entry"
+grep -q 'DoNetworkDiscoveryEx' /usr/share/doc/libdiscovery-dev/html/group__libDiscovery.html ||
+  fail "the HTML reference lacks DoNetworkDiscoveryEx"
+
 say "The CUPS backend's files"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [[ $(readlink -f /usr/lib/cups/backend/discovery) == /usr/lib/$multiarch/discovery/cups-backend ]] ||

@@ -2,11 +2,6 @@
 // Parsing and printing of the SNMP layer's addresses (see address_classes.h).
 #include "snmp/address_classes.h"
 
-#include <arpa/inet.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -18,7 +13,7 @@ bool SplitZone(const std::string& text, std::string& address, std::string& zone)
   std::size_t percent = text.find('%');
   address = text.substr(0, percent);
   zone = percent == std::string::npos ? "" : text.substr(percent + 1);
-  if (percent != std::string::npos && (zone.empty() || zone.size() >= IF_NAMESIZE)) return false;
+  if (percent != std::string::npos && (zone.empty() || zone.size() > platform::kMaxZoneLength)) return false;
   for (char c : zone)
     if (c == '/' || c == ' ' || c == '%' || c == ']' || c == '[' || static_cast<unsigned char>(c) < 0x21) return false;
   return true;
@@ -62,11 +57,11 @@ bool IpAddress::parseIp(const char* text) {
   std::string address, zone;
   if (!SplitZone(text, address, zone)) return false;
   std::uint8_t buffer[16] = {};
-  if (zone.empty() && inet_pton(AF_INET, address.c_str(), buffer) == 1) {
+  if (zone.empty() && platform::ParseIpText(platform::IpFamily::kIpv4, address, buffer)) {
     setIpv4(buffer);
     return true;
   }
-  if (inet_pton(AF_INET6, address.c_str(), buffer) == 1) {
+  if (platform::ParseIpText(platform::IpFamily::kIpv6, address, buffer)) {
     setIpv6(buffer, zone);
     return true;
   }
@@ -89,9 +84,7 @@ void IpAddress::setIpv6(const std::uint8_t* bytes, const std::string& zone) {
 }
 
 void IpAddress::formatIp() {
-  char text[INET6_ADDRSTRLEN] = {};
-  inet_ntop(type_ == Type::kIpv4 ? AF_INET : AF_INET6, bytes_.data(), text, sizeof text);
-  ipText_ = text;
+  ipText_ = platform::IpText(type_ == Type::kIpv4 ? platform::IpFamily::kIpv4 : platform::IpFamily::kIpv6, bytes_.data());
   if (!zone_.empty()) ipText_ += "%" + zone_;
   printable_ = ipText_;
 }
@@ -155,30 +148,23 @@ UdpAddress& UdpAddress::operator=(const char* text) {
   return *this;
 }
 
-UdpAddress UdpAddress::FromSocketAddress(const sockaddr* address, unsigned length) {
+UdpAddress UdpAddress::FromSocketAddress(const platform::SocketAddress& address) {
   UdpAddress result;
-  if (address == nullptr) return result;
-  if (address->sa_family == AF_INET && length >= sizeof(sockaddr_in)) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(address);
-    result.setIpv4(reinterpret_cast<const std::uint8_t*>(&in->sin_addr));
-    result.port_ = ntohs(in->sin_port);
-  } else if (address->sa_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&in6->sin6_addr);
-    if (IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr)) {
-      result.setIpv4(bytes + 12);
-    } else {
-      std::string zone;
-      if (in6->sin6_scope_id != 0) {
-        char name[IF_NAMESIZE] = {};
-        zone = if_indextoname(in6->sin6_scope_id, name) ? name : std::to_string(in6->sin6_scope_id);
-      }
-      result.setIpv6(bytes, zone);
-    }
-    result.port_ = ntohs(in6->sin6_port);
+  const std::uint8_t* bytes = address.bytes.data();
+  static constexpr std::uint8_t kV4MappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (address.family == platform::IpFamily::kIpv4) {
+    result.setIpv4(bytes);
+  } else if (std::memcmp(bytes, kV4MappedPrefix, sizeof kV4MappedPrefix) == 0) {
+    result.setIpv4(bytes + 12);
   } else {
-    return result;
+    std::string zone;
+    if (address.scopeId != 0) {
+      zone = platform::InterfaceName(address.scopeId);
+      if (zone.empty()) zone = std::to_string(address.scopeId);
+    }
+    result.setIpv6(bytes, zone);
   }
+  result.port_ = address.port;
   result.formatUdp();
   return result;
 }

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/sockets.h"
+
 #include "util/address_text.h"
 
-struct sockaddr;
 
 // The common part: validity and printable text. Equality compares the
 // printable forms of two valid addresses; two invalid addresses are equal.
@@ -78,8 +79,9 @@ class UdpAddress : public IpAddress {
   UdpAddress(const IpAddress& ip, std::uint16_t port);
   UdpAddress& operator=(const char* text);
 
-  // The sender of a datagram (AF_INET or AF_INET6; the scope id becomes the zone).
-  static UdpAddress FromSocketAddress(const sockaddr* address, unsigned length);
+  // The sender of a datagram (the scope id becomes the zone; an IPv4-mapped
+  // IPv6 address becomes its IPv4 address).
+  static UdpAddress FromSocketAddress(const platform::SocketAddress& address);
 
   std::uint16_t get_port() const { return port_; }
   IpAddress ip() const;                        // the address without its port

@@ -8,19 +8,8 @@
 // list, once per pass.
 #include "snmp/broadcast_socket.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,103 +36,60 @@ std::int32_t RandomId() {
   return static_cast<std::int32_t>(generator() & 0x7fffffff);
 }
 
-// Indexes of the interfaces that are up, can multicast and are not loopback.
-std::vector<unsigned> MulticastInterfaces() {
-  std::vector<unsigned> indexes;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return indexes;
-  for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-    unsigned flags = entry->ifa_flags;
-    if (!(flags & IFF_UP) || !(flags & IFF_MULTICAST) || (flags & IFF_LOOPBACK)) continue;
-    unsigned index = if_nametoindex(entry->ifa_name);
-    if (index == 0) continue;
-    bool known = false;
-    for (unsigned existing : indexes) known = known || existing == index;
-    if (!known) indexes.push_back(index);
-  }
-  freeifaddrs(list);
-  return indexes;
-}
-
-// An eventfd that becomes readable when a stop is requested. The callback
-// is removed (waiting for a running one) before the descriptor is closed.
+// A wake signal that is raised when a stop is requested. The callback is
+// removed (waiting for a running one) before the signal goes.
 class StopSignal {
  public:
-  explicit StopSignal(std::stop_token stop) : fd_(std::make_shared<EventFd>()) {
-    if (fd_->fd >= 0)
-      // The callback owns the descriptor too: whichever side lets go last
-      // closes it, so a stop that fires while the pass ends never writes
-      // into a closed (or reused) descriptor.
-      callback_.emplace(std::move(stop), [fd = fd_] {
-        std::uint64_t one = 1;
-        (void)!write(fd->fd, &one, sizeof one);
-      });
+  explicit StopSignal(std::stop_token stop) {
+    if (wake_.handle() != platform::kNoSocket)
+      callback_.emplace(std::move(stop), [this] { wake_.Raise(); });
   }
   ~StopSignal() { callback_.reset(); }
-  int fd() const { return fd_->fd; }
+  platform::SocketHandle handle() const { return wake_.handle(); }
 
  private:
-  struct EventFd {
-    EventFd() : fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~EventFd() {
-      if (fd >= 0) close(fd);
-    }
-    EventFd(const EventFd&) = delete;
-    EventFd& operator=(const EventFd&) = delete;
-    int fd;
-  };
-  std::shared_ptr<EventFd> fd_;
+  platform::WakeSignal wake_;
   std::optional<std::stop_callback<std::function<void()>>> callback_;
 };
 
+platform::SocketAddress ToSocketAddress(const UdpAddress& target) {
+  platform::SocketAddress to;
+  to.family = target.get_ip_version() == 6 ? platform::IpFamily::kIpv6 : platform::IpFamily::kIpv4;
+  std::copy(target.bytes().begin(), target.bytes().end(), to.bytes.begin());
+  to.port = target.get_port();
+  return to;
+}
+
 }  // namespace
 
-Snmp::Snmp(int& status, std::uint16_t port, bool bindIPv6) : ipv6_(bindIPv6) {
+Snmp::Snmp(int& status, std::uint16_t port, bool bindIPv6)
+    : socket_(bindIPv6 ? platform::IpFamily::kIpv6 : platform::IpFamily::kIpv4), ipv6_(bindIPv6) {
   status = 0;
-  fd_ = socket(bindIPv6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) {
-    status = errno;
+  if (!socket_.ok()) {
+    status = socket_.error();
     return;
   }
-  int on = 1;
-  // SO_RCVBUF is capped by net.core.rmem_max; a process that may (root)
-  // takes the size regardless.
-  int size = kReceiveBufferBytes;
-  if (setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
-    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  int bound;
-  if (bindIPv6) {
-    setsockopt(fd_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-    sockaddr_in6 local{};
-    local.sin6_family = AF_INET6;
-    local.sin6_port = htons(port);
-    bound = bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
-  } else {
-    setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    bound = bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
-  }
-  if (bound != 0) {
-    status = errno;
-    close(fd_);
-    fd_ = -1;
-  }
+  socket_.EnlargeReceiveBuffer(kReceiveBufferBytes);
+  if (bindIPv6)
+    socket_.RestrictToIpv6();
+  else
+    socket_.EnableBroadcast();
+  status = socket_.Bind(port);
+  if (status != 0) socket_.Close();
 }
 
-Snmp::Snmp(int& status, const IpxSockAddress&) {
-  // This platform offers no IPX sockets (Linux removed the protocol).
-  status = EAFNOSUPPORT;
+Snmp::Snmp(int& status, const IpxSockAddress&) : socket_(platform::IpFamily::kIpv4) {
+  // The systems this runs on offer no IPX sockets (Linux and Windows removed
+  // the protocol); the socket made above is closed at once.
+  socket_.Close();
+  status = -1;
 }
 
-Snmp::~Snmp() {
-  if (fd_ >= 0) close(fd_);
-}
+Snmp::~Snmp() = default;
 
 int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSeconds, const UdpAddress& target,
                               snmp_version version, const OctetStr* community, std::stop_token stop) {
-  if (fd_ < 0 || !target.valid() || (version != version1 && version != version3)) return -1;
+  if (!socket_.ok() || !target.valid() || (version != version1 && version != version3)) return -1;
   if ((target.get_ip_version() == 6) != ipv6_) return -1;
   if (version == version1 && community == nullptr) return -1;
 
@@ -156,32 +102,26 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
   // request or a lost answer).
   auto send = [&] {
     int sent = 0;
+    platform::SocketAddress to = ToSocketAddress(target);
     if (ipv6_) {
-      sockaddr_in6 to{};
-      to.sin6_family = AF_INET6;
-      to.sin6_port = htons(target.get_port());
-      std::memcpy(&to.sin6_addr, target.bytes().data(), 16);
       std::vector<unsigned> interfaces;
-      if (IN6_IS_ADDR_MULTICAST(&to.sin6_addr) && target.zone().empty())
-        interfaces = MulticastInterfaces();
+      if (target.bytes()[0] == 0xff && target.zone().empty())
+        interfaces = platform::MulticastInterfaces();
       else
-        interfaces.push_back(target.zone().empty() ? 0 : if_nametoindex(target.zone().c_str()));
+        interfaces.push_back(platform::InterfaceIndex(target.zone()));
       for (unsigned index : interfaces) {
-        to.sin6_scope_id = index;
-        if (sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0)
+        to.scopeId = index;
+        if (socket_.SendTo(request.data(), request.size(), to))
           ++sent;
         else
-          platform::Trace("IPv6 broadcast on interface %u failed: %s", index, std::strerror(errno));
+          platform::Trace("IPv6 broadcast on interface %u failed: %s", index,
+                          platform::SocketErrorText(platform::LastSocketError()).c_str());
       }
     } else {
-      sockaddr_in to{};
-      to.sin_family = AF_INET;
-      to.sin_port = htons(target.get_port());
-      std::memcpy(&to.sin_addr, target.bytes().data(), 4);
-      if (sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0)
+      if (socket_.SendTo(request.data(), request.size(), to))
         ++sent;
       else
-        platform::Trace("IPv4 broadcast failed: %s", std::strerror(errno));
+        platform::Trace("IPv4 broadcast failed: %s", platform::SocketErrorText(platform::LastSocketError()).c_str());
     }
     return sent;
   };
@@ -204,16 +144,14 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
     }
     auto remaining =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::min(deadline, nextSend) - now).count() + 1;
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {stopSignal.fd(), POLLIN, 0}};
-    int ready = poll(fds, stopSignal.fd() >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(remaining, 1000)));
-    if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0 || !(fds[0].revents & POLLIN)) continue;
-    sockaddr_storage from{};
-    socklen_t fromLength = sizeof from;
-    ssize_t length = recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
-                              &fromLength);
+    std::vector<platform::SocketWait> waits{{socket_.handle()}};
+    if (stopSignal.handle() != platform::kNoSocket) waits.push_back({stopSignal.handle()});
+    platform::WaitReadable(waits, std::chrono::milliseconds(std::min<long long>(remaining, 1000)));
+    if (!waits[0].ready) continue;
+    platform::SocketAddress from;
+    const long length = socket_.Receive(buffer.data(), buffer.size(), &from);
     if (length <= 0) continue;
-    UdpAddress sender = UdpAddress::FromSocketAddress(reinterpret_cast<sockaddr*>(&from), fromLength);
+    UdpAddress sender = UdpAddress::FromSocketAddress(from);
     if (!sender.valid() || sender.get_port() != target.get_port()) continue;
     if (!snmp::IsAnswer(buffer.data(), static_cast<std::size_t>(length), wireVersion, id)) continue;
     if (seen.insert(sender.get_printable()).second) addresses += sender;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <stop_token>
 
+#include "platform/sockets.h"
 #include "snmp/address_classes.h"
 
 enum snmp_version { version1 = 0, version2c = 1, version3 = 3 };
@@ -22,7 +23,7 @@ enum snmp_version { version1 = 0, version2c = 1, version3 = 3 };
 class Snmp {
  public:
   // An IPv4 (bindIPv6 false) or IPv6 socket bound to `port` (0: any port).
-  // status is 0 on success, else an errno value; a failed object finds nothing.
+  // status is 0 on success, else the system's error; a failed object finds nothing.
   Snmp(int& status, std::uint16_t port, bool bindIPv6);
   // The IPX transport; status is non-zero (and nothing is ever sent) when the
   // system has no IPX sockets.
@@ -43,9 +44,9 @@ class Snmp {
   int broadcast_discovery(GenAddressCollection& addresses, int timeoutSeconds, const IpxSockAddress& target,
                           snmp_version version, const OctetStr* community, std::stop_token stop = {});
 
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return socket_.ok(); }
 
  private:
-  int fd_ = -1;
+  platform::UdpSocket socket_;
   bool ipv6_ = false;
 };

@@ -16,7 +16,7 @@ namespace snmp {
 // The GETs that fit beside `openDescriptors` under `softLimit`; at least 1,
 // so a run always goes on (one at a time, as a single GET does).
 std::size_t GetsWithinDescriptorBudget(std::size_t softLimit, std::size_t openDescriptors);
-// The same for this process now (its RLIMIT_NOFILE and /proc/self/fd).
+// The same for this process now (platform::CurrentDescriptorUse).
 std::size_t GetsWithinDescriptorBudget();
 
 }  // namespace snmp

@@ -13,12 +13,6 @@
 #include <net-snmp/net-snmp-includes.h>
 #include <net-snmp/library/large_fd_set.h>
 #include <net-snmp/library/snmpusm.h>
-#include <netinet/in.h>
-#include <net/if.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <syslog.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -48,8 +42,12 @@ std::mutex g_libraryMutex;
 std::once_flag g_initOnce;
 
 
+// syslog's LOG_DEBUG: the handler that drops every message takes them all.
+constexpr int kLogEverything = 7;
+
 void InitLibrary() {
   std::call_once(g_initOnce, [] {
+    platform::StartSockets();
     std::lock_guard lock(g_libraryMutex);
     // No configuration or persistent files of the user's, no MIB files, no log output.
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
@@ -65,7 +63,7 @@ void InitLibrary() {
     netsnmp_set_mib_directory("/nonexistent-discovery-mibs");
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_ERRORS, 0);
     netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_WARNINGS, 0);
-    netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_DEBUG);
+    netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, kLogEverything);
     init_snmp("discovery");
   });
 }
@@ -194,6 +192,13 @@ struct CredentialGate {
 
 CredentialGate g_gate;
 
+// Why an SNMPv3 GET whose device named its engine got no answer: an agent
+// drops what it cannot decrypt or whose context it does not know, without
+// a REPORT.
+constexpr const char* kSilentAfterEngine =
+    "the device named its SNMPv3 engine but did not answer the request: a wrong privacy password or "
+    "privacy protocol, or an unknown context name, gets no answer";
+
 std::int32_t RandomId() {
   static thread_local std::mt19937 generator{std::random_device{}()};
   return static_cast<std::int32_t>(generator() % 0x7ffffffe) + 1;  // 1 .. 2^31-1
@@ -206,50 +211,39 @@ struct Reply {
   std::optional<std::string> value;
   bool answered = false;
   std::string error;  // why an answer holds no value
+  ReportKind report = ReportKind::kNotAReport;
 };
 
 int OnResponse(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
   auto* reply = static_cast<Reply*>(magic);
   // Net-SNMP reports its own resends (after a not-in-time-window REPORT)
-  // too; the answer is still to come.
-  if (reply->done || operation == NETSNMP_CALLBACK_OP_RESEND) return 1;
+  // too; the answer is still to come. A REPORT that remains an error comes
+  // first as a security error and then, the same PDU, as the message
+  // received: it is taken then, as the device's answer.
+  if (reply->done || operation == NETSNMP_CALLBACK_OP_RESEND || operation == NETSNMP_CALLBACK_OP_SEC_ERROR) return 1;
   reply->done = true;
   if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) {
     reply->answered = true;
     reply->value = AnswerValue(pdu);
     if (!reply->value) reply->error = AnswerError(pdu);
+    reply->report = KindOfReport(pdu);
   }
   return 1;
 }
 
-// A datagram socket connected to the peer of `address` (for the probe).
-int ConnectedSocket(const std::string& address) {
+// A datagram socket connected to the peer of `address` (for the probe);
+// none when the address or the system refuses one.
+std::optional<platform::UdpSocket> ConnectedSocket(const std::string& address) {
   UdpAddress target(address.c_str());
-  if (!target.valid()) return -1;
-  const std::uint16_t port = target.get_port() ? target.get_port() : 161;
-  sockaddr_storage peer{};
-  socklen_t length = 0;
-  if (target.get_ip_version() == 4) {
-    auto* in = reinterpret_cast<sockaddr_in*>(&peer);
-    in->sin_family = AF_INET;
-    in->sin_port = htons(port);
-    std::memcpy(&in->sin_addr, target.bytes().data(), 4);
-    length = sizeof *in;
-  } else {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(&peer);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_port = htons(port);
-    std::memcpy(&in6->sin6_addr, target.bytes().data(), 16);
-    if (!target.zone().empty()) in6->sin6_scope_id = if_nametoindex(target.zone().c_str());
-    length = sizeof *in6;
-  }
-  int fd = socket(peer.ss_family, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&peer), length) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  if (!target.valid()) return std::nullopt;
+  platform::SocketAddress peer;
+  peer.family = target.get_ip_version() == 4 ? platform::IpFamily::kIpv4 : platform::IpFamily::kIpv6;
+  std::copy(target.bytes().begin(), target.bytes().end(), peer.bytes.begin());
+  peer.port = target.get_port() ? target.get_port() : 161;
+  peer.scopeId = platform::InterfaceIndex(target.zone());
+  platform::UdpSocket socket(peer.family);
+  if (!socket.ok() || socket.Connect(peer) != 0) return std::nullopt;
+  return socket;
 }
 
 }  // namespace
@@ -290,7 +284,7 @@ struct OverlappedGets::Exchange {
   Clock::time_point deadline;
   std::size_t copies = 0;    // resends made in this phase
   // Probe phase.
-  int probeFd = -1;
+  std::optional<platform::UdpSocket> probeSocket;
   std::int32_t probeId = 0;
   std::vector<std::uint8_t> probe;
   // GET phase.
@@ -322,8 +316,7 @@ void End(Exchange& exchange) {
   if (exchange.session) snmp_sess_close(exchange.session);
   exchange.session = nullptr;
   exchange.sessionFd = -1;
-  if (exchange.probeFd >= 0) close(exchange.probeFd);
-  exchange.probeFd = -1;
+  exchange.probeSocket.reset();
   if (exchange.holdsGate) g_gate.Leave();
   exchange.holdsGate = false;
   g_gate.Unqueue(exchange.gateTicket);
@@ -427,8 +420,8 @@ void Begin(Exchange& exchange, V3EngineCache* engines, Clock::time_point now) {
       return;
     }
   }
-  exchange.probeFd = ConnectedSocket(exchange.request.address);
-  if (exchange.probeFd < 0) {
+  exchange.probeSocket = ConnectedSocket(exchange.request.address);
+  if (!exchange.probeSocket) {
     End(exchange);
     return;
   }
@@ -436,7 +429,7 @@ void Begin(Exchange& exchange, V3EngineCache* engines, Clock::time_point now) {
   exchange.probe = BuildV3Probe(exchange.probeId, RandomId());
   exchange.phase = Exchange::Phase::kProbing;
   exchange.StartPhase(now);
-  (void)!send(exchange.probeFd, exchange.probe.data(), exchange.probe.size(), 0);
+  exchange.probeSocket->Send(exchange.probe.data(), exchange.probe.size());
 }
 
 // Reads what waits on the probe socket; on the device's engine, goes on to
@@ -444,16 +437,25 @@ void Begin(Exchange& exchange, V3EngineCache* engines, Clock::time_point now) {
 void ReadProbe(Exchange& exchange, V3EngineCache* engines, Clock::time_point now) {
   std::vector<std::uint8_t> buffer(65536);
   for (;;) {
-    ssize_t length = recv(exchange.probeFd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    const long length = exchange.probeSocket->Receive(buffer.data(), buffer.size());
     if (length < 0) return;  // nothing more (or an ICMP error: wait for the deadline)
     V3Engine engine;
     if (!ReadV3Engine(buffer.data(), static_cast<std::size_t>(length), exchange.probeId, engine)) continue;
-    close(exchange.probeFd);
-    exchange.probeFd = -1;
+    exchange.probeSocket.reset();
     if (engines) engines->Store(exchange.request.address, engine);
     if (!OpenGet(exchange, &engine, now)) End(exchange);
     return;
   }
+}
+
+// The GET has its answer (g_libraryMutex held); a REPORT is traced.
+void Answered(Exchange& exchange, V3EngineCache* engines) {
+  const Reply& reply = exchange.reply;
+  if (!reply.value && exchange.engineFromCache && engines) engines->Forget(exchange.request.address);
+  if (reply.report != ReportKind::kNotAReport)
+    platform::Trace("[SNMP] GET %s %s: %s", exchange.request.address.c_str(), exchange.request.oid.c_str(),
+                    reply.error.c_str());
+  End(exchange);
 }
 
 }  // namespace
@@ -494,11 +496,11 @@ void OverlappedGets::StartWithOutcome(const SnmpGetRequest& request, OutcomeComp
   exchanges_.push_back(std::move(exchange));
 }
 
-void OverlappedGets::Poll(milliseconds wait, int wakeFd) {
+void OverlappedGets::Poll(milliseconds wait, platform::SocketHandle wake) {
   // What to wait for, and until when.
   auto now = Clock::now();
   Clock::time_point until = now + wait;
-  std::vector<pollfd> fds;
+  std::vector<platform::SocketWait> fds;
   std::vector<Exchange*> owners;
   for (auto& exchange : exchanges_) {
     switch (exchange->phase) {
@@ -509,39 +511,37 @@ void OverlappedGets::Poll(milliseconds wait, int wakeFd) {
         until = std::min(until, now + milliseconds(10));
         continue;
       case Exchange::Phase::kProbing:
-        fds.push_back(pollfd{exchange->probeFd, POLLIN, 0});
+        fds.push_back({exchange->probeSocket->handle()});
         break;
       case Exchange::Phase::kGetting:
-        fds.push_back(pollfd{exchange->sessionFd, POLLIN, 0});
+        fds.push_back({exchange->sessionFd});
         break;
     }
     owners.push_back(exchange.get());
     until = std::min(until, exchange->NextEvent());
   }
-  if (wakeFd >= 0) fds.push_back(pollfd{wakeFd, POLLIN, 0});
+  if (wake != platform::kNoSocket) fds.push_back({wake});
   auto timeout = std::chrono::ceil<milliseconds>(until - now).count();
-  if (!fds.empty() || timeout > 0) poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(timeout, 0)));
+  if (!fds.empty() || timeout > 0) platform::WaitReadable(fds, milliseconds(std::max<long long>(timeout, 0)));
 
   {
     std::lock_guard lock(g_libraryMutex);
     now = Clock::now();
     int largest = 0;
-    for (std::size_t i = 0; i < owners.size(); ++i) largest = std::max(largest, fds[i].fd);
+    for (std::size_t i = 0; i < owners.size(); ++i)
+      if (owners[i]->phase == Exchange::Phase::kGetting) largest = std::max(largest, owners[i]->sessionFd);
     netsnmp_large_fd_set readable;
     netsnmp_large_fd_set_init(&readable, largest + 1);
     for (std::size_t i = 0; i < owners.size(); ++i) {
       Exchange& exchange = *owners[i];
-      if (!(fds[i].revents & (POLLIN | POLLERR))) continue;
+      if (!fds[i].ready) continue;
       if (exchange.phase == Exchange::Phase::kProbing) {
         ReadProbe(exchange, engines_, now);
       } else if (exchange.phase == Exchange::Phase::kGetting) {
         NETSNMP_LARGE_FD_ZERO(&readable);
         NETSNMP_LARGE_FD_SET(exchange.sessionFd, &readable);
         snmp_sess_read2(exchange.session, &readable);
-        if (exchange.reply.done) {
-          if (!exchange.reply.value && exchange.engineFromCache && engines_) engines_->Forget(exchange.request.address);
-          End(exchange);
-        }
+        if (exchange.reply.done) Answered(exchange, engines_);
       }
     }
     netsnmp_large_fd_set_cleanup(&readable);
@@ -556,13 +556,14 @@ void OverlappedGets::Poll(milliseconds wait, int wakeFd) {
       if (e.phase != Exchange::Phase::kProbing && e.phase != Exchange::Phase::kGetting) continue;
       if (now >= e.deadline) {
         if (e.engineFromCache && engines_) engines_->Forget(e.request.address);
+        if (e.phase == Exchange::Phase::kGetting && e.v3 && !e.engineFromCache) e.reply.error = kSilentAfterEngine;
         End(e);
         continue;
       }
       if (e.copies < e.offsets.size() && now >= e.sentFirst + e.offsets[e.copies]) {
         ++e.copies;
         if (e.phase == Exchange::Phase::kProbing)
-          (void)!send(e.probeFd, e.probe.data(), e.probe.size(), 0);
+          e.probeSocket->Send(e.probe.data(), e.probe.size());
         else
           SendGet(e);
       }

@@ -53,6 +53,11 @@ std::optional<std::string> CDevSnmp::Get() {
   return std::move(result.value);
 }
 
+std::string CDevSnmp::WhyNoValue() const {
+  if (outcome_ != Outcome::kNoAnswer) return answerError_;
+  return answerError_.empty() ? "no answer" : "no answer: " + answerError_;
+}
+
 const char* CDevSnmp::SnmpGetPtrToStringValue() {
   std::optional<std::string> value = Get();
   if (!value) return nullptr;

@@ -73,11 +73,15 @@ class CDevSnmp {
 
   // What the last GET came to: a value, no answer within the time-out (or
   // no request could be sent), or an answer without a value (an error
-  // status, an exception such as noSuchObject, an SNMPv3 report), which
-  // AnswerError() names.
+  // status, an exception such as noSuchObject, an SNMPv3 report that
+  // refuses the credentials), which AnswerError() names. Without an answer,
+  // AnswerError() is empty or says what else is known (snmp::GetOutcome).
   enum class Outcome { kValue, kNoAnswer, kErrorAnswer };
   Outcome LastOutcome() const { return outcome_; }
   const std::string& AnswerError() const { return answerError_; }
+  // Why the last GET brought no value, for a message or a trace: "no
+  // answer" (with what else is known after a colon), or AnswerError().
+  std::string WhyNoValue() const;
 
  private:
   snmp::SnmpGetRequest request_;

@@ -3,14 +3,9 @@
 // cipher library's two calls, and the checkpoint copy of the host ID file.
 #include "store/id_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <sodium.h>
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -67,7 +62,7 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
 
 void WipeText(std::string& text) {
   text.resize(text.capacity());
-  explicit_bzero(text.data(), text.size());
+  sodium_memzero(text.data(), text.size());
   text.clear();
 }
 
@@ -192,7 +187,7 @@ bool CopyIdFile(const std::string& from, const std::string& to, bool replace) {
   const std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const bool ok =
       platform::WriteFileAtomically(to, contents, replace ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
-  explicit_bzero(bytes.data(), bytes.size());
+  sodium_memzero(bytes.data(), bytes.size());
   return ok;
 }
 

@@ -12,9 +12,6 @@ namespace util {
 
 namespace {
 
-using StringFunction = const char* (*)(int);
-constexpr const char* kStringFunction = "DiscoveryLanguageString";
-
 // The longest prefix of `text` of at most `limit` bytes that does not end
 // inside a UTF-8 sequence.
 size_t CutLength(const char* text, size_t length, size_t limit) {
@@ -34,11 +31,10 @@ void FreeLanguageLibrary(HLANG library) { platform::FreeLibrary(library); }
 int LoadString(HLANG library, int number, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = '\0';
-  auto lookup = reinterpret_cast<StringFunction>(platform::GetProcAddress(library, kStringFunction));
-  const char* text = lookup ? lookup(number) : nullptr;
-  if (!text) return 0;
-  size_t length = CutLength(text, std::strlen(text), static_cast<size_t>(size - 1));
-  std::memcpy(buffer, text, length);
+  std::string text;
+  if (!platform::LoadLibraryString(library, number, text)) return 0;
+  size_t length = CutLength(text.c_str(), text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text.data(), length);
   buffer[length] = '\0';
   return static_cast<int>(length);
 }

@@ -3,9 +3,11 @@
 // strings. Application hosts load "DSCLANG.dll"; a module-identified host the
 // file its module configuration names.
 //
-// A language library exports one C function:
+// Its strings are read through platform::LoadLibraryString: on Linux a
+// language library exports one C function,
 //   extern "C" const char* DiscoveryLanguageString(int number);
-// returning the UTF-8 text of string `number`, or null when it has none.
+// returning the UTF-8 text of string `number`, or null when it has none; on
+// Windows it is a resource-only DLL with a STRINGTABLE.
 #pragma once
 
 #include <string>

@@ -563,6 +563,44 @@ LAB_TEST(EngineLab, V3IdentificationLearnsTheEngineOnce, Dravik(1)) {
   EXPECT_EQ(after - before, 2 * 4 + 1 + 1);
 }
 
+// A device that refuses the run's SNMPv3 credentials is not listed, and the
+// run's trace says why, with the device's own reason.
+LAB_TEST(EngineLab, RefusedV3CredentialsAreTracedWithTheDevicesReason, Dravik(1)) {
+  struct Case {
+    const char* what;
+    std::string user, authPassword;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"wrong user", "nosuchuser", lab::kAuthPassword, "unknown user name (usmStatsUnknownUserNames)"},
+      {"wrong authentication password", "md5none", "wrongauthpass", "(usmStatsWrongDigests)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LabHost host;
+    const std::string trace = host.env.root() + "/trace.log";
+    host.env.set("DISCOVERY_TRACE", trace);
+    engine::DiscoveryRunState state;
+    host.Prepare(state);
+    state.families.bSearchDravik = true;
+    UseMd5None(state);
+    state.credentials.userName = c.user;
+    state.credentials.authPassword = c.authPassword;
+    RecordingSink sink;
+    {
+      engine::OverlappingQueries queries(state, sink);
+      queries.Begin(lab.DeviceIpv4(0), 3);
+      while (queries.InFlight() > 0) queries.Poll(100ms);
+    }
+    host.env.set("DISCOVERY_TRACE", std::nullopt);
+    EXPECT_TRUE(sink.rows.empty());
+    const std::string text = testing_support::ReadFile(trace);
+    EXPECT_NE(text.find("[SNMP] GET " + lab.DeviceIpv4(0) + " 1.3.6.1.2.1.1.2.0: SNMPv3 report: "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+  }
+}
+
 testing_support::ProgramResult Scan(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {testing_support::BinaryDir() + "/discovery", "scan"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -31,6 +31,14 @@ for file in "$libdir/libDiscovery.so.1" "$libdir/libDiscovery.so" \
   [ -e "$file" ] || fail "not installed: ${file#"$prefix"/}"
 done
 [ "$(readlink "$libdir/libDiscovery.so")" = libDiscovery.so.1 ] || fail "libDiscovery.so is not a link to libDiscovery.so.1"
+# A build that made the API reference installs it: the HTML and the page
+# that each export's manual page includes.
+if [ -e "$build/api-reference/stamp" ]; then
+  for file in "$prefix/share/doc/Discovery/api/index.html" "$prefix/share/man/man3/libDiscovery.3" \
+      "$prefix/share/man/man3/DoNetworkDiscovery.3"; do
+    [ -e "$file" ] || fail "not installed: ${file#"$prefix"/}"
+  done
+fi
 # The CUPS backend: CUPS's backend folder links to the program beside the companions.
 [ "$(readlink -f "$prefix/lib/cups/backend/discovery")" = "$(readlink -f "$libdir/discovery/cups-backend")" ] ||
   fail "lib/cups/backend/discovery does not lead to the backend program"

@@ -16,7 +16,7 @@ using namespace platform;
 namespace fs = std::filesystem;
 using StringFunction = const char* (*)(int);
 
-// libPlatformFixtureLang.so is built beside the tests from a two-line table.
+// libPlatformFixtureLang.so is built beside the tests from a small table.
 constexpr const char* kFixture = "PlatformFixtureLang.dll";
 
 TEST(DynamicLibrary, SharedObjectNames) {
@@ -41,6 +41,10 @@ TEST(DynamicLibrary, LoadsByHostNameBesideTheModuleAndLooksUpSymbols) {
   ASSERT_NE(lookup, nullptr);
   EXPECT_STREQ(lookup(7), "seven");
   EXPECT_EQ(library.symbol<StringFunction>("NoSuchExport"), nullptr);
+  std::string text;
+  ASSERT_TRUE(LoadLibraryString(library.get(), 9, text));
+  EXPECT_EQ(text, "Caf\xC3\xA9 \"quoted\" \\ \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x96\xA8");
+  EXPECT_FALSE(LoadLibraryString(library.get(), 10, text));
 
   LoadedLibrary byPath(ModuleFolder() + "/" + kFixture);
   EXPECT_TRUE(byPath);

@@ -5,12 +5,6 @@
 // wrong types, floods, answers from other ports. Nothing may crash, hang or
 // count as an answer that is not one. The same agent also loses requests, as
 // a lossy link does: a GET or a pass is sent again until it is answered.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sockets.h"
 #include "snmp/snmp_get.h"
 #include "snmp/broadcast_socket.h"
 #include "snmp/probe_message.h"
@@ -133,34 +128,32 @@ Bytes V1Response(std::int64_t requestId, const Bytes& value, int errorStatus = 0
 // The REPORT an agent sends to an SNMPv3 discovery probe.
 const Bytes kEngineId{0x80, 0x00, 0x1f, 0x88, 0x80, 0x01, 0x02, 0x03, 0x04};
 
-Bytes V3Report(std::int64_t messageId, const Bytes& engine = kEngineId) {
+const Bytes kUnknownEngineIds{0x2b, 6, 1, 6, 3, 15, 1, 1, 4, 0};  // usmStatsUnknownEngineIDs.0
+
+// `counter`: the encoded name of the counter the REPORT carries; none: a
+// REPORT without variables.
+Bytes V3Report(std::int64_t messageId, const Bytes& engine = kEngineId,
+               const std::optional<Bytes>& counterName = kUnknownEngineIds) {
   const Bytes global = Tlv(0x30, Cat({Integer(messageId), Integer(65507), Octets(std::string(1, '\0')), Integer(3)}));
   const Bytes usm = Tlv(0x30, Cat({Tlv(0x04, engine), Integer(1), Integer(100), Octets(""), Octets(""), Octets("")}));
-  const Bytes counter = Tlv(0x30, Tlv(0x30, Cat({Tlv(0x06, {0x2b, 6, 1, 6, 3, 15, 1, 1, 4, 0}), Tlv(0x41, {1})})));
+  const Bytes counter =
+      Tlv(0x30, counterName ? Tlv(0x30, Cat({Tlv(0x06, *counterName), Tlv(0x41, {1})})) : Bytes{});
   const Bytes report = Tlv(0xa8, Cat({Integer(0), Integer(0), Integer(0), counter}));
   return Tlv(0x30, Cat({Integer(3), global, Tlv(0x04, usm), Tlv(0x30, Cat({Tlv(0x04, engine), Octets(""), report}))}));
 }
 
 // ---- the scripted agent ----
 
-int BoundSocket(const char* address, std::uint16_t port) {
-  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_port = htons(port);
-  inet_pton(AF_INET, address, &local.sin_addr);
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-    close(fd);
-    fd = -1;
-  }
-  return fd;
-}
-
-std::uint16_t PortOf(int fd) {
-  sockaddr_in local{};
-  socklen_t length = sizeof local;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-  return ntohs(local.sin_port);
+// A socket bound to `address` (dotted) and `port` (0: any); !ok() when the
+// bind failed.
+platform::UdpSocket BoundSocket(const char* address, std::uint16_t port) {
+  platform::UdpSocket socket(platform::IpFamily::kIpv4);
+  platform::SocketAddress local;
+  local.port = port;
+  if (!socket.ok() || !platform::ParseIpText(platform::IpFamily::kIpv4, address, local.bytes.data()) ||
+      socket.Bind(local) != 0)
+    socket.Close();
+  return socket;
 }
 
 // One datagram an answer consists of: what to send and from which socket
@@ -177,19 +170,19 @@ class ScriptedAgent {
   using Script = std::function<std::vector<Reply>(const Request&)>;
 
   // `own`: the agent's socket (default: a fresh one on 127.0.0.1); the agent
-  // closes it and `extraSockets`.
-  explicit ScriptedAgent(Script script, std::vector<int> extraSockets = {}, int own = -1)
-      : fd_(own >= 0 ? own : BoundSocket("127.0.0.1", 0)), extra_(std::move(extraSockets)), script_(std::move(script)) {
+  // keeps it and `extraSockets` until it ends.
+  explicit ScriptedAgent(Script script, std::vector<platform::UdpSocket> extraSockets = {},
+                         std::optional<platform::UdpSocket> own = std::nullopt)
+      : socket_(own ? std::move(*own) : BoundSocket("127.0.0.1", 0)), extra_(std::move(extraSockets)),
+        script_(std::move(script)) {
     thread_ = std::jthread([this](std::stop_token stop) { Serve(stop); });
   }
   ~ScriptedAgent() {
     thread_.request_stop();
     thread_.join();
-    close(fd_);
-    for (int fd : extra_) close(fd);
   }
-  bool ok() const { return fd_ >= 0; }
-  std::uint16_t port() const { return PortOf(fd_); }
+  bool ok() const { return socket_.ok(); }
+  std::uint16_t port() const { return socket_.LocalPort(); }
   std::string address() const { return "127.0.0.1:" + std::to_string(port()); }
   int requests() const { return requests_; }
 
@@ -197,26 +190,26 @@ class ScriptedAgent {
   void Serve(std::stop_token stop) {
     Bytes buffer(65536);
     while (!stop.stop_requested()) {
-      pollfd fds{fd_, POLLIN, 0};
-      if (poll(&fds, 1, 50) <= 0) continue;
-      sockaddr_in from{};
-      socklen_t length = sizeof from;
-      ssize_t size = recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
+      std::vector<platform::SocketWait> waits{{socket_.handle()}};
+      platform::WaitReadable(waits, std::chrono::milliseconds(50));
+      if (!waits[0].ready) continue;
+      platform::SocketAddress from;
+      const long size = socket_.Receive(buffer.data(), buffer.size(), &from);
       if (size <= 0) continue;
       ++requests_;
       std::optional<Request> request = ParseRequest(Bytes(buffer.begin(), buffer.begin() + size));
       if (!request) continue;
       for (const Reply& reply : script_(*request)) {
         if (stop.stop_requested()) break;
-        const int out = reply.from == 0 ? fd_ : extra_[reply.from - 1];
+        platform::UdpSocket& out = reply.from == 0 ? socket_ : extra_[reply.from - 1];
         for (int i = 0; i < reply.times && !stop.stop_requested(); ++i)
-          sendto(out, reply.data.data(), reply.data.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+          out.SendTo(reply.data.data(), reply.data.size(), from);
       }
     }
   }
 
-  int fd_;
-  std::vector<int> extra_;
+  platform::UdpSocket socket_;
+  std::vector<platform::UdpSocket> extra_;
   Script script_;
   std::atomic<int> requests_{0};
   std::jthread thread_;
@@ -353,6 +346,47 @@ TEST(HostileAnswer, V3GetGivesNullForBrokenAgents) {
   }
 }
 
+// A REPORT to the GET itself is the device's answer: an error answer that
+// names the counter it carries, at once, not a time-out.
+TEST(HostileAnswer, V3ReportToTheGetIsAnErrorAnswerNamingItsCounter) {
+  const Bytes longName = [] {
+    Bytes name{0x2b};
+    for (int i = 0; i < 120; ++i) name.insert(name.end(), {0x8f, 0xff, 0xff, 0xff, 0x7f});
+    return name;
+  }();
+  struct Case {
+    const char* what;
+    std::optional<Bytes> counter;
+    std::string error;  // part of AnswerError()
+  };
+  const Case cases[] = {
+      {"unknown user", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 3, 0}, "unknown user name (usmStatsUnknownUserNames)"},
+      {"wrong digest", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 5, 0}, "wrong authentication password or protocol"},
+      {"decryption error", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 6, 0}, "(usmStatsDecryptionErrors)"},
+      {"security level", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 1, 0}, "(usmStatsUnsupportedSecLevels)"},
+      {"the engine just learned", kUnknownEngineIds, "unknown engine ID (usmStatsUnknownEngineIDs)"},
+      {"unknown context", Bytes{0x2b, 6, 1, 6, 3, 12, 1, 5, 0}, "unknown context name (snmpUnknownContexts)"},
+      {"a counter of no known meaning", Bytes{0x2b, 6, 1, 4, 1, 99, 1, 0}, "(1.3.6.1.4.1.99.1.0)"},
+      {"a counter that only begins like one", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 3, 0, 7}, "(1.3.6.1.6.3.15.1.1.3.0.7)"},
+      {"a counter name of 121 arcs", longName, ".4294967295)"},
+      {"no variable", std::nullopt, "(no counter)"},
+  };
+  std::vector<std::jthread> threads;
+  for (const Case& c : cases) {
+    threads.emplace_back([&c] {
+      ScriptedAgent agent([&](const Request& r) { return std::vector<Reply>{{V3Report(r.id, kEngineId, c.counter)}}; });
+      ASSERT_TRUE(agent.ok());
+      CDevSnmp request("1.3.6.1.2.1.1.5.0", 2, agent.address().c_str(), 3);
+      request.PopulateV3Parameters("", "", "md5none", "labauthpass", "", "", 3, 2, 1, 1, 1);
+      EXPECT_FALSE(request.Get()) << c.what;
+      EXPECT_EQ(request.LastOutcome(), CDevSnmp::Outcome::kErrorAnswer) << c.what;
+      EXPECT_EQ(request.AnswerError().rfind("SNMPv3 report: ", 0), 0u) << c.what << ": " << request.AnswerError();
+      EXPECT_NE(request.AnswerError().find(c.error), std::string::npos) << c.what << ": " << request.AnswerError();
+      EXPECT_EQ(agent.requests(), 2) << c.what << ": the probe and one GET";
+    });
+  }
+}
+
 // The engine a GET goes on with comes from the REPORT to its probe: only a
 // whole message with the probe's msgID and an engine ID of 1 to 32 bytes.
 TEST(HostileAnswer, EngineIsReadOnlyFromAWholeReportToTheProbe) {
@@ -401,25 +435,32 @@ std::set<std::string> Pass(const ScriptedAgent& agent, snmp_version version, int
 // The agent's socket on 127.0.0.1 and the extra sockets the agent answers
 // from: 127.0.0.2 and 127.0.0.3 on the agent's port, 127.0.0.4 on another.
 struct Senders {
-  int agent = -1;
-  std::vector<int> extra;
+  platform::UdpSocket agent{platform::IpFamily::kIpv4};
+  std::vector<platform::UdpSocket> extra;
   std::uint16_t port = 0;
 };
 
 Senders OpenSenders() {
   Senders senders;
   senders.agent = BoundSocket("127.0.0.1", 0);
-  senders.port = PortOf(senders.agent);
+  senders.port = senders.agent.LocalPort();
   for (const char* address : {"127.0.0.2", "127.0.0.3"}) senders.extra.push_back(BoundSocket(address, senders.port));
   senders.extra.push_back(BoundSocket("127.0.0.4", 0));
   return senders;
 }
 
+// Linux answers on every loopback address; Wine binds only the addresses its
+// interface list shows (127.0.0.1), and then these cases cannot be staged.
+#define SKIP_WITHOUT_LOOPBACK_ADDRESSES(senders)                                      \
+  if (!(senders).extra.front().ok())                                                \
+  GTEST_SKIP() << "127.0.0.2 cannot be bound here: no sender besides 127.0.0.1"
+
 TEST(HostileAnswer, BroadcastCountsEachWellFormedAnswerFromThePortOnce) {
   for (snmp_version version : {version1, version3}) {
     Senders senders = OpenSenders();
-    ASSERT_GE(senders.agent, 0);
-    for (int fd : senders.extra) ASSERT_GE(fd, 0);
+    ASSERT_TRUE(senders.agent.ok());
+    SKIP_WITHOUT_LOOPBACK_ADDRESSES(senders);
+    for (const platform::UdpSocket& socket : senders.extra) ASSERT_TRUE(socket.ok());
     auto answer = [version](std::int64_t id) {
       return version == version1 ? V1Response(id, Octets("printer")) : V3Report(id);
     };
@@ -439,7 +480,7 @@ TEST(HostileAnswer, BroadcastCountsEachWellFormedAnswerFromThePortOnce) {
           replies.push_back({V1Response(request.id, Octets("x"), 0, 0xa0), 0});     // a request is no answer
           return replies;
         },
-        senders.extra, senders.agent);
+        std::move(senders.extra), std::move(senders.agent));
     EXPECT_EQ(Pass(agent, version), (std::set<std::string>{"127.0.0.3/" + std::to_string(senders.port)}))
         << "version " << version;
   }
@@ -449,14 +490,15 @@ TEST(HostileAnswer, BroadcastCountsEachWellFormedAnswerFromThePortOnce) {
 // the pass past its time-out nor enters the list more than once.
 TEST(HostileAnswer, BroadcastFloodEndsWithThePass) {
   Senders senders = OpenSenders();
-  ASSERT_GE(senders.agent, 0);
+  ASSERT_TRUE(senders.agent.ok());
+  SKIP_WITHOUT_LOOPBACK_ADDRESSES(senders);
   ScriptedAgent agent(
       [](const Request& request) {
         return std::vector<Reply>{{V1Response(request.id, Octets("printer")), 2},
                                   {Bytes(1400, 0x30), 2, 20000},
                                   {V1Response(request.id, Octets(std::string(1200, 'f'))), 2, 20000}};
       },
-      senders.extra, senders.agent);
+      std::move(senders.extra), std::move(senders.agent));
   const auto start = Clock::now();
   EXPECT_EQ(Pass(agent, version1), (std::set<std::string>{"127.0.0.3/" + std::to_string(senders.port)}));
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));

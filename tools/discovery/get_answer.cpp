@@ -23,7 +23,9 @@ int PrintGetAnswer(const char* subcommand, CDevSnmp& request, const std::string&
     case CDevSnmp::Outcome::kValue: break;
     case CDevSnmp::Outcome::kNoAnswer:
       std::cerr << "discovery " << subcommand << ": timeout: no answer from " << EscapedText(address) << " for "
-                << EscapedText(oid) << "\n";
+                << EscapedText(oid);
+      if (!request.AnswerError().empty()) std::cerr << " (" << request.AnswerError() << ")";
+      std::cerr << "\n";
       return kExitFailed;
     case CDevSnmp::Outcome::kErrorAnswer:
       std::cerr << "discovery " << subcommand << ": error in the answer of " << EscapedText(address) << " for "

@@ -92,6 +92,15 @@ void* GetProcAddress(HMODULE module, const char* symbol) {
   return dlsym(module->handle, symbol);
 }
 
+bool LoadLibraryString(HMODULE module, int number, std::string& text) {
+  using StringFunction = const char* (*)(int);
+  auto lookup = reinterpret_cast<StringFunction>(GetProcAddress(module, "DiscoveryLanguageString"));
+  const char* found = lookup ? lookup(number) : nullptr;
+  if (!found) return false;
+  text = found;
+  return true;
+}
+
 void FreeLibrary(HMODULE module) {
   if (!module) return;
   dlclose(module->handle);

@@ -10,16 +10,15 @@
 #include <unistd.h>
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
+#include "platform/trace_line.h"
+
 namespace platform {
 
 namespace {
-
-constexpr const char kPrefix[] = "[NEW_DISCOVERY] ";
 
 struct Sink {
   std::mutex mutex;
@@ -53,7 +52,7 @@ bool UpdateSink(Sink& sink) {
     sink.fd = OpenCheckedFileQuietly(target, O_WRONLY | O_CREAT | O_APPEND, 0600, &refusal);
     sink.ownsFd = sink.fd >= 0;
     if (!refusal.empty()) {
-      const std::string line = std::string(kPrefix) + "trace file refused: " + refusal + "\n";
+      const std::string line = std::string(kTracePrefix) + "trace file refused: " + refusal + "\n";
       if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
         // Nowhere left to say it.
       }
@@ -77,19 +76,8 @@ void Trace(const char* format, ...) {
 
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string line = kPrefix;
-  if (length > 0) {
-    size_t start = line.size();
-    line.resize(start + static_cast<size_t>(length) + 1);
-    std::vsnprintf(line.data() + start, static_cast<size_t>(length) + 1, format, args);
-    line.resize(start + static_cast<size_t>(length));
-  }
+  const std::string line = TraceLine(format, args);
   va_end(args);
-  if (line.back() != '\n') line += '\n';
 
   const char* data = line.data();
   size_t left = line.size();

@@ -129,13 +129,9 @@ bool WriteFileAtomically(const std::string& given, std::string_view contents, Ex
   // Through a link to its target, so that the link stays; the rule decides
   // whether the target may be written at all.
   // A file that keeps the old one's mode must have a mode worth keeping.
-  const CheckedPath checked =
-      CheckFile(given, existing == ExistingFile::ReplaceKeepMode ? FileUse::Write : FileUse::Replace);
-  if (checked.refused()) {
-    Trace("refused %s", checked.refusal.c_str());
-    return false;
-  }
-  const std::string& file = checked.path;
+  const std::string file =
+      CheckedWriteTarget(given, existing == ExistingFile::ReplaceKeepMode ? FileUse::Write : FileUse::Replace);
+  if (file.empty()) return false;
   RemoveStaleTemporaries(file, lock);
   std::string named;
   const int fd = OpenTemporary(file, named);

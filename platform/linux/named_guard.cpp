@@ -59,7 +59,7 @@ std::unique_ptr<NamedGuard> NamedGuard::Acquire(const std::string& name, Outcome
 }
 
 NamedGuard::~NamedGuard() {
-  if (fd_ >= 0) close(fd_);
+  if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
 }  // namespace platform

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// A private home for one test; see temp_environment.h.
+// A private home for one test on Linux; see temp_environment.h.
 #include "tests/support/temp_environment.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -46,30 +44,9 @@ void TempEnvironment::set(const std::string& name, const std::optional<std::stri
   else unsetenv(name.c_str());
 }
 
-bool WriteFile(const std::string& path, const std::string& contents) {
-  std::error_code ec;
-  fs::path p(path);
-  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  return static_cast<bool>(out);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string BinaryDir() {
   if (const char* dir = std::getenv("DISCOVERY_TEST_BIN_DIR")) return dir;
   return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
-
-std::string SourceDir() {
-  if (const char* dir = std::getenv("DISCOVERY_SOURCE_DIR")) return dir;
-  return fs::current_path().string();
 }
 
 }  // namespace testing_support

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: Apache-2.0
+// Environment variables on Windows, read in UTF-16 and given as UTF-8.
+#include "platform/environment.h"
+#include "platform/windows/wide_text.h"
+#include "platform/windows/windows_api.h"
+
+namespace platform {
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  const std::wstring wideName = ToWide(name);
+  std::wstring value(256, L'\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const ::DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<::DWORD>(value.size()));
+    if (length == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    // Too small a buffer gives the size needed, with the NUL.
+    if (length < value.size()) {
+      value.resize(length);
+      return FromWide(value);
+    }
+    value.resize(length);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: Apache-2.0
+// A secret from the console without echo on Windows (see terminal_input.h).
+#include "platform/terminal_input.h"
+
+#include "platform/windows/windows_api.h"
+
+namespace platform {
+
+bool ReadSecretFromTerminal(const char* prompt, SecretText& secret) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  ::DWORD saved = 0;
+  if (input == INVALID_HANDLE_VALUE || !input || GetFileType(input) != FILE_TYPE_CHAR ||
+      !GetConsoleMode(input, &saved))
+    return false;
+  std::fputs(prompt, stderr);
+  std::fflush(stderr);
+  if (!SetConsoleMode(input, saved & ~static_cast<::DWORD>(ENABLE_ECHO_INPUT))) return false;
+  const bool ok = ReadSecretLine(stdin, secret);
+  SetConsoleMode(input, saved);
+  // The typed line's end was not echoed either.
+  std::fputc('\n', stderr);
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
+# The Windows build and its tests: installs the cross compiler and Wine,
+# builds the Windows dependencies once (cached, scripts/build-windows-deps.sh),
+# cross-builds the windows preset and runs its test programs under Wine
+# through CTest (a private Wine prefix in build/windows; no display needed).
+# Then, when the Linux build is there (scripts/run-tests.sh), its lab tests
+# that run the Windows programs under Wine inside the device lab (root).
+#   Extra arguments go to the Windows ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine cmake ninja-build
+prefix=$(./scripts/build-windows-deps.sh | tail -1)
+cmake --preset windows -DDISCOVERY_WINDOWS_DEPS="$prefix" >/dev/null
+cmake --build --preset windows -j "$(nproc)"
+jobs=$(nproc)
+(( jobs <= 8 )) || jobs=8
+ctest --preset windows -j "$jobs" "$@"
+if [[ -d build/default ]]; then
+  DISCOVERY_WINDOWS_BIN_DIR=$PWD/build/windows/bin ctest --preset default -L wine -j "$jobs"
+else
+  echo "run-windows-tests: no Linux build (scripts/run-tests.sh makes it): the Wine lab tests did not run" >&2
+fi

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: Apache-2.0
+// A private home for one test on Windows: USERPROFILE, APPDATA, LOCALAPPDATA
+// and ALLUSERSPROFILE point into a fresh temporary folder (home() is the
+// profile folder, configHome() the roaming application data, runtimeDir()
+// the local one, machineDir() the all-users folder), and are restored
+// afterwards. The registry is the system's own; tests use keys of their own.
+#include <windows.h>
+
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+#include "tests/support/temp_environment.h"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+std::wstring Wide(const std::string& utf8) { return PathOf(utf8).wstring(); }
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::optional<std::string> Variable(const std::string& name) {
+  wchar_t value[32768];
+  const DWORD length = GetEnvironmentVariableW(Wide(name).c_str(), value, 32768);
+  if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+  return Utf8(fs::path(std::wstring(value, length)));
+}
+
+// Both the process environment and the C runtime's copy, which getenv reads.
+void SetVariable(const std::string& name, const std::optional<std::string>& value) {
+  const std::wstring wideName = Wide(name);
+  SetEnvironmentVariableW(wideName.c_str(), value ? Wide(*value).c_str() : nullptr);
+  _wputenv_s(wideName.c_str(), value ? Wide(*value).c_str() : L"");
+}
+
+}  // namespace
+
+TempEnvironment::TempEnvironment() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 16 && root_.empty(); ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / ("discovery-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) root_ = Utf8(candidate);
+  }
+  if (root_.empty()) throw std::runtime_error("no temporary folder");
+  for (const auto& dir : {home(), configHome(), runtimeDir(), machineDir()}) fs::create_directories(PathOf(dir));
+  set("USERPROFILE", home());
+  set("APPDATA", configHome());
+  set("LOCALAPPDATA", runtimeDir());
+  set("ALLUSERSPROFILE", machineDir());
+}
+
+TempEnvironment::~TempEnvironment() {
+  for (const auto& [name, value] : saved_) SetVariable(name, value);
+  std::error_code ignored;
+  fs::remove_all(PathOf(root_), ignored);
+}
+
+void TempEnvironment::set(const std::string& name, const std::optional<std::string>& value) {
+  if (!saved_.count(name)) saved_[name] = Variable(name);
+  SetVariable(name, value);
+}
+
+std::string BinaryDir() {
+  wchar_t file[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, file, MAX_PATH);
+  return Utf8(fs::path(std::wstring(file, length)).parent_path());
+}
+
+}  // namespace testing_support
