@@ -6,7 +6,7 @@
 // (its module configuration and application type), not in the copies this
 // tool links for its other subcommands. After a discovery export the
 // "Last Selected" keys of the user's settings file are printed, as a host
-// would read them.
+// would read them, with whether this call chose them (OK) or not.
 #include <dlfcn.h>
 
 #include <charconv>
@@ -233,6 +233,7 @@ std::string LanguageLibraryOf(const ExportInfo& info, const std::vector<Argument
 struct ResultSection {
   std::string file;     // empty when the language library or the profile folder is not known
   std::string section;  // the login name
+  bool marked = false;  // the pending key was written
 };
 
 // A key of this tool's own in the user's section while a discovery export
@@ -245,8 +246,8 @@ ResultSection MarkPending(const std::string& languageLibrary) {
   ResultSection where;
   if (!strings.loaded() || !platform::ExpandEnvironmentStrings("%USERNAME%", where.section)) return where;
   where.file = store::SettingsFileInMadeFolder(strings.handle());
-  if (!where.file.empty() && !platform::WritePrivateProfileString(where.section.c_str(), kPendingKey, "1", where.file))
-    where.file.clear();
+  where.marked =
+      !where.file.empty() && platform::WritePrivateProfileString(where.section.c_str(), kPendingKey, "1", where.file);
   return where;
 }
 
@@ -261,7 +262,9 @@ void PrintLastSelected(const ResultSection& where, const std::string& languageLi
   const bool confirmed = platform::ReadProfileString(where.file, where.section, kPendingKey, missing) == missing;
   if (!confirmed) platform::WritePrivateProfileString(where.section.c_str(), kPendingKey, nullptr, where.file);
   std::cout << "settings file: " << where.file << " [" << where.section << "]\n";
-  if (confirmed)
+  if (!where.marked)
+    std::cout << "the settings file could not be written: whose keys these are is not known\n";
+  else if (confirmed)
     std::cout << "closed with OK: the keys below are this call's\n";
   else
     std::cout << (refused ? "refused: this call stored nothing" : "closed with Cancel: this call stored nothing")
