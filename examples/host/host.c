@@ -41,8 +41,9 @@ static const char *account(const char *name, int home) {
   return entry ? (home ? entry->pw_dir : entry->pw_name) : "";
 }
 
-/* True when `line` (without its line end) is the header of `section`, or the
- * line "KEY=..." of `key` (blanks around the name do not count). */
+/* Whether `line` (without its line end) is the header of `section`; the
+ * value of `line` when it is "KEY=VALUE" of `key` (blanks around the name do
+ * not count), else NULL. */
 static int is_section(const char *line, const char *section) {
   size_t length = strlen(section);
   return line[0] == '[' && strncasecmp(line + 1, section, length) == 0 && line[length + 1] == ']';
@@ -66,9 +67,16 @@ static int mark_pending(const char *home, const char *path, const char *section,
   mkdir(lock_path, 0700);
   snprintf(lock_path, sizeof lock_path, "%s.lock", path);
   snprintf(temporary, sizeof temporary, "%s.host-XXXXXX", path);
-  int lock = open(lock_path, O_RDWR | O_CREAT | O_CLOEXEC, 0600), out_fd = mkstemp(temporary);
-  if (lock < 0 || flock(lock, LOCK_EX) != 0 || out_fd < 0) return 0;
-  FILE *in = fopen(path, "r"), *out = fdopen(out_fd, "w");
+  int lock = open(lock_path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0) return 0;
+  int out_fd = flock(lock, LOCK_EX) == 0 ? mkstemp(temporary) : -1;
+  FILE *out = out_fd >= 0 ? fdopen(out_fd, "w") : NULL;
+  if (!out) {
+    if (out_fd >= 0) close(out_fd), unlink(temporary);
+    close(lock);
+    return 0;
+  }
+  FILE *in = fopen(path, "r");
   int in_section = 0, seen = 0;
   while (in && fgets(line, sizeof line, in)) {
     char bare[1024];
@@ -76,7 +84,12 @@ static int mark_pending(const char *home, const char *path, const char *section,
     if (bare[0] == '[') in_section = is_section(bare, section);
     if (in_section && value_of(bare, PENDING_KEY)) continue;
     fputs(line, out);
-    if (in_section && bare[0] == '[' && (seen = 1) && pending) fprintf(out, "%s=1\n", PENDING_KEY);
+    size_t length = strlen(line);
+    if (line[length - 1] != '\n' && length < sizeof line - 1) fputc('\n', out); /* a last line without one */
+    if (in_section && bare[0] == '[') {
+      seen = 1;
+      if (pending) fprintf(out, "%s=1\n", PENDING_KEY);
+    }
   }
   if (!seen && pending) fprintf(out, "[%s]\n%s=1\n", section, PENDING_KEY);
   if (in) fclose(in);
