@@ -107,7 +107,7 @@ TEST_F(DiscoveryExports, OkRewritesTheUserSectionAndCancelLeavesTheHostsOwnKey) 
     testing_support::WriteFile(file, "[TESTER]\nLast Selected IP=198.18.0.9\nMy Host Pending=1\n");
     OnExportDialog(
         [&c](QDialog& dialog) {
-          auto& discovery = *qobject_cast<CDiscoveryLocal*>(&dialog);
+          auto& discovery = *ui_test::DialogAs<CDiscoveryLocal>(&dialog);
           discovery.m_workerBackend = discovery_test::FakeNetwork(
               discovery, {{"Front desk laser", "198.18.0.2", "Hall", "Arc Laser 28"}}, /*holdUntilStopped=*/true);
           discovery_test::SearchIpv4Only(discovery);
