@@ -236,11 +236,8 @@ int OnResponse(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* mag
 std::optional<platform::UdpSocket> ConnectedSocket(const std::string& address) {
   UdpAddress target(address.c_str());
   if (!target.valid()) return std::nullopt;
-  platform::SocketAddress peer;
-  peer.family = target.get_ip_version() == 4 ? platform::IpFamily::kIpv4 : platform::IpFamily::kIpv6;
-  std::copy(target.bytes().begin(), target.bytes().end(), peer.bytes.begin());
-  peer.port = target.get_port() ? target.get_port() : 161;
-  peer.scopeId = platform::InterfaceIndex(target.zone());
+  const std::uint16_t port = target.get_port() ? target.get_port() : 161;
+  const platform::SocketAddress peer = UdpAddress(target, port).ToSocketAddress();
   platform::UdpSocket socket(peer.family);
   if (!socket.ok() || socket.Connect(peer) != 0) return std::nullopt;
   return socket;

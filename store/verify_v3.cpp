@@ -26,8 +26,8 @@ constexpr const char* kVerificationOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kTimeoutSeconds = 3;
 constexpr int kSnmpV3 = 3;
 
-bool StartsWithLetterOrDigit(const char* text) {
-  const char first = text ? text[0] : '\0';
+bool StartsWithLetterOrDigit(const std::optional<std::string>& text) {
+  const char first = text && !text->empty() ? text->front() : '\0';
   return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9');
 }
 
@@ -55,7 +55,7 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address, std::string*
   store::ApplyV3Credentials(request, credentials);
   const std::optional<std::string> value = request.Get();
   if (!value) return refused(request.WhyNoValue());
-  if (!StartsWithLetterOrDigit(value->c_str()))
+  if (!StartsWithLetterOrDigit(value))
     return refused("the answer does not start with a letter or a digit");
   platform::Trace("[SNMP] VerifyV3Credentials %s: answered", address.c_str());
   if (why) why->clear();

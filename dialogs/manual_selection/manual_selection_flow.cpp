@@ -29,8 +29,8 @@ constexpr int kQueryTimeoutSeconds = 3;
 
 // A device answers when its printer name starts with a letter or a digit.
 bool Answers(CDevSnmp& query) {
-  const char* value = query.SnmpGetPtrToStringValue();
-  return value && std::isalnum(static_cast<unsigned char>(value[0]));
+  const std::optional<std::string> value = query.Get();
+  return value && !value->empty() && std::isalnum(static_cast<unsigned char>(value->front()));
 }
 
 bool FileExists(const std::string& path) {

@@ -128,6 +128,17 @@ class RecordingSink : public engine::DiscoverySink {
   std::condition_variable cv_;
 };
 
+// The SNMPv3 credentials of the lab user md5none.
+engine::RunCredentials Md5None() {
+  engine::RunCredentials credentials;
+  credentials.bIdValid = true;
+  credentials.userName = "md5none";
+  credentials.authPassword = lab::kAuthPassword;
+  credentials.authProtocol = 1;
+  credentials.privProtocol = 1;
+  return credentials;
+}
+
 // A temporary home with 3-second full passes, the language library loaded
 // and an explicit host whose product table lets "Lab" models pass.
 struct LabHost {
@@ -158,6 +169,17 @@ struct LabHost {
     state.bTcpIpSearch = state.bIpv4Search = true;
     engine::ComputeSubnetRange(state.ipSubnetMask, state.ipLocalAddress, state.ipRangeFrom, state.ipRangeTo);
   }
+
+  // The plan of a run over `state` with the SNMP versions `versionCode`
+  // and, for SNMPv3, `credentials`; the broadcast time-out is this home's.
+  engine::RunPlan Plan(const engine::DiscoveryRunState& state, int versionCode = 1,
+                       const engine::RunCredentials& credentials = {}) {
+    engine::PlanOptions options(language.handle());
+    options.snmp = engine::OwnSnmpSettings{versionCode, "", credentials};
+    engine::PlannedRun planned = engine::PlanRun(util::CurrentHostContext(), state, state.families, options);
+    EXPECT_TRUE(planned.CanRun());
+    return planned.plan ? std::move(*planned.plan) : engine::RunPlan{};
+  }
 };
 
 std::set<std::string> Names(const std::vector<engine::DiscoveredDevice>& rows) {
@@ -181,7 +203,8 @@ LAB_TEST(EngineLab, ExplicitHostListsExactlyTheAdmittedDevices, MixedDevices()) 
   f.bSearchDravik = f.bSearchMarsk = f.bSearchOlmarn = f.bSearch28 = f.bSearch29 = true;
   f.bSearchQX7735 = f.bSearchQX7745 = f.bSearchRM2 = f.bSearch22 = true;
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink);
+  const engine::RunPlan plan = host.Plan(state);
+  engine::DiscoveryWorker worker(plan, sink);
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished(60s));
   worker.Wait();
@@ -203,7 +226,7 @@ LAB_TEST(EngineLab, ExplicitHostListsExactlyTheAdmittedDevices, MixedDevices()) 
   EXPECT_EQ(queried.size(), sink.queried.size());
   EXPECT_EQ(sink.finishes, std::vector<engine::RunEnd>{engine::RunEnd::kCompleted});
   // Found addresses for "LastDiscovered": one per row.
-  EXPECT_EQ(state.TakeFoundAddresses().size(), 8u);
+  EXPECT_EQ(worker.TakeFoundAddresses().size(), 8u);
 }
 
 std::vector<lab::LabDevice> FourDravik() {
@@ -217,28 +240,23 @@ LAB_TEST(EngineLab, ShortPassOnlyDeviceIsMergedAndVersion1ComesFirst, FourDravik
   engine::DiscoveryRunState state;
   host.Prepare(state);
   state.families.bSearchDravik = true;
-  state.nVersionChoice = 13;
-  state.credentials.bIdValid = true;
-  state.credentials.userName = "md5none";
-  state.credentials.authPassword = lab::kAuthPassword;
-  state.credentials.authProtocol = 1;
-  state.credentials.privProtocol = 1;
+  const engine::RunPlan plan = host.Plan(state, 13, Md5None());
 
   // Device 0's answers to the version-1 full passes are lost on the way.
   std::string lost = lab.DeviceIpv4(0) + "/161";
   engine::WorkerBackend backend;
-  backend.ipv4 = [lost](int timeout, UdpAddressCollection& list, int version, const std::string& community,
-                        std::stop_token stop) {
-    if (timeout == snmp::kShortPassTimeout || version == 3)
-      return snmp::BroadcastIpv4(timeout, list, version, community, stop);
+  backend.ipv4 = [lost](int timeout, UdpAddressCollection& list, const engine::PassInfo& pass,
+                        const std::string& community, std::stop_token stop) {
+    if (pass.shortPass || pass.version == 3)
+      return snmp::BroadcastIpv4(timeout, list, pass.version, community, stop);
     UdpAddressCollection heard;
-    int result = snmp::BroadcastIpv4(timeout, heard, version, community, stop);
+    int result = snmp::BroadcastIpv4(timeout, heard, pass.version, community, stop);
     for (const UdpAddress& a : heard.snapshot())
       if (std::string(a.get_printable()) != lost) list += a;
     return result;
   };
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, backend);
+  engine::DiscoveryWorker worker(plan, sink, backend);
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished(60s));
   worker.Wait();
@@ -271,14 +289,15 @@ LAB_TEST(EngineLab, StopInTheMiddleOfAFullPass, FourDravik()) {
   state.families.bSearchDravik = true;
   int threadsBefore = ThreadCount();
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink);
+  const engine::RunPlan plan = host.Plan(state);
+  engine::DiscoveryWorker worker(plan, sink);
   worker.Start();
   ASSERT_TRUE(sink.WaitForFullPass(10s));
   std::this_thread::sleep_for(1s);
   auto started = std::chrono::steady_clock::now();
   worker.Stop();
   auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_LT(took, std::chrono::seconds(engine::kDefaultRequestTimeout + 1));
+  EXPECT_LT(took, std::chrono::seconds(store::kDefaultRequestTimeout + 1));
   EXPECT_EQ(sink.finishes, std::vector<engine::RunEnd>{engine::RunEnd::kStopped});
   EXPECT_EQ(ThreadCount(), threadsBefore);
   EXPECT_EQ(sink.rows.size(), 4u);  // the devices found before the stop
@@ -389,14 +408,6 @@ std::vector<lab::LabDevice> Dravik(int count) {
   return d;
 }
 
-void UseMd5None(engine::DiscoveryRunState& state) {
-  state.credentials.bIdValid = true;
-  state.credentials.userName = "md5none";
-  state.credentials.authPassword = lab::kAuthPassword;
-  state.credentials.authProtocol = 1;
-  state.credentials.privProtocol = 1;
-}
-
 // A whole run of an explicit host that looks for Dravik devices, with the
 // SNMP versions `versions`; the sink sees it, and the run has ended when
 // this returns (false: it did not end within `limit`).
@@ -405,9 +416,8 @@ bool RunDravikSearch(RecordingSink& sink, int versions = 1, std::chrono::seconds
   engine::DiscoveryRunState state;
   host.Prepare(state);
   state.families.bSearchDravik = true;
-  state.nVersionChoice = versions;
-  UseMd5None(state);
-  engine::DiscoveryWorker worker(state, sink);
+  const engine::RunPlan plan = host.Plan(state, versions, Md5None());
+  engine::DiscoveryWorker worker(plan, sink);
   worker.Start();
   const bool finished = sink.WaitFinished(limit);
   worker.Stop();
@@ -477,7 +487,7 @@ LAB_TEST(EngineLab, SprayedAddressesNeverHoldBackRealDevices, Dravik(10)) {
   EXPECT_EQ(queried.size(), sink.queried.size()) << "an address was queried twice";
 
   ASSERT_GE(sink.passes.size(), 2u);
-  const std::chrono::seconds timeout(engine::kDefaultRequestTimeout);
+  const std::chrono::seconds timeout(store::kDefaultRequestTimeout);
   EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], timeout + 1s);
   // The passes: 3 s short and twice 3 s full (an explicit host).
   const int atOnce = static_cast<int>(engine::AddressesAtOnce());
@@ -515,7 +525,7 @@ LAB_TEST(EngineLab, RealDevicesAnsweringAfterASprayerAreListedWithinOneTimeout, 
   ASSERT_GE(firstReal, 256u) << "the sprayed addresses came first";
   // The broadcast's answer and four GETs: five round trips (1 s); the rest
   // of the time-out is margin for a loaded machine.
-  EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], std::chrono::seconds(engine::kDefaultRequestTimeout));
+  EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], std::chrono::seconds(store::kDefaultRequestTimeout));
 }
 
 // The SNMPv3 engine of a device is learned once per run: identifying a
@@ -526,17 +536,17 @@ LAB_TEST(EngineLab, V3IdentificationLearnsTheEngineOnce, Dravik(1)) {
   engine::DiscoveryRunState state;
   host.Prepare(state);
   state.families.bSearchDravik = true;
-  UseMd5None(state);
+  const engine::RunPlan plan = host.Plan(state, 3, Md5None());
   auto packetsIn = [&] {
     CDevSnmp counter("1.3.6.1.2.1.11.1.0", 3, lab.DeviceIpv4(0).c_str(), 1);
-    const char* value = counter.SnmpGetPtrToStringValue();
-    return value ? std::stol(value) : -1L;
+    const std::optional<std::string> value = counter.Get();
+    return value ? std::stol(*value) : -1L;
   };
   RecordingSink sink;
   const long before = packetsIn();
   ASSERT_GE(before, 0);
   {
-    engine::OverlappingQueries queries(state, sink);
+    engine::OverlappingQueries queries(plan, sink);
     for (int round = 0; round < 2; ++round) {  // the same device again, as in the IPv4 and IPv6 lists
       queries.Begin(lab.DeviceIpv4(0), 3);
       while (queries.InFlight() > 0) queries.Poll(100ms);
@@ -570,12 +580,13 @@ LAB_TEST(EngineLab, RefusedV3CredentialsAreTracedWithTheDevicesReason, Dravik(1)
     engine::DiscoveryRunState state;
     host.Prepare(state);
     state.families.bSearchDravik = true;
-    UseMd5None(state);
-    state.credentials.userName = c.user;
-    state.credentials.authPassword = c.authPassword;
+    engine::RunCredentials credentials = Md5None();
+    credentials.userName = c.user;
+    credentials.authPassword = c.authPassword;
+    const engine::RunPlan plan = host.Plan(state, 3, credentials);
     RecordingSink sink;
     {
-      engine::OverlappingQueries queries(state, sink);
+      engine::OverlappingQueries queries(plan, sink);
       queries.Begin(lab.DeviceIpv4(0), 3);
       while (queries.InFlight() > 0) queries.Poll(100ms);
     }

@@ -218,8 +218,7 @@ class ScriptedAgent {
 std::optional<std::string> Get(const ScriptedAgent& agent, int timeout = 1) {
   CDevSnmp request("1.3.6.1.2.1.1.5.0", timeout, agent.address().c_str(), 1);
   request.SetReadCommunity("public");
-  const char* value = request.SnmpGetPtrToStringValue();
-  return value ? std::optional<std::string>(value) : std::nullopt;
+  return request.Get();
 }
 
 // ---- GETs ----
@@ -339,7 +338,7 @@ TEST(HostileAnswer, V3GetGivesNullForBrokenAgents) {
       CDevSnmp request("1.3.6.1.2.1.1.5.0", 1, agent.address().c_str(), 3);
       request.PopulateV3Parameters("", "labprivpass", "md5aes", "labauthpass", "", "", 3, 3, 1, 1, 4);
       const auto start = Clock::now();
-      EXPECT_EQ(request.SnmpGetPtrToStringValue(), nullptr) << c.what;
+      EXPECT_EQ(request.Get(), std::nullopt) << c.what;
       EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << c.what;
       EXPECT_GT(agent.requests(), 0) << c.what;
     });

@@ -10,7 +10,9 @@
 
 #include "snmp/broadcast.h"
 #include "snmp/broadcast_socket.h"
+#include "store/timeout_settings.h"
 #include "tools/discovery/command.h"
+#include "util/language_library.h"
 
 namespace {
 
@@ -66,9 +68,10 @@ int RunProbe(std::span<char*> args) {
     }
   }
   const bool all = !ipv4 && !ipv6;
-  if (timeout < 0)
-    timeout = snmp::GetBroadcastTimeout(snmp::kBroadcastTimeoutSection, snmp::kBroadcastTimeoutKey,
-                                             snmp::kFullPassTimeout);
+  if (timeout < 0) {
+    const util::LanguageLibrary language;
+    timeout = store::ReadBroadcastTimeout(language.handle());
+  }
   if (all) {
     GenAddressCollection ipx;  // no IPX on this platform: nothing is sent, nothing found
     snmp::BroadcastIpx(snmp::kShortPassTimeout, ipx, v3 ? 3 : 1, community);

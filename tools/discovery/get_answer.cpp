@@ -18,7 +18,7 @@ bool ParseTimeout(const std::string& text, int& seconds) {
 }
 
 int PrintGetAnswer(const char* subcommand, CDevSnmp& request, const std::string& address, const std::string& oid) {
-  const char* value = request.SnmpGetPtrToStringValue();
+  const std::optional<std::string> value = request.Get();
   switch (request.LastOutcome()) {
     case CDevSnmp::Outcome::kValue: break;
     case CDevSnmp::Outcome::kNoAnswer:
@@ -32,7 +32,7 @@ int PrintGetAnswer(const char* subcommand, CDevSnmp& request, const std::string&
                 << EscapedText(oid) << ": " << request.AnswerError() << "\n";
       return kExitErrorAnswer;
   }
-  std::cout << EscapedText(value ? value : "") << "\n";
+  std::cout << EscapedText(value.value_or("")) << "\n";
   return kExitOk;
 }
 
