@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <ostream>
 #include <thread>
 
@@ -25,6 +26,7 @@ constexpr int kNumber = 100;
 constexpr int kFirstRadio = 110;
 constexpr int kSecondRadio = 111;
 constexpr int kChoice = 120;
+constexpr int kAddress = 130;
 
 ui::DialogTemplate SmallLayout() {
   ui::DialogTemplate t;
@@ -37,6 +39,7 @@ ui::DialogTemplate SmallLayout() {
       {ControlKind::Radio, kFirstRadio, {8, 28, 60, 10}, style::Group, 0, "&First"},
       {ControlKind::Radio, kSecondRadio, {70, 28, 60, 10}, 0, 0, "&Second"},
       {ControlKind::ComboBox, kChoice, {8, 44, 80, 60}, style::DropDownList, 0, ""},
+      {ControlKind::IpAddress, kAddress, {100, 8, 90, 14}, 0, 0, ""},
       {ControlKind::DefaultButton, ui::IDOK, {90, 70, 50, 14}, style::Disabled, 0, "OK"},
       {ControlKind::Button, ui::IDCANCEL, {144, 70, 50, 14}, 0, 0, "Cancel"},
   };
@@ -51,6 +54,7 @@ class DrivenDialog : public ui::CDialog {
   int oks = 0;
   int cancels = 0;
   int changes = 0;
+  int addressChanges = 0;
   bool initialised = false;
 
   HWND Item(int id) const { return Window().Item(id); }
@@ -67,6 +71,7 @@ class DrivenDialog : public ui::CDialog {
     initialised = true;
     if (!initialises_) return false;
     OnChanged(kNumber, [this] { ++changes; });
+    OnChanged(kAddress, [this] { ++addressChanges; });
     SetTextFilter(kNumber, [](const std::string& text, int& cursor) {
       std::string digits;
       int kept = 0;
@@ -210,6 +215,44 @@ TEST_F(Win32DialogTest, RadioGroupAndComboSelection) {
   EXPECT_EQ(combo, 1);
   EXPECT_EQ(comboText, "MD5");
   EXPECT_EQ(changes, 0);
+}
+
+// The IPv4 control: field 0 in the top byte, blank fields not counted, and
+// typing into a field raises the control's change handler.
+TEST_F(Win32DialogTest, AddressControlReportsItsFieldsAndChanges) {
+  std::uint32_t set = 0, typed = 0;
+  int setFields = -1, blankFields = -1, typedFields = -1, changesBySetting = -1, changesByTyping = -1;
+  DrivenDialog dialog([&](DrivenDialog& d) {
+    d.SetAddress(kAddress, 0xC0A80A05);
+    setFields = d.GetAddress(kAddress, set);
+    SendMessageW(d.Item(kAddress), IPM_CLEARADDRESS, 0, 0);
+    std::uint32_t blank = 1;
+    blankFields = d.GetAddress(kAddress, blank);
+    changesBySetting = d.addressChanges;
+    // The leftmost of the control's four field edits.
+    HWND firstField = nullptr;
+    LONG left = LONG_MAX;
+    for (HWND field = FindWindowExW(d.Item(kAddress), nullptr, L"Edit", nullptr); field;
+         field = FindWindowExW(d.Item(kAddress), field, L"Edit", nullptr)) {
+      RECT rect{};
+      GetWindowRect(field, &rect);
+      if (rect.left < left) {
+        left = rect.left;
+        firstField = field;
+      }
+    }
+    SendMessageW(firstField, WM_CHAR, L'7', 1);
+    typedFields = d.GetAddress(kAddress, typed);
+    changesByTyping = d.addressChanges;
+    d.EndDialog(ui::IDCANCEL);
+  });
+  dialog.DoModal();
+  EXPECT_EQ(setFields, 4);
+  EXPECT_EQ(set, 0xC0A80A05u);
+  EXPECT_EQ(blankFields, 0);
+  EXPECT_EQ(typedFields, 1);
+  EXPECT_EQ(typed, 7u << 24);
+  EXPECT_GT(changesByTyping, changesBySetting);
 }
 
 TEST_F(Win32DialogTest, PostedCallsRunOnTheDialogsThread) {
