@@ -80,7 +80,10 @@ int DialogWindow::Run(const std::vector<unsigned short>& dialogTemplate) {
   const INT_PTR result =
       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()),
                               owner_, Procedure, reinterpret_cast<LPARAM>(this));
-  window_ = nullptr;
+  {
+    std::lock_guard lock(postedMutex_);  // Post reads it from other threads
+    window_ = nullptr;
+  }
   timers_.clear();
   return static_cast<int>(result);
 }
@@ -93,7 +96,10 @@ INT_PTR CALLBACK DialogWindow::Procedure(HWND window, UINT message, WPARAM wPara
   if (message == WM_INITDIALOG) {
     auto* self = reinterpret_cast<DialogWindow*>(lParam);
     SetWindowLongPtrW(window, DWLP_USER, lParam);
-    self->window_ = window;
+    {
+      std::lock_guard lock(self->postedMutex_);
+      self->window_ = window;
+    }
     self->Initialise();
     return FALSE;  // the focus is set by Initialise
   }
@@ -502,8 +508,10 @@ int CDialog::LanguageLibraryMissing() { return MessageBox(this, util::kLoadFaile
 std::optional<int> ShowSystemMessageBox(const CDialog* owner, const std::string& text, const std::string& caption,
                                         unsigned flags) {
   HWND window = owner ? owner->Window().Handle() : nullptr;
-  return MessageBoxW(window, WideText(text, TextLines::Multiple).c_str(),
-                     WideText(caption).c_str(), flags);
+  const int answer =
+      MessageBoxW(window, WideText(text, TextLines::Multiple).c_str(), WideText(caption).c_str(), flags);
+  if (answer == 0) return std::nullopt;  // no box could be shown
+  return answer;
 }
 
 }  // namespace ui
