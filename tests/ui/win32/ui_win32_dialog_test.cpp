@@ -159,7 +159,9 @@ TEST_P(Win32EndKeyTest, EndsOnlyThroughItsEnabledButton) {
 INSTANTIATE_TEST_SUITE_P(Keys, Win32EndKeyTest,
                          ::testing::Values(EndKeyCase{"Enter", VK_RETURN, ui::IDOK},
                                            EndKeyCase{"Escape", VK_ESCAPE, ui::IDCANCEL}),
-                         [](const ::testing::TestParamInfo<EndKeyCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<EndKeyCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(Win32DialogTest, CloseBoxCancels) {
   DrivenDialog dialog([](DrivenDialog& d) { PostMessageW(d.Window().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); });
