@@ -15,7 +15,8 @@
 // What it lists: an explicit host (util::kPrintBackend) gated by the family
 // flags of its settings (default: every printer and multifunction family)
 // and by a product table of its own, with one Enabled and Checked product of
-// empty ID and empty Key, which lets every model text pass. Settings:
+// empty ID and empty Key, which lets every model text pass; then, by
+// default, only the devices that say they print (printer_facts.h). Settings:
 // backend_settings.h. Rights: see the "CUPS backend" section of the user
 // guide (runs as lp; settings, ID file and key readable by group lp).
 #include <unistd.h>
@@ -32,13 +33,16 @@
 #include "engine/run_preparation.h"
 #include "engine/worker.h"
 #include "module/module_model.h"
+#include "snmp/snmp_get.h"
 #include "store/cipher/key_file.h"
 #include "store/discovery_settings_store.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "tools/cups_backend/backend_settings.h"
 #include "tools/cups_backend/device_listing.h"
+#include "tools/cups_backend/id_file_check.h"
 #include "tools/cups_backend/neighbour_table.h"
+#include "tools/cups_backend/printer_facts.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
 
@@ -86,15 +90,34 @@ class Finish {
   int allLeft_;
 };
 
+// The GETs of one identified device, as its run asked it: same version,
+// community or SNMPv3 credentials.
+engine::SnmpGet DeviceGets(const engine::DiscoveryRunState& state, const std::string& community,
+                           const engine::DiscoveredDevice& device) {
+  return [&state, &community, device](const std::string& oid) {
+    const int version = device.nSnmpVersion == 3 ? 3 : 1;
+    CDevSnmp request(oid.c_str(), engine::kDefaultRequestTimeout, device.strAddress.c_str(), version);
+    if (version == 3)
+      store::ApplyV3Credentials(request, state.credentials);
+    else
+      request.SetReadCommunity(community.c_str());
+    return request.Get();
+  };
+}
+
 // The sink of one worker: each row goes to the listing with the device's
-// hardware address.
+// hardware address and the device ID it reports; with printersOnly, only
+// when the device says it prints.
 class RunSink : public engine::DiscoverySink {
  public:
-  RunSink(tool::DeviceListing& listing, Finish& finish, bool ipv6)
-      : listing_(listing), finish_(finish), ipv6_(ipv6) {}
+  RunSink(tool::DeviceListing& listing, Finish& finish, const engine::DiscoveryRunState& state,
+          const tool::BackendSettings& settings, bool ipv6)
+      : listing_(listing), finish_(finish), state_(state), settings_(settings), ipv6_(ipv6) {}
 
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
-    listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress));
+    const tool::PrinterFacts facts = tool::AskPrinterFacts(DeviceGets(state_, settings_.community, device));
+    if (settings_.printersOnly && !facts.prints) return;
+    listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress), facts.deviceId);
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
     Log("INFO", caption.empty() ? text : caption + ": " + text);
@@ -104,6 +127,8 @@ class RunSink : public engine::DiscoverySink {
  private:
   tool::DeviceListing& listing_;
   Finish& finish_;
+  const engine::DiscoveryRunState& state_;
+  const tool::BackendSettings& settings_;
   bool ipv6_;
 };
 
@@ -152,11 +177,12 @@ int main(int argc, char** argv) {
 
   engine::RunCredentials credentials;
   if (store::UsesSnmpV3(settings.versionCode)) {
-    credentials.bIdValid = store::ReadIdFile(settings.idFile, credentials, host, language.handle());
-    if (!credentials.bIdValid)
-      Log("INFO", "cannot open the SNMPv3 ID file " + settings.idFile + " with " +
-                      (settings.keyFile.empty() ? std::string("the machine key") : "the key file " + settings.keyFile) +
-                      "; SNMPv3 devices are not listed");
+    const std::string keyFile = settings.keyFile.empty() ? store::cipher::MachineKeyFilePath() : settings.keyFile;
+    const tool::IdFileCheck check = tool::CheckIdFile(settings.idFile, settings.v3Configured, keyFile, [&] {
+      return store::ReadIdFile(settings.idFile, credentials, host, language.handle());
+    });
+    credentials.bIdValid = check.usable;
+    if (!check.note.empty()) Log("INFO", check.note);
   }
 
   std::vector<std::unique_ptr<Run>> runs;
@@ -199,7 +225,7 @@ int main(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   for (auto& run : runs) {
-    run->sink = std::make_unique<RunSink>(listing, finish, run->ipv6);
+    run->sink = std::make_unique<RunSink>(listing, finish, run->state, settings, run->ipv6);
     run->worker = std::make_unique<engine::DiscoveryWorker>(run->state, *run->sink);
     run->worker->Start();
   }
