@@ -310,6 +310,31 @@ std::vector<std::string> GuideSteps() {
   return steps;
 }
 
+// The group the packages make for the machine key, with lp a member, as
+// libdiscovery1's and discovery-tools' postinst make it; removed again when
+// this made it.
+constexpr const char* kSharingGroup = "discovery";
+
+class SharingGroup {
+ public:
+  SharingGroup() {
+    if (getgrnam(kSharingGroup)) {
+      ready_ = std::system("adduser --quiet lp discovery >/dev/null") == 0;
+      return;
+    }
+    made_ = std::system("addgroup --system --quiet discovery && adduser --quiet lp discovery >/dev/null") == 0;
+    ready_ = made_;
+  }
+  ~SharingGroup() {
+    if (made_ && std::system("delgroup --quiet --system discovery >/dev/null 2>&1") != 0) ADD_FAILURE() << "delgroup";
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  bool made_ = false;
+  bool ready_ = false;
+};
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
   return text;
@@ -325,8 +350,11 @@ LAB_TEST(CupsBackend, GuidesHeadlessSnmpv3SetupListsTheV3OnlyPrinter, ([] {
            return devices;
          }())) {
   if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
-  const group* lp = getgrnam("lp");
-  ASSERT_NE(lp, nullptr);
+  const SharingGroup sharing;
+  ASSERT_TRUE(sharing.ready()) << "cannot make the group " << kSharingGroup << " as the packages do";
+  const group* discoveryGroup = getgrnam(kSharingGroup);
+  ASSERT_NE(discoveryGroup, nullptr);
+  const gid_t discoveryGid = discoveryGroup->gr_gid;
   const std::vector<std::string> steps = GuideSteps();
   ASSERT_GE(steps.size(), 2u) << "the guide's steps were not found";
 
@@ -363,7 +391,7 @@ LAB_TEST(CupsBackend, GuidesHeadlessSnmpv3SetupListsTheV3OnlyPrinter, ([] {
   struct stat info {};
   ASSERT_EQ(stat(idFile.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(info.st_gid, lp->gr_gid);
+  EXPECT_EQ(info.st_gid, discoveryGid) << "the machine key's group";
 
   testing_support::CupsServer server({{"DISCOVERY_CUPS_BACKEND_CONF", settings}, {"DISCOVERY_MACHINE_DIR", machineDir}});
   StartServer(server);

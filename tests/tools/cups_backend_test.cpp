@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: Apache-2.0
 // The CUPS backend's parts that need no network: its device lines, the
 // listing that keeps each device once, and its machine settings.
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_environment.h"
 #include "tools/cups_backend/backend_settings.h"
+#include "tools/cups_backend/backend_user.h"
 #include "tools/cups_backend/device_line.h"
 #include "tools/cups_backend/device_listing.h"
 #include "tools/cups_backend/id_file_check.h"
@@ -382,6 +386,36 @@ TEST_F(IdFileProblems, UnreadableFilesNameTheUser) {
                                  std::string(unreadable == &idFile ? "SNMPv3 ID file " : "key file ") + *unreadable;
     EXPECT_EQ(seen.rfind(expected, 0), 0u) << seen;
   }
+}
+
+// Started as root (as CUPS starts the installed backend), the backend
+// becomes lp for good, with every group lp is a member of: the group of the
+// machine key among them, which cupsd would not give it.
+TEST(CupsBackendUser, RootBecomesLpWithLpsGroups) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root";
+  const passwd* lp = getpwnam(tool::kBackendUser);
+  ASSERT_NE(lp, nullptr);
+  int count = 64;
+  std::vector<gid_t> expected(64);
+  ASSERT_GE(getgrouplist(lp->pw_name, lp->pw_gid, expected.data(), &count), 0);
+  expected.resize(static_cast<std::size_t>(count));
+  const uid_t lpUid = lp->pw_uid;
+  const pid_t child = fork();
+  if (child == 0) {
+    std::string why;
+    if (!tool::BecomeBackendUser(why)) _exit(2);
+    if (getuid() != lpUid || geteuid() != lpUid || setuid(0) == 0) _exit(3);
+    std::vector<gid_t> groups(64);
+    const int got = getgroups(64, groups.data());
+    for (gid_t wanted : expected)
+      if (std::find(groups.begin(), groups.begin() + std::max(got, 0), wanted) == groups.begin() + std::max(got, 0))
+        _exit(4);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: failed, 3: not lp for good, 4: a group of lp missing";
 }
 
 }  // namespace

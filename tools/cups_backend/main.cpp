@@ -18,7 +18,9 @@
 // empty ID and empty Key, which lets every model text pass; then, by
 // default, only the devices that say they print (printer_facts.h). Settings:
 // backend_settings.h. Rights: see the "CUPS backend" section of the user
-// guide (runs as lp; settings, ID file and key readable by group lp).
+// guide (started as root, it does all its work as lp with lp's groups,
+// backend_user.h; settings readable by group lp, the ID file and the machine
+// key by group discovery).
 #include <unistd.h>
 
 #include <chrono>
@@ -39,6 +41,7 @@
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "tools/cups_backend/backend_settings.h"
+#include "tools/cups_backend/backend_user.h"
 #include "tools/cups_backend/device_listing.h"
 #include "tools/cups_backend/id_file_check.h"
 #include "tools/cups_backend/neighbour_table.h"
@@ -147,6 +150,10 @@ bool Includes(int versionCode, int version) {
 
 int main(int argc, char** argv) {
   (void)argv;
+  if (std::string whyNot; !tool::BecomeBackendUser(whyNot)) {
+    Log("ERROR", whyNot);
+    return kBackendFailed;
+  }
   if (argc > 1) {
     Log("ERROR", "this backend only lists devices; print through the socket:// URI it lists");
     return kBackendFailed;
