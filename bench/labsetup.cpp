@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/broadcast_query.h"
 #include "engine/identification.h"
 #include "snmp/snmp_get.h"
 #include "module/module_file.h"
@@ -31,6 +32,7 @@
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/timeout_settings.h"
 #include "tests/lab/device_lab.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
@@ -237,7 +239,7 @@ int Rtt(const std::vector<std::string>& args) {
     if (!cipher.loaded() || !cipher.DecryptIDFile(settings.IdFilePath(), credentials))
       return std::fputs("labsetup: the host's ID file could not be read (run v3-host first)\n", stderr), 1;
   }
-  int timeout = engine::RequestTimeout(g_nAppType, LDDM::GetDiscoveryModule(), language.handle());
+  int timeout = store::ReadRequestTimeout(g_nAppType, LDDM::GetDiscoveryModule(), language.handle());
   std::optional<std::string> community = engine::RequestCommunity(g_nAppType, LDDM::GetDiscoveryModule(), g_strCommunityName);
 
   // The GETs exactly as a discovery's identification sends them, each timed.

@@ -36,4 +36,8 @@ struct DiscoveredAddress {
 // "V1/V2" for version 1, language string 193 for version 3.
 std::string VersionLabel(int version, util::HLANG language);
 
+// `text` cut at `length` bytes: the texts of a row and the values a device
+// sends are at most 259 bytes long.
+std::string CutText(std::string text, std::size_t length = platform::kMaxTextLength);
+
 }  // namespace engine

@@ -8,8 +8,10 @@ DiscoverySession::DiscoverySession() = default;
 
 DiscoverySession::~DiscoverySession() { worker_.reset(); }
 
-void DiscoverySession::StartWorker(DiscoverySink& sink, const WorkerBackend& backend) {
-  if (!worker_) worker_ = std::make_unique<DiscoveryWorker>(*this, sink, backend);
+void DiscoverySession::StartWorker(RunPlan plan, DiscoverySink& sink, const WorkerBackend& backend) {
+  worker_.reset();
+  plan_ = std::make_unique<const RunPlan>(std::move(plan));
+  worker_ = std::make_unique<DiscoveryWorker>(*plan_, sink, backend);
   worker_->Start();
 }
 
@@ -21,6 +23,14 @@ bool DiscoverySession::StopWorker() {
 
 void DiscoverySession::AwaitWorker() {
   if (worker_) worker_->Wait();
+}
+
+std::vector<DiscoveredAddress> DiscoverySession::TakeFoundAddresses() {
+  return worker_ ? worker_->TakeFoundAddresses() : std::vector<DiscoveredAddress>{};
+}
+
+std::vector<DiscoveredAddress> DiscoverySession::FoundAddresses() const {
+  return worker_ ? worker_->FoundAddresses() : std::vector<DiscoveredAddress>{};
 }
 
 bool DiscoverySession::EndRun() {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The state of one discovery session apart from any window: what a front end
 // that lets a user run discoveries one after the other (the discovery
-// dialog, which holds one) keeps while it is open. It is the run state the
-// worker threads read, the state machine of the runs (idle, discovering,
-// idle again), the worker threads themselves, and what the session saved
-// when it opened so that Cancel can put it back.
+// dialog, which holds one) keeps while it is open. It is the scope and
+// families the user edits between runs, the state machine of the runs
+// (idle, discovering, idle again), the plan of the run in progress with its
+// worker threads, and what the session saved when it opened so that Cancel
+// can put it back.
 //
 // Runs are numbered: the end report of a run that has since been stopped or
 // followed by another carries an old number and is ignored, so the front
@@ -14,8 +15,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/discovery_sink.h"
+#include "engine/run_plan.h"
 #include "engine/run_state.h"
 #include "engine/worker.h"
 #include "store/id_file.h"
@@ -43,14 +46,14 @@ class DiscoverySession : public DiscoveryRunState {
 
   // Enters Discovering and numbers the new run; returns its number, which
   // the caller's sink tags its reports with. Then StartWorker starts the
-  // run's threads on this state, reporting to `sink` (made once, with
-  // `backend`, on the first run). The caller has prepared the state
-  // (PrepareRun) first.
+  // threads of `plan` (PlanRun), reporting to `sink`, after the threads of
+  // an earlier run have ended. The session keeps the plan until the next
+  // run: the threads read it, and nothing changes it.
   int BeginRun() {
     discovering_ = true;
     return ++run_;
   }
-  void StartWorker(DiscoverySink& sink, const WorkerBackend& backend);
+  void StartWorker(RunPlan plan, DiscoverySink& sink, const WorkerBackend& backend);
   // Ends the threads of the run in progress and waits for them; false when
   // no run has started yet.
   bool StopWorker();
@@ -66,7 +69,18 @@ class DiscoverySession : public DiscoveryRunState {
   // True when an end report of run `run` belongs to the run in progress.
   bool IsCurrentRun(int run) const { return run == run_ && discovering_; }
 
+  // The plan of the latest run (null before the first).
+  const RunPlan* Plan() const { return plan_.get(); }
+  // The found addresses of the latest run (see DiscoveryWorker).
+  std::vector<DiscoveredAddress> TakeFoundAddresses();
+  std::vector<DiscoveredAddress> FoundAddresses() const;
+  // Where the queries of the run in progress report (DiscoveryWorker::Reports);
+  // only while a run has started.
+  DiscoverySink& RunReports() { return worker_->Reports(); }
+
  private:
+  std::unique_ptr<const RunPlan> plan_;
+  // Declared after the plan it reads: destroyed (and its threads ended) first.
   std::unique_ptr<DiscoveryWorker> worker_;
   int run_ = 0;
   bool discovering_ = false;

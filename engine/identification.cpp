@@ -14,6 +14,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/discovered_device.h"
 #include "module/module_model.h"
 #include "platform/text_case.h"
 #include "platform/win_types.h"
@@ -27,11 +28,6 @@ namespace {
 using platform::EqualsIgnoringCase;
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-std::string Cut(std::string text, std::size_t length = platform::kMaxTextLength) {
-  if (text.size() > length) text.resize(length);
-  return text;
-}
 
 constexpr const char* kPrefix = "1.3.6.1.4.1.1129.2.3.";
 
@@ -168,13 +164,13 @@ void DeviceIdentification::OnAnswer(const std::optional<std::string>& value) {
     case Step::kControllerModel:
       return Classify(ClassifyControllerModel(value, context_.texts));
     case Step::kName:
-      if (value) texts_.name = Cut(*value);
+      if (value) texts_.name = CutText(*value);
       return Go(Step::kModel);
     case Step::kModel:
-      if (value) texts_.model = Cut(*value);
+      if (value) texts_.model = CutText(*value);
       return Go(Step::kLocation);
     case Step::kLocation:
-      if (value) texts_.location = Cut(*value);
+      if (value) texts_.location = CutText(*value);
       return Go(Step::kDone);
     case Step::kDone:
       return;
@@ -260,7 +256,7 @@ void ApplyFirstUseFamilyDefaults(DiscoveryRunState& state) {
     f.bSearch33 = f.bSearch34 = true;
     f.bSearch32 = false;
   }
-  state.m_bControllerSearch = kControllerSearchOn;
+  f.controllerSearch = ControllerSearch::kOn;
 }
 
 void ApplyInitialFamilySelection(DiscoveryRunState& state) {

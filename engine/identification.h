@@ -5,7 +5,7 @@
 //
 // The decision is made by pure functions over the answers of the device's
 // GETs (an SnmpGet callback), so the whole rule set is testable without a
-// network; BroadCastQuery and GetControllerModelType wire it to CDevSnmp.
+// network; broadcast_query.h wires it to CDevSnmp.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,6 @@
 
 #include "engine/discovery_sink.h"
 #include "engine/run_state.h"
-#include "snmp/overlapped_gets.h"
 #include "util/language_library.h"
 
 namespace LDDM {
@@ -38,10 +37,8 @@ inline constexpr const char* kOidDeviceLocation = "1.3.6.1.4.1.1129.2.3.50.1.2.4
 inline constexpr const char* kOidOlmarn1 = "1.3.6.1.4.1.1129.2.3.14.1";
 inline constexpr const char* kOidOlmarn2 = "1.3.6.1.4.1.1129.2.3.14.2";
 
-// Language strings that name the QX7735 model, and the request time-out key.
+// The model text that names the QX7745 controller.
 inline constexpr const char* kQx7745ModelText = "QX-7745";
-inline constexpr const char* kTimeoutValueName = "TimeOut";
-constexpr int kDefaultRequestTimeout = 3;
 
 // One GET against the device being identified: the value, or none.
 using SnmpGet = std::function<std::optional<std::string>(const std::string& oid)>;
@@ -155,71 +152,13 @@ bool AnyProductCanPass(const LDDM::CProducts* products, std::int32_t appType);
 // from the sysObjectID GET on (the GETs use `get`).
 int ControllerModelType(const SnmpGet& get, std::int32_t appType, const ModelTexts& texts);
 
-// Classifies the device at `lpszPortAddress` with the library's default
-// request settings (time-out 3 seconds). 0 for a null address, 1 when it does
-// not answer; see the model type table.
-int GetControllerModelType(const char* lpszPortAddress, std::int32_t appType, util::HLANG language);
-
-// The request time-out of BroadCastQuery in seconds for a host: "TimeOut"
-// (hundredths of a second) under the key of string 184 (machine, hosts 141
-// and 163) or under the key of the module's "RM3_REG_BASE" string (user,
-// module-identified hosts, `module` being the host's); 3 when missing, at
-// least 1.
-int RequestTimeout(std::int32_t appType, const LDDM::CDiscoveryModule* module, util::HLANG language);
-
-// The community a device GET uses: `community` (the run's, cut at 259) for a
-// module-identified host whose module (`module`) has "SNMPCOMMNAME" = 1 and
-// for the CUPS backend (util::kPrintBackend), when it is not empty; otherwise
-// none (the library's default).
-std::optional<std::string> RequestCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* module,
-                                            const std::string& community);
-
-// The community of a broadcast pass: as RequestCommunity, else "public".
-std::string PassCommunity(std::int32_t appType, const LDDM::CDiscoveryModule* module, const std::string& community);
-
-// The display form of a queried address: IPv6 text in its display form
-// (a zone is kept), everything else as it is; cut at 259 bytes.
-std::string DisplayAddress(const std::string& address);
-
-// Appends one row through the sink and, when the address holds "." or ":",
-// an entry of the found-address list.
-void AddDiscoveredDevice(DiscoveryRunState& state, DiscoverySink& sink, const std::string& name,
-                         const std::string& address, const std::string& location, const std::string& model,
-                         bool bHighlight, int version);
-
-// One address's query as BroadCastQuery prepares it: the GET settings of
-// the host (time-out, community, SNMPv3 credentials; the OID left empty)
-// and what the identification needs to know of the host.
-struct PreparedQuery {
-  std::string address;
-  int version = 1;  // 1 or 3
-  snmp::SnmpGetRequest request;
-  IdentifyContext context;
-};
-
-// How BroadCastQuery prepares an address: none when it is not queried (no
-// language library: the message is shown; SNMPv3 without a valid ID file;
-// another version).
-std::optional<PreparedQuery> PrepareQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address,
-                                          int version, const RunCredentials& credentials);
-
-// The end of a query whose GETs are done: the decision and, for a device to
-// list, its row, as one unit under ProductTableMutex(); then the repaint.
-void FinishQuery(DiscoveryRunState& state, DiscoverySink& sink, const PreparedQuery& query,
-                 DeviceIdentification& device);
-
-// Queries one address of a run and appends a row when the device is wanted.
-// version 1 or 3 (13 counts as 3). Stops early when `stop` is requested.
-void BroadCastQuery(DiscoveryRunState& state, DiscoverySink& sink, const std::string& address, int version,
-                    const RunCredentials& credentials, std::stop_token stop = {});
-
 // The family defaults of the first use, for every host: QX7735, QX7745 and
 // RM2 off. A discovery host (141, 163) also gets families 28 and 29 on (163
 // also 33 and 34, and 32 off), the other product families off, and the
 // controller search on; other hosts keep the rest.
 void ApplyFirstUseFamilyDefaults(DiscoveryRunState& state);
 
-// The initial family selection (and m_bControllerSearch) for the dialog's
+// The initial family selection (and its controller switch) for the dialog's
 // application type: the first-use family defaults, and for -1 the product
 // table of the run's module (m_pModule) applies its default checks.
 void ApplyInitialFamilySelection(DiscoveryRunState& state);

@@ -81,7 +81,7 @@ Availability ComputeAvailability(const std::string& hostAddressText, const std::
   return result;
 }
 
-void CheckInstalledProtocols(DiscoveryRunState& state) {
+void CheckInstalledProtocols(RunScope& state) {
   std::string hostText = platform::HostIpv4Text();
   std::vector<LocalAddress> addresses;
   // Without IPv6 sockets there is no IPv6, whatever the interfaces hold.
@@ -106,7 +106,7 @@ std::string ChooseSubnetMask(const std::vector<Ipv4Interface>& interfaces, const
   return "";
 }
 
-void GetSubnetMask(DiscoveryRunState& state) {
+void GetSubnetMask(RunScope& state) {
   std::string local = state.ipLocalAddress.valid() ? state.ipLocalAddress.get_printable() : "";
   std::string mask = ChooseSubnetMask(ListIpv4Interfaces(), local);
   if (!mask.empty()) state.ipSubnetMask = mask.c_str();
@@ -132,14 +132,6 @@ void ComputeSubnetRange(const IpAddress& mask, const IpAddress& address, IpAddre
   to = Dotted(high).c_str();
 }
 
-int SettingsLocationKindOf(std::int32_t appType, const LDDM::CDiscoveryModule* module) {
-  if (appType == util::kModuleIdentified) {
-    if (module)
-      if (LDDM::COID* product = module->Products.FindByPriority(0)) return product->Family;
-  }
-  return util::IsDiscoveryHost(appType) ? 4 : 3;
-}
-
 namespace {
 bool IsIpv4Text(const std::string& text) {
   IpAddress address(text);
@@ -148,7 +140,7 @@ bool IsIpv4Text(const std::string& text) {
 }  // namespace
 
 bool InitSearchScope(DiscoveryRunState& state) {
-  int kind = SettingsLocationKindOf(state.m_nAppType, state.m_pModule);
+  int kind = store::SettingsLocationKindOf(state.m_nAppType, state.m_pModule);
   bool read = true;
   state.bUseLocalSubnet = true;
   if (state.bTcpIpAvailable) {

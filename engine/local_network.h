@@ -40,7 +40,7 @@ Availability ComputeAvailability(const std::string& hostAddressText, const std::
 
 // Sets bIpv4Available, bIpv6Available, bTcpIpAvailable, bIpxAvailable and
 // ipLocalAddress from the host name and the interface list.
-void CheckInstalledProtocols(DiscoveryRunState& state);
+void CheckInstalledProtocols(RunScope& scope);
 
 // True when one IPX broadcast datagram (1024 zero bytes to every node,
 // socket 0x900F) could be sent. False on a system without IPX sockets.
@@ -61,15 +61,10 @@ std::string ChooseSubnetMask(const std::vector<Ipv4Interface>& interfaces, const
 
 // Sets ipSubnetMask from the interface list; leaves it unchanged when
 // nothing suitable is found.
-void GetSubnetMask(DiscoveryRunState& state);
+void GetSubnetMask(RunScope& scope);
 
 // The inclusive range of the subnet of `address` under `mask`, octet by octet.
 void ComputeSubnetRange(const IpAddress& mask, const IpAddress& address, IpAddress& from, IpAddress& to);
-
-// The settings location kind of the discovery settings of a host: 4 for 141
-// and 163, 3 otherwise, the Family of the priority-0 product of `module` for
-// a module-identified host (3 without such a product).
-int SettingsLocationKindOf(std::int32_t appType, const LDDM::CDiscoveryModule* module);
 
 // Sets the search switches, the ranges and the initial family selection
 // from the availability results and the stored discovery settings. False

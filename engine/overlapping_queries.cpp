@@ -10,13 +10,13 @@ namespace engine {
 
 std::size_t AddressesAtOnce() { return std::min(kMaxAddressesAtOnce, snmp::GetsWithinDescriptorBudget()); }
 
-OverlappingQueries::OverlappingQueries(DiscoveryRunState& state, DiscoverySink& sink)
-    : state_(state), sink_(sink), capacity_(AddressesAtOnce()) {}
+OverlappingQueries::OverlappingQueries(const RunPlan& plan, DiscoverySink& sink)
+    : plan_(plan), sink_(sink), capacity_(AddressesAtOnce()) {}
 
 OverlappingQueries::~OverlappingQueries() = default;
 
 void OverlappingQueries::Begin(const std::string& address, int version) {
-  std::optional<PreparedQuery> prepared = PrepareQuery(state_, sink_, address, version, state_.credentials);
+  std::optional<PreparedQuery> prepared = PrepareQuery(plan_, sink_, address, version);
   if (!prepared) return;
   DeviceIdentification device(prepared->context);
   queries_.push_back(Query{std::move(*prepared), std::move(device)});
@@ -26,7 +26,7 @@ void OverlappingQueries::Begin(const std::string& address, int version) {
 // Sends the query's next GET, or decides the device when none is left.
 void OverlappingQueries::Next(std::list<Query>::iterator query) {
   if (query->device.NextOid().empty()) {
-    FinishQuery(state_, sink_, query->prepared, query->device);
+    FinishQuery(sink_, query->prepared, query->device);
     queries_.erase(query);
     return;
   }

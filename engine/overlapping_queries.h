@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/broadcast_query.h"
 #include "engine/discovery_sink.h"
-#include "engine/identification.h"
-#include "engine/run_state.h"
+#include "engine/run_plan.h"
 #include "snmp/overlapped_gets.h"
 #include "snmp/v3_engine_cache.h"
 
@@ -32,15 +32,11 @@ namespace engine {
 // identifying all of them together loads the network no more than the
 // broadcast did, with one request outstanding per device. A fixed smaller
 // share holds real devices back: a host answering broadcasts from hundreds
-// of addresses that never answer again took the first 256 places, and the
-// real devices queued behind them waited a whole request time-out for one
-// (device lab, 500 sprayed addresses beside 10 agents: with 256 places the
-// last agent was listed 3.0 s after the full pass began in 2 runs of 3, and
-// 4.0 s in every run behind a 200 ms round trip with the sprayer's answers
-// first; with a place for every address, 0.05 to 0.1 s and 1.2 s, SNMPv3
-// 1.4 s). 1024 places hold every host of a /22 subnet; each place holds a
-// socket, so a run takes fewer when the process's descriptors would run
-// short (snmp::GetsWithinDescriptorBudget).
+// of addresses that never answer again takes the first places, and the real
+// devices queued behind them wait a whole request time-out for one
+// (bench/results/overlapping_queries.md). 1024 places hold every host of a
+// /22 subnet; each place holds a socket, so a run takes fewer when the
+// process's descriptors would run short (snmp::GetsWithinDescriptorBudget).
 constexpr std::size_t kMaxAddressesAtOnce = 1024;
 
 // How many addresses a run started now identifies at once:
@@ -51,7 +47,8 @@ std::size_t AddressesAtOnce();
 
 class OverlappingQueries {
  public:
-  OverlappingQueries(DiscoveryRunState& state, DiscoverySink& sink);
+  // `plan` and `sink` must outlive the queries.
+  OverlappingQueries(const RunPlan& plan, DiscoverySink& sink);
   // Abandons what is still in flight (a stop): no decision, no row.
   ~OverlappingQueries();
   OverlappingQueries(const OverlappingQueries&) = delete;
@@ -76,7 +73,7 @@ class OverlappingQueries {
   };
   void Next(std::list<Query>::iterator query);
 
-  DiscoveryRunState& state_;
+  const RunPlan& plan_;
   DiscoverySink& sink_;
   const std::size_t capacity_;
   snmp::V3EngineCache engines_;

@@ -15,10 +15,10 @@
 #include <optional>
 #include <set>
 
-#include "engine/identification.h"
+#include "engine/broadcast_query.h"
 #include "engine/overlapping_queries.h"
-#include "snmp/broadcast.h"
 #include "platform/trace.h"
+#include "snmp/broadcast.h"
 #include "store/snmp_settings_store.h"
 #include "util/address_text.h"
 
@@ -27,13 +27,6 @@ namespace engine {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
-
-// True when a run with the version code (1, 3 or 13) makes a pass with
-// `version` (1 or 3).
-bool IncludesVersion(int versionCode, int version) {
-  if (version == 1) return versionCode == store::kCodeV1V2c || versionCode == store::kCodeBoth;
-  return versionCode == store::kCodeV3 || versionCode == store::kCodeBoth;
-}
 
 std::string CutAt(const std::string& text, char c) {
   std::size_t at = text.find(c);
@@ -92,17 +85,43 @@ std::string Ipv6QueryText(const std::string& printable) {
   return CutAt(text, ']');
 }
 
-DiscoveryWorker::DiscoveryWorker(DiscoveryRunState& state, DiscoverySink& sink, WorkerBackend backend)
-    : state_(state), sink_(sink), backend_(std::move(backend)) {
+void DiscoveryWorker::Reporter::OnDeviceAdded(const DiscoveredDevice& device) {
+  if (device.strAddress.find_first_of(".:") != std::string::npos) {
+    std::lock_guard lock(mutex_);
+    found_.push_back(DiscoveredAddress{-1, device.strAddress});
+  }
+  sink_.OnDeviceAdded(device);
+}
+
+std::vector<DiscoveredAddress> DiscoveryWorker::Reporter::TakeFound() {
+  std::lock_guard lock(mutex_);
+  std::vector<DiscoveredAddress> taken;
+  taken.swap(found_);
+  return taken;
+}
+
+std::vector<DiscoveredAddress> DiscoveryWorker::Reporter::Found() const {
+  std::lock_guard lock(mutex_);
+  return found_;
+}
+
+void DiscoveryWorker::Reporter::ClearFound() {
+  std::lock_guard lock(mutex_);
+  found_.clear();
+}
+
+DiscoveryWorker::DiscoveryWorker(const RunPlan& plan, DiscoverySink& sink, WorkerBackend backend)
+    : plan_(plan), reports_(sink), backend_(std::move(backend)) {
+  using snmp::BroadcastIpv4, snmp::BroadcastIpv6, snmp::BroadcastIpx;
   if (!backend_.ipv4)
-    backend_.ipv4 = [](int timeout, UdpAddressCollection& list, int version, const std::string& community,
-                       std::stop_token stop) { return snmp::BroadcastIpv4(timeout, list, version, community, stop); };
+    backend_.ipv4 = [](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
+                       std::stop_token stop) { return BroadcastIpv4(timeout, list, pass.version, community, stop); };
   if (!backend_.ipv6)
-    backend_.ipv6 = [](int timeout, UdpAddressCollection& list, int version, const std::string& community,
-                       std::stop_token stop) { return snmp::BroadcastIpv6(timeout, list, version, community, stop); };
+    backend_.ipv6 = [](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
+                       std::stop_token stop) { return BroadcastIpv6(timeout, list, pass.version, community, stop); };
   if (!backend_.ipx)
-    backend_.ipx = [](int timeout, GenAddressCollection& list, int version, const std::string& community,
-                      std::stop_token stop) { return snmp::BroadcastIpx(timeout, list, version, community, stop); };
+    backend_.ipx = [](int timeout, GenAddressCollection& list, const PassInfo& pass, const std::string& community,
+                      std::stop_token stop) { return BroadcastIpx(timeout, list, pass.version, community, stop); };
 }
 
 DiscoveryWorker::~DiscoveryWorker() { Stop(); }
@@ -110,7 +129,8 @@ DiscoveryWorker::~DiscoveryWorker() { Stop(); }
 bool DiscoveryWorker::Start() {
   if (Running()) return false;
   JoinThreads();
-  state_.ResetWorkerState();
+  lists_.Reset();
+  reports_.ClearFound();
   {
     std::lock_guard lock(wakeMutex_);
     broadcastEnded_ = false;
@@ -147,18 +167,15 @@ void DiscoveryWorker::Notify() {
 }
 
 void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
-  const DiscoveryRunState& s = state_;
-  const int versionCode = s.nVersionChoice;
-  WorkerLists& lists = state_.lists;
-  const std::string shortCommunity = PassCommunity(s.m_nProcessAppType, s.m_pModule, s.m_strCommunity);
-  const std::string fullCommunity = PassCommunity(s.m_nAppType, s.m_pModule, s.m_strCommunity);
+  const RunPlan& p = plan_;
+  WorkerLists& lists = lists_;
 
   auto pass = [&](Transport transport, int version, bool isShort) {
-    if (stop.stop_requested() || (s.bShortPassesOnly && !isShort)) return;
+    if (stop.stop_requested() || !p.Sends(transport, isShort)) return;
     PassInfo info{transport, version, isShort};
-    sink_.OnPassStarted(info);
-    int timeout = isShort ? snmp::kShortPassTimeout : snmp::kFullPassTimeout;
-    const std::string& community = isShort ? shortCommunity : fullCommunity;
+    reports_.OnPassStarted(info);
+    const int timeout = isShort ? snmp::kShortPassTimeout : p.broadcastTimeout;
+    const std::string& community = isShort ? p.shortPassCommunity : p.fullPassCommunity;
     // Only this thread adds to the lists, so what the pass added is what
     // lies past the size it found.
     std::vector<std::string> found;
@@ -168,16 +185,16 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
     if (transport == Transport::kIpx) {
       GenAddressCollection& list = *lists.IpxList(version);
       const int before = list.size();
-      info.sendFailed = backend_.ipx(timeout, list, version, community, stop) < 0;
+      info.sendFailed = backend_.ipx(timeout, list, info, community, stop) < 0;
       addedSince(list, before);
     } else {
       UdpAddressCollection* list = isShort ? lists.ShortUdpList(transport, version) : lists.FullUdpList(transport, version);
       auto& broadcast = transport == Transport::kIpv4 ? backend_.ipv4 : backend_.ipv6;
       const int before = list->size();
-      info.sendFailed = broadcast(timeout, *list, version, community, stop) < 0;
+      info.sendFailed = broadcast(timeout, *list, info, community, stop) < 0;
       addedSince(*list, before);
     }
-    sink_.OnPassFinished(info, found);
+    reports_.OnPassFinished(info, found);
   };
   auto finish = [&](Transport transport) {
     for (int version : {1, 3}) {
@@ -190,29 +207,29 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
     Notify();
   };
 
-  if (s.bIpxAvailable && s.bIpxSearch) {
+  if (p.Searches(Transport::kIpx)) {
     for (int version : {1, 3})
-      if (IncludesVersion(versionCode, version)) pass(Transport::kIpx, version, false);
+      if (p.IncludesVersion(version)) pass(Transport::kIpx, version, false);
     finish(Transport::kIpx);
   }
-  if (s.bTcpIpAvailable && s.bTcpIpSearch && s.bIpv4Search) {
+  if (p.Searches(Transport::kIpv4)) {
     for (int version : {1, 3}) {
-      if (!IncludesVersion(versionCode, version)) continue;
+      if (!p.IncludesVersion(version)) continue;
       pass(Transport::kIpv4, version, true);
-      if (version == 1 && !s.IsModuleIdentified()) {
+      if (version == 1 && !p.IsModuleIdentified()) {
         // Explicit hosts send the full pass twice; the query thread queries
         // an address that both passes found once.
         pass(Transport::kIpv4, version, false);
         pass(Transport::kIpv4, version, false);
-      } else if (version == 3 || store::ModuleChecksCommunity(s.m_pModule)) {
+      } else if (version == 3 || store::ModuleChecksCommunity(p.host.module)) {
         pass(Transport::kIpv4, version, false);
       }
     }
     finish(Transport::kIpv4);
   }
-  if (s.bIpv6Os && s.bTcpIpAvailable && s.bIpv6Available && s.bIpv6Search && s.bTcpIpSearch) {
+  if (p.Searches(Transport::kIpv6)) {
     for (int version : {1, 3}) {
-      if (!IncludesVersion(versionCode, version)) continue;
+      if (!p.IncludesVersion(version)) continue;
       pass(Transport::kIpv6, version, true);
       pass(Transport::kIpv6, version, false);
     }
@@ -227,15 +244,15 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
 }
 
 void DiscoveryWorker::QueryThread(std::stop_token stop) {
-  const DiscoveryRunState& s = state_;
-  const int versionCode = s.nVersionChoice;
-  WorkerLists& lists = state_.lists;
+  const RunPlan& p = plan_;
+  const RunScope& s = p.scope;
+  WorkerLists& lists = lists_;
   int queried = 0;
 
   // The queries: overlapping identifications over the network, or the test
   // backend's query, which runs to its end at once.
   std::optional<OverlappingQueries> overlapping;
-  if (!backend_.query) overlapping.emplace(state_, sink_);
+  if (!backend_.query) overlapping.emplace(p, reports_);
   auto inFlight = [&] { return overlapping ? overlapping->InFlight() : 0; };
   auto hasRoom = [&] { return !overlapping || overlapping->HasRoom(); };
 
@@ -251,7 +268,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
     wake_.wait_for(lock, stop, kPollInterval, [&] { return wakeGeneration_ != seen; });
   };
   auto query = [&](const std::string& text, int version) {
-    sink_.OnAddressQueried(text, version, ++queried);
+    reports_.OnAddressQueried(text, version, ++queried);
     if (overlapping)
       overlapping->Begin(text, version);
     else
@@ -284,9 +301,9 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
   };
 
   bool completed = [&] {
-    if (s.bIpxAvailable && s.bIpxSearch) {
+    if (p.Searches(Transport::kIpx)) {
       for (int version : {1, 3}) {
-        if (!IncludesVersion(versionCode, version)) continue;
+        if (!p.IncludesVersion(version)) continue;
         int index = 0;
         auto handle = [&](const std::string& printable) { query(IpQueryText(printable), version); };
         if (!drain(*lists.IpxList(version), Transport::kIpx, version, index, handle) || !settle()) return false;
@@ -294,7 +311,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
     }
     auto udpTransport = [&](Transport transport, const auto& inScope) {
       for (int version : {1, 3}) {
-        if (!IncludesVersion(versionCode, version)) continue;
+        if (!p.IncludesVersion(version)) continue;
         UdpAddressCollection& full = *lists.FullUdpList(transport, version);
         std::set<std::string> seen;  // each address once per list
         auto handle = [&](const std::string& printable) {
@@ -312,11 +329,11 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
       }
       return true;
     };
-    if (s.bTcpIpAvailable && s.bTcpIpSearch && s.bIpv4Search) {
+    if (p.Searches(Transport::kIpv4)) {
       auto inRange = [&](const std::string& text) { return IsInIpv4Range(IpAddress(text), s.ipRangeFrom, s.ipRangeTo); };
       if (!udpTransport(Transport::kIpv4, inRange)) return false;
     }
-    if (s.bIpv6Os && s.bTcpIpAvailable && s.bIpv6Available && s.bIpv6Search && s.bTcpIpSearch) {
+    if (p.Searches(Transport::kIpv6)) {
       auto inRange = [&](const std::string& text) {
         return s.bUseLocalSubnet || IsInIpv6Range(text, s.strIpv6RangeFrom, s.strIpv6RangeTo);
       };
@@ -333,7 +350,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
   }
   platform::Trace("run %s after %d queries", completed ? "completed" : "stopped", queried);
   running_.store(false, std::memory_order_release);
-  sink_.OnRunFinished(completed ? RunEnd::kCompleted : RunEnd::kStopped);
+  reports_.OnRunFinished(completed ? RunEnd::kCompleted : RunEnd::kStopped);
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// The two threads of a discovery run. The broadcast thread sends the passes
-// of the schedule into the run state's address lists; the query thread walks
-// the lists while they fill, keeps the addresses in scope and queries each
-// once as BroadCastQuery does, up to AddressesAtOnce() at once (see
-// overlapping_queries.h), then reports the end of the run through the sink.
+// The two threads of a discovery run. They read the run's plan (run_plan.h)
+// and nothing else; the address lists and the found addresses are the
+// worker's own. The broadcast thread sends the passes of the schedule into
+// the address lists; the query thread walks the lists while they fill, keeps
+// the addresses in scope and queries each once as BroadCastQuery does, up to
+// AddressesAtOnce() at once (see overlapping_queries.h), then reports the end
+// of the run through the sink.
 //
 // Schedule (transports in the order IPX, IPv4, IPv6; version 1 before 3):
 //   IPX   a full pass per version (never on this platform: no IPX);
@@ -12,7 +14,8 @@
 //         check the community sends none), then the final counts and the
 //         done flag;
 //   IPv6  per version a short and a full pass.
-// A run state with bShortPassesOnly set sends the short passes alone.
+// A plan with the short passes alone (Passes::kShortOnly) sends no full pass.
+// A full pass listens for the plan's broadcast time-out, a short one for 3 s.
 // The query thread merges each short list into its full list once the
 // transport is done, so an address only the short pass found is queried too.
 //
@@ -30,8 +33,12 @@
 #include <string>
 #include <thread>
 
+#include <vector>
+
+#include "engine/discovered_device.h"
 #include "engine/discovery_sink.h"
-#include "engine/run_state.h"
+#include "engine/run_plan.h"
+#include "engine/worker_lists.h"
 
 namespace engine {
 
@@ -39,10 +46,11 @@ namespace engine {
 // (the SNMP broadcasts and the overlapping queries); tests put in their own.
 // A broadcast returns a negative value when its request could not be sent.
 // A query put in runs to its end before the next address is taken.
+// A broadcast of `pass` listens for `timeoutSeconds`.
 struct WorkerBackend {
-  using UdpBroadcast = std::function<int(int defaultTimeout, UdpAddressCollection& addresses, int version,
+  using UdpBroadcast = std::function<int(int timeoutSeconds, UdpAddressCollection& addresses, const PassInfo& pass,
                                          const std::string& community, std::stop_token stop)>;
-  using IpxBroadcast = std::function<int(int defaultTimeout, GenAddressCollection& addresses, int version,
+  using IpxBroadcast = std::function<int(int timeoutSeconds, GenAddressCollection& addresses, const PassInfo& pass,
                                          const std::string& community, std::stop_token stop)>;
   using Query = std::function<void(const std::string& address, int version, std::stop_token stop)>;
 
@@ -72,7 +80,8 @@ std::string Ipv6QueryText(const std::string& printable);
 
 class DiscoveryWorker {
  public:
-  DiscoveryWorker(DiscoveryRunState& state, DiscoverySink& sink, WorkerBackend backend = {});
+  // `plan` and `sink` must outlive the worker.
+  DiscoveryWorker(const RunPlan& plan, DiscoverySink& sink, WorkerBackend backend = {});
   DiscoveryWorker(const DiscoveryWorker&) = delete;
   DiscoveryWorker& operator=(const DiscoveryWorker&) = delete;
   // Stops a run still going (the sink sees OnRunFinished(kStopped)).
@@ -90,15 +99,50 @@ class DiscoveryWorker {
   // True from Start until the query thread has reported the end.
   bool Running() const { return running_.load(std::memory_order_acquire); }
 
+  // The addresses of the devices the run listed (those with "." or ":"), in
+  // the order their rows were reported; Take empties the list.
+  std::vector<DiscoveredAddress> TakeFoundAddresses() { return reports_.TakeFound(); }
+  std::vector<DiscoveredAddress> FoundAddresses() const { return reports_.Found(); }
+  // Where the run's queries report: the sink, with the found addresses
+  // recorded on the way.
+  DiscoverySink& Reports() { return reports_; }
+
  private:
+  // Forwards every report to the sink and records the found addresses.
+  class Reporter final : public DiscoverySink {
+   public:
+    explicit Reporter(DiscoverySink& sink) : sink_(sink) {}
+    void OnDeviceAdded(const DiscoveredDevice& device) override;
+    void OnDeviceListRepaint() override { sink_.OnDeviceListRepaint(); }
+    void OnPassStarted(const PassInfo& pass) override { sink_.OnPassStarted(pass); }
+    void OnPassFinished(const PassInfo& pass, const std::vector<std::string>& found) override {
+      sink_.OnPassFinished(pass, found);
+    }
+    void OnAddressQueried(const std::string& address, int version, int queried) override {
+      sink_.OnAddressQueried(address, version, queried);
+    }
+    void OnMessage(const std::string& text, const std::string& caption) override { sink_.OnMessage(text, caption); }
+    void OnRunFinished(RunEnd how) override { sink_.OnRunFinished(how); }
+
+    std::vector<DiscoveredAddress> TakeFound();
+    std::vector<DiscoveredAddress> Found() const;
+    void ClearFound();
+
+   private:
+    DiscoverySink& sink_;
+    mutable std::mutex mutex_;
+    std::vector<DiscoveredAddress> found_;
+  };
+
   void BroadcastThread(std::stop_token stop);
   void QueryThread(std::stop_token stop);
   void JoinThreads();
   void Notify();
 
-  DiscoveryRunState& state_;
-  DiscoverySink& sink_;
+  const RunPlan& plan_;
+  Reporter reports_;
   WorkerBackend backend_;
+  WorkerLists lists_;
 
   std::jthread broadcastThread_;
   std::jthread queryThread_;

@@ -2,7 +2,7 @@
 // The exports that answer without a dialog: the printer address of older
 // hosts (always empty) and whether the device at an address is a compatible
 // controller.
-#include "engine/identification.h"
+#include "engine/broadcast_query.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
 #include "platform/win_types.h"

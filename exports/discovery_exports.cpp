@@ -34,7 +34,7 @@ int RunDiscovery(int nAppType, int bSnmpV3) {
   if (!exports::DialogCanRun("DoNetworkDiscovery")) return 0;
   CDiscoveryLocal dialog(nullptr);
   dialog.Session().m_nAppType = nAppType;
-  dialog.Session().m_bControllerSearch = engine::kControllerSearchAtStart;
+  dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
   dialog.DoModal();
   return 1;  // the guard goes with this scope, after the dialog
 }

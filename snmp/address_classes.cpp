@@ -169,6 +169,15 @@ UdpAddress UdpAddress::FromSocketAddress(const platform::SocketAddress& address)
   return result;
 }
 
+platform::SocketAddress UdpAddress::ToSocketAddress() const {
+  platform::SocketAddress to;
+  to.family = get_ip_version() == 6 ? platform::IpFamily::kIpv6 : platform::IpFamily::kIpv4;
+  std::copy(bytes().begin(), bytes().end(), to.bytes.begin());
+  to.port = port_;
+  if (get_ip_version() == 6) to.scopeId = platform::InterfaceIndex(zone());
+  return to;
+}
+
 IpAddress UdpAddress::ip() const { return IpAddress(ipText_.c_str()); }
 
 void UdpAddress::formatUdp() {

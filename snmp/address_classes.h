@@ -82,6 +82,9 @@ class UdpAddress : public IpAddress {
   // The sender of a datagram (the scope id becomes the zone; an IPv4-mapped
   // IPv6 address becomes its IPv4 address).
   static UdpAddress FromSocketAddress(const platform::SocketAddress& address);
+  // The reverse: the socket address to send to (the zone's interface
+  // becomes the scope id).
+  platform::SocketAddress ToSocketAddress() const;
 
   std::uint16_t get_port() const { return port_; }
   IpAddress ip() const;                        // the address without its port

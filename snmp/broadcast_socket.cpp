@@ -52,14 +52,6 @@ class StopSignal {
   std::optional<std::stop_callback<std::function<void()>>> callback_;
 };
 
-platform::SocketAddress ToSocketAddress(const UdpAddress& target) {
-  platform::SocketAddress to;
-  to.family = target.get_ip_version() == 6 ? platform::IpFamily::kIpv6 : platform::IpFamily::kIpv4;
-  std::copy(target.bytes().begin(), target.bytes().end(), to.bytes.begin());
-  to.port = target.get_port();
-  return to;
-}
-
 }  // namespace
 
 Snmp::Snmp(int& status, std::uint16_t port, bool bindIPv6)
@@ -78,10 +70,9 @@ Snmp::Snmp(int& status, std::uint16_t port, bool bindIPv6)
   if (status != 0) socket_.Close();
 }
 
-Snmp::Snmp(int& status, const IpxSockAddress&) : socket_(platform::IpFamily::kIpv4) {
+Snmp::Snmp(int& status, const IpxSockAddress&) {
   // The systems this runs on offer no IPX sockets (Linux and Windows removed
-  // the protocol); the socket made above is closed at once.
-  socket_.Close();
+  // the protocol).
   status = -1;
 }
 
@@ -102,7 +93,7 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
   // request or a lost answer).
   auto send = [&] {
     int sent = 0;
-    platform::SocketAddress to = ToSocketAddress(target);
+    platform::SocketAddress to = target.ToSocketAddress();
     if (ipv6_) {
       std::vector<unsigned> interfaces;
       if (target.bytes()[0] == 0xff && target.zone().empty())

@@ -2,6 +2,7 @@
 // What a GET makes of a decoded answer; see get_answer.h.
 #include "snmp/get_answer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "snmp/snmp_get.h"
@@ -81,9 +82,64 @@ std::optional<std::string> AnswerValue(const netsnmp_pdu* pdu) {
   return ValueText(pdu->variables);
 }
 
+namespace {
+
+struct ReportCounter {
+  std::vector<oid> name;  // without the instance ".0"
+  ReportKind kind;
+  const char* counter;
+  const char* reason;
+};
+
+const ReportCounter kReportCounters[] = {
+    {{1, 3, 6, 1, 6, 3, 15, 1, 1, 1}, ReportKind::kUnsupportedSecurityLevel, "usmStatsUnsupportedSecLevels",
+     "unsupported security level: the user is not set up for this authentication and privacy"},
+    {{1, 3, 6, 1, 6, 3, 15, 1, 1, 2}, ReportKind::kNotInTimeWindow, "usmStatsNotInTimeWindows",
+     "not in the device's time window"},
+    {{1, 3, 6, 1, 6, 3, 15, 1, 1, 3}, ReportKind::kUnknownUserName, "usmStatsUnknownUserNames", "unknown user name"},
+    {{1, 3, 6, 1, 6, 3, 15, 1, 1, 4}, ReportKind::kUnknownEngineId, "usmStatsUnknownEngineIDs", "unknown engine ID"},
+    {{1, 3, 6, 1, 6, 3, 15, 1, 1, 5}, ReportKind::kWrongDigest, "usmStatsWrongDigests",
+     "authentication failure: wrong authentication password or protocol"},
+    {{1, 3, 6, 1, 6, 3, 15, 1, 1, 6}, ReportKind::kDecryptionError, "usmStatsDecryptionErrors",
+     "decryption error: wrong privacy protocol or password"},
+    {{1, 3, 6, 1, 6, 3, 12, 1, 4}, ReportKind::kUnavailableContext, "snmpUnavailableContexts", "unavailable context"},
+    {{1, 3, 6, 1, 6, 3, 12, 1, 5}, ReportKind::kUnknownContext, "snmpUnknownContexts", "unknown context name"},
+};
+
+// The counter the REPORT names: its first variable is the counter itself
+// or an instance of it.
+const ReportCounter* CounterOfReport(const netsnmp_pdu* pdu) {
+  const netsnmp_variable_list* variable = pdu->variables;
+  if (!variable || !variable->name) return nullptr;
+  for (const ReportCounter& counter : kReportCounters) {
+    const std::size_t length = counter.name.size();
+    if (variable->name_length >= length && variable->name_length <= length + 1 &&
+        std::equal(counter.name.begin(), counter.name.end(), variable->name))
+      return &counter;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ReportKind KindOfReport(const netsnmp_pdu* pdu) {
+  if (pdu == nullptr || pdu->command != SNMP_MSG_REPORT) return ReportKind::kNotAReport;
+  const ReportCounter* counter = CounterOfReport(pdu);
+  return counter ? counter->kind : ReportKind::kOther;
+}
+
 std::string AnswerError(const netsnmp_pdu* pdu) {
   if (pdu == nullptr) return "no answer";
-  if (pdu->command == SNMP_MSG_REPORT) return "report (the agent refused the SNMPv3 credentials)";
+  if (pdu->command == SNMP_MSG_REPORT) {
+    if (const ReportCounter* counter = CounterOfReport(pdu))
+      return std::string("SNMPv3 report: ") + counter->reason + " (" + counter->counter + ")";
+    // A counter of no known meaning: named by its object identifier.
+    const netsnmp_variable_list* variable = pdu->variables;
+    std::string name;
+    for (std::size_t i = 0; variable && variable->name && i < variable->name_length && i < MAX_OID_LEN; ++i)
+      name += (i ? "." : "") + std::to_string(variable->name[i]);
+    return "SNMPv3 report: the device refused the request (" + (name.empty() ? "no counter" : name) + ")";
+  }
   if (pdu->errstat != SNMP_ERR_NOERROR) return snmp_errstring(static_cast<int>(pdu->errstat));
   const netsnmp_variable_list* variable = pdu->variables;
   if (!variable) return "no variable in the answer";

@@ -29,9 +29,26 @@ std::optional<std::string> ValueText(const netsnmp_variable_list* variable);
 // error status; then ValueText of its first variable.
 std::optional<std::string> AnswerValue(const netsnmp_pdu* pdu);
 
-// Why an answer holds no value, for a message: an SNMPv3 report, the error
-// status, the variable's exception (noSuchObject, ...), or a type without a
-// text form. Meaningful when AnswerValue gave none.
+// What an SNMPv3 REPORT says went wrong, by the counter in its first
+// variable (the USM statistics of RFC 3414, the context counters of RFC 3412).
+enum class ReportKind {
+  kNotAReport,
+  kUnsupportedSecurityLevel,  // usmStatsUnsupportedSecLevels
+  kNotInTimeWindow,           // usmStatsNotInTimeWindows
+  kUnknownUserName,           // usmStatsUnknownUserNames
+  kUnknownEngineId,           // usmStatsUnknownEngineIDs
+  kWrongDigest,               // usmStatsWrongDigests
+  kDecryptionError,           // usmStatsDecryptionErrors
+  kUnavailableContext,        // snmpUnavailableContexts
+  kUnknownContext,            // snmpUnknownContexts
+  kOther,                     // another counter, or none
+};
+ReportKind KindOfReport(const netsnmp_pdu* pdu);
+
+// Why an answer holds no value, for a message: an SNMPv3 report ("SNMPv3
+// report: unknown user name (usmStatsUnknownUserNames)"), the error status,
+// the variable's exception (noSuchObject, ...), or a type without a text
+// form. Meaningful when AnswerValue gave none.
 std::string AnswerError(const netsnmp_pdu* pdu);
 
 }  // namespace snmp

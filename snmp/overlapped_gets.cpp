@@ -192,6 +192,13 @@ struct CredentialGate {
 
 CredentialGate g_gate;
 
+// Why an SNMPv3 GET whose device named its engine got no answer: an agent
+// drops what it cannot decrypt or whose context it does not know, without
+// a REPORT.
+constexpr const char* kSilentAfterEngine =
+    "the device named its SNMPv3 engine but did not answer the request: a wrong privacy password or "
+    "privacy protocol, or an unknown context name, gets no answer";
+
 std::int32_t RandomId() {
   static thread_local std::mt19937 generator{std::random_device{}()};
   return static_cast<std::int32_t>(generator() % 0x7ffffffe) + 1;  // 1 .. 2^31-1
@@ -204,18 +211,22 @@ struct Reply {
   std::optional<std::string> value;
   bool answered = false;
   std::string error;  // why an answer holds no value
+  ReportKind report = ReportKind::kNotAReport;
 };
 
 int OnResponse(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
   auto* reply = static_cast<Reply*>(magic);
   // Net-SNMP reports its own resends (after a not-in-time-window REPORT)
-  // too; the answer is still to come.
-  if (reply->done || operation == NETSNMP_CALLBACK_OP_RESEND) return 1;
+  // too; the answer is still to come. A REPORT that remains an error comes
+  // first as a security error and then, the same PDU, as the message
+  // received: it is taken then, as the device's answer.
+  if (reply->done || operation == NETSNMP_CALLBACK_OP_RESEND || operation == NETSNMP_CALLBACK_OP_SEC_ERROR) return 1;
   reply->done = true;
   if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) {
     reply->answered = true;
     reply->value = AnswerValue(pdu);
     if (!reply->value) reply->error = AnswerError(pdu);
+    reply->report = KindOfReport(pdu);
   }
   return 1;
 }
@@ -225,11 +236,8 @@ int OnResponse(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* mag
 std::optional<platform::UdpSocket> ConnectedSocket(const std::string& address) {
   UdpAddress target(address.c_str());
   if (!target.valid()) return std::nullopt;
-  platform::SocketAddress peer;
-  peer.family = target.get_ip_version() == 4 ? platform::IpFamily::kIpv4 : platform::IpFamily::kIpv6;
-  std::copy(target.bytes().begin(), target.bytes().end(), peer.bytes.begin());
-  peer.port = target.get_port() ? target.get_port() : 161;
-  peer.scopeId = platform::InterfaceIndex(target.zone());
+  const std::uint16_t port = target.get_port() ? target.get_port() : 161;
+  const platform::SocketAddress peer = UdpAddress(target, port).ToSocketAddress();
   platform::UdpSocket socket(peer.family);
   if (!socket.ok() || socket.Connect(peer) != 0) return std::nullopt;
   return socket;
@@ -437,6 +445,16 @@ void ReadProbe(Exchange& exchange, V3EngineCache* engines, Clock::time_point now
   }
 }
 
+// The GET has its answer (g_libraryMutex held); a REPORT is traced.
+void Answered(Exchange& exchange, V3EngineCache* engines) {
+  const Reply& reply = exchange.reply;
+  if (!reply.value && exchange.engineFromCache && engines) engines->Forget(exchange.request.address);
+  if (reply.report != ReportKind::kNotAReport)
+    platform::Trace("[SNMP] GET %s %s: %s", exchange.request.address.c_str(), exchange.request.oid.c_str(),
+                    reply.error.c_str());
+  End(exchange);
+}
+
 }  // namespace
 
 OverlappedGets::OverlappedGets(V3EngineCache* engines) : engines_(engines) {}
@@ -520,10 +538,7 @@ void OverlappedGets::Poll(milliseconds wait, platform::SocketHandle wake) {
         NETSNMP_LARGE_FD_ZERO(&readable);
         NETSNMP_LARGE_FD_SET(exchange.sessionFd, &readable);
         snmp_sess_read2(exchange.session, &readable);
-        if (exchange.reply.done) {
-          if (!exchange.reply.value && exchange.engineFromCache && engines_) engines_->Forget(exchange.request.address);
-          End(exchange);
-        }
+        if (exchange.reply.done) Answered(exchange, engines_);
       }
     }
     netsnmp_large_fd_set_cleanup(&readable);
@@ -538,6 +553,7 @@ void OverlappedGets::Poll(milliseconds wait, platform::SocketHandle wake) {
       if (e.phase != Exchange::Phase::kProbing && e.phase != Exchange::Phase::kGetting) continue;
       if (now >= e.deadline) {
         if (e.engineFromCache && engines_) engines_->Forget(e.request.address);
+        if (e.phase == Exchange::Phase::kGetting && e.v3 && !e.engineFromCache) e.reply.error = kSilentAfterEngine;
         End(e);
         continue;
       }

@@ -11,7 +11,11 @@
 // SNMPv3: the device's engine (ID, boots, time) comes from the cache when
 // one is given and knows it; otherwise a discovery probe asks for it first
 // (an exchange of its own, with the same time-out and retransmissions), and
-// the cache keeps the answer. USM users are process-wide in Net-SNMP and
+// the cache keeps the answer. Net-SNMP resends a GET answered with a REPORT
+// of a time outside the device's window itself; any other REPORT (unknown
+// user name, wrong digest, decryption error, unsupported security level,
+// unknown engine ID or context) is the device's answer, an error answer,
+// and is traced. USM users are process-wide in Net-SNMP and
 // keyed by engine and user name only, so GETs with different credentials
 // never overlap: a user left behind would lend its keys (and so its
 // password) to the next GET. GETs with the same credentials do overlap; the
@@ -71,7 +75,11 @@ struct SnmpGetRequest {
 std::vector<std::chrono::milliseconds> RetransmissionOffsets(int timeoutSeconds);
 
 // What became of one GET: its value, whether the device answered at all,
-// and for an answer without a value what it said instead (AnswerError).
+// and for an answer without a value what it said instead (AnswerError; for
+// an SNMPv3 REPORT, the counter it names, such as an unknown user name or a
+// wrong digest). Without an answer, `error` is empty, or says what else is
+// known: that the device named its SNMPv3 engine to this GET's probe but
+// left the GET itself unanswered.
 struct GetOutcome {
   std::optional<std::string> value;
   bool answered = false;

@@ -5,7 +5,6 @@
 #include "snmp/snmp_get.h"
 
 #include <chrono>
-#include <cstring>
 
 CDevSnmp::CDevSnmp() = default;
 
@@ -53,17 +52,8 @@ std::optional<std::string> CDevSnmp::Get() {
   return std::move(result.value);
 }
 
-const char* CDevSnmp::SnmpGetPtrToStringValue() {
-  std::optional<std::string> value = Get();
-  if (!value) return nullptr;
-  value_ = std::move(*value);
-  return value_.c_str();
+std::string CDevSnmp::WhyNoValue() const {
+  if (outcome_ != Outcome::kNoAnswer) return answerError_;
+  return answerError_.empty() ? "no answer" : "no answer: " + answerError_;
 }
 
-int CDevSnmp::SnmpGetStringValue(char* buffer) {
-  if (buffer == nullptr) return -1;
-  std::optional<std::string> value = Get();
-  if (!value) return -1;
-  std::memcpy(buffer, value->c_str(), value->size() + 1);  // at most 259 bytes and the NUL
-  return 0;
-}

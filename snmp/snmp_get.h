@@ -5,7 +5,7 @@
 //
 //   CDevSnmp request("1.3.6.1.2.1.1.5.0", 3, "198.18.0.7", 1);
 //   request.SetReadCommunity("public");
-//   if (const char* value = request.SnmpGetPtrToStringValue()) ...
+//   if (std::optional<std::string> value = request.Get()) ...
 //
 // SNMPv1 uses the read community ("public" unless set). SNMPv3 uses USM with
 // the parameters of PopulateV3Parameters: authentication 1 HMAC-MD5,
@@ -62,27 +62,25 @@ class CDevSnmp {
   void SetRequest(const snmp::SnmpGetRequest& request) { request_ = request; }
   const snmp::SnmpGetRequest& request() const { return request_; }
 
-  // Sends the GET; null when there was no valid answer, else the value as
-  // text, valid until the next call on this object.
-  const char* SnmpGetPtrToStringValue();
-  // Sends the GET; 0 and the value in `buffer` (at least 260 bytes) on
-  // success, non-zero (buffer untouched) otherwise.
-  int SnmpGetStringValue(char* buffer);
-  // The same as a value.
+  // Sends the GET; none when there was no valid answer, else the value as
+  // text.
   std::optional<std::string> Get();
 
   // What the last GET came to: a value, no answer within the time-out (or
   // no request could be sent), or an answer without a value (an error
-  // status, an exception such as noSuchObject, an SNMPv3 report), which
-  // AnswerError() names.
+  // status, an exception such as noSuchObject, an SNMPv3 report that
+  // refuses the credentials), which AnswerError() names. Without an answer,
+  // AnswerError() is empty or says what else is known (snmp::GetOutcome).
   enum class Outcome { kValue, kNoAnswer, kErrorAnswer };
   Outcome LastOutcome() const { return outcome_; }
   const std::string& AnswerError() const { return answerError_; }
+  // Why the last GET brought no value, for a message or a trace: "no
+  // answer" (with what else is known after a colon), or AnswerError().
+  std::string WhyNoValue() const;
 
  private:
   snmp::SnmpGetRequest request_;
   snmp::V3EngineCache* engines_ = nullptr;
-  std::string value_;
   Outcome outcome_ = Outcome::kNoAnswer;
   std::string answerError_;
 };

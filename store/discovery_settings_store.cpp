@@ -5,8 +5,10 @@
 
 #include <array>
 
+#include "module/module_model.h"
 #include "platform/registry.h"
 #include "resources/string_ids.h"
+#include "util/host_context.h"
 #include "util/language_library.h"
 
 namespace store {
@@ -115,6 +117,12 @@ bool StoreSettings(const SearchScope& scope, int kind) {
          WriteText(kIdRangeTo, scope.ipRangeTo.get_printable(), kind) &&
          WriteText(kIdIpv6RangeFrom, scope.strIpv6RangeFrom, kind) &&
          WriteText(kIdIpv6RangeTo, scope.strIpv6RangeTo, kind);
+}
+
+int SettingsLocationKindOf(std::int32_t appType, const LDDM::CDiscoveryModule* module) {
+  if (appType == util::kModuleIdentified && module)
+    if (LDDM::COID* product = module->Products.FindByPriority(0)) return product->Family;
+  return util::IsDiscoveryHost(appType) ? 4 : 3;
 }
 
 }  // namespace store

@@ -12,10 +12,15 @@
 // host's installer creates the key, this library never does.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "store/search_scope.h"
+
+namespace LDDM {
+class CDiscoveryModule;
+}  // namespace LDDM
 
 namespace store {
 
@@ -43,6 +48,11 @@ std::optional<ValueEntry> FindValueEntry(int id);
 // The language string that names the key (under HKEY_CURRENT_USER) of a
 // settings location kind: 149, 143 or 144.
 int KeyStringOfKind(int kind);
+
+// The settings location kind of the discovery settings of a host: 4 for 141
+// and 163, 3 otherwise, the Family of the priority-0 product of `module` for
+// a module-identified host (3 without such a product).
+int SettingsLocationKindOf(std::int32_t appType, const LDDM::CDiscoveryModule* module);
 
 // The stored number, or its default; none without the language library.
 std::optional<int> ReadNumber(int id, int kind);

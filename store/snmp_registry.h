@@ -39,8 +39,12 @@ class CSNMPRegistry {
   bool ReadLastSelectedIdFilePath(std::string& path) const;
 
   // True when the device at `address` answers a request made with the
-  // credentials of the host ID file (see id_file.h for the steps).
-  bool VerifyV3Credentials(const std::string& address);
+  // credentials of the host ID file (see id_file.h for the steps). Otherwise
+  // `why` (when given) says why not: no ID file, an unreadable one, no
+  // answer, the device's refusal of the credentials (such as
+  // "SNMPv3 report: unknown user name (usmStatsUnknownUserNames)"), or an
+  // answer that is no name. The outcome is traced with its reason.
+  bool VerifyV3Credentials(const std::string& address, std::string* why = nullptr);
 
   std::int32_t ApplicationType() const { return m_host.appType; }
   const std::string& RegistryKeyPath() const { return m_strRegistryKey; }

@@ -61,6 +61,10 @@ int VersionIndexOf(int versionCode, bool bothAllowed) {
 bool UsesSnmpV3(int versionCode) { return versionCode == kCodeV3 || versionCode == kCodeBoth; }
 
 bool IsVersionCode(int versionCode) { return versionCode == kCodeV1V2c || UsesSnmpV3(versionCode); }
+bool IncludesVersion(int versionCode, int version) {
+  if (version == 1) return versionCode == kCodeV1V2c || versionCode == kCodeBoth;
+  return version == 3 && UsesSnmpV3(versionCode);
+}
 
 void ComputeLocations(SnmpSettingsRecord& record, const util::HostContext& host, util::HLANG language) {
   auto locations = ComputeSettingsLocations(host, language);

@@ -50,6 +50,9 @@ int VersionIndexOf(int versionCode, bool bothAllowed);
 bool UsesSnmpV3(int versionCode);
 // True for the three stored codes (1, 3 and 13).
 bool IsVersionCode(int versionCode);
+// True when a discovery with the stored code `versionCode` makes its passes
+// and queries of `version` (1: SNMPv1/v2c, 3: SNMPv3).
+bool IncludesVersion(int versionCode, int version);
 
 // The settings record the settings dialog exchanges with the stores.
 struct SnmpSettingsRecord {

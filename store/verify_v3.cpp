@@ -7,8 +7,11 @@
 // 2. GET the printer's console display text (1.3.6.1.2.1.43.5.1.1.16.1) by
 //    SNMPv3 with those credentials; a module host that keeps a community
 //    name also sets it as the read community.
-// 3. Yes when the answer starts with a letter or a digit.
+// 3. Yes when the answer starts with a letter or a digit; otherwise the
+//    reason is the device's: no answer, its refusal, or another answer.
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "snmp/snmp_get.h"
 #include "platform/trace.h"
@@ -23,23 +26,26 @@ constexpr const char* kVerificationOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kTimeoutSeconds = 3;
 constexpr int kSnmpV3 = 3;
 
-bool StartsWithLetterOrDigit(const char* text) {
-  const char first = text ? text[0] : '\0';
+bool StartsWithLetterOrDigit(const std::optional<std::string>& text) {
+  const char first = text && !text->empty() ? text->front() : '\0';
   return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9');
 }
 
 }  // namespace
 
-bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
+bool CSNMPRegistry::VerifyV3Credentials(const std::string& address, std::string* why) {
+  const auto refused = [&](const std::string& reason) {
+    platform::Trace("[SNMP] VerifyV3Credentials %s: %s", address.c_str(), reason.c_str());
+    if (why) *why = reason;
+    return false;
+  };
   const std::string idFile = IdFilePath();
   std::error_code ignored;
-  if (m_strIDFileStem.empty() || !std::filesystem::exists(idFile, ignored)) return false;
+  if (m_strIDFileStem.empty() || !std::filesystem::exists(idFile, ignored)) return refused("no host ID file");
 
   store::V3Credentials credentials;
-  if (!store::ReadIdFile(idFile, credentials, m_host, util::LanguageLibrary().handle())) {
-    platform::Trace("[SNMP] VerifyV3Credentials: the ID file could not be read");
-    return false;
-  }
+  if (!store::ReadIdFile(idFile, credentials, m_host, util::LanguageLibrary().handle()))
+    return refused("the ID file could not be read");
 
   CDevSnmp request(kVerificationOid, kTimeoutSeconds, address.c_str(), kSnmpV3);
   if (store::HostChecksCommunity(m_host.processAppType, m_host.module)) {
@@ -47,7 +53,11 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address) {
     if (!community.empty()) request.SetReadCommunity(community.c_str());
   }
   store::ApplyV3Credentials(request, credentials);
-  const bool answered = StartsWithLetterOrDigit(request.SnmpGetPtrToStringValue());
-  platform::Trace("[SNMP] VerifyV3Credentials %s: %s", address.c_str(), answered ? "answered" : "no answer");
-  return answered;
+  const std::optional<std::string> value = request.Get();
+  if (!value) return refused(request.WhyNoValue());
+  if (!StartsWithLetterOrDigit(value))
+    return refused("the answer does not start with a letter or a digit");
+  platform::Trace("[SNMP] VerifyV3Credentials %s: answered", address.c_str());
+  if (why) why->clear();
+  return true;
 }

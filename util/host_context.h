@@ -19,10 +19,6 @@ extern std::string g_strCommunityName;   // community of module-identified hosts
 namespace util {
 
 constexpr std::int32_t kModuleIdentified = -1;
-// The CUPS backend: an explicit host without settings in the per-user
-// stores; g_strCommunityName, from its machine settings, is the community of
-// its broadcasts and GETs.
-constexpr std::int32_t kPrintBackend = 900;
 
 inline bool IsModuleIdentified() { return g_nAppType == kModuleIdentified; }
 

@@ -30,7 +30,6 @@ CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplat
   SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
   session_.m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
   session_.m_nAppType = g_nAppType;
-  session_.ipSubnetMask = IpAddress("0.0.0.0");
   m_animTimer.setInterval(kAnimationPeriodMs);
   connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
 }
@@ -133,7 +132,7 @@ bool CDiscoveryLocal::OnInitDialog() {
 
 bool CDiscoveryLocal::DoDataExchange(bool save) {
   if (!save) return true;
-  const int kind = engine::SettingsLocationKindOf(session_.m_nAppType, session_.m_pModule);
+  const int kind = store::SettingsLocationKindOf(session_.m_nAppType, session_.m_pModule);
   if (!store::StoreSettings(session_.Scope(), kind)) MessageText(store::kLoadFailedText, "", ui::MB_OK);
   return true;
 }
@@ -182,6 +181,4 @@ util::HostContext CDiscoveryLocal::Host() const {
   return context;
 }
 
-void CDiscoveryLocal::NewerOsTest() {
-  session_.bIpv6Os = engine::RunsIpv6(Host());
-}
+bool CDiscoveryLocal::NewerOsTest() const { return engine::RunsIpv6(Host()); }

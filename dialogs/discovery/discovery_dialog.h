@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // CDiscoveryLocal: the modal dialog in which a user finds a device on the
 // network and picks it. It is a client of its session
-// (engine::DiscoverySession, free of Qt), which holds the run state, whether
-// a run is going, the run number, the worker threads and what Cancel puts
-// back; the dialog adds the widgets and asks the session, never a control,
-// what state it is in. The found devices live in a model (m_devices) that
-// the list shows. The two worker threads read the session's settings and
-// report rows through the dialog's sink, which hands them to the GUI thread
-// by queued calls, in order. The GUI thread never
-// waits on a worker that waits on it: the sink only posts.
+// (engine::DiscoverySession, free of Qt), which holds the scope and
+// families, whether a run is going, the run number, the plan of the run and
+// its worker threads, and what Cancel puts back; the dialog adds the widgets
+// and asks the session, never a control, what state it is in. The found
+// devices live in a model (m_devices) that the list shows. The two worker
+// threads read the run's plan and report rows through the dialog's sink,
+// which hands them to the GUI thread by queued calls, in order. The GUI
+// thread never waits on a worker that waits on it: the sink only posts.
 //
 // States of the controls (E enabled, D disabled):
 //               301        3  4            OK              2  600 link   close
@@ -53,8 +53,9 @@ class CDiscoveryLocal : public ui::CDialog {
   // Ends a run still going (waiting for its threads) before anything goes.
   ~CDiscoveryLocal() override;
 
-  // The session: the run state (the caller sets its m_nAppType and
-  // m_bControllerSearch before DoModal), the runs, the opening snapshot.
+  // The session: the scope and families (the caller sets its m_nAppType
+  // and families.controllerSearch before DoModal), the runs, the opening
+  // snapshot.
   engine::DiscoverySession& Session() { return session_; }
   const engine::DiscoverySession& Session() const { return session_; }
 
@@ -87,7 +88,8 @@ class CDiscoveryLocal : public ui::CDialog {
   // Handlers (public so that hooks and tests can drive them as the buttons do).
   void OnStartStop();
   void Completion();
-  void NewerOsTest();
+  // Whether a run of this dialog runs the IPv6 passes on this system.
+  bool NewerOsTest() const;
   void OnHelp();
   void OnItemNotified(int row, bool stateChanged, bool selected);
   void OnManualSelection();

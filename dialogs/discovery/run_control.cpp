@@ -11,6 +11,7 @@
 
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
+#include "engine/run_plan.h"
 #include "engine/run_preparation.h"
 #include "module/module_model.h"
 #include "resources/string_ids.h"
@@ -150,28 +151,33 @@ bool CDiscoveryLocal::StopThreads() {
 void CDiscoveryLocal::OnRunFinished(int run) {
   if (stoppingThreads_ || !session_.IsCurrentRun(run)) return;
   // The threads end right after their report; both have ended before the
-  // completion resets the run state and the controls that change it return.
+  // completion brings back the controls that change the scope.
   session_.AwaitWorker();
   Completion();
 }
 
 void CDiscoveryLocal::OnStartStop() {
-  // A run in progress: end its threads, which read the community and the
-  // selection, before they are read again; then bring the dialog to rest.
+  // A run in progress: end its threads and deliver what they posted; then
+  // bring the dialog to rest.
   if (session_.IsDiscovering()) {
     StopThreads();
     const util::HostContext context = Host();
     g_strCommunityName = engine::RunCommunity(context);
-    engine::ApplyModuleSelection(context, session_);
+    engine::ApplyModuleSelection(context, session_.families);
     Completion();
     return;
   }
 
-  // The community, the controller switch and the family flags of the run;
-  // with nothing to search for, or no transport, the list is emptied.
-  const engine::PreparedRun prepared = engine::PrepareRun(Host(), session_);
-  g_strCommunityName = prepared.community;
-  if (!prepared.CanRun()) {
+  // The plan of the run, from the scope and families as they are now (the
+  // Advanced button may have changed them since the last run); with nothing
+  // to search for, or no transport, the list is emptied. The session's
+  // families follow the module selection the run makes.
+  const util::HostContext context = Host();
+  engine::PlannedRun planned =
+      engine::PlanRun(context, session_, session_.families, engine::PlanOptions(session_.m_hLangLib));
+  g_strCommunityName = planned.community;
+  engine::ApplyModuleSelection(context, session_.families);
+  if (!planned.CanRun()) {
     ClearDeviceList();
     return;
   }
@@ -180,14 +186,13 @@ void CDiscoveryLocal::OnStartStop() {
     return;
   }
 
-  session_.ResetWorkerState();
   ShowControlStates(ControlState::kDiscovering);
   ClearDeviceList();
   m_animTimer.start();
 
   RunSink();
   sink_->setRun(session_.BeginRun());
-  session_.StartWorker(*sink_, m_workerBackend);
+  session_.StartWorker(std::move(*planned.plan), *sink_, m_workerBackend);
 }
 
 void CDiscoveryLocal::Completion() {
@@ -196,7 +201,6 @@ void CDiscoveryLocal::Completion() {
     LanguageLibraryMissing();
     return;
   }
-  session_.ResetWorkerState();
   const bool wasDiscovering = session_.EndRun();
   ShowControlStates(ControlState::kFinished);
   m_nAnimFrame = 1;

@@ -18,7 +18,7 @@ namespace {
 // controller kind until its settings say so.
 void ApplyFirstUseDefaults(engine::DiscoveryRunState& state) {
   engine::ApplyFirstUseFamilyDefaults(state);
-  if (state.IsModuleIdentified()) state.m_bControllerSearch = engine::kControllerSearchOff;
+  if (state.IsModuleIdentified()) state.families.controllerSearch = engine::ControllerSearch::kOff;
 }
 
 // Rows found with earlier SNMPv3 credentials stay only while their device
@@ -79,7 +79,8 @@ AdvancedSettingsOutcome RunAdvancedSettings(const AdvancedSettingsTarget& target
   // On OK: rows found with older SNMPv3 credentials, the help, the choices.
   if (target.devices) RecheckV3Rows(target, outcome);
   if (dialog.IsHelpOpen() && ui::IsHelpWindow(dialog.HelpWindow())) ui::CloseHelpWindow(dialog.HelpWindow());
-  // The choices: the scope (switches and ranges, whole) and the families.
+  // The choices: the scope (switches and ranges, whole) and the families;
+  // the next run is planned from them.
   state.Scope() = chosen.Scope();
   state.families = chosen.families;
   // Rows found with the community the dialog opened with.
@@ -92,8 +93,8 @@ AdvancedSettingsOutcome RunAdvancedSettings(const AdvancedSettingsTarget& target
     target.devices->RemoveVersion(1);
   // Controllers are searched when one kind is chosen and a transport is on.
   const bool anyTransport = state.bTcpIpSearch || state.bIpxSearch;
-  state.m_bControllerSearch = state.families.AnyController() && anyTransport ? engine::kControllerSearchOn
-                                                                         : engine::kControllerSearchOff;
+  state.families.controllerSearch =
+      state.families.AnyController() && anyTransport ? engine::ControllerSearch::kOn : engine::ControllerSearch::kOff;
   outcome.confirmed = true;
   outcome.advancedUsed = true;
   return outcome;

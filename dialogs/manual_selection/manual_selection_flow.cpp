@@ -28,8 +28,8 @@ constexpr int kQueryTimeoutSeconds = 3;
 
 // A device answers when its printer name starts with a letter or a digit.
 bool Answers(CDevSnmp& query) {
-  const char* value = query.SnmpGetPtrToStringValue();
-  return value && std::isalnum(static_cast<unsigned char>(value[0]));
+  const std::optional<std::string> value = query.Get();
+  return value && !value->empty() && std::isalnum(static_cast<unsigned char>(value->front()));
 }
 
 bool FileExists(const std::string& path) {
@@ -85,7 +85,9 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
   const auto setUnchanged = [&outcome](std::uint8_t value) { outcome.idFileUnchanged = value; };
 
   if (!Answers(query)) {
-    platform::Trace("Manual selection: %s did not answer by SNMPv3", address.c_str());
+    platform::Trace("Manual selection: %s did not answer by SNMPv3: %s", address.c_str(),
+                    query.LastOutcome() == CDevSnmp::Outcome::kValue ? "the answer is no name"
+                                                                      : query.WhyNoValue().c_str());
     owner.MessageBoxString(strings::kV3NoAnswer);
     setUnchanged(0);
     if (FileExists(checkpoint)) store::CopyIdFile(checkpoint, idFile);

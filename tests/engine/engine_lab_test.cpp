@@ -30,6 +30,7 @@
 #include "engine/worker.h"
 #include "module/module_model.h"
 #include "tests/lab/device_lab.h"
+#include "tests/lab/lab_printer_module.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
 #include "tests/support/thread_count.h"
@@ -127,6 +128,17 @@ class RecordingSink : public engine::DiscoverySink {
   std::condition_variable cv_;
 };
 
+// The SNMPv3 credentials of the lab user md5none.
+engine::RunCredentials Md5None() {
+  engine::RunCredentials credentials;
+  credentials.bIdValid = true;
+  credentials.userName = "md5none";
+  credentials.authPassword = lab::kAuthPassword;
+  credentials.authProtocol = 1;
+  credentials.privProtocol = 1;
+  return credentials;
+}
+
 // A temporary home with 3-second full passes, the language library loaded
 // and an explicit host whose product table lets "Lab" models pass.
 struct LabHost {
@@ -157,6 +169,17 @@ struct LabHost {
     state.bTcpIpSearch = state.bIpv4Search = true;
     engine::ComputeSubnetRange(state.ipSubnetMask, state.ipLocalAddress, state.ipRangeFrom, state.ipRangeTo);
   }
+
+  // The plan of a run over `state` with the SNMP versions `versionCode`
+  // and, for SNMPv3, `credentials`; the broadcast time-out is this home's.
+  engine::RunPlan Plan(const engine::DiscoveryRunState& state, int versionCode = 1,
+                       const engine::RunCredentials& credentials = {}) {
+    engine::PlanOptions options(language.handle());
+    options.snmp = engine::OwnSnmpSettings{versionCode, "", credentials};
+    engine::PlannedRun planned = engine::PlanRun(util::CurrentHostContext(), state, state.families, options);
+    EXPECT_TRUE(planned.CanRun());
+    return planned.plan ? std::move(*planned.plan) : engine::RunPlan{};
+  }
 };
 
 std::set<std::string> Names(const std::vector<engine::DiscoveredDevice>& rows) {
@@ -180,7 +203,8 @@ LAB_TEST(EngineLab, ExplicitHostListsExactlyTheAdmittedDevices, MixedDevices()) 
   f.bSearchDravik = f.bSearchMarsk = f.bSearchOlmarn = f.bSearch28 = f.bSearch29 = true;
   f.bSearchQX7735 = f.bSearchQX7745 = f.bSearchRM2 = f.bSearch22 = true;
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink);
+  const engine::RunPlan plan = host.Plan(state);
+  engine::DiscoveryWorker worker(plan, sink);
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished(60s));
   worker.Wait();
@@ -202,7 +226,7 @@ LAB_TEST(EngineLab, ExplicitHostListsExactlyTheAdmittedDevices, MixedDevices()) 
   EXPECT_EQ(queried.size(), sink.queried.size());
   EXPECT_EQ(sink.finishes, std::vector<engine::RunEnd>{engine::RunEnd::kCompleted});
   // Found addresses for "LastDiscovered": one per row.
-  EXPECT_EQ(state.TakeFoundAddresses().size(), 8u);
+  EXPECT_EQ(worker.TakeFoundAddresses().size(), 8u);
 }
 
 std::vector<lab::LabDevice> FourDravik() {
@@ -216,28 +240,23 @@ LAB_TEST(EngineLab, ShortPassOnlyDeviceIsMergedAndVersion1ComesFirst, FourDravik
   engine::DiscoveryRunState state;
   host.Prepare(state);
   state.families.bSearchDravik = true;
-  state.nVersionChoice = 13;
-  state.credentials.bIdValid = true;
-  state.credentials.userName = "md5none";
-  state.credentials.authPassword = lab::kAuthPassword;
-  state.credentials.authProtocol = 1;
-  state.credentials.privProtocol = 1;
+  const engine::RunPlan plan = host.Plan(state, 13, Md5None());
 
   // Device 0's answers to the version-1 full passes are lost on the way.
   std::string lost = lab.DeviceIpv4(0) + "/161";
   engine::WorkerBackend backend;
-  backend.ipv4 = [lost](int timeout, UdpAddressCollection& list, int version, const std::string& community,
-                        std::stop_token stop) {
-    if (timeout == snmp::kShortPassTimeout || version == 3)
-      return snmp::BroadcastIpv4(timeout, list, version, community, stop);
+  backend.ipv4 = [lost](int timeout, UdpAddressCollection& list, const engine::PassInfo& pass,
+                        const std::string& community, std::stop_token stop) {
+    if (pass.shortPass || pass.version == 3)
+      return snmp::BroadcastIpv4(timeout, list, pass.version, community, stop);
     UdpAddressCollection heard;
-    int result = snmp::BroadcastIpv4(timeout, heard, version, community, stop);
+    int result = snmp::BroadcastIpv4(timeout, heard, pass.version, community, stop);
     for (const UdpAddress& a : heard.snapshot())
       if (std::string(a.get_printable()) != lost) list += a;
     return result;
   };
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, backend);
+  engine::DiscoveryWorker worker(plan, sink, backend);
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished(60s));
   worker.Wait();
@@ -270,14 +289,15 @@ LAB_TEST(EngineLab, StopInTheMiddleOfAFullPass, FourDravik()) {
   state.families.bSearchDravik = true;
   int threadsBefore = ThreadCount();
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink);
+  const engine::RunPlan plan = host.Plan(state);
+  engine::DiscoveryWorker worker(plan, sink);
   worker.Start();
   ASSERT_TRUE(sink.WaitForFullPass(10s));
   std::this_thread::sleep_for(1s);
   auto started = std::chrono::steady_clock::now();
   worker.Stop();
   auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_LT(took, std::chrono::seconds(engine::kDefaultRequestTimeout + 1));
+  EXPECT_LT(took, std::chrono::seconds(store::kDefaultRequestTimeout + 1));
   EXPECT_EQ(sink.finishes, std::vector<engine::RunEnd>{engine::RunEnd::kStopped});
   EXPECT_EQ(ThreadCount(), threadsBefore);
   EXPECT_EQ(sink.rows.size(), 4u);  // the devices found before the stop
@@ -363,21 +383,7 @@ LAB_TEST(EngineLab, ScanCommandListsWhatAModuleHostAdmits, MixedDevices()) {
   EXPECT_EQ(jsonNames, (std::set<std::string>{lab.device(0).name, "Win QX7735", "Win other"}));
 }
 
-// A module host (key `moduleKey`) whose one product admits the "Lab printer" models of
-// family 15, saved as a binary module file at `path`.
-void SaveLabPrinterModule(const std::string& path, const std::string& moduleKey = "NC") {
-  LDDM::CDiscoveryModule module;
-  module.ModuleKey = moduleKey;
-  module.LangDLLPath32 = "DSCLANG.dll";
-  auto product = module.Products.CreateProduct();
-  product->ID = kPrefix + "15";
-  product->Key = "Lab printer";
-  product->Enabled = 1;
-  product->DefChecked = 1;
-  product->Family = 3;
-  module.Products.AddProduct(std::move(product));
-  ASSERT_EQ(module.SaveToFile(path), LDDM::kModuleSuccess);
-}
+using lab::SaveLabPrinterModule;
 
 // A binary module whose key is 60 bytes long begins with the byte '<': the
 // scan takes it for the binary form once it does not load as XML.
@@ -402,14 +408,6 @@ std::vector<lab::LabDevice> Dravik(int count) {
   return d;
 }
 
-void UseMd5None(engine::DiscoveryRunState& state) {
-  state.credentials.bIdValid = true;
-  state.credentials.userName = "md5none";
-  state.credentials.authPassword = lab::kAuthPassword;
-  state.credentials.authProtocol = 1;
-  state.credentials.privProtocol = 1;
-}
-
 // A whole run of an explicit host that looks for Dravik devices, with the
 // SNMP versions `versions`; the sink sees it, and the run has ended when
 // this returns (false: it did not end within `limit`).
@@ -418,9 +416,8 @@ bool RunDravikSearch(RecordingSink& sink, int versions = 1, std::chrono::seconds
   engine::DiscoveryRunState state;
   host.Prepare(state);
   state.families.bSearchDravik = true;
-  state.nVersionChoice = versions;
-  UseMd5None(state);
-  engine::DiscoveryWorker worker(state, sink);
+  const engine::RunPlan plan = host.Plan(state, versions, Md5None());
+  engine::DiscoveryWorker worker(plan, sink);
   worker.Start();
   const bool finished = sink.WaitFinished(limit);
   worker.Stop();
@@ -490,7 +487,7 @@ LAB_TEST(EngineLab, SprayedAddressesNeverHoldBackRealDevices, Dravik(10)) {
   EXPECT_EQ(queried.size(), sink.queried.size()) << "an address was queried twice";
 
   ASSERT_GE(sink.passes.size(), 2u);
-  const std::chrono::seconds timeout(engine::kDefaultRequestTimeout);
+  const std::chrono::seconds timeout(store::kDefaultRequestTimeout);
   EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], timeout + 1s);
   // The passes: 3 s short and twice 3 s full (an explicit host).
   const int atOnce = static_cast<int>(engine::AddressesAtOnce());
@@ -528,7 +525,7 @@ LAB_TEST(EngineLab, RealDevicesAnsweringAfterASprayerAreListedWithinOneTimeout, 
   ASSERT_GE(firstReal, 256u) << "the sprayed addresses came first";
   // The broadcast's answer and four GETs: five round trips (1 s); the rest
   // of the time-out is margin for a loaded machine.
-  EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], std::chrono::seconds(engine::kDefaultRequestTimeout));
+  EXPECT_LT(sink.rowTimes.back() - sink.passTimes[1], std::chrono::seconds(store::kDefaultRequestTimeout));
 }
 
 // The SNMPv3 engine of a device is learned once per run: identifying a
@@ -539,17 +536,17 @@ LAB_TEST(EngineLab, V3IdentificationLearnsTheEngineOnce, Dravik(1)) {
   engine::DiscoveryRunState state;
   host.Prepare(state);
   state.families.bSearchDravik = true;
-  UseMd5None(state);
+  const engine::RunPlan plan = host.Plan(state, 3, Md5None());
   auto packetsIn = [&] {
     CDevSnmp counter("1.3.6.1.2.1.11.1.0", 3, lab.DeviceIpv4(0).c_str(), 1);
-    const char* value = counter.SnmpGetPtrToStringValue();
-    return value ? std::stol(value) : -1L;
+    const std::optional<std::string> value = counter.Get();
+    return value ? std::stol(*value) : -1L;
   };
   RecordingSink sink;
   const long before = packetsIn();
   ASSERT_GE(before, 0);
   {
-    engine::OverlappingQueries queries(state, sink);
+    engine::OverlappingQueries queries(plan, sink);
     for (int round = 0; round < 2; ++round) {  // the same device again, as in the IPv4 and IPv6 lists
       queries.Begin(lab.DeviceIpv4(0), 3);
       while (queries.InFlight() > 0) queries.Poll(100ms);
@@ -561,6 +558,45 @@ LAB_TEST(EngineLab, V3IdentificationLearnsTheEngineOnce, Dravik(1)) {
   EXPECT_EQ(sink.rows[0].nSnmpVersion, 3);
   // Two identifications of four GETs each, one probe, and the second counter GET.
   EXPECT_EQ(after - before, 2 * 4 + 1 + 1);
+}
+
+// A device that refuses the run's SNMPv3 credentials is not listed, and the
+// run's trace says why, with the device's own reason.
+LAB_TEST(EngineLab, RefusedV3CredentialsAreTracedWithTheDevicesReason, Dravik(1)) {
+  struct Case {
+    const char* what;
+    std::string user, authPassword;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"wrong user", "nosuchuser", lab::kAuthPassword, "unknown user name (usmStatsUnknownUserNames)"},
+      {"wrong authentication password", "md5none", "wrongauthpass", "(usmStatsWrongDigests)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LabHost host;
+    const std::string trace = host.env.root() + "/trace.log";
+    host.env.set("DISCOVERY_TRACE", trace);
+    engine::DiscoveryRunState state;
+    host.Prepare(state);
+    state.families.bSearchDravik = true;
+    engine::RunCredentials credentials = Md5None();
+    credentials.userName = c.user;
+    credentials.authPassword = c.authPassword;
+    const engine::RunPlan plan = host.Plan(state, 3, credentials);
+    RecordingSink sink;
+    {
+      engine::OverlappingQueries queries(plan, sink);
+      queries.Begin(lab.DeviceIpv4(0), 3);
+      while (queries.InFlight() > 0) queries.Poll(100ms);
+    }
+    host.env.set("DISCOVERY_TRACE", std::nullopt);
+    EXPECT_TRUE(sink.rows.empty());
+    const std::string text = testing_support::ReadFile(trace);
+    EXPECT_NE(text.find("[SNMP] GET " + lab.DeviceIpv4(0) + " 1.3.6.1.2.1.1.2.0: SNMPv3 report: "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+  }
 }
 
 testing_support::ProgramResult Scan(const std::vector<std::string>& arguments) {

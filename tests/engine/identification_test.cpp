@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/broadcast_query.h"
 #include "engine/identification.h"
 #include "module/module_model.h"
 
@@ -391,7 +392,7 @@ TEST(InitialFamilySelection, ByApplicationType) {
       bool expected = std::find(c.on.begin(), c.on.end(), flag) != c.on.end();
       EXPECT_EQ(state.families.*flag, expected);
     }
-    EXPECT_EQ(state.m_bControllerSearch != 0, c.appType == 141 || c.appType == 163);
+    EXPECT_EQ(state.families.SearchesControllers(), c.appType == 141 || c.appType == 163);
   }
 }
 

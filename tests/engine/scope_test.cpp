@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/broadcast_query.h"
 #include "engine/identification.h"
 #include "engine/local_network.h"
 #include "engine/worker.h"
@@ -84,26 +85,28 @@ TEST(Rows, DisplayAddress) {
   EXPECT_EQ(engine::DisplayAddress(std::string(400, '1')).size(), 259u);
 }
 
-TEST(Rows, AddDiscoveredDeviceRecordsAddressesWithDotOrColon) {
+// The worker records the address of each row its queries report.
+TEST(Rows, WorkerRecordsTheAddressesWithDotOrColonOfItsRows) {
   struct Sink : engine::DiscoverySink {
     std::vector<engine::DiscoveredDevice> rows;
     void OnDeviceAdded(const engine::DiscoveredDevice& d) override { rows.push_back(d); }
     void OnMessage(const std::string&, const std::string&) override {}
     void OnRunFinished(engine::RunEnd) override {}
   } sink;
-  engine::DiscoveryRunState state;
-  engine::AddDiscoveredDevice(state, sink, "n", "198.18.0.2", "l", "m", false, 1);
-  engine::AddDiscoveredDevice(state, sink, "n", "2001:db8::2", "l", "m", true, 3);
-  engine::AddDiscoveredDevice(state, sink, "n", "printer", "l", "m", false, 1);
+  const engine::RunPlan plan;
+  engine::DiscoveryWorker worker(plan, sink);
+  engine::AddDiscoveredDevice(worker.Reports(), "n", "198.18.0.2", "l", "m", false, 1);
+  engine::AddDiscoveredDevice(worker.Reports(), "n", "2001:db8::2", "l", "m", true, 3);
+  engine::AddDiscoveredDevice(worker.Reports(), "n", "printer", "l", "m", false, 1);
   ASSERT_EQ(sink.rows.size(), 3u);
   EXPECT_EQ(sink.rows[0].Image(), 2);
   EXPECT_EQ(sink.rows[1].Image(), 3);
   EXPECT_EQ(sink.rows[1].nSnmpVersion, 3);
-  auto found = state.TakeFoundAddresses();
+  auto found = worker.TakeFoundAddresses();
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].nState, -1);
   EXPECT_EQ(found[1].szAddress, "2001:db8::2");
-  EXPECT_TRUE(state.TakeFoundAddresses().empty());
+  EXPECT_TRUE(worker.TakeFoundAddresses().empty());
 }
 
 TEST(LocalNetwork, SubnetRanges) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/discovery_session.h"
 #include "engine/worker.h"
 #include "module/module_model.h"
 #include "tests/support/thread_count.h"
@@ -81,16 +82,12 @@ class ScriptedNetwork {
 
   engine::WorkerBackend Backend() {
     engine::WorkerBackend backend;
-    backend.ipv4 = [this](int timeout, UdpAddressCollection& list, int version, const std::string& community,
-                          std::stop_token stop) {
-      return Pass(Transport::kIpv4, timeout, list, version, community, stop);
-    };
-    backend.ipv6 = [this](int timeout, UdpAddressCollection& list, int version, const std::string& community,
-                          std::stop_token stop) {
-      return Pass(Transport::kIpv6, timeout, list, version, community, stop);
-    };
-    backend.ipx = [this](int, GenAddressCollection&, int version, const std::string&, std::stop_token) {
-      Log("pass " + PassName(Transport::kIpx, version, false));
+    backend.ipv4 = [this](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
+                          std::stop_token stop) { return Pass(pass, timeout, list, community, stop); };
+    backend.ipv6 = [this](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
+                          std::stop_token stop) { return Pass(pass, timeout, list, community, stop); };
+    backend.ipx = [this](int, GenAddressCollection&, const PassInfo& pass, const std::string&, std::stop_token) {
+      Log("pass " + PassName(Transport::kIpx, pass.version, false));
       return -1;
     };
     backend.query = [this](const std::string& address, int version, std::stop_token stop) {
@@ -117,15 +114,17 @@ class ScriptedNetwork {
     return passes;
   }
   std::map<std::string, std::string> communities;  // pass name -> community of its last run
+  std::map<std::string, int> timeouts;             // pass name -> time-out of its last run
 
  private:
-  int Pass(Transport t, int timeout, UdpAddressCollection& list, int version, const std::string& community,
+  int Pass(const PassInfo& pass, int timeout, UdpAddressCollection& list, const std::string& community,
            std::stop_token stop) {
-    std::string name = PassName(t, version, timeout == 3);
+    std::string name = PassName(pass.transport, pass.version, pass.shortPass);
     Log("pass " + name);
     {
       std::lock_guard lock(mutex_);
       communities[name] = community;
+      timeouts[name] = timeout;
     }
     if (unsent.count(name)) return -1;
     for (const std::string& address : answers[name]) {
@@ -150,14 +149,22 @@ class ScriptedNetwork {
   std::vector<std::string> log_;
 };
 
-void Ipv4State(engine::DiscoveryRunState& state, int appType, int versionCode) {
-  state.m_nAppType = appType;
-  state.m_pModule = LDDM::GetDiscoveryModule();  // as a prepared run holds the host's module
-  state.nVersionChoice = versionCode;
-  state.bTcpIpAvailable = state.bIpv4Available = true;
-  state.bTcpIpSearch = state.bIpv4Search = true;
-  state.ipRangeFrom = "198.18.0.0";
-  state.ipRangeTo = "198.18.0.255";
+// The plan of a run of `appType` over IPv4 198.18.0.0/24, all passes.
+engine::RunPlan Ipv4Plan(int appType, int versionCode) {
+  engine::RunPlan plan;
+  plan.host.appType = plan.host.processAppType = appType;
+  plan.host.module = LDDM::GetDiscoveryModule();  // as a planned run holds the host's module
+  plan.versionCode = versionCode;
+  plan.scope.bTcpIpAvailable = plan.scope.bIpv4Available = true;
+  plan.scope.bTcpIpSearch = plan.scope.bIpv4Search = true;
+  plan.scope.ipRangeFrom = "198.18.0.0";
+  plan.scope.ipRangeTo = "198.18.0.255";
+  plan.passes[static_cast<std::size_t>(Transport::kIpv4)] = engine::Passes::kAll;
+  return plan;
+}
+
+void SetPasses(engine::RunPlan& plan, Transport transport, engine::Passes passes) {
+  plan.passes[static_cast<std::size_t>(transport)] = passes;
 }
 
 using testing_support::ThreadCount;
@@ -169,10 +176,9 @@ TEST(Worker, EachFinishedPassSaysWhetherItsRequestWentOut) {
   ScriptedNetwork net;
   net.answers["ipv4 v1 short"] = {"198.18.0.2/161"};
   net.unsent = {"ipv4 v1 full"};
-  engine::DiscoveryRunState state;
-  Ipv4State(state, 141, 1);
+  engine::RunPlan plan = Ipv4Plan(141, 1);
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   ASSERT_TRUE(worker.Start());
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -187,10 +193,9 @@ TEST(Worker, BothVersionsRunInOrderAndVersion1IsQueriedFirst) {
   net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.0.3/161"};
   net.answers["ipv4 v3 short"] = {"198.18.0.4/161"};
   net.answers["ipv4 v3 full"] = {"198.18.0.4/161", "198.18.0.5/161"};
-  engine::DiscoveryRunState state;
-  Ipv4State(state, 141, 13);
+  engine::RunPlan plan = Ipv4Plan(141, 13);
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   ASSERT_TRUE(worker.Start());
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -209,10 +214,9 @@ TEST(Worker, ShortPassOnlyAddressIsQueriedInTheMergeAndOutOfRangeNever) {
   ScriptedNetwork net;
   net.answers["ipv4 v1 short"] = {"198.18.0.9/161", "198.18.0.2/161", "198.18.1.7/161"};
   net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.0.3/161", "198.18.1.7/161"};
-  engine::DiscoveryRunState state;
-  Ipv4State(state, 141, 1);
+  engine::RunPlan plan = Ipv4Plan(141, 1);
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -228,10 +232,9 @@ TEST(Worker, QueriesStartWhileTheFullPassIsStillRunning) {
   ScriptedNetwork net;
   net.answerGap = 100ms;
   net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.0.3/161", "198.18.0.4/161"};
-  engine::DiscoveryRunState state;
-  Ipv4State(state, 141, 1);
+  engine::RunPlan plan = Ipv4Plan(141, 1);
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -246,10 +249,9 @@ TEST(Worker, ModuleHostWithoutCommunityCheckSendsOnlyTheShortPass) {
   // The process-wide module has no "SNMPCOMMNAME" entry here.
   ScriptedNetwork net;
   net.answers["ipv4 v1 short"] = {"198.18.0.2/161"};
-  engine::DiscoveryRunState state;
-  Ipv4State(state, -1, 1);
+  engine::RunPlan plan = Ipv4Plan(-1, 1);
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -265,20 +267,34 @@ TEST(Worker, CommunityCheckingHostSendsWithTheRunsCommunity) {
   g_nAppType = util::kModuleIdentified;
   g_strCommunityName = "not the run's";
   ScriptedNetwork net;
-  engine::DiscoveryRunState state;
-  Ipv4State(state, -1, 1);
-  state.m_nProcessAppType = util::kModuleIdentified;  // as the run was prepared
-  state.m_strCommunity = "lab-private";
+  engine::RunPlan plan = Ipv4Plan(-1, 1);
+  plan.shortPassCommunity = "lab-short";  // as the run was planned
+  plan.fullPassCommunity = "lab-full";
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
   resIds.SetResID("SNMPCOMMNAME", -1);
   g_nAppType = 0;
   g_strCommunityName.clear();
-  EXPECT_EQ(net.communities["ipv4 v1 short"], "lab-private");
-  EXPECT_EQ(net.communities["ipv4 v1 full"], "lab-private");
+  EXPECT_EQ(net.communities["ipv4 v1 short"], "lab-short");
+  EXPECT_EQ(net.communities["ipv4 v1 full"], "lab-full");
+}
+
+// A full pass listens as long as the plan says, a short pass 3 seconds.
+TEST(Worker, FullPassesListenForThePlansBroadcastTimeout) {
+  ScriptedNetwork net;
+  engine::RunPlan plan = Ipv4Plan(141, 3);
+  plan.broadcastTimeout = 7;
+  RecordingSink sink;
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  EXPECT_EQ(net.Passes(), (std::vector<std::string>{"ipv4 v3 short", "ipv4 v3 full"}));
+  EXPECT_EQ(net.timeouts["ipv4 v3 short"], 3);
+  EXPECT_EQ(net.timeouts["ipv4 v3 full"], 7);
 }
 
 TEST(Worker, ShortPassesOnlySendsNoFullPassAndQueriesWhatTheShortPassesFound) {
@@ -287,12 +303,12 @@ TEST(Worker, ShortPassesOnlySendsNoFullPassAndQueriesWhatTheShortPassesFound) {
   net.answers["ipv4 v1 full"] = {"198.18.0.3/161"};
   net.answers["ipv4 v3 short"] = {"198.18.0.4/161"};
   net.answers["ipv6 v3 short"] = {"[fe80::d:5%eth0]/161"};
-  engine::DiscoveryRunState state;
-  Ipv4State(state, util::kPrintBackend, 13);
-  state.bIpv6Available = state.bIpv6Search = state.bUseLocalSubnet = true;
-  state.bShortPassesOnly = true;
+  engine::RunPlan plan = Ipv4Plan(141, 13);
+  plan.scope.bIpv6Available = plan.scope.bIpv6Search = plan.scope.bUseLocalSubnet = true;
+  SetPasses(plan, Transport::kIpv4, engine::Passes::kShortOnly);
+  SetPasses(plan, Transport::kIpv6, engine::Passes::kShortOnly);
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished());
   worker.Wait();
@@ -305,18 +321,17 @@ TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
   ScriptedNetwork net;
   net.answers["ipv6 v1 full"] = {"[2001:db8::5]/161", "[2001:db8::1:0]/161", "[fe80::d:2%eth0]/161",
                                  "[2001:db8::a]/161"};
-  engine::DiscoveryRunState state;
-  state.m_nAppType = 141;
-  state.nVersionChoice = 1;
-  state.bTcpIpAvailable = state.bIpv6Available = state.bIpv6Os = true;
-  state.bTcpIpSearch = state.bIpv6Search = true;
-  state.bUseLocalSubnet = false;
+  engine::RunPlan plan;
+  plan.host.appType = 141;
+  plan.versionCode = 1;
+  SetPasses(plan, Transport::kIpv6, engine::Passes::kAll);
+  plan.scope.bUseLocalSubnet = false;
   // Compressed ends: in plain text "2001:db8::10" < "2001:db8::5", in full form it is not.
-  state.strIpv6RangeFrom = "2001:db8::2";
-  state.strIpv6RangeTo = "2001:db8::10";
+  plan.scope.strIpv6RangeFrom = "2001:db8::2";
+  plan.scope.strIpv6RangeTo = "2001:db8::10";
   RecordingSink sink;
   {
-    engine::DiscoveryWorker worker(state, sink, net.Backend());
+    engine::DiscoveryWorker worker(plan, sink, net.Backend());
     worker.Start();
     ASSERT_TRUE(sink.WaitFinished());
   }
@@ -324,9 +339,9 @@ TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
 
   ScriptedNetwork all;
   all.answers = net.answers;
-  state.bUseLocalSubnet = true;
+  plan.scope.bUseLocalSubnet = true;
   RecordingSink sink2;
-  engine::DiscoveryWorker worker(state, sink2, all.Backend());
+  engine::DiscoveryWorker worker(plan, sink2, all.Backend());
   worker.Start();
   ASSERT_TRUE(sink2.WaitFinished());
   worker.Wait();
@@ -336,11 +351,10 @@ TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
 
 TEST(Worker, SkipsTransportsThatAreOffAndCompletesAtOnce) {
   ScriptedNetwork net;
-  engine::DiscoveryRunState state;
-  Ipv4State(state, 141, 13);
-  state.bIpv4Search = false;
+  engine::RunPlan plan = Ipv4Plan(141, 13);
+  SetPasses(plan, Transport::kIpv4, engine::Passes::kNone);
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   worker.Start();
   ASSERT_TRUE(sink.WaitFinished(2s));
   worker.Wait();
@@ -355,10 +369,9 @@ TEST(Worker, StopDuringAFullPassEndsBothThreadsAndFinishesOnce) {
   net.queryTime = 200ms;
   net.answers["ipv4 v1 short"] = {"198.18.0.2/161"};
   net.answers["ipv4 v1 full"] = {"198.18.0.3/161", "198.18.0.4/161"};
-  engine::DiscoveryRunState state;
-  Ipv4State(state, 141, 1);
+  engine::RunPlan plan = Ipv4Plan(141, 1);
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   // The short pass also waits for the stop: end it with a first stop, so
   // this run stops inside the short pass and the next inside a full pass.
   worker.Start();
@@ -372,13 +385,13 @@ TEST(Worker, StopDuringAFullPassEndsBothThreadsAndFinishesOnce) {
   net.passesWaitForStop = false;
   net.answerGap = 0ms;
   RecordingSink second;
-  engine::DiscoveryWorker stopper(state, second, [&] {
+  engine::DiscoveryWorker stopper(plan, second, [&] {
     auto backend = net.Backend();
     auto ipv4 = backend.ipv4;
-    backend.ipv4 = [ipv4](int timeout, UdpAddressCollection& list, int version, const std::string& community,
+    backend.ipv4 = [ipv4](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
                           std::stop_token stop) {
-      int result = ipv4(timeout, list, version, community, stop);
-      if (timeout != 3) {
+      int result = ipv4(timeout, list, pass, community, stop);
+      if (!pass.shortPass) {
         std::mutex m;
         std::condition_variable_any cv;
         std::unique_lock lock(m);
@@ -404,10 +417,9 @@ TEST(Worker, StopDuringAFullPassEndsBothThreadsAndFinishesOnce) {
 TEST(Worker, ARunCanBeStartedAgainAfterItEnded) {
   ScriptedNetwork net;
   net.answers["ipv4 v1 full"] = {"198.18.0.2/161"};
-  engine::DiscoveryRunState state;
-  Ipv4State(state, 141, 1);
+  engine::RunPlan plan = Ipv4Plan(141, 1);
   RecordingSink sink;
-  engine::DiscoveryWorker worker(state, sink, net.Backend());
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
   ASSERT_TRUE(worker.Start());
   EXPECT_FALSE(worker.Start());  // still running
   ASSERT_TRUE(sink.WaitFinished());
@@ -421,14 +433,56 @@ TEST(Worker, ARunCanBeStartedAgainAfterItEnded) {
 TEST(Worker, DestroyingAWorkerStopsItsRun) {
   ScriptedNetwork net;
   net.passesWaitForStop = true;
-  engine::DiscoveryRunState state;
-  Ipv4State(state, 141, 1);
+  engine::RunPlan plan = Ipv4Plan(141, 1);
   RecordingSink sink;
   {
-    engine::DiscoveryWorker worker(state, sink, net.Backend());
+    engine::DiscoveryWorker worker(plan, sink, net.Backend());
     worker.Start();
   }
   EXPECT_EQ(sink.Finishes(), std::vector<engine::RunEnd>{engine::RunEnd::kStopped});
+}
+
+// The scope a session's user edits between runs (the Advanced button) is not
+// the running plan: a run queries the range it was planned with, whatever
+// the session's scope says meanwhile, and the next run is planned anew.
+TEST(Session, ARunKeepsItsPlanWhileTheScopeChanges) {
+  ScriptedNetwork net;
+  net.answers["ipv4 v1 full"] = {"198.18.0.2/161", "198.18.1.2/161"};
+  std::mutex m;
+  std::condition_variable cv;
+  bool passStarted = false, scopeChanged = false;
+  engine::WorkerBackend backend = net.Backend();
+  backend.ipv4 = [&, full = backend.ipv4](int timeout, UdpAddressCollection& list, const PassInfo& pass,
+                                          const std::string& community, std::stop_token stop) {
+    if (!pass.shortPass) {
+      std::unique_lock lock(m);
+      passStarted = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return scopeChanged; });
+    }
+    return full(timeout, list, pass, community, stop);
+  };
+  engine::DiscoverySession session;
+  session.ipRangeFrom = "198.18.0.0";
+  session.ipRangeTo = "198.18.0.255";
+  engine::RunPlan plan = Ipv4Plan(141, 1);
+  plan.scope = session;
+  plan.scope.bTcpIpAvailable = plan.scope.bTcpIpSearch = plan.scope.bIpv4Search = true;
+  RecordingSink sink;
+  session.StartWorker(plan, sink, backend);
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, 5s, [&] { return passStarted; }));
+    session.ipRangeFrom = "198.18.1.0";  // as the Advanced exchange leaves it
+    session.ipRangeTo = "198.18.1.255";
+    scopeChanged = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(sink.WaitFinished());
+  session.AwaitWorker();
+  EXPECT_EQ(net.Queries(), std::vector<std::string>{"v1 198.18.0.2"});
+  ASSERT_NE(session.Plan(), nullptr);
+  EXPECT_STREQ(session.Plan()->scope.ipRangeFrom.get_printable(), "198.18.0.0");
 }
 
 }  // namespace

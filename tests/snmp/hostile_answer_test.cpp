@@ -128,10 +128,16 @@ Bytes V1Response(std::int64_t requestId, const Bytes& value, int errorStatus = 0
 // The REPORT an agent sends to an SNMPv3 discovery probe.
 const Bytes kEngineId{0x80, 0x00, 0x1f, 0x88, 0x80, 0x01, 0x02, 0x03, 0x04};
 
-Bytes V3Report(std::int64_t messageId, const Bytes& engine = kEngineId) {
+const Bytes kUnknownEngineIds{0x2b, 6, 1, 6, 3, 15, 1, 1, 4, 0};  // usmStatsUnknownEngineIDs.0
+
+// `counter`: the encoded name of the counter the REPORT carries; none: a
+// REPORT without variables.
+Bytes V3Report(std::int64_t messageId, const Bytes& engine = kEngineId,
+               const std::optional<Bytes>& counterName = kUnknownEngineIds) {
   const Bytes global = Tlv(0x30, Cat({Integer(messageId), Integer(65507), Octets(std::string(1, '\0')), Integer(3)}));
   const Bytes usm = Tlv(0x30, Cat({Tlv(0x04, engine), Integer(1), Integer(100), Octets(""), Octets(""), Octets("")}));
-  const Bytes counter = Tlv(0x30, Tlv(0x30, Cat({Tlv(0x06, {0x2b, 6, 1, 6, 3, 15, 1, 1, 4, 0}), Tlv(0x41, {1})})));
+  const Bytes counter =
+      Tlv(0x30, counterName ? Tlv(0x30, Cat({Tlv(0x06, *counterName), Tlv(0x41, {1})})) : Bytes{});
   const Bytes report = Tlv(0xa8, Cat({Integer(0), Integer(0), Integer(0), counter}));
   return Tlv(0x30, Cat({Integer(3), global, Tlv(0x04, usm), Tlv(0x30, Cat({Tlv(0x04, engine), Octets(""), report}))}));
 }
@@ -212,8 +218,7 @@ class ScriptedAgent {
 std::optional<std::string> Get(const ScriptedAgent& agent, int timeout = 1) {
   CDevSnmp request("1.3.6.1.2.1.1.5.0", timeout, agent.address().c_str(), 1);
   request.SetReadCommunity("public");
-  const char* value = request.SnmpGetPtrToStringValue();
-  return value ? std::optional<std::string>(value) : std::nullopt;
+  return request.Get();
 }
 
 // ---- GETs ----
@@ -333,9 +338,50 @@ TEST(HostileAnswer, V3GetGivesNullForBrokenAgents) {
       CDevSnmp request("1.3.6.1.2.1.1.5.0", 1, agent.address().c_str(), 3);
       request.PopulateV3Parameters("", "labprivpass", "md5aes", "labauthpass", "", "", 3, 3, 1, 1, 4);
       const auto start = Clock::now();
-      EXPECT_EQ(request.SnmpGetPtrToStringValue(), nullptr) << c.what;
+      EXPECT_EQ(request.Get(), std::nullopt) << c.what;
       EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << c.what;
       EXPECT_GT(agent.requests(), 0) << c.what;
+    });
+  }
+}
+
+// A REPORT to the GET itself is the device's answer: an error answer that
+// names the counter it carries, at once, not a time-out.
+TEST(HostileAnswer, V3ReportToTheGetIsAnErrorAnswerNamingItsCounter) {
+  const Bytes longName = [] {
+    Bytes name{0x2b};
+    for (int i = 0; i < 120; ++i) name.insert(name.end(), {0x8f, 0xff, 0xff, 0xff, 0x7f});
+    return name;
+  }();
+  struct Case {
+    const char* what;
+    std::optional<Bytes> counter;
+    std::string error;  // part of AnswerError()
+  };
+  const Case cases[] = {
+      {"unknown user", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 3, 0}, "unknown user name (usmStatsUnknownUserNames)"},
+      {"wrong digest", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 5, 0}, "wrong authentication password or protocol"},
+      {"decryption error", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 6, 0}, "(usmStatsDecryptionErrors)"},
+      {"security level", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 1, 0}, "(usmStatsUnsupportedSecLevels)"},
+      {"the engine just learned", kUnknownEngineIds, "unknown engine ID (usmStatsUnknownEngineIDs)"},
+      {"unknown context", Bytes{0x2b, 6, 1, 6, 3, 12, 1, 5, 0}, "unknown context name (snmpUnknownContexts)"},
+      {"a counter of no known meaning", Bytes{0x2b, 6, 1, 4, 1, 99, 1, 0}, "(1.3.6.1.4.1.99.1.0)"},
+      {"a counter that only begins like one", Bytes{0x2b, 6, 1, 6, 3, 15, 1, 1, 3, 0, 7}, "(1.3.6.1.6.3.15.1.1.3.0.7)"},
+      {"a counter name of 121 arcs", longName, ".4294967295)"},
+      {"no variable", std::nullopt, "(no counter)"},
+  };
+  std::vector<std::jthread> threads;
+  for (const Case& c : cases) {
+    threads.emplace_back([&c] {
+      ScriptedAgent agent([&](const Request& r) { return std::vector<Reply>{{V3Report(r.id, kEngineId, c.counter)}}; });
+      ASSERT_TRUE(agent.ok());
+      CDevSnmp request("1.3.6.1.2.1.1.5.0", 2, agent.address().c_str(), 3);
+      request.PopulateV3Parameters("", "", "md5none", "labauthpass", "", "", 3, 2, 1, 1, 1);
+      EXPECT_FALSE(request.Get()) << c.what;
+      EXPECT_EQ(request.LastOutcome(), CDevSnmp::Outcome::kErrorAnswer) << c.what;
+      EXPECT_EQ(request.AnswerError().rfind("SNMPv3 report: ", 0), 0u) << c.what << ": " << request.AnswerError();
+      EXPECT_NE(request.AnswerError().find(c.error), std::string::npos) << c.what << ": " << request.AnswerError();
+      EXPECT_EQ(agent.requests(), 2) << c.what << ": the probe and one GET";
     });
   }
 }

@@ -69,6 +69,17 @@ TEST(SnmpAddress, OctetsOrderAndEquality) {
   EXPECT_STREQ(UdpAddress("[fe80::1%eth0]/161").ip().get_printable(), "fe80::1%eth0");
 }
 
+// The socket address a request goes to is the address it was given: port,
+// bytes and, for a link-local IPv6 address, the zone's interface.
+TEST(SnmpAddress, SocketAddressRoundTrip) {
+  const char* const cases[] = {"198.18.0.7/161", "255.255.255.255/161", "[2001:db8::2]/162", "[fe80::d:2%lo]/161",
+                               "[ff02::1]/161"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_STREQ(UdpAddress::FromSocketAddress(UdpAddress(text).ToSocketAddress()).get_printable(), text);
+  }
+}
+
 TEST(SnmpAddress, IpxAndGeneric) {
   IpxSockAddress ipx(snmp::kIpxBroadcastTarget);
   ASSERT_TRUE(ipx.valid());

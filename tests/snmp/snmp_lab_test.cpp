@@ -46,8 +46,7 @@ std::optional<std::string> GetV1(const std::string& address, const std::string& 
                                  int timeout = 2) {
   CDevSnmp request(oid.c_str(), timeout, address.c_str(), 1);
   request.SetReadCommunity(community);
-  const char* value = request.SnmpGetPtrToStringValue();
-  return value ? std::optional<std::string>(value) : std::nullopt;
+  return request.Get();
 }
 
 std::optional<std::string> GetV3(const std::string& address, const std::string& oid, const lab::V3User& user,
@@ -57,8 +56,7 @@ std::optional<std::string> GetV3(const std::string& address, const std::string& 
   CDevSnmp request(oid.c_str(), 2, address.c_str(), 3);
   request.PopulateV3Parameters("", user.privPassword.c_str(), user.name.c_str(), user.authPassword.c_str(),
                                context.c_str(), "", 3, priv == 1 ? 2 : 3, 1, auth, priv);
-  const char* value = request.SnmpGetPtrToStringValue();
-  return value ? std::optional<std::string>(value) : std::nullopt;
+  return request.Get();
 }
 
 constexpr const char* kSysObjectId = "1.3.6.1.2.1.1.2.0";
@@ -146,7 +144,7 @@ LAB_TEST(LabBroadcast, StopCutsTheWaitShort, lab::Devices(2)) {
     stop.request_stop();
   });
   const auto start = Clock::now();
-  snmp::BroadcastIpv4(snmp::kFullPassTimeout, found, 1, "public", stop.get_token());
+  snmp::BroadcastIpv4(15, found, 1, "public", stop.get_token());
   EXPECT_LT(SecondsSince(start), 5.0);
   EXPECT_GE(found.size(), 1);
 }
@@ -226,10 +224,6 @@ LAB_TEST(LabGet, ValuesAsTextCutAt259Bytes, ([] {
   auto longValue = GetV1(address, lab::DeviceLab::ExtendOutputOid("longname"));
   ASSERT_TRUE(longValue);
   EXPECT_EQ(*longValue, std::string(259, 'n'));
-  char buffer[260] = {};
-  CDevSnmp request(lab::DeviceLab::ExtendOutputOid("longname").c_str(), 2, address.c_str(), 1);
-  ASSERT_EQ(request.SnmpGetStringValue(buffer), 0);
-  EXPECT_EQ(std::string(buffer), std::string(259, 'n'));
 }
 
 LAB_TEST(LabGet, NoAgentBadAddressOrBadOidGivesNull, ([] {

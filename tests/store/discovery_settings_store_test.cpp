@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/discovery_settings_store.h"
+#include "store/timeout_settings.h"
 #include "engine/identification.h"
 #include "engine/local_network.h"
 #include "module/module_model.h"
@@ -119,12 +120,12 @@ TEST_F(SettingsStore, KindsSelectTheirKeysAndKind1FallsBackForTexts) {
 }
 
 TEST_F(SettingsStore, SettingsLocationKindByHost) {
-  EXPECT_EQ(engine::SettingsLocationKindOf(141, LDDM::GetDiscoveryModule()), 4);
-  EXPECT_EQ(engine::SettingsLocationKindOf(163, LDDM::GetDiscoveryModule()), 4);
-  EXPECT_EQ(engine::SettingsLocationKindOf(7, LDDM::GetDiscoveryModule()), 3);
-  EXPECT_EQ(engine::SettingsLocationKindOf(-1, LDDM::GetDiscoveryModule()), 3);  // no priority-0 product
+  EXPECT_EQ(store::SettingsLocationKindOf(141, LDDM::GetDiscoveryModule()), 4);
+  EXPECT_EQ(store::SettingsLocationKindOf(163, LDDM::GetDiscoveryModule()), 4);
+  EXPECT_EQ(store::SettingsLocationKindOf(7, LDDM::GetDiscoveryModule()), 3);
+  EXPECT_EQ(store::SettingsLocationKindOf(-1, LDDM::GetDiscoveryModule()), 3);  // no priority-0 product
   AddPriorityZeroProduct(2);
-  EXPECT_EQ(engine::SettingsLocationKindOf(-1, LDDM::GetDiscoveryModule()), 2);
+  EXPECT_EQ(store::SettingsLocationKindOf(-1, LDDM::GetDiscoveryModule()), 2);
 }
 
 TEST_F(SettingsStore, WithoutALanguageLibraryNothingIsTouchedAndEachAccessorSaysSo) {
@@ -203,32 +204,38 @@ TEST_F(SettingsStore, InitialSearchScope) {
 TEST_F(SettingsStore, RequestTimeOutFromTheTimeOutValue) {
   util::LanguageLibrary language("DSCLANG.dll");
   ASSERT_TRUE(language.loaded());
-  EXPECT_EQ(engine::RequestTimeout(141, LDDM::GetDiscoveryModule(), language.handle()), 3);  // no key
+  EXPECT_EQ(store::ReadRequestTimeout(141, LDDM::GetDiscoveryModule(), language.handle()), 3);  // no key
   std::string keyPath = language.text(184);
   CreateKey(platform::HKEY_LOCAL_MACHINE, keyPath);
-  EXPECT_EQ(engine::RequestTimeout(141, LDDM::GetDiscoveryModule(), language.handle()), 3);  // no value
+  EXPECT_EQ(store::ReadRequestTimeout(141, LDDM::GetDiscoveryModule(), language.handle()), 3);  // no value
   platform::RegKeyHolder key;
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, keyPath, key.out()), platform::ERROR_SUCCESS);
   struct Case {
     platform::DWORD hundredths;
     int seconds;
+    bool warned;  // under a second: the trace says so
   };
-  for (Case c : std::vector<Case>{{550, 5}, {300, 3}, {199, 1}, {50, 1}, {0, 1}}) {
+  for (Case c : std::vector<Case>{{550, 5, false}, {300, 3, false}, {199, 1, false}, {100, 1, false},
+                                  {99, 1, true}, {50, 1, true}, {0, 1, true}, {400000, 3600, false}}) {
     SCOPED_TRACE(c.hundredths);
     platform::RegSetDword(key.get(), "TimeOut", c.hundredths);
-    EXPECT_EQ(engine::RequestTimeout(163, LDDM::GetDiscoveryModule(), language.handle()), c.seconds);
+    int seconds = 0;
+    const std::string trace = testing_support::TraceOf(
+        env_, [&] { seconds = store::ReadRequestTimeout(163, LDDM::GetDiscoveryModule(), language.handle()); });
+    EXPECT_EQ(seconds, c.seconds);
+    EXPECT_EQ(trace.find("below 100") != std::string::npos, c.warned) << trace;
   }
   // Other explicit hosts never read it.
-  EXPECT_EQ(engine::RequestTimeout(7, LDDM::GetDiscoveryModule(), language.handle()), 3);
+  EXPECT_EQ(store::ReadRequestTimeout(7, LDDM::GetDiscoveryModule(), language.handle()), 3);
 
   // A module host reads it under the user key named by "RM3_REG_BASE".
   LDDM::GetDiscoveryModule()->GetResIDs()->SetResID("RM3_REG_BASE", 184);
-  EXPECT_EQ(engine::RequestTimeout(-1, LDDM::GetDiscoveryModule(), language.handle()), 3);
+  EXPECT_EQ(store::ReadRequestTimeout(-1, LDDM::GetDiscoveryModule(), language.handle()), 3);
   CreateKey(platform::HKEY_CURRENT_USER, keyPath);
   platform::RegKeyHolder userKey;
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, keyPath, userKey.out()), platform::ERROR_SUCCESS);
   platform::RegSetDword(userKey.get(), "TimeOut", 1000);
-  EXPECT_EQ(engine::RequestTimeout(-1, LDDM::GetDiscoveryModule(), language.handle()), 10);
+  EXPECT_EQ(store::ReadRequestTimeout(-1, LDDM::GetDiscoveryModule(), language.handle()), 10);
   LDDM::GetDiscoveryModule()->GetResIDs()->SetResID("RM3_REG_BASE", -1);
 }
 

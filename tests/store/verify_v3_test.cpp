@@ -49,23 +49,36 @@ LAB_TEST(VerifyV3Credentials, AnswersOnlyToTheRightCredentials, VerificationDevi
   testing_support::TempEnvironment env;
   g_nAppType = kDeviceHost;
   CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
-  EXPECT_FALSE(registry.VerifyV3Credentials(lab.DeviceIpv4(0))) << "no host ID file yet";
+  std::string why;
+  EXPECT_FALSE(registry.VerifyV3Credentials(lab.DeviceIpv4(0), &why)) << "no host ID file yet";
+  EXPECT_EQ(why, "no host ID file");
 
+  // The reason is the device's own: its REPORT names what it refused.
   struct Case {
     V3Credentials credentials;
     bool verified;
+    const char* why;  // part of the reason
   };
+  V3Credentials wrongPrivacy = Credentials("md5aes", 1, 4);
+  wrongPrivacy.privPassword = "wrongprivpass";
   const Case cases[] = {
-      {Credentials("md5none", 1, 1), true},   // authentication without privacy
-      {Credentials("shades", 2, 2), true},
-      {Credentials("md5aes", 1, 4), true},
-      {Credentials("shaaes", 2, 4, "wrongpassword"), false},
-      {Credentials("nosuchuser", 1, 1), false},
+      {Credentials("md5none", 1, 1), true, ""},   // authentication without privacy
+      {Credentials("shades", 2, 2), true, ""},
+      {Credentials("md5aes", 1, 4), true, ""},
+      {Credentials("shaaes", 2, 4, "wrongpassword"), false, "(usmStatsWrongDigests)"},
+      {Credentials("nosuchuser", 1, 1), false, "unknown user name (usmStatsUnknownUserNames)"},
+      {Credentials("md5none", 1, 2), false, "(usmStatsUnsupportedSecLevels)"},
+      {wrongPrivacy, false, "no answer: the device named its SNMPv3 engine"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.credentials.userName + " " + std::string(c.credentials.authPassword.view()));
     WriteHostIdFile(c.credentials);
-    EXPECT_EQ(registry.VerifyV3Credentials(lab.DeviceIpv4(0)), c.verified);
+    why = "not set";
+    EXPECT_EQ(registry.VerifyV3Credentials(lab.DeviceIpv4(0), &why), c.verified);
+    if (c.verified) {
+      EXPECT_EQ(why, "");
+    }
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
   }
 }
 
@@ -75,7 +88,9 @@ LAB_TEST(VerifyV3Credentials, AnswerMustStartWithALetterOrDigit, VerificationDev
   WriteHostIdFile(Credentials("shaaes", 2, 4));
   CSNMPRegistry registry(util::CurrentHostContext(kDeviceHost));
   EXPECT_TRUE(registry.VerifyV3Credentials(lab.DeviceIpv4(0)));
-  EXPECT_FALSE(registry.VerifyV3Credentials(lab.DeviceIpv4(1))) << "answer starts with a space";
+  std::string why;
+  EXPECT_FALSE(registry.VerifyV3Credentials(lab.DeviceIpv4(1), &why)) << "answer starts with a space";
+  EXPECT_EQ(why, "the answer does not start with a letter or a digit");
   EXPECT_FALSE(registry.VerifyV3Credentials(lab.DeviceIpv4(2))) << "answer starts with a punctuation mark";
 }
 

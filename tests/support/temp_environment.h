@@ -5,6 +5,7 @@
 // the registry hives, profile files, ID files and the discovery guard.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ class TempEnvironment {
 // Writes `contents` to `path` (creating parent folders); returns false on failure.
 bool WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);
+
+// The trace lines `action` writes (DISCOVERY_TRACE pointed at a file of
+// `env` while it runs).
+std::string TraceOf(TempEnvironment& env, const std::function<void()>& action);
 
 // The folder that holds the built programs and libraries (build/bin).
 std::string BinaryDir();

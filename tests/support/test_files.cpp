@@ -32,4 +32,15 @@ std::string SourceDir() {
   return fs::current_path().string();
 }
 
+std::string TraceOf(TempEnvironment& env, const std::function<void()>& action) {
+  // A new name each time: the trace keeps a file open for as long as
+  // DISCOVERY_TRACE names it.
+  static int calls = 0;
+  const std::string file = env.root() + "/trace-" + std::to_string(++calls) + ".log";
+  env.set("DISCOVERY_TRACE", file);
+  action();
+  env.set("DISCOVERY_TRACE", std::nullopt);
+  return ReadFile(file);
+}
+
 }  // namespace testing_support

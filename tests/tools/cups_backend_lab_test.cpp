@@ -28,6 +28,7 @@
 #include "tests/support/temp_environment.h"
 #include "tests/support/terminal_program.h"
 #include "tests/tools/cups_server.h"
+#include "tools/cups_backend/backend_settings.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
 
@@ -127,7 +128,7 @@ void WriteBackendFiles(const testing_support::CupsServer& server, const std::str
   const std::string etc = server.serverRoot();
   const std::string key = etc + "/idfile.key", idFile = etc + "/backend.id";
   setenv("DISCOVERY_ID_KEY_FILE", key.c_str(), 1);  // created on the first seal
-  g_nAppType = util::kPrintBackend;
+  g_nAppType = tool::kBackendAppType;
   util::LanguageLibrary language;
   ASSERT_TRUE(language.loaded());
   store::V3Credentials credentials;

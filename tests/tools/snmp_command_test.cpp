@@ -135,7 +135,8 @@ LAB_TEST(DiscoveryCommand, GetReadsSnmpv3PasswordsFromStandardInputNeverFromTheA
        std::string(lab::kAuthPassword) + "\r\n" + lab::kPrivPassword + "\r\n", 0, ""},
       {"input ends before the privacy password", v3 + " --password-stdin", std::string(lab::kAuthPassword) + "\n", 2,
        "before the privacy password"},
-      {"wrong password", v3 + " --password-stdin", "wrongpassword\n" + std::string(lab::kPrivPassword) + "\n", 1, ""},
+      {"wrong password", v3 + " --password-stdin", "wrongpassword\n" + std::string(lab::kPrivPassword) + "\n", 3,
+       "usmStatsWrongDigests"},
       {"authentication password as an argument", v3 + " --auth-pass " + lab::kAuthPassword, passwords, 2,
        "every user can read"},
       {"privacy password as an argument", v3 + " --priv-pass " + lab::kPrivPassword, passwords, 2,
@@ -210,6 +211,46 @@ LAB_TEST(DiscoveryCommand, GetTellsNoAnswerFromAnErrorInTheAnswer, lab::Devices(
   }
 }
 
+// The device's SNMPv3 agent refuses wrong credentials with a REPORT, which
+// is an error answer that names its reason, as snmpget names it; a wrong
+// privacy password or protocol that the agent cannot tell from garbage gets
+// no answer at all, after the device has named its engine.
+LAB_TEST(DiscoveryCommand, GetNamesWhySnmpv3CredentialsWereRefused, lab::Devices(1)) {
+  struct Case {
+    const char* what;
+    std::string user, auth, priv, authPassword, privPassword;
+    int exitCode;
+    std::string message;  // part of stderr
+  };
+  const std::string a = lab::kAuthPassword, p = lab::kPrivPassword;
+  const Case cases[] = {
+      {"right credentials", "md5des", "md5", "des", a, p, 0, ""},
+      {"right credentials without privacy", "shanone", "sha", "", a, "", 0, ""},
+      {"wrong user", "nosuchuser", "md5", "des", a, p, 3, "unknown user name (usmStatsUnknownUserNames)"},
+      {"wrong authentication password", "md5des", "md5", "des", "wrongauthpass", p, 3,
+       "wrong authentication password or protocol (usmStatsWrongDigests)"},
+      {"wrong authentication protocol", "md5des", "sha", "des", a, p, 3, "(usmStatsWrongDigests)"},
+      {"wrong privacy protocol, AES for a DES user", "md5des", "md5", "aes", a, p, 3,
+       "wrong privacy protocol or password (usmStatsDecryptionErrors)"},
+      {"privacy for a user without it", "md5none", "md5", "des", a, p, 3, "(usmStatsUnsupportedSecLevels)"},
+      {"wrong privacy password", "md5des", "md5", "des", a, "wrongprivpass", 1,
+       "no answer from " + lab.DeviceIpv4(0) + " for 1.3.6.1.2.1.1.5.0 (the device named its SNMPv3 engine"},
+      {"wrong privacy protocol, DES for an AES user", "md5aes", "md5", "des", a, p, 1, "named its SNMPv3 engine"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = {testing_support::BinaryDir() + "/discovery", "get", lab.DeviceIpv4(0),
+                                     "1.3.6.1.2.1.1.5.0", "--v3", "--user", c.user, "--auth", c.auth,
+                                     "--timeout", "1", "--password-stdin"};
+    if (!c.priv.empty()) argv.insert(argv.end(), {"--priv", c.priv});
+    const std::string input = c.authPassword + "\n" + (c.priv.empty() ? "" : c.privPassword + "\n");
+    const testing_support::ProgramResult result = testing_support::RunProgram(argv, &input);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, c.exitCode == 0 ? "Lab device 1\n" : "");
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -242,7 +283,7 @@ LAB_TEST(DiscoveryCommand, IdFileCheckTriesTheFileWithTheExitCodesOfGet, lab::De
   const std::string address = lab.DeviceIpv4(0);
   const Case cases[] = {
       {"the right credentials", {good, address}, 0, ""},
-      {"a wrong password", {wrongPassword, address, "--timeout", "1"}, 1, "no answer"},
+      {"a wrong password", {wrongPassword, address, "--timeout", "1"}, 3, "(usmStatsWrongDigests)"},
       {"sealed by another key", {otherKey, address}, 1, "cannot open"},
       {"nobody there", {good, "127.0.0.1/1", "--timeout", "1"}, 1, "no answer"},
       {"no address", {good}, 2, "FILE and an ADDRESS"},

@@ -26,6 +26,7 @@
 // ID file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ extern const char* const kSettingsFolder;
 std::string DefaultSettingsFile();  // kSettingsFolder + "/cups-backend.conf"
 std::string DefaultIdFile();        // kSettingsFolder + "/cups-backend.id"
 constexpr int kDefaultVersionCode = store::kCodeBoth;
+// The backend's application type: an explicit host without settings in the
+// per-user stores, whose runs take the SNMP settings of this file.
+constexpr std::int32_t kBackendAppType = 900;
 
 struct BackendSettings {
   engine::FamilySelection families;  // default: every product family

@@ -12,7 +12,7 @@
 // after about 3 seconds plus the last device's GETs, within CUPS's device
 // listing time-out; a deadline stops whatever still runs.
 //
-// What it lists: an explicit host (util::kPrintBackend) gated by the family
+// What it lists: an explicit host (tool::kBackendAppType) gated by the family
 // flags of its settings (default: every printer and multifunction family)
 // and by a product table of its own, with one Enabled and Checked product of
 // empty ID and empty Key, which lets every model text pass; then, by
@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_plan.h"
 #include "engine/run_preparation.h"
 #include "engine/worker.h"
 #include "module/module_model.h"
@@ -94,16 +95,15 @@ class Finish {
 };
 
 // The GETs of one identified device, as its run asked it: same version,
-// community or SNMPv3 credentials.
-engine::SnmpGet DeviceGets(const engine::DiscoveryRunState& state, const std::string& community,
-                           const engine::DiscoveredDevice& device) {
-  return [&state, &community, device](const std::string& oid) {
+// time-out, community or SNMPv3 credentials.
+engine::SnmpGet DeviceGets(const engine::RunPlan& plan, const engine::DiscoveredDevice& device) {
+  return [&plan, device](const std::string& oid) {
     const int version = device.nSnmpVersion == 3 ? 3 : 1;
-    CDevSnmp request(oid.c_str(), engine::kDefaultRequestTimeout, device.strAddress.c_str(), version);
+    CDevSnmp request(oid.c_str(), plan.requestTimeout, device.strAddress.c_str(), version);
     if (version == 3)
-      store::ApplyV3Credentials(request, state.credentials);
-    else
-      request.SetReadCommunity(community.c_str());
+      store::ApplyV3Credentials(request, plan.credentials);
+    else if (plan.requestCommunity)
+      request.SetReadCommunity(plan.requestCommunity->c_str());
     return request.Get();
   };
 }
@@ -113,13 +113,12 @@ engine::SnmpGet DeviceGets(const engine::DiscoveryRunState& state, const std::st
 // when the device says it prints.
 class RunSink : public engine::DiscoverySink {
  public:
-  RunSink(tool::DeviceListing& listing, Finish& finish, const engine::DiscoveryRunState& state,
-          const tool::BackendSettings& settings, bool ipv6)
-      : listing_(listing), finish_(finish), state_(state), settings_(settings), ipv6_(ipv6) {}
+  RunSink(tool::DeviceListing& listing, Finish& finish, const engine::RunPlan& plan, bool printersOnly, bool ipv6)
+      : listing_(listing), finish_(finish), plan_(plan), printersOnly_(printersOnly), ipv6_(ipv6) {}
 
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
-    const tool::PrinterFacts facts = tool::AskPrinterFacts(DeviceGets(state_, settings_.community, device));
-    if (settings_.printersOnly && !facts.prints) return;
+    const tool::PrinterFacts facts = tool::AskPrinterFacts(DeviceGets(plan_, device));
+    if (printersOnly_ && !facts.prints) return;
     listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress), facts.deviceId);
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
@@ -130,21 +129,17 @@ class RunSink : public engine::DiscoverySink {
  private:
   tool::DeviceListing& listing_;
   Finish& finish_;
-  const engine::DiscoveryRunState& state_;
-  const tool::BackendSettings& settings_;
+  const engine::RunPlan& plan_;
+  bool printersOnly_;
   bool ipv6_;
 };
 
 struct Run {
   bool ipv6 = false;
-  engine::DiscoveryRunState state;
+  engine::RunPlan plan;
   std::unique_ptr<RunSink> sink;
   std::unique_ptr<engine::DiscoveryWorker> worker;
 };
-
-bool Includes(int versionCode, int version) {
-  return versionCode == store::kCodeBoth || versionCode == version;
-}
 
 }  // namespace
 
@@ -168,7 +163,7 @@ int main(int argc, char** argv) {
   if (!settings.keyFile.empty()) setenv(store::cipher::kKeyFileVariable, settings.keyFile.c_str(), 1);
 
   // The process-wide context the engine reads, and the product gate.
-  g_nAppType = util::kPrintBackend;
+  g_nAppType = tool::kBackendAppType;
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   auto everyModel = std::make_unique<LDDM::COID>(module);
   everyModel->Enabled = 1;
@@ -180,7 +175,7 @@ int main(int argc, char** argv) {
     Log("ERROR", std::string(util::kLoadFailedText) + " (" + util::CurrentLanguageLibraryName() + ")");
     return kBackendFailed;
   }
-  const util::HostContext host{util::kPrintBackend, true, settings.community, module};
+  const util::HostContext host{tool::kBackendAppType, true, settings.community, module};
 
   engine::RunCredentials credentials;
   if (store::UsesSnmpV3(settings.versionCode)) {
@@ -192,31 +187,36 @@ int main(int argc, char** argv) {
     if (!check.note.empty()) Log("INFO", check.note);
   }
 
+  // One run per transport and version, each over the local subnet of its
+  // transport, with the backend's own SNMP settings and the short passes
+  // alone.
+  engine::RunScope network;
+  engine::DetectLocalNetwork(host, network);
+  engine::FamilySelection families = settings.families;
+  families.controllerSearch =
+      families.AnyController() ? engine::ControllerSearch::kAtStart : engine::ControllerSearch::kOff;
   std::vector<std::unique_ptr<Run>> runs;
   for (bool ipv6 : {false, true}) {
     for (int version : {1, 3}) {
-      if (!Includes(settings.versionCode, version) || (version == 3 && !credentials.bIdValid)) continue;
-      auto run = std::make_unique<Run>();
-      engine::DiscoveryRunState& state = run->state;
-      run->ipv6 = ipv6;
-      state.m_hLangLib = language.handle();
-      if (!engine::DetectSearchScope(host, state)) Log("INFO", store::kLoadFailedText);
-      state.families = settings.families;
-      state.m_bControllerSearch = settings.families.AnyController() ? engine::kControllerSearchAtStart : 0;
-      state.bTcpIpSearch = true;
-      state.bIpxSearch = false;
-      state.bIpv4Search = !ipv6;
-      state.bIpv6Search = ipv6;
-      const engine::PreparedRun prepared = engine::PrepareRun(host, state);
-      if (!prepared.CanRun()) {
+      if (!store::IncludesVersion(settings.versionCode, version) || (version == 3 && !credentials.bIdValid)) continue;
+      engine::RunScope scope = network;
+      scope.bTcpIpSearch = true;
+      scope.bIpxSearch = false;
+      scope.bIpv4Search = !ipv6 && network.bIpv4Available;
+      scope.bIpv6Search = ipv6 && network.bIpv6Available;
+      engine::UseLocalSubnet(scope);
+      engine::PlanOptions options(language.handle());
+      options.snmp = engine::OwnSnmpSettings{version, settings.community, credentials};
+      options.shortPassesOnly = true;
+      engine::PlannedRun planned = engine::PlanRun(host, scope, families, options);
+      if (!planned.CanRun()) {
         Log("INFO", "the settings select no family; nothing to list");
         return kBackendOk;
       }
-      const bool available = ipv6 ? state.bIpv6Available && state.bIpv6Os : state.bIpv4Available;
-      if (!state.bTcpIpAvailable || !available) continue;
-      state.nVersionChoice = version;
-      state.credentials = credentials;
-      state.bShortPassesOnly = true;
+      if (!planned.plan->Searches(ipv6 ? engine::Transport::kIpv6 : engine::Transport::kIpv4)) continue;
+      auto run = std::make_unique<Run>();
+      run->ipv6 = ipv6;
+      run->plan = std::move(*planned.plan);
       runs.push_back(std::move(run));
     }
   }
@@ -232,8 +232,8 @@ int main(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   for (auto& run : runs) {
-    run->sink = std::make_unique<RunSink>(listing, finish, run->state, settings, run->ipv6);
-    run->worker = std::make_unique<engine::DiscoveryWorker>(run->state, *run->sink);
+    run->sink = std::make_unique<RunSink>(listing, finish, run->plan, settings.printersOnly, run->ipv6);
+    run->worker = std::make_unique<engine::DiscoveryWorker>(run->plan, *run->sink);
     run->worker->Start();
   }
   if (!finish.WaitUntil(started + kDeadline)) {

@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "(with --priv); else from DISCOVERY_AUTH_PASS and DISCOVERY_PRIV_PASS; else, when standard\n"
     "input is a terminal, typed at a prompt without echo. Time-out S seconds (default 3).\n"
     "Exit codes: 0 the value was printed; 1 no answer (time-out); 2 bad arguments; 3 the device\n"
-    "answered with an error instead of a value (such as noSuchObject, or an SNMPv3 report).";
+    "answered with an error instead of a value (such as noSuchObject, or an SNMPv3 report of an\n"
+    "unknown user name, a wrong authentication password or an unsupported security level).";
 
 // The SNMPv3 passwords, from the first source that has them: standard input
 // (--password-stdin), the environment, the terminal. False (and the reason)

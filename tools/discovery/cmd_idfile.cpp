@@ -50,8 +50,9 @@ constexpr const char* kUsage =
     "show prints the user name, the protocols and the context, never a password.\n"
     "check sends one SNMPv3 GET of sysObjectID.0 (1.3.6.1.2.1.1.2.0) with the file's credentials\n"
     "and prints the value; time-out S seconds (default 3). Exit codes as discovery get: 0 the\n"
-    "value was printed; 1 no answer (agents stay silent to an unknown user or a wrong password),\n"
-    "or the file did not open; 2 bad arguments; 3 the device answered with an error.";
+    "value was printed; 1 no answer (agents drop a wrong privacy password without a word), or the\n"
+    "file did not open; 2 bad arguments; 3 the device answered with an error (its SNMPv3 report\n"
+    "names an unknown user name, a wrong authentication password or protocol, and the like).";
 
 constexpr const char* kSubcommand = "idfile";
 // USM derives its keys from passwords of at least 8 characters (RFC 3414).

@@ -4,19 +4,21 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 
+#include "engine/broadcast_query.h"
+#include "engine/run_preparation.h"
 #include "snmp/broadcast.h"
 #include "snmp/broadcast_socket.h"
-#include "engine/identification.h"
-#include "engine/run_preparation.h"
+#include "store/timeout_settings.h"
 #include "tools/discovery/command.h"
 #include "tools/discovery/host_options.h"
 #include "util/host_context.h"
+#include "util/language_library.h"
 
 namespace {
 
@@ -96,9 +98,10 @@ int RunProbe(std::span<char*> args) {
   if (host.given() && !tool::LoadHost("probe", host)) return tool::kExitFailed;
   const std::string community = v3 ? std::string() : ProbeCommunity(givenCommunity, host);
   const bool all = !ipv4 && !ipv6;
-  if (timeout < 0)
-    timeout = snmp::GetBroadcastTimeout(snmp::kBroadcastTimeoutSection, snmp::kBroadcastTimeoutKey,
-                                             snmp::kFullPassTimeout);
+  if (timeout < 0) {
+    const util::LanguageLibrary language;
+    timeout = store::ReadBroadcastTimeout(language.handle());
+  }
   if (all) {
     GenAddressCollection ipx;  // no IPX on this platform: nothing is sent, nothing found
     snmp::BroadcastIpx(snmp::kShortPassTimeout, ipx, v3 ? 3 : 1, community);

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/identification.h"
+#include "engine/run_plan.h"
 #include "engine/run_preparation.h"
 #include "engine/worker.h"
 #include "module/module_file.h"
@@ -72,10 +73,10 @@ std::string LowerCase(std::string text) {
 
 class PrintingSink : public engine::DiscoverySink {
  public:
-  PrintingSink(const engine::DiscoveryRunState& state, bool json) : state_(state), json_(json) {}
+  PrintingSink(util::HLANG language, bool json) : language_(language), json_(json) {}
 
   void OnDeviceAdded(const engine::DiscoveredDevice& d) override {
-    std::string label = engine::VersionLabel(d.nSnmpVersion, state_.m_hLangLib);
+    std::string label = engine::VersionLabel(d.nSnmpVersion, language_);
     std::string line;
     if (json_) {
       line = "{\"name\":" + tool::JsonString(d.strName) + ",\"address\":" + tool::JsonString(d.strAddress) +
@@ -148,7 +149,7 @@ class PrintingSink : public engine::DiscoverySink {
   }
 
  private:
-  const engine::DiscoveryRunState& state_;
+  util::HLANG language_;
   bool json_;
   std::mutex mutex_;
   std::condition_variable finished_;
@@ -211,7 +212,7 @@ int RunScan(std::span<char*> args) {
     return tool::kExitFailed;
   }
   state.m_hLangLib = language.handle();
-  state.m_bControllerSearch = engine::kControllerSearchAtStart;  // as the discovery exports set it
+  state.families.controllerSearch = engine::ControllerSearch::kAtStart;  // as the discovery exports set it
 
   WarnAboutUnreadableHives();
 
@@ -219,22 +220,24 @@ int RunScan(std::span<char*> args) {
   const util::HostContext hostContext = util::CurrentHostContext();
   if (!engine::DetectSearchScope(hostContext, state))
     std::fprintf(stderr, "discovery scan: %s: the stored discovery settings are not read\n", store::kLoadFailedText);
-  const engine::PreparedRun prepared = engine::PrepareRun(hostContext, state);
-  if (!prepared.CanRun()) {
+  const engine::PlannedRun planned =
+      engine::PlanRun(hostContext, state, state.families, engine::PlanOptions(language.handle()));
+  if (!planned.CanRun()) {
     std::fprintf(stderr, "discovery scan: the host's settings leave nothing to search\n");
     return tool::kExitFailed;
   }
+  const engine::RunPlan& plan = *planned.plan;
   if (!engine::AnyProductCanPass(&LDDM::GetDiscoveryModule()->Products, g_nAppType)) {
     std::fprintf(stderr, "%s", NoProductCanPassText(g_nAppType, host.modulePath.has_value()).c_str());
     return tool::kExitFailed;
   }
-  if (store::UsesSnmpV3(state.nVersionChoice) && !state.credentials.bIdValid)
+  if (store::UsesSnmpV3(plan.versionCode) && !plan.credentials.bIdValid)
     std::fprintf(stderr, "discovery scan: the ID file could not be read; SNMPv3 devices are skipped\n");
   std::fprintf(stderr, "discovery scan: host %d, SNMP version %d, IPv4 range %s - %s\n", g_nAppType,
-               state.nVersionChoice, state.ipRangeFrom.get_printable(), state.ipRangeTo.get_printable());
+               plan.versionCode, plan.scope.ipRangeFrom.get_printable(), plan.scope.ipRangeTo.get_printable());
 
-  PrintingSink sink(state, json);
-  engine::DiscoveryWorker worker(state, sink);
+  PrintingSink sink(language.handle(), json);
+  engine::DiscoveryWorker worker(plan, sink);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   worker.Start();

@@ -18,19 +18,21 @@ bool ParseTimeout(const std::string& text, int& seconds) {
 }
 
 int PrintGetAnswer(const char* subcommand, CDevSnmp& request, const std::string& address, const std::string& oid) {
-  const char* value = request.SnmpGetPtrToStringValue();
+  const std::optional<std::string> value = request.Get();
   switch (request.LastOutcome()) {
     case CDevSnmp::Outcome::kValue: break;
     case CDevSnmp::Outcome::kNoAnswer:
       std::cerr << "discovery " << subcommand << ": timeout: no answer from " << EscapedText(address) << " for "
-                << EscapedText(oid) << "\n";
+                << EscapedText(oid);
+      if (!request.AnswerError().empty()) std::cerr << " (" << request.AnswerError() << ")";
+      std::cerr << "\n";
       return kExitFailed;
     case CDevSnmp::Outcome::kErrorAnswer:
       std::cerr << "discovery " << subcommand << ": error in the answer of " << EscapedText(address) << " for "
                 << EscapedText(oid) << ": " << request.AnswerError() << "\n";
       return kExitErrorAnswer;
   }
-  std::cout << EscapedText(value ? value : "") << "\n";
+  std::cout << EscapedText(value.value_or("")) << "\n";
   return kExitOk;
 }
 

@@ -15,7 +15,7 @@ TEST(DiscoveryDialogKeyboard, TabFollowsTheLayoutAndTheListIsNamed) {
   BrowserRecorder browser;
   g_nAppType = 141;
   CDiscoveryLocal dialog;
-  dialog.Session().m_bControllerSearch = 4;
+  dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
   dialog.m_workerBackend = FakeNetwork(dialog, {}, /*holdUntilStopped=*/false);
   ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
     using Stop = ui_test::FocusStop;

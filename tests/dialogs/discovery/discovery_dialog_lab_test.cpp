@@ -58,7 +58,7 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
   int selectedAtOk = -1;
   CDiscoveryLocal dialog;
   dialog.Session().m_nAppType = -1;
-  dialog.Session().m_bControllerSearch = 4;
+  dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
   const int result = ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
     ASSERT_TRUE(d.Session().bIpv4Available);
     ASSERT_TRUE(d.Session().bIpv6Available);
@@ -196,7 +196,7 @@ LAB_TEST(DiscoveryDialogLab, SendsTheCommunityTypedInTheSnmpSettingsDialog, Devi
 
     CDiscoveryLocal dialog;
     dialog.Session().m_nAppType = -1;
-    dialog.Session().m_bControllerSearch = 4;
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
     ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
       SearchIpv4Only(d);
       ui_test::Click(&d, ids::kIdStartStop);

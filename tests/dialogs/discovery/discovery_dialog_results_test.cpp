@@ -55,7 +55,7 @@ class DiscoveryResults : public ::testing::Test {
     g_nAppType = appType;
     CDiscoveryLocal dialog;
     dialog.Session().m_nAppType = appType;
-    dialog.Session().m_bControllerSearch = 4;
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
     dialog.m_workerBackend = FakeNetwork(dialog, devices, false);
     return ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
       SearchIpv4Only(d);
@@ -243,7 +243,7 @@ TEST_F(DiscoveryResults, RefusedResultsSayWhyLeaveTheDialogUsableAndKeepTheSetti
     home.set("DISCOVERY_USER_HIVE", home.root() + "/hive/registry.db");
     std::filesystem::create_directories(home.root() + "/hive");
     // The discovery settings' key, which the host's installer makes.
-    const std::string settingsKey = Text(store::KeyStringOfKind(engine::SettingsLocationKindOf(141, nullptr)));
+    const std::string settingsKey = Text(store::KeyStringOfKind(store::SettingsLocationKindOf(141, nullptr)));
     {
       platform::RegKeyHolder key;
       ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, settingsKey, key.out()), platform::ERROR_SUCCESS);
@@ -256,7 +256,7 @@ TEST_F(DiscoveryResults, RefusedResultsSayWhyLeaveTheDialogUsableAndKeepTheSetti
     g_nAppType = 141;
     CDiscoveryLocal dialog;
     dialog.Session().m_nAppType = 141;
-    dialog.Session().m_bControllerSearch = 4;
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
     dialog.m_workerBackend = FakeNetwork(dialog, ManyDevices(30, "new"), /*holdUntilStopped=*/true);
     bool stayedOpen = false;
     std::string fileAfterOk;

@@ -29,7 +29,7 @@ class DiscoveryDialog : public ::testing::Test {
 
   // Opens the dialog as the discovery export does and runs `script` in it.
   int Run(CDiscoveryLocal& dialog, std::function<void(CDiscoveryLocal&)> script) {
-    dialog.Session().m_bControllerSearch = 4;
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
     return ui_test::RunModal<CDiscoveryLocal>(dialog, std::move(script));
   }
 
@@ -209,7 +209,7 @@ TEST_F(DiscoveryDialog, StopEndsTheThreadsBeforeTheCommunityIsReadAgain) {
   CDiscoveryLocal dialog;
   dialog.Session().m_nAppType = -1;
   dialog.m_workerBackend = FakeNetwork(dialog, {}, false);
-  dialog.m_workerBackend.ipv4 = [&](int, UdpAddressCollection&, int, const std::string&, std::stop_token stop) {
+  dialog.m_workerBackend.ipv4 = [&](int, UdpAddressCollection&, const engine::PassInfo&, const std::string&, std::stop_token stop) {
     sending = true;
     while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     seenAtStop = g_strCommunityName;
@@ -233,7 +233,7 @@ TEST_F(DiscoveryDialog, NothingToSearchForEmptiesTheListWithoutARun) {
   CDiscoveryLocal dialog;
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
-    d.Session().m_bControllerSearch = 0;
+    d.Session().families.controllerSearch = engine::ControllerSearch::kOff;
     d.Session().families = {};
     engine::DiscoveredDevice stale;
     stale.strName = "stale";
@@ -364,8 +364,7 @@ TEST_F(DiscoveryDialog, NewerSystemTest) {
     LDDM::GetDiscoveryModule()->Checks.SetCheckValue("OSVERSION", c.osVersionCheck);
     CDiscoveryLocal dialog;
     dialog.Session().m_nAppType = c.appType;
-    dialog.NewerOsTest();
-    EXPECT_EQ(dialog.Session().bIpv6Os, c.expected) << c.appType << " " << c.osVersionCheck;
+    EXPECT_EQ(dialog.NewerOsTest(), c.expected) << c.appType << " " << c.osVersionCheck;
   }
 }
 
@@ -380,7 +379,7 @@ TEST(DiscoveryDialogNoNetwork, ManualSelectionIsDisabledWithoutAnyProtocol) {
         if (!ui_test::App()) std::_Exit(4);
         g_nAppType = 141;
         CDiscoveryLocal dialog;
-        dialog.Session().m_bControllerSearch = 4;
+        dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
         bool disabled = false;
         bool noProtocol = false;
         ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {

@@ -14,7 +14,7 @@
 
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
-#include "engine/identification.h"
+#include "engine/broadcast_query.h"
 #include "module/module_model.h"
 #include "ui/message_box.h"
 #include "tests/support/dialog_test_support.h"
@@ -53,17 +53,17 @@ inline engine::WorkerBackend FakeNetwork(CDiscoveryLocal& dialog, std::vector<Fa
                                             bool holdUntilStopped) {
   auto reported = std::make_shared<std::atomic<bool>>(false);
   engine::WorkerBackend backend;
-  backend.ipv4 = [&dialog, devices, holdUntilStopped, reported](int, UdpAddressCollection&, int, const std::string&,
-                                                                 std::stop_token stop) {
+  backend.ipv4 = [&dialog, devices, holdUntilStopped, reported](int, UdpAddressCollection&, const engine::PassInfo&,
+                                                                 const std::string&, std::stop_token stop) {
     if (!reported->exchange(true))
       for (const FakeDevice& d : devices)
-        engine::AddDiscoveredDevice(dialog.Session(), dialog.RunSink(), d.name, d.address, d.location, d.model, false,
+        engine::AddDiscoveredDevice(dialog.Session().RunReports(), d.name, d.address, d.location, d.model, false,
                                     d.version);
     while (holdUntilStopped && !stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return 0;
   };
-  backend.ipv6 = [](int, UdpAddressCollection&, int, const std::string&, std::stop_token) { return 0; };
-  backend.ipx = [](int, GenAddressCollection&, int, const std::string&, std::stop_token) { return 0; };
+  backend.ipv6 = [](int, UdpAddressCollection&, const engine::PassInfo&, const std::string&, std::stop_token) { return 0; };
+  backend.ipx = [](int, GenAddressCollection&, const engine::PassInfo&, const std::string&, std::stop_token) { return 0; };
   backend.query = [](const std::string&, int, std::stop_token) {};
   return backend;
 }

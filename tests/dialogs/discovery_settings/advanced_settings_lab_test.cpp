@@ -103,7 +103,7 @@ LAB_TEST(AdvancedLab, EverythingSwitchedOffMakesTheNextStartDoNothing, FamilyPri
       for (auto flag : engine::FamilySelection::ExchangeOrder()) settings.MutableValues().families.*flag = false;
       return ui::IDOK;
     }));
-    EXPECT_EQ(d.Session().m_bControllerSearch, 0);
+    EXPECT_FALSE(d.Session().families.SearchesControllers());
     const std::string status = d.GetItemText(dd::kIdStatus);
     ui_test::Click(&d, dd::kIdStartStop);
     EXPECT_FALSE(d.Session().IsDiscovering()) << "no run starts";

@@ -77,17 +77,17 @@ TEST_F(AdvancedTest, FirstUseDefaultsStayWhenTheDialogIsCancelled) {
   struct Case {
     std::int32_t appType;
     std::vector<FamilySelection::Flag> on;  // every other flag is off
-    int controllerSearch;
+    engine::ControllerSearch controllerSearch;
   };
   const std::vector<FamilySelection::Flag> all(FamilySelection::ExchangeOrder().begin(),
                                                FamilySelection::ExchangeOrder().end());
   const Case cases[] = {
       {141, {&FamilySelection::bSearch28, &FamilySelection::bSearch29, &FamilySelection::bSearch32,
-             &FamilySelection::bSearch33, &FamilySelection::bSearch34}, 5},
+             &FamilySelection::bSearch33, &FamilySelection::bSearch34}, engine::ControllerSearch::kOn},
       {163, {&FamilySelection::bSearch28, &FamilySelection::bSearch29, &FamilySelection::bSearch33,
-             &FamilySelection::bSearch34}, 5},
+             &FamilySelection::bSearch34}, engine::ControllerSearch::kOn},
       {-1, Except(all, {&FamilySelection::bSearchQX7735, &FamilySelection::bSearchQX7745, &FamilySelection::bSearchRM2}),
-       0},
+       engine::ControllerSearch::kOff},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.appType);
@@ -96,7 +96,7 @@ TEST_F(AdvancedTest, FirstUseDefaultsStayWhenTheDialogIsCancelled) {
       AddProduct("1.3.6.1.4.1.1129.2.3.15", 0, 181, true, true);
     }
     state_.m_nAppType = c.appType;
-    state_.m_bControllerSearch = 4;
+    state_.families.controllerSearch = engine::ControllerSearch::kAtStart;
     for (auto flag : all) state_.families.*flag = true;
     FamilySelection handedIn;
     const bool confirmed = Run([&](CLocalDiscoveryCfgDlg& d) {
@@ -109,7 +109,7 @@ TEST_F(AdvancedTest, FirstUseDefaultsStayWhenTheDialogIsCancelled) {
       EXPECT_EQ(state_.families.*flag, expected);
       EXPECT_EQ(handedIn.*flag, expected) << "the dialog opens with the defaults";
     }
-    EXPECT_EQ(state_.m_bControllerSearch, c.controllerSearch);
+    EXPECT_EQ(state_.families.controllerSearch, c.controllerSearch);
     EXPECT_FALSE(advancedUsed_) << "the defaults apply again next time";
     EXPECT_EQ(devices_.Count(), 1) << "the list is untouched";
     ClearModule();
@@ -136,7 +136,7 @@ TEST_F(AdvancedTest, OkBringsBackTheChoicesAndTheRange) {
   EXPECT_FALSE(state_.bIpv6Search);
   EXPECT_TRUE(state_.families.bSearch28);
   EXPECT_FALSE(state_.families.bSearch29);
-  EXPECT_EQ(state_.m_bControllerSearch, 0) << "no controller kind is searched";
+  EXPECT_FALSE(state_.families.SearchesControllers()) << "no controller kind is searched";
   EXPECT_EQ(devices_.Count(), 1) << "an application host keeps its V1/V2 rows";
   EXPECT_TRUE(Messages().empty());
 }
@@ -158,7 +158,7 @@ TEST_F(AdvancedTest, ControllerSearchNeedsAControllerAndATransport) {
       v.bIpxSearch = c.ipx;
       return ui::IDOK;
     });
-    EXPECT_EQ(state_.m_bControllerSearch != 0, c.searching);
+    EXPECT_EQ(state_.families.SearchesControllers(), c.searching);
   }
 }
 

@@ -54,9 +54,9 @@ int Get(int argc, char** argv) {
                                  "", "", 3, priv == "none" ? 2 : 3, 1, auth == "md5" ? 1 : 2,
                                  priv == "none" ? 1 : priv == "des" ? 2 : 4);
   }
-  const char* value = request.SnmpGetPtrToStringValue();
+  const std::optional<std::string> value = request.Get();
   if (!value) return 1;
-  std::printf("%s\n", value);
+  std::printf("%s\n", value->c_str());
   return 0;
 }
 
