@@ -27,6 +27,12 @@ case "${1:-}" in
     [ -x "$backend" ] || { echo "lab-cupsd: no backend program $backend" >&2; exit 1; }
     # mkdir fails when the folder exists: a server already runs, or was left behind.
     mkdir -m 0755 "$LAB_CUPS" || { echo "lab-cupsd: $LAB_CUPS exists; run '$0 stop' first" >&2; exit 1; }
+    # cupsd runs its helpers and backends as lp, which must reach the folder.
+    if ! runuser -u lp -- test -x "$LAB_CUPS"; then
+      rmdir "$LAB_CUPS"
+      echo "lab-cupsd: user lp cannot reach $LAB_CUPS (a folder above it is closed to others)" >&2
+      exit 1
+    fi
     mkdir -p "$LAB_CUPS/etc" "$LAB_CUPS/cache" "$LAB_CUPS/state" "$LAB_CUPS/log" "$LAB_CUPS/spool/tmp" \
       "$LAB_CUPS/bin/backend"
     for program in /usr/lib/cups/*; do
