@@ -93,8 +93,6 @@ say "The CUPS backend's files"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [[ $(readlink -f /usr/lib/cups/backend/discovery) == /usr/lib/$multiarch/discovery/cups-backend ]] ||
   fail "/usr/lib/cups/backend/discovery leads to $(readlink -f /usr/lib/cups/backend/discovery)"
-[[ $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery) == "755 root:root" ]] ||
-  fail "the backend is $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery)"
 [[ $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery) == "744 root:root" ]] ||
   fail "the backend is $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery), not root's alone to execute"
 [[ $(stat -c '%a %U:%G' /etc/discovery/cups-backend.conf) == "640 root:lp" ]] ||
