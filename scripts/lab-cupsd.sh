@@ -39,7 +39,10 @@ case "${1:-}" in
       [ "$(basename "$program")" = backend ] || cp -a "$program" "$LAB_CUPS/bin/"
     done
     cp /usr/lib/cups/backend/socket "$LAB_CUPS/bin/backend/"
-    ln -s "$backend" "$LAB_CUPS/bin/backend/discovery"
+    # As the package installs it: only root may execute it, so cupsd starts it
+    # as root and it becomes lp with lp's groups.
+    printf '#!/bin/sh\nexec %s "$@"\n' "'$backend'" >"$LAB_CUPS/bin/backend/discovery"
+    chmod 0744 "$LAB_CUPS/bin/backend/discovery"
     cat >"$LAB_CUPS/etc/cupsd.conf" <<CONF
 Listen $LAB_CUPS/cupsd.sock
 Browsing No
