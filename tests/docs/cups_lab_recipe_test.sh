@@ -21,9 +21,7 @@ trap 'LAB_STATE=$state scripts/lab-cupsd.sh stop >/dev/null 2>&1 || true
 recipe=$(awk '/^\*\*Trying it in the device lab/{f=1} f&&/^    /{print substr($0,5)} f&&/^`lpinfo -v` lists/{exit}' \
   docs/README.md)
 [[ -n $recipe ]] || { echo "FAIL: the guide's recipe was not found"; exit 1; }
-recipe=${recipe//build\/default/$build}
-recipe=${recipe//\/tmp\/devicelab.state/$state}
-export DEVICELAB=$build/bin/devicelab DISCOVERY_CUPS_BACKEND=$build/bin/cups-backend
+export LAB_STATE=$state DEVICELAB=$build/bin/devicelab DISCOVERY_CUPS_BACKEND=$build/bin/cups-backend
 output=$(bash -e -c "$recipe" 2>&1) || { echo "FAIL: the recipe failed:"; echo "$output"; exit 1; }
 echo "$output"
 failures=0
