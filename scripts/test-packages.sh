@@ -50,6 +50,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+group_before=$(getent group discovery || true)
 say "Installing ${names[*]}"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${debs[@]}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit 1; }
 for name in "${names[@]}"; do dpkg-query -L "$name"; done | sort -u >"$work/installed-files"
@@ -160,8 +161,10 @@ done
 left_now=$(find /var/lib/discovery /etc/discovery -mindepth 1 2>/dev/null | sort | tr '\n' ' ')
 [[ $left_now == "/etc/discovery/cups-backend.id /var/lib/discovery/idfile.key " ]] ||
   fail "after purge /etc/discovery and /var/lib/discovery hold: $left_now"
+getent group discovery >/dev/null || fail "purge removed the group discovery"
 rm -f /var/lib/discovery/idfile.key /etc/discovery/cups-backend.id
 rmdir /var/lib/discovery /etc/discovery
+[[ -n $group_before ]] || delgroup --quiet --system discovery  # this test's alone, with its files gone
 left=()
 while IFS= read -r path; do
   # Folders other packages share (/usr/lib, /usr/share/doc, ...) stay.
