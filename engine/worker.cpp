@@ -114,11 +114,15 @@ DiscoveryWorker::DiscoveryWorker(const RunPlan& plan, DiscoverySink& sink, Worke
     : plan_(plan), reports_(sink), backend_(std::move(backend)) {
   using snmp::BroadcastIpv4, snmp::BroadcastIpv6, snmp::BroadcastIpx;
   if (!backend_.ipv4)
-    backend_.ipv4 = [](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
-                       std::stop_token stop) { return BroadcastIpv4(timeout, list, pass.version, community, stop); };
+    backend_.ipv4 = [](int timeout, UdpAddressCollection& list, PassInfo& pass, const std::string& community,
+                       std::stop_token stop) {
+      return BroadcastIpv4(timeout, list, pass.version, community, stop, &pass.missedAnswers);
+    };
   if (!backend_.ipv6)
-    backend_.ipv6 = [](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
-                       std::stop_token stop) { return BroadcastIpv6(timeout, list, pass.version, community, stop); };
+    backend_.ipv6 = [](int timeout, UdpAddressCollection& list, PassInfo& pass, const std::string& community,
+                       std::stop_token stop) {
+      return BroadcastIpv6(timeout, list, pass.version, community, stop, &pass.missedAnswers);
+    };
   if (!backend_.ipx)
     backend_.ipx = [](int timeout, GenAddressCollection& list, const PassInfo& pass, const std::string& community,
                       std::stop_token stop) { return BroadcastIpx(timeout, list, pass.version, community, stop); };
@@ -317,6 +321,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
         auto handle = [&](const std::string& printable) {
           std::string text = transport == Transport::kIpv6 ? Ipv6QueryText(printable) : IpQueryText(printable);
           if (!inScope(text) || !seen.insert(text).second) return;
+          if (p.skipAddress && p.skipAddress(DisplayAddress(text))) return;
           query(text, version);
         };
         int index = 0;

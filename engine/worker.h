@@ -46,9 +46,10 @@ namespace engine {
 // (the SNMP broadcasts and the overlapping queries); tests put in their own.
 // A broadcast returns a negative value when its request could not be sent.
 // A query put in runs to its end before the next address is taken.
-// A broadcast of `pass` listens for `timeoutSeconds`.
+// A broadcast of `pass` listens for `timeoutSeconds`; a UDP one may set
+// pass.missedAnswers.
 struct WorkerBackend {
-  using UdpBroadcast = std::function<int(int timeoutSeconds, UdpAddressCollection& addresses, const PassInfo& pass,
+  using UdpBroadcast = std::function<int(int timeoutSeconds, UdpAddressCollection& addresses, PassInfo& pass,
                                          const std::string& community, std::stop_token stop)>;
   using IpxBroadcast = std::function<int(int timeoutSeconds, GenAddressCollection& addresses, const PassInfo& pass,
                                          const std::string& community, std::stop_token stop)>;

@@ -5,16 +5,17 @@
 // multicast group once per interface that is up and can multicast), again
 // every second of the pass, and read datagrams until the deadline or a stop:
 // each well-formed answer from the target's port adds its sender to the
-// list, once per pass.
+// list, once per pass. Every device answers every copy it receives, so a
+// sender with fewer answers than copies sent shows that the link lost some.
 #include "snmp/broadcast_socket.h"
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -119,10 +120,11 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
   };
   const int sent = send();
   if (sent == 0) return -1;
+  int copies = 1;
 
   // Collect answers until the deadline or a stop.
   StopSignal stopSignal(stop);
-  std::set<std::string> seen;
+  std::map<std::string, int> answers;  // per sender
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(std::max(0, timeoutSeconds));
   auto nextSend = start + kResendInterval;
@@ -131,7 +133,7 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) break;
     if (now >= nextSend) {
-      send();
+      if (send() > 0) ++copies;
       nextSend += kResendInterval;
     }
     auto remaining =
@@ -146,8 +148,12 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
     UdpAddress sender = UdpAddress::FromSocketAddress(from);
     if (!sender.valid() || sender.get_port() != target.get_port()) continue;
     if (!snmp::IsAnswer(buffer.data(), static_cast<std::size_t>(length), wireVersion, id)) continue;
-    if (seen.insert(sender.get_printable()).second) addresses += sender;
+    if (++answers[sender.get_printable()] == 1) addresses += sender;
   }
+  // Each copy went out at least a second before the deadline, time enough
+  // for its answers on any link the lab or a LAN has.
+  missedAnswers_ = 0;
+  for (const auto& [sender, count] : answers) missedAnswers_ += std::max(0, copies - count);
   return 0;
 }
 

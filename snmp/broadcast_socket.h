@@ -45,8 +45,14 @@ class Snmp {
                           snmp_version version, const OctetStr* community, std::stop_token stop = {});
 
   bool ok() const { return socket_.ok(); }
+  // After a UDP broadcast_discovery: the answers the senders owe, summed
+  // (copies sent minus copies a sender answered); more than 0 means the
+  // link lost requests or answers. A device that answered no copy is not
+  // known, so it is not counted.
+  int missed_answers() const { return missedAnswers_; }
 
  private:
   platform::UdpSocket socket_;
   bool ipv6_ = false;
+  int missedAnswers_ = 0;
 };
