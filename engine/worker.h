@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -39,6 +40,7 @@
 #include "engine/discovery_sink.h"
 #include "engine/run_plan.h"
 #include "engine/worker_lists.h"
+#include "snmp/v3_engine_cache.h"
 
 namespace engine {
 
@@ -144,6 +146,10 @@ class DiscoveryWorker {
   Reporter reports_;
   WorkerBackend backend_;
   WorkerLists lists_;
+
+  // The SNMPv3 engines of the run: the answers to its SNMPv3 broadcasts name
+  // them, its queries use them (new for each run).
+  std::unique_ptr<snmp::V3EngineCache> engines_;
 
   std::jthread broadcastThread_;
   std::jthread queryThread_;

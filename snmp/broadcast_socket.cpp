@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "snmp/probe_message.h"
+#include "snmp/v3_engine_cache.h"
 #include "platform/trace.h"
 
 namespace {
@@ -81,7 +82,8 @@ Snmp::Snmp(int& status, const IpxSockAddress&) : socket_(platform::IpFamily::kIp
 Snmp::~Snmp() = default;
 
 int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSeconds, const UdpAddress& target,
-                              snmp_version version, const OctetStr* community, std::stop_token stop) {
+                              snmp_version version, const OctetStr* community, std::stop_token stop,
+                              snmp::V3EngineCache* engines) {
   if (!socket_.ok() || !target.valid() || (version != version1 && version != version3)) return -1;
   if ((target.get_ip_version() == 6) != ipv6_) return -1;
   if (version == version1 && community == nullptr) return -1;
@@ -148,6 +150,11 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
     UdpAddress sender = UdpAddress::FromSocketAddress(from);
     if (!sender.valid() || sender.get_port() != target.get_port()) continue;
     if (!snmp::IsAnswer(buffer.data(), static_cast<std::size_t>(length), wireVersion, id)) continue;
+    // The latest copy's REPORT has the device's freshest time.
+    snmp::V3Engine engine;
+    if (engines && version == version3 &&
+        snmp::ReadV3Engine(buffer.data(), static_cast<std::size_t>(length), id, engine))
+      engines->Store(QueryText(sender.get_printable()), engine);
     if (++answers[sender.get_printable()] == 1) addresses += sender;
   }
   // Each copy went out at least a second before the deadline, time enough
