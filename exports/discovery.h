@@ -72,9 +72,12 @@ extern "C" {
  * \section stores Where results and settings are stored
  * Two stores stand in for the host platform's own. Key paths below are the
  * texts of the English language library; a module can name other strings.
- *  - **Settings file**: `~/.config/discovery/discovery.ini` (mode 0600).
- *    Section and key names compare without letter case; every write replaces
- *    the file atomically under a lock.
+ *  - **Settings file**: `$HOME/.config/discovery/discovery.ini` (mode 0600);
+ *    without `HOME` (or with an empty one) in the home folder of the user's
+ *    password entry; `XDG_CONFIG_HOME` does not move it. Section and key
+ *    names compare without letter case (A-Z as a-z); every write replaces the
+ *    file atomically (a new file renamed over it) under an exclusive
+ *    `flock(2)` on `discovery.ini.lock`.
  *  - **Registry hives**: the user's `$XDG_CONFIG_HOME/discovery/registry.db`
  *    (HKCU) and the machine's in `/var/lib/discovery` (HKLM). Key and value
  *    names compare without letter case; values are REG_DWORD or REG_SZ. The
@@ -83,7 +86,9 @@ extern "C" {
  *
  * \subsection stores_results The outcome of a discovery
  * Written by the discovery dialog's OK, in the settings file, section named
- * after the login name, which is replaced as a whole:
+ * after the login name (`$USER`; without it, or with an empty one, the name
+ * of the user's password entry, as in root shells, services and
+ * `ip netns exec`), which is replaced as a whole:
  *  - `AddressN`, `NameN`, `LocationN`, `ModelN`, `SNMP VersionN` for each
  *    listed device, N = 0, 1, ... in list order; the version is "V1/V2" or
  *    "V3";
@@ -91,6 +96,14 @@ extern "C" {
  *    `Last Selected Model`, `Last Selected SNMP Version` for the chosen
  *    device, when one is chosen;
  *  - `SNMPCommunityName`, kept as it was, for hosts that keep a community.
+ *
+ * OK or Cancel: DoNetworkDiscovery and DoNetworkDiscoveryEx return 1
+ * whichever button closed the dialog. Only OK writes the section; Cancel
+ * and a refused call (0) leave the file as it was, so the keys found there
+ * after them are an earlier discovery's. To tell OK from Cancel, a host puts
+ * a key of its own into its section before the call (written as above:
+ * under the lock, by a rename): after OK it is gone with the rest of the
+ * section, after Cancel it is still there, and the host removes it.
  *
  * Device texts are written with line breaks and NULs as spaces and cut to
  * 259 bytes, so no device can add a line, key or section. When a run ends,
@@ -216,7 +229,8 @@ typedef void* DiscoveryWindowHandle;
  *        DISCOVERY_APP_TYPE_MODULE (-1).
  * \param bSnmpV3 non-zero (low byte) when the host supports SNMP v1, v2c and
  *        v3 at once.
- * \retval 1 the dialog ran and closed, with OK or Cancel.
+ * \retval 1 the dialog ran and closed, with OK or Cancel (\ref stores_results
+ *         says how a host tells them apart).
  * \retval 0 refused, nothing shown: another application type, another
  *         discovery dialog open in the user's session, or no dialog can be
  *         shown in this process (no display, another thread).
@@ -244,7 +258,8 @@ DISCOVERY_EXPORT int DoNetworkDiscovery(int nAppType, int bSnmpV3);
  * check "SNMP" is "v1:v2:v3" (compared with letter case).
  *
  * \param lpszBinFilePath the host's module file (binary form).
- * \retval 1 the dialog ran and closed, with OK or Cancel.
+ * \retval 1 the dialog ran and closed, with OK or Cancel (\ref stores_results
+ *         says how a host tells them apart).
  * \retval 0 the module file is NULL or could not be loaded (the application
  *         type and flag are then unchanged), or DoNetworkDiscovery refused.
  *

@@ -63,6 +63,8 @@ std::string SocketErrorText(int error);
 
 class UdpSocket {
  public:
+  // No socket (!ok()).
+  UdpSocket() = default;
   // A non-blocking UDP socket; !ok() (and error()) when the system has none.
   explicit UdpSocket(IpFamily family);
   ~UdpSocket();
@@ -100,7 +102,7 @@ class UdpSocket {
   long Receive(std::uint8_t* buffer, std::size_t size, SocketAddress* from = nullptr);
 
  private:
-  IpFamily family_;
+  IpFamily family_ = IpFamily::kIpv4;
   SocketHandle handle_ = kNoSocket;
   int error_ = 0;
 };

@@ -4,7 +4,8 @@
 # installs the packaging tools and the build dependencies of debian/control
 # (only what is missing), builds every package and checks them with lintian.
 #   scripts/build-packages.sh [OUTPUT_DIR]      (default: build/packages)
-# Install them with `apt-get install ./OUTPUT_DIR/*.deb`.
+# Install them with `apt-get install ./OUTPUT_DIR/*.deb`; the debug symbol
+# packages (*-dbgsym) are put apart, in OUTPUT_DIR/debug.
 # DEB_BUILD_OPTIONS is passed on; it defaults to "nocheck" (the tests run on
 # the ordinary build). Set it to "" to run the tests in the package build too.
 set -euo pipefail
@@ -40,9 +41,13 @@ echo "build-packages: dpkg-buildpackage (DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS)" 
 (cd "$tree" && dpkg-buildpackage -us -uc -b)
 
 mkdir -p "$output"
-rm -f "$output"/*.deb "$output"/*.ddeb "$output"/*.changes "$output"/*.buildinfo
+rm -f "$output"/*.deb "$output"/*.ddeb "$output"/*.changes "$output"/*.buildinfo "$output"/debug/*.deb "$output"/debug/*.ddeb
 find "$work" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.ddeb' -o -name '*.changes' -o -name '*.buildinfo' \) \
   -exec mv {} "$output"/ \;
 echo "build-packages: lintian" >&2
 lintian --info --display-info --tag-display-limit 0 --fail-on error "$output"/*.changes
-ls -l "$output"
+# Debug symbols apart, so that `apt-get install OUTPUT_DIR/*.deb` installs
+# the four packages a machine uses (lintian reads them beside the .changes).
+mkdir -p "$output/debug"
+find "$output" -maxdepth 1 \( -name '*-dbgsym_*.deb' -o -name '*-dbgsym_*.ddeb' \) -exec mv {} "$output/debug/" \;
+ls -l "$output" "$output/debug"

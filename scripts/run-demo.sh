@@ -68,7 +68,7 @@ trap cleanup EXIT
 trap 'echo; echo "run-demo: interrupted"; exit 130' INT TERM
 
 say "Starting the device lab"
-"$bin/labsetup" up demo "$LAB_STATE" > "$work/inventory"
+"$lab" up demo > "$work/inventory"
 printf '  workstation namespace %s (198.18.0.1, 2001:db8::1)\n' "$(head -1 "$work/inventory")"
 printf '  %-32s %-12s %-15s %-6s %-26s %s\n' DEVICE IPv4 IPv6 SNMP sysObjectID MODEL
 tail -n +2 "$work/inventory" | while IFS=$'\t' read -r name ipv4 ipv6 versions oid model; do

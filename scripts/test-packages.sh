@@ -78,7 +78,9 @@ MANPAGER=cat MANWIDTH=80 man discovery 2>/dev/null | grep -q '^ *usage: discover
 discovery --help | grep -q '^  scan' || fail "discovery --help"
 
 say "The API reference"
-[[ $(man -w 3 DoNetworkDiscoveryEx) == /usr/share/man/man3/DoNetworkDiscoveryEx.3.gz ]] ||
+# Each export's page is a link to the one page that holds them all, which is
+# what man -w names.
+[[ -e /usr/share/man/man3/DoNetworkDiscoveryEx.3.gz && $(man -w 3 DoNetworkDiscoveryEx) == /usr/share/man/man3/* ]] ||
   fail "man -w 3 DoNetworkDiscoveryEx: $(man -w 3 DoNetworkDiscoveryEx 2>&1)"
 entry='^ *int DoNetworkDiscoveryEx (const char \* lpszBinFilePath)'
 MANPAGER=cat MANWIDTH=100 man 3 DoNetworkDiscoveryEx 2>/dev/null | grep -q "$entry" ||

@@ -72,10 +72,9 @@ Snmp::Snmp(int& status, std::uint16_t port, bool bindIPv6)
   if (status != 0) socket_.Close();
 }
 
-Snmp::Snmp(int& status, const IpxSockAddress&) : socket_(platform::IpFamily::kIpv4) {
+Snmp::Snmp(int& status, const IpxSockAddress&) {
   // The systems this runs on offer no IPX sockets (Linux and Windows removed
-  // the protocol); the socket made above is closed at once.
-  socket_.Close();
+  // the protocol).
   status = -1;
 }
 

@@ -31,6 +31,7 @@
 #include "module/module_model.h"
 #include "snmp/v3_engine_cache.h"
 #include "tests/lab/device_lab.h"
+#include "tests/lab/lab_printer_module.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
 #include "tests/support/thread_count.h"
@@ -383,21 +384,7 @@ LAB_TEST(EngineLab, ScanCommandListsWhatAModuleHostAdmits, MixedDevices()) {
   EXPECT_EQ(jsonNames, (std::set<std::string>{lab.device(0).name, "Win QX7735", "Win other"}));
 }
 
-// A module host (key `moduleKey`) whose one product admits the "Lab printer" models of
-// family 15, saved as a binary module file at `path`.
-void SaveLabPrinterModule(const std::string& path, const std::string& moduleKey = "NC") {
-  LDDM::CDiscoveryModule module;
-  module.ModuleKey = moduleKey;
-  module.LangDLLPath32 = "DSCLANG.dll";
-  auto product = module.Products.CreateProduct();
-  product->ID = kPrefix + "15";
-  product->Key = "Lab printer";
-  product->Enabled = 1;
-  product->DefChecked = 1;
-  product->Family = 3;
-  module.Products.AddProduct(std::move(product));
-  ASSERT_EQ(module.SaveToFile(path), LDDM::kModuleSuccess);
-}
+using lab::SaveLabPrinterModule;
 
 // A binary module whose key is 60 bytes long begins with the byte '<': the
 // scan takes it for the binary form once it does not load as XML.

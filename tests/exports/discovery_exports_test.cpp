@@ -14,6 +14,8 @@
 #include "dialogs/discovery/discovery_dialog.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
+#include "platform/profile.h"
+#include "tests/dialogs/discovery/discovery_dialog_support.h"
 #include "tests/exports/exports_test_support.h"
 #include "tests/support/run_program.h"
 #include "util/host_context.h"
@@ -88,6 +90,39 @@ TEST_F(DiscoveryExports, DiscoveryHostsRunTheDialogHoldingTheGuardAndReturnOne) 
     });
     EXPECT_EQ(DoNetworkDiscovery(appType, 0), 1);
     EXPECT_TRUE(shown);
+  }
+}
+
+// DoNetworkDiscovery returns 1 after OK and after Cancel alike; a host tells
+// them apart by a key of its own in the user's section, which OK takes away
+// with the section it rewrites and Cancel leaves, beside the earlier result.
+TEST_F(DiscoveryExports, OkRewritesTheUserSectionAndCancelLeavesTheHostsOwnKey) {
+  const std::string file = env_.home() + "/.config/discovery/discovery.ini";
+  struct Case {
+    int button;
+    bool keyStays;
+  };
+  for (const Case c : {Case{ui::IDOK, false}, Case{ui::IDCANCEL, true}}) {
+    SCOPED_TRACE(c.button);
+    testing_support::WriteFile(file, "[TESTER]\nLast Selected IP=198.18.0.9\nMy Host Pending=1\n");
+    OnExportDialog(
+        [&c](QDialog& dialog) {
+          auto& discovery = *qobject_cast<CDiscoveryLocal*>(&dialog);
+          discovery.m_workerBackend = discovery_test::FakeNetwork(
+              discovery, {{"Front desk laser", "198.18.0.2", "Hall", "Arc Laser 28"}}, /*holdUntilStopped=*/true);
+          discovery_test::SearchIpv4Only(discovery);
+          ui_test::Click(&dialog, discovery_dialog::kIdStartStop);
+          ASSERT_TRUE(ui_test::WaitFor([&] { return discovery.m_listDevices->GetItemCount() == 1; }));
+          discovery.m_listDevices->SelectRow(0);
+          // Cancel waits for the run to stop; OK stops it itself.
+          if (c.button == ui::IDCANCEL) ui_test::Click(&dialog, discovery_dialog::kIdStartStop);
+        },
+        c.button);
+    EXPECT_EQ(DoNetworkDiscovery(141, 0), 1);
+    const std::string missing = "-";
+    EXPECT_EQ(platform::ReadProfileString(file, "tester", "My Host Pending", missing) != missing, c.keyStays);
+    EXPECT_EQ(platform::ReadProfileString(file, "tester", "Last Selected IP", missing),
+              c.keyStays ? "198.18.0.9" : "198.18.0.2");
   }
 }
 

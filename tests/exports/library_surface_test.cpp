@@ -99,14 +99,21 @@ TEST(DiscoveryCall, CallsTheLibraryAndPrintsWhatItReturned) {
       {{"CallSNMPSettingsDlgFaxEx1", "/x.bin", "NULL", "NULL"}, "CallSNMPSettingsDlgFaxEx1 returned -546\n"},
       {{"DoNetworkDiscovery", "129", "1"},
        "DoNetworkDiscovery returned 0\nsettings file: " + env.home() +
-           "/.config/discovery/discovery.ini [tester]\nno device selected\n"},
+           "/.config/discovery/discovery.ini [tester]\n"
+           "refused: this call stored nothing; the keys below, if any, are from an earlier discovery\n"
+           "Last Selected IP=198.18.0.9\n"},
   };
+  // An earlier discovery's choice, which a refused call must not pass off as its own.
+  const std::string settings = env.home() + "/.config/discovery/discovery.ini";
+  const std::string earlier = "[Tester]\nLast Selected IP=198.18.0.9\n";
+  testing_support::WriteFile(settings, earlier);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
     const testing_support::ProgramResult result = Call(c.args);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, c.output);
   }
+  EXPECT_EQ(testing_support::ReadFile(settings), earlier) << "the call's own key stays behind";
 }
 
 TEST(DiscoveryCall, RefusesWhatIsNoCall) {

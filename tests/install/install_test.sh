@@ -71,15 +71,26 @@ PKG_CONFIG_PATH=$libdir/pkgconfig make -s -C "$work/host" \
 cmake -S "$work/host" -B "$work/host-cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_FLAGS="$sanitize" >"$work/cmake.log" 2>&1 &&
   cmake --build "$work/host-cmake" >>"$work/cmake.log" 2>&1 ||
   { cat "$work/cmake.log"; fail "the example host does not build with the CMake package"; }
+# The host reads its section by the library's rule: without USER the login
+# name of the password entry, compared without letter case. A refused call
+# (no display) leaves an earlier choice, which the host must not pass off as
+# its own, and leaves the file as it was.
+account=$(id -un | tr '[:lower:]' '[:upper:]')
+settings=$HOME/.config/discovery/discovery.ini
 for host in "$work/host/host" "$work/host-cmake/host"; do
   [ -x "$host" ] || continue
-  out=$(LD_LIBRARY_PATH=$libdir "$host" 127.0.0.1 "$prefix/share/discovery/sample-module.bin" 2>&1) ||
+  mkdir -p "$(dirname "$settings")"
+  printf '[%s]\nLast Selected IP=198.18.0.9\n' "$account" >"$settings"
+  out=$(env -u USER LD_LIBRARY_PATH=$libdir "$host" 127.0.0.1 "$prefix/share/discovery/sample-module.bin" 2>&1) ||
     fail "$host failed: $out"
   expected="IsControllerCompatible(127.0.0.1) = 11
 DoNetworkDiscoveryEx($prefix/share/discovery/sample-module.bin) = 0
-no device selected ($HOME/.config/discovery/discovery.ini)"
+refused: nothing was chosen; these keys, if any, are from an earlier discovery
+Last Selected IP=198.18.0.9"
   [ "$out" = "$expected" ] || fail "$host printed:
 $out"
+  [ "$(cat "$settings")" = "$(printf '[%s]\nLast Selected IP=198.18.0.9' "$account")" ] ||
+    fail "$host left the settings file as: $(cat "$settings")"
 done
 # A host that links the library instead: the CMake target and pkg-config's
 # --libs must name the installed library, found at run time by its SONAME.

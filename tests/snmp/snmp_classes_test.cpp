@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "snmp/broadcast.h"
 #include "snmp/address_classes.h"
 #include "snmp/probe_message.h"
+#include "platform/sockets.h"
 
 namespace {
 
@@ -72,11 +74,15 @@ TEST(SnmpAddress, OctetsOrderAndEquality) {
 // The socket address a request goes to is the address it was given: port,
 // bytes and, for a link-local IPv6 address, the zone's interface.
 TEST(SnmpAddress, SocketAddressRoundTrip) {
-  const char* const cases[] = {"198.18.0.7/161", "255.255.255.255/161", "[2001:db8::2]/162", "[fe80::d:2%lo]/161",
-                               "[ff02::1]/161"};
-  for (const char* text : cases) {
+  // The zone names the loopback interface, number 1 on both systems; its
+  // text differs by system ("lo" on Linux, the number on Windows).
+  const std::string zone = platform::InterfaceName(1);
+  ASSERT_FALSE(zone.empty());
+  const std::string cases[] = {"198.18.0.7/161", "255.255.255.255/161", "[2001:db8::2]/162",
+                               "[fe80::d:2%" + zone + "]/161", "[ff02::1]/161"};
+  for (const std::string& text : cases) {
     SCOPED_TRACE(text);
-    EXPECT_STREQ(UdpAddress::FromSocketAddress(UdpAddress(text).ToSocketAddress()).get_printable(), text);
+    EXPECT_EQ(UdpAddress::FromSocketAddress(UdpAddress(text.c_str()).ToSocketAddress()).get_printable(), text);
   }
 }
 

@@ -8,88 +8,28 @@
 // the workstation, and ends with the test: nothing is sent outside the lab.
 // Skipped without a Windows build (scripts/run-windows-tests.sh makes one
 // and runs these tests after it) or without Wine.
-#include <net/if.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "snmp/broadcast_socket.h"
 #include "tests/lab/device_lab.h"
+#include "tests/lab/wine_program.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string ProbePath() {
-  const char* dir = std::getenv("DISCOVERY_WINDOWS_BIN_DIR");
-  return (dir ? std::string(dir) : testing_support::SourceDir() + "/build/windows/bin") + "/snmp_probe.exe";
-}
-
-// Why these tests cannot run here; "" when they can.
-std::string WhyNoWindowsProbe() {
-  if (!fs::exists(ProbePath())) return "no Windows build at " + ProbePath() + " (scripts/run-windows-tests.sh)";
-  if (std::system("command -v wine >/dev/null 2>&1") != 0) return "no wine";
-  return "";
-}
+constexpr const char* kProbe = "snmp_probe.exe";
 
 struct Run {
   int exitCode = -1;
-  std::set<std::string> lines;
+  std::multiset<std::string> lines;
   double seconds = 0;
-};
-
-// A Wine prefix for one test, whose server runs in the workstation; it is
-// stopped and removed at the end.
-class WinePrefix {
- public:
-  WinePrefix() {
-    char name[] = "/tmp/discovery-wine-lab-XXXXXX";
-    if (mkdtemp(name)) path_ = std::string(name) + "/prefix";
-  }
-  ~WinePrefix() {
-    if (path_.empty()) return;
-    (void)!std::system(("WINEPREFIX='" + path_ + "' wineserver -k >/dev/null 2>&1").c_str());
-    std::error_code ignored;
-    fs::remove_all(fs::path(path_).parent_path(), ignored);
-  }
-  WinePrefix(const WinePrefix&) = delete;
-  WinePrefix& operator=(const WinePrefix&) = delete;
-
-  // Runs the probe with `arguments` (already quoted for the shell).
-  Run Probe(const std::string& arguments) const {
-    Run run;
-    const std::string command = "'" + testing_support::SourceDir() + "/scripts/wine-run.sh' '" + path_ + "' '" +
-                                ProbePath() + "' " + arguments + " 2>/dev/null </dev/null";
-    const auto start = Clock::now();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();  // the Windows console's line ends
-      if (!line.empty()) run.lines.insert(line);
-    }
-    return run;
-  }
-
- private:
-  std::string path_;
 };
 
 // The same pass with this build's SNMP layer.
@@ -107,18 +47,11 @@ Run LinuxPass(bool ipv6, snmp_version version, int seconds) {
   return run;
 }
 
-// A device's link-local address as Windows writes it: the zone is the
-// interface number ("fe80::d:2%2").
-std::string WindowsZoned(std::string linkLocal) {
-  const std::size_t percent = linkLocal.find('%');
-  const std::string zone = linkLocal.substr(percent + 1);
-  return linkLocal.substr(0, percent + 1) + std::to_string(if_nametoindex(zone.c_str()));
-}
-
-void ExpectSamePass(const WinePrefix& wine, bool ipv6, snmp_version version, const std::set<std::string>& expected) {
+void ExpectSamePass(const lab::WinePrefix& wine, bool ipv6, snmp_version version,
+                    const std::multiset<std::string>& expected) {
   constexpr int kSeconds = 3;
-  const Run windows = wine.Probe(std::string("broadcast ") + (ipv6 ? "6 " : "4 ") + (version == version3 ? "3 " : "1 ") +
-                                 std::to_string(kSeconds));
+  const lab::WineRun windows = wine.Run(kProbe, std::string("broadcast ") + (ipv6 ? "6 " : "4 ") +
+                                                    (version == version3 ? "3 " : "1 ") + std::to_string(kSeconds));
   const Run linux = LinuxPass(ipv6, version, kSeconds);
   const std::string what = std::string(ipv6 ? "IPv6" : "IPv4") + (version == version3 ? " SNMPv3" : " SNMPv1");
   EXPECT_EQ(windows.exitCode, 0) << what;
@@ -131,11 +64,11 @@ void ExpectSamePass(const WinePrefix& wine, bool ipv6, snmp_version version, con
 }  // namespace
 
 static void WineLabBroadcasts(const lab::DeviceLab& lab) {
-  WinePrefix wine;
-  std::set<std::string> ipv4, ipv6;
+  lab::WinePrefix wine;
+  std::multiset<std::string> ipv4, ipv6;
   for (std::size_t i = 0; i < lab.size(); ++i) {
     ipv4.insert(lab.DeviceIpv4(i) + "/161");
-    ipv6.insert("[" + WindowsZoned(lab.DeviceIpv6LinkLocal(i)) + "]/161");
+    ipv6.insert("[" + lab::WindowsZoned(lab.DeviceIpv6LinkLocal(i)) + "]/161");
   }
   ExpectSamePass(wine, false, version1, ipv4);
   ExpectSamePass(wine, false, version3, ipv4);
@@ -143,12 +76,12 @@ static void WineLabBroadcasts(const lab::DeviceLab& lab) {
 }
 
 TEST(WineLab, BroadcastsFindEveryDeviceAsOnLinux) {
-  if (std::string why = WhyNoWindowsProbe(); !why.empty()) GTEST_SKIP() << why;
+  if (std::string why = lab::WhyNoWindowsProgram(kProbe); !why.empty()) GTEST_SKIP() << why;
   lab::RunLabTest(lab::Devices(6), &WineLabBroadcasts);
 }
 
 static void WineLabGets(const lab::DeviceLab& lab) {
-  WinePrefix wine;
+  lab::WinePrefix wine;
   const std::string sysName = "1.3.6.1.2.1.1.5.0";
   struct Case {
     std::string address;
@@ -158,7 +91,7 @@ static void WineLabGets(const lab::DeviceLab& lab) {
   const std::vector<Case> cases = {
       {lab.DeviceIpv4(0), "", lab.device(0).name},
       {lab.DeviceIpv6Global(1), "", lab.device(1).name},
-      {WindowsZoned(lab.DeviceIpv6LinkLocal(2)), "", lab.device(2).name},
+      {lab::WindowsZoned(lab.DeviceIpv6LinkLocal(2)), "", lab.device(2).name},
       {lab.DeviceIpv4(0), "md5des md5 des", lab.device(0).name},
       {lab.DeviceIpv4(1), "shaaes sha aes", lab.device(1).name},
       {lab.DeviceIpv4(2), "shanone sha none", lab.device(2).name},
@@ -168,14 +101,14 @@ static void WineLabGets(const lab::DeviceLab& lab) {
   env.set("DISCOVERY_AUTH_PASS", lab::kAuthPassword);
   env.set("DISCOVERY_PRIV_PASS", lab::kPrivPassword);
   for (const Case& c : cases) {
-    const Run run = wine.Probe("get " + c.address + " " + sysName + (c.v3.empty() ? "" : " " + c.v3));
+    const lab::WineRun run = wine.Run(kProbe, "get " + c.address + " " + sysName + (c.v3.empty() ? "" : " " + c.v3));
     EXPECT_EQ(run.exitCode, c.name.empty() ? 1 : 0) << c.address << " " << c.v3;
-    EXPECT_EQ(run.lines, c.name.empty() ? std::set<std::string>{} : std::set<std::string>{c.name})
+    EXPECT_EQ(run.lines, c.name.empty() ? std::multiset<std::string>{} : std::multiset<std::string>{c.name})
         << c.address << " " << c.v3;
   }
 }
 
 TEST(WineLab, GetsReadDevicesOverEveryTransportAndProtocol) {
-  if (std::string why = WhyNoWindowsProbe(); !why.empty()) GTEST_SKIP() << why;
+  if (std::string why = lab::WhyNoWindowsProgram(kProbe); !why.empty()) GTEST_SKIP() << why;
   lab::RunLabTest(lab::Devices(3), &WineLabGets);
 }

@@ -6,7 +6,7 @@
 // (its module configuration and application type), not in the copies this
 // tool links for its other subcommands. After a discovery export the
 // "Last Selected" keys of the user's settings file are printed, as a host
-// would read them.
+// would read them, with whether this call chose them (OK) or not.
 #include <dlfcn.h>
 
 #include <charconv>
@@ -46,8 +46,10 @@ constexpr const char* kUsage =
     "  printer  the name of a CUPS destination (the printer handle)\n"
     "  window   a native window ID, or NULL (no owner)\n"
     "  unused   any text; a null pointer is passed\n"
-    "After DoNetworkDiscovery and DoNetworkDiscoveryEx the \"Last Selected\" keys of the\n"
-    "user's settings file follow, one KEY=VALUE per line.\n"
+    "After DoNetworkDiscovery and DoNetworkDiscoveryEx the settings file and section follow,\n"
+    "whether this call stored the result (OK) or not (Cancel, or refused: 0), and the\n"
+    "\"Last Selected\" keys of the user's section, one KEY=VALUE per line. While the export\n"
+    "runs, the section holds a key of the tool's own, which OK removes with the section.\n"
     "Exports:\n";
 
 // One argument kind of an export's signature.
@@ -227,20 +229,50 @@ std::string LanguageLibraryOf(const ExportInfo& info, const std::vector<Argument
   return util::kDefaultLibrary;
 }
 
-void PrintLastSelected(const std::string& languageLibrary) {
+// The user's section of the settings file, where a discovery leaves its outcome.
+struct ResultSection {
+  std::string file;     // empty when the language library or the profile folder is not known
+  std::string section;  // the login name
+  bool marked = false;  // the pending key was written
+};
+
+// A key of this tool's own in the user's section while a discovery export
+// runs: OK rewrites the section as a whole, so the key is gone after OK and
+// still there after Cancel or a refused call.
+constexpr const char* kPendingKey = "discovery call pending";
+
+ResultSection MarkPending(const std::string& languageLibrary) {
   util::LanguageLibrary strings(languageLibrary);
-  const std::string file = store::SettingsFilePath(strings.handle());
-  std::string section;
-  if (!strings.loaded() || file.empty() || !platform::ExpandEnvironmentStrings("%USERNAME%", section)) {
+  ResultSection where;
+  if (!strings.loaded() || !platform::ExpandEnvironmentStrings("%USERNAME%", where.section)) return where;
+  where.file = store::SettingsFileInMadeFolder(strings.handle());
+  where.marked =
+      !where.file.empty() && platform::WritePrivateProfileString(where.section.c_str(), kPendingKey, "1", where.file);
+  return where;
+}
+
+// Prints the settings file, the section and the "Last Selected" keys, and
+// whether this call chose them; takes the pending key away again.
+void PrintLastSelected(const ResultSection& where, const std::string& languageLibrary, bool refused) {
+  if (where.file.empty()) {
     std::cout << "settings file: unknown (" << util::kLoadFailedText << " " << languageLibrary << ")\n";
     return;
   }
-  std::cout << "settings file: " << file << " [" << section << "]\n";
+  const std::string missing = std::string(1, '\x01');
+  const bool confirmed = platform::ReadProfileString(where.file, where.section, kPendingKey, missing) == missing;
+  if (!confirmed) platform::WritePrivateProfileString(where.section.c_str(), kPendingKey, nullptr, where.file);
+  std::cout << "settings file: " << where.file << " [" << where.section << "]\n";
+  if (!where.marked)
+    std::cout << "the settings file could not be written: whose keys these are is not known\n";
+  else if (confirmed)
+    std::cout << "closed with OK: the keys below are this call's\n";
+  else
+    std::cout << (refused ? "refused: this call stored nothing" : "closed with Cancel: this call stored nothing")
+              << "; the keys below, if any, are from an earlier discovery\n";
   bool any = false;
   for (const char* key : {"Last Selected IP", "Last Selected Name", "Last Selected Location", "Last Selected Model",
                           "Last Selected SNMP Version"}) {
-    const std::string missing = std::string(1, '\x01');
-    const std::string value = platform::ReadProfileString(file, section, key, missing);
+    const std::string value = platform::ReadProfileString(where.file, where.section, key, missing);
     if (value == missing) continue;
     any = true;
     std::cout << key << "=" << tool::TerminalText(value) << "\n";
@@ -292,12 +324,14 @@ int RunCall(std::span<char*> args) {
     std::cerr << "discovery call: " << library << " has no export " << info->name << "\n";
     return tool::kExitFailed;
   }
+  const std::string languageLibrary = info->discovery ? LanguageLibraryOf(*info, arguments) : std::string();
+  const ResultSection where = info->discovery ? MarkPending(languageLibrary) : ResultSection{};
   const CallResult result = info->call(symbol, arguments);
   PrintResult(*info, result);
   if (info->discovery) {
-    const std::string languageLibrary = LanguageLibraryOf(*info, arguments);
-    if (result.number == 0 && !result.address) SayWhetherAnotherDiscoveryRuns(languageLibrary);
-    PrintLastSelected(languageLibrary);
+    const bool refused = result.number == 0;
+    if (refused) SayWhetherAnotherDiscoveryRuns(languageLibrary);
+    PrintLastSelected(where, languageLibrary, refused);
   }
   // The library stays loaded until the process ends, as it does in a host
   // that made no QApplication of its own.

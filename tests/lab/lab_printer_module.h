@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: Apache-2.0
+// The module host of the lab's scans: one product that admits the "Lab
+// printer" models of family 15, saved as a binary module file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "module/module_model.h"
+
+namespace lab {
+
+inline void SaveLabPrinterModule(const std::string& path, const std::string& moduleKey = "NC") {
+  LDDM::CDiscoveryModule module;
+  module.ModuleKey = moduleKey;
+  module.LangDLLPath32 = "DSCLANG.dll";
+  auto product = module.Products.CreateProduct();
+  product->ID = "1.3.6.1.4.1.1129.2.3.15";
+  product->Key = "Lab printer";
+  product->Enabled = 1;
+  product->DefChecked = 1;
+  product->Family = 3;
+  module.Products.AddProduct(std::move(product));
+  ASSERT_EQ(module.SaveToFile(path), LDDM::kModuleSuccess);
+}
+
+}  // namespace lab
