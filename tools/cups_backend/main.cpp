@@ -251,8 +251,7 @@ int main(int argc, char** argv) {
   const bool lossSeen = finish.WaitForFirstPasses(deadline);
   // The second round's passes must end a second before the deadline, to
   // leave its queries some time.
-  const bool secondRound =
-      lossSeen && std::chrono::steady_clock::now() + kSecondRoundTime <= deadline;
+  const bool secondRound = lossSeen && std::chrono::steady_clock::now() + kSecondRoundTime <= deadline;
   if (lossSeen)
     Log("INFO", secondRound ? "the link loses packets; listening again for devices not found yet"
                             : "the link loses packets; no time is left to listen again");
