@@ -52,7 +52,13 @@ host_env=(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" DISCOVERY_MACHI
 id_file=$(env "${host_env[@]}" "$bin/labsetup" v3-host --module "$bin/sample-module.bin" --version 13 |
           sed -n 's/.*ID file \(.*\) (user.*/\1/p')
 [[ -f $id_file ]] || { echo "cups_backend_bench: no ID file" >&2; exit 1; }
-printf '[Backend]\nSNMPVersion=13\nIDFile=%s\nKeyFile=%s\n' "$id_file" "$work/idfile.key" >"$work/v13.conf"
+# Started as root, the backend works as lp: its files where lp reads them.
+chmod 0755 "$work"
+install -d -m 0755 "$work/backend"
+install -m 0640 -g lp "$id_file" "$work/backend/cups-backend.id"
+install -m 0640 -g lp "$work/idfile.key" "$work/backend/idfile.key"
+printf '[Backend]\nSNMPVersion=13\nIDFile=%s\nKeyFile=%s\n' "$work/backend/cups-backend.id" "$work/backend/idfile.key" \
+  >"$work/v13.conf"
 
 # stats VALUES...: "median [min-max]"
 stats() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {printf "%.2f [%.2f-%.2f]", v[int((NR+1)/2)], v[1], v[NR]}'; }
@@ -101,7 +107,7 @@ fi
   echo
   echo "Notes:"
   echo
-  echo "- ours: \`cups-backend\` (installed as /usr/lib/cups/backend/discovery) with \`SNMPVersion=1\`, and with \`SNMPVersion=13\` and an ID file of the lab's SNMPv3 user; the short passes (3 s) of IPv4 and IPv6 and of each version run at once, so the run ends about 3 s after its start plus the last identifications, whatever the versions. When those passes show loss (a device left some copies of a pass's request unanswered), a second round of short passes follows at once and queries only what is not listed yet, so on a lossy link the run ends about 6-7 s after its start, before its 8 s deadline. Each device is listed once although it answers both versions. Both tools ran as root here; under cupsd ours runs as lp."
+  echo "- ours: \`cups-backend\` (installed as /usr/lib/cups/backend/discovery) with \`SNMPVersion=1\`, and with \`SNMPVersion=13\` and an ID file of the lab's SNMPv3 user; the short passes (3 s) of IPv4 and IPv6 and of each version run at once, so the run ends about 3 s after its start plus the last identifications, whatever the versions. When those passes show loss (a device left some copies of a pass's request unanswered), a second round of short passes follows at once and queries only what is not listed yet, so on a lossy link the run ends about 6-7 s after its start, before its 8 s deadline. Each device is listed once although it answers both versions. Both tools were started as root here; ours then works as lp, as under cupsd."
   echo "- cups snmp: CUPS's snmp backend with \`Address 255.255.255.255\` and \`Community public\`; SNMPv1 over IPv4 only; it ends after fixed waits (about 2 s for answers to its broadcast, then up to 2 s for its GETs: 4 s here) and lists what it identified by then, so with many devices its list is incomplete. It never sees an SNMPv3-only device."
   echo "- CUPS's device listing waits for its slowest backend, up to the listing's time-out (\`lpinfo --timeout\`); a backend has to end well under 10 s to be listed by every setup tool."
 } >"$out"

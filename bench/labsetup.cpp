@@ -74,7 +74,10 @@ lab::LabDevice Device(const std::string& name, const std::string& product, const
 // inkjet printers) by default; the MFP and scanner are unchecked until the
 // user ticks them in the discovery settings, and the stranger is not a
 // product of the host at all. Three devices also answer SNMPv3 (user
-// shaaes), one of them SNMPv3 only; one device has no IPv4 address.
+// shaaes), one of them SNMPv3 only; one device has no IPv4 address. The
+// printers and the MFP say they print, report an IEEE 1284 device ID and
+// take jobs on their raw port (9100), keeping what they receive; the
+// scanner and the router say neither.
 std::vector<lab::LabDevice> DemoDevices() {
   std::vector<lab::LabDevice> d = {
       Device("Front desk laser", "28.1", "Arc Laser 28", "Front desk"),
@@ -92,6 +95,14 @@ std::vector<lab::LabDevice> DemoDevices() {
   for (int i : {1, 6, 7}) d[static_cast<std::size_t>(i)].v3Users = {LabUser("shaaes")};
   d[6].community = "private";  // answers no "public" request: SNMPv3 only
   d[9].sysObjectId = "1.3.6.1.4.1.9999.1";
+  for (lab::LabDevice& device : d) {
+    const bool prints = device.model.find("Scanner") == std::string::npos && device.model != "Router";
+    device.printer = prints;
+    device.rawPort = prints;
+    if (prints)
+      device.deviceId = "MFG:Arc;MDL:" + device.model.substr(device.model.find(' ') + 1) +
+                        ";CMD:PJL,PCL,POSTSCRIPT;CLS:PRINTER;";
+  }
   return d;
 }
 

@@ -5,7 +5,7 @@
 // boundary that keeps every failure inside the library.
 //
 // The library's own resources need no switching around a call: its Qt
-// resources live under ":/discovery" and its language libraries are loaded by
+// resources live under ":/bundled" and its language libraries are loaded by
 // file for the span of a dialog, so nothing of a host's is replaced.
 #pragma once
 

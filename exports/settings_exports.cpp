@@ -17,14 +17,14 @@ namespace {
 struct SettingsDialogInputs {
   std::int32_t appType = 0;
   bool bothAllowed = false;
-  QWidget* owner = nullptr;
+  void* ownerWindow = nullptr;  // the host's window, by its native handle
   std::optional<QPoint> placement;
 };
 
 // Runs the dialog modally; IDOK, IDCANCEL, or -1 when no dialog can be shown
 // in this process.
 int RunSettingsDialog(const SettingsDialogInputs& inputs) {
-  CSNMPSettingsDlg dialog(inputs.owner);
+  CSNMPSettingsDlg dialog(ui::Owner::NativeWindow(inputs.ownerWindow));
   if (inputs.placement) dialog.SetPlacementPoint(inputs.placement->x(), inputs.placement->y());
   dialog.SetBothAllowed(inputs.bothAllowed);
   dialog.SetApplicationType(inputs.appType);
@@ -34,7 +34,7 @@ int RunSettingsDialog(const SettingsDialogInputs& inputs) {
 // Owner and placement from a host window handle.
 void PlaceAtOwner(SettingsDialogInputs& inputs, void* hWndParent) {
   const exports::OwnerWindow owner = exports::ResolveOwnerWindow(hWndParent);
-  inputs.owner = owner.widget;
+  if (owner.widget) inputs.ownerWindow = hWndParent;
   inputs.placement = owner.topLeft;
 }
 

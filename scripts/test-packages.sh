@@ -5,8 +5,11 @@
 # with apt-get, then, outside the source tree, checks pkg-config, builds the
 # example host shipped in libdiscovery-dev with pkg-config and with CMake,
 # runs it against the installed library, opens the manual page, runs the
-# installed `discovery scan` and the example host in the device lab, and
-# finally purges the packages and checks that none of their files is left.
+# installed `discovery scan` and the example host in the device lab, sets up
+# the machine key and the CUPS backend's ID file as the user guide does and
+# lists an SNMPv3-only printer through the backend started as root, and
+# finally purges the packages and checks that none of their files is left
+# but the administrator's key and the ID file it sealed, which stay together.
 # Needs root (apt-get, network namespaces) and the default build (the lab).
 #   scripts/test-packages.sh [PACKAGE_DIR]   (default: build/packages)
 set -euo pipefail
@@ -47,6 +50,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+group_before=$(getent group discovery || true)
 say "Installing ${names[*]}"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${debs[@]}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit 1; }
 for name in "${names[@]}"; do dpkg-query -L "$name"; done | sort -u >"$work/installed-files"
@@ -92,10 +96,12 @@ say "The CUPS backend's files"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [[ $(readlink -f /usr/lib/cups/backend/discovery) == /usr/lib/$multiarch/discovery/cups-backend ]] ||
   fail "/usr/lib/cups/backend/discovery leads to $(readlink -f /usr/lib/cups/backend/discovery)"
-[[ $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery) == "755 root:root" ]] ||
-  fail "the backend is $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery)"
+[[ $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery) == "744 root:root" ]] ||
+  fail "the backend is $(stat -L -c '%a %U:%G' /usr/lib/cups/backend/discovery), not root's alone to execute"
 [[ $(stat -c '%a %U:%G' /etc/discovery/cups-backend.conf) == "640 root:lp" ]] ||
   fail "/etc/discovery/cups-backend.conf is $(stat -c '%a %U:%G' /etc/discovery/cups-backend.conf)"
+getent group discovery >/dev/null || fail "no group discovery"
+id -nG lp | tr ' ' '\n' | grep -qx discovery || fail "lp is not in the group discovery: $(id lp)"
 
 say "In the device lab: the example host and discovery scan"
 "$bin/labsetup" up demo "$LAB_STATE" >"$work/inventory"
@@ -119,19 +125,51 @@ lines=$(lab setpriv --reuid=lp --regid=lp --init-groups /usr/lib/cups/backend/di
   fail "the CUPS backend: $(tail -3 "$work/backend.err")"
 echo "$lines"
 grep -q '^network socket://198.18.0.2 "' <<<"$lines" || fail "the CUPS backend did not list the front desk laser"
+grep -q 'Archive scanner' <<<"$lines" && fail "the CUPS backend listed the scanner"
+grep -q 'ID file' "$work/backend.err" && fail "an ID file line without any SNMPv3 set-up: $(cat "$work/backend.err")"
+
+# The guide's SNMPv3 set-up of a print server: the machine key of group
+# discovery, the backend's ID file sealed by it for the lab's user shaaes;
+# the backend, started as root as CUPS starts it, then lists the SNMPv3-only
+# printer (198.18.0.8).
+install -d -m 0755 /var/lib/discovery
+(umask 077; head -c 32 /dev/urandom >/var/lib/discovery/idfile.key)
+chgrp discovery /var/lib/discovery/idfile.key && chmod 0640 /var/lib/discovery/idfile.key
+printf 'labauthpass\nlabprivpass\n' |
+  discovery idfile create /etc/discovery/cups-backend.id --user shaaes --auth SHA --priv AES --key machine \
+    --password-stdin >/dev/null || fail "discovery idfile create"
+[[ $(stat -c '%a %U:%G' /etc/discovery/cups-backend.id) == "640 root:discovery" ]] ||
+  fail "the ID file is $(stat -c '%a %U:%G' /etc/discovery/cups-backend.id)"
+lines=$("$bin/devicelab" exec "$LAB_STATE" env -i PATH=/usr/bin:/bin /usr/lib/cups/backend/discovery 2>"$work/backend.err") ||
+  fail "the CUPS backend as root: $(tail -3 "$work/backend.err")"
+echo "$lines"
+grep -q '^network socket://198.18.0.8 "' <<<"$lines" ||
+  fail "the backend did not list the SNMPv3-only printer: $(cat "$work/backend.err")"
 "$bin/devicelab" down "$LAB_STATE" >/dev/null && rm -f "$LAB_STATE"
 
 say "Purging ${names[*]}"
-# An administrator's key in the machine hive: purge removes it with its folder.
+# A key in the machine hive: purge removes the hive.
 discovery reg add 'HKLM\Software\PackageTest' || fail "discovery reg add (machine hive)"
 [[ -f /var/lib/discovery/registry.db ]] || fail "no machine hive in /var/lib/discovery"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${names[@]}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get purge"; }
+# What the administrator made stays: the key and the ID file it sealed, and
+# so their folders; nothing else is left in them.
+for kept in /var/lib/discovery/idfile.key /etc/discovery/cups-backend.id; do
+  [[ -f $kept ]] || fail "purge removed $kept"
+done
+[[ -e /var/lib/discovery/registry.db ]] && fail "purge left the machine hive"
+left_now=$(find /var/lib/discovery /etc/discovery -mindepth 1 2>/dev/null | sort | tr '\n' ' ')
+[[ $left_now == "/etc/discovery/cups-backend.id /var/lib/discovery/idfile.key " ]] ||
+  fail "after purge /etc/discovery and /var/lib/discovery hold: $left_now"
+getent group discovery >/dev/null || fail "purge removed the group discovery"
+rm -f /var/lib/discovery/idfile.key /etc/discovery/cups-backend.id
+rmdir /var/lib/discovery /etc/discovery
+[[ -n $group_before ]] || delgroup --quiet --system discovery  # this test's alone, with its files gone
 left=()
 while IFS= read -r path; do
   # Folders other packages share (/usr/lib, /usr/share/doc, ...) stay.
   if [[ -e $path && ! -d $path ]] || [[ -d $path && $path == */[dD]iscovery* ]]; then left+=("$path"); fi
 done <"$work/installed-files"
-[[ -e /var/lib/discovery ]] && left+=(/var/lib/discovery)
 ((${#left[@]} == 0)) || fail "left behind after purge: ${left[*]}"
 
 say "Done"

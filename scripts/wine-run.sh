@@ -24,8 +24,15 @@ else
 fi
 wine=$(command -v wine || echo /usr/lib/wine/wine64)
 
-# The first program to run makes the prefix; the others wait for it.
-if [[ ! -f $WINEPREFIX/.discovery-ready ]]; then
+# The programs of the build run from a drive of their own, B:, which is the
+# folder that holds the prefix (the build folder). The rule for the libraries
+# a program loads checks every folder up to the drive's root, and Wine shows
+# a folder anyone may write (such as /tmp, where a clone may lie) as writable
+# by everyone: from Z: a build below it would be refused as a whole.
+build_dir=$(cd "$(dirname "$WINEPREFIX")" && pwd)
+
+# The first program to run makes the prefix and the drive; the others wait.
+if [[ ! -f $WINEPREFIX/.discovery-ready || ! -L $WINEPREFIX/dosdevices/b: ]]; then
   mkdir -p "$WINEPREFIX"
   exec 9>"$WINEPREFIX.lock"
   flock 9
@@ -34,6 +41,15 @@ if [[ ! -f $WINEPREFIX/.discovery-ready ]]; then
     wineserver -w
     touch "$WINEPREFIX/.discovery-ready"
   fi
+  [[ -L $WINEPREFIX/dosdevices/b: ]] || ln -s "$build_dir" "$WINEPREFIX/dosdevices/b:"
   exec 9>&-
 fi
-exec "$wine" "$@"
+program=$1
+shift
+case $program in
+  "$build_dir"/*)
+    program="B:${program#"$build_dir"}"
+    program=${program//\//\\}
+    ;;
+esac
+exec "$wine" "$program" "$@"

@@ -15,9 +15,9 @@
 #include <functional>
 #include <string>
 
-class QWidget;
-
 namespace ui {
+
+class CDialog;
 
 // The commands callers use (the HTML Help values).
 constexpr unsigned HH_DISPLAY_TOPIC = 0x0000;   // the help's index page
@@ -29,7 +29,7 @@ using HelpWindow = std::intptr_t;
 
 // Shows the topic and returns a handle to it, or 0 when there is no engine,
 // the command is unknown or the page does not exist.
-HelpWindow HtmlHelp(QWidget* owner, const std::string& helpFile, unsigned command, std::uintptr_t data);
+HelpWindow HtmlHelp(const CDialog* owner, const std::string& helpFile, unsigned command, std::uintptr_t data);
 
 // Whether a topic shown earlier is still open, and the request to close it.
 // A page in the user's browser belongs to the browser: it counts as closed

@@ -1,39 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
-// Image lists cut from bitmap strips.
+// The process-wide image lists.
 #include "ui/image_list.h"
 
-#include <QBitmap>
-#include <QPainter>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace ui {
 
-ImageList::ImageList(const QPixmap& strip, QSize imageSize, QColor maskColour) : size_(imageSize) {
-  if (strip.isNull() || imageSize.width() <= 0 || imageSize.height() <= 0) return;
-  const int images = strip.width() / imageSize.width();
-  for (int i = 0; i < images; ++i) {
-    QPixmap image = strip.copy(i * imageSize.width(), 0, imageSize.width(), imageSize.height());
-    image.setMask(image.createMaskFromColor(maskColour, Qt::MaskInColor));
-    images_.push_back(image);
-  }
-}
-
-ImageList ImageList::FromFile(const QString& path, QSize imageSize, QColor maskColour) {
-  return ImageList(QPixmap(path), imageSize, maskColour);
-}
-
-QPixmap ImageList::pixmap(int index) const {
-  if (index < 0 || index >= count()) return {};
-  return images_[static_cast<size_t>(index)];
-}
-
-QIcon ImageList::icon(int index) const {
-  const QPixmap image = pixmap(index);
-  return image.isNull() ? QIcon() : QIcon(image);
-}
-
-void ImageList::draw(QPainter& painter, int index, QPoint topLeft) const {
-  const QPixmap image = pixmap(index);
-  if (!image.isNull()) painter.drawPixmap(topLeft, image);
+ImageList ImageList::Bundled(const std::string& name, Size imageSize, Colour maskColour) {
+  using Key = std::tuple<std::string, int, int, int, int, int>;
+  static std::mutex mutex;
+  // Kept to the end of the process and never destroyed: a host may end its
+  // toolkit (Qt's application) before static objects go.
+  static auto* const lists = new std::map<Key, ImageList>();
+  const Key key{name, imageSize.width, imageSize.height, maskColour.red, maskColour.green, maskColour.blue};
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto found = lists->find(key);
+  if (found == lists->end()) found = lists->emplace(key, CutBundled(name, imageSize, maskColour)).first;
+  return found->second;
 }
 
 }  // namespace ui

@@ -1,38 +1,48 @@
 // SPDX-License-Identifier: Apache-2.0
 // An image list: equal-sized images cut from one bitmap strip, with a mask
 // colour that becomes transparent (the Windows image list of masked images).
+// A list is a handle: copies share the same images, which the toolkit's
+// backend holds in its own form.
 #pragma once
 
-#include <QColor>
-#include <QIcon>
-#include <QPixmap>
-#include <QSize>
-#include <vector>
+#include <memory>
+#include <string>
 
-class QPainter;
+#include "ui/geometry.h"
 
 namespace ui {
 
 class ImageList {
  public:
-  ImageList() = default;
-  // Cuts `strip` into images of `imageSize` from left to right; pixels of
-  // `maskColour` become transparent. A strip that does not load gives an
-  // empty list.
-  ImageList(const QPixmap& strip, QSize imageSize, QColor maskColour);
-  static ImageList FromFile(const QString& path, QSize imageSize, QColor maskColour);
+  // The backend's images (defined by the backend).
+  struct Images;
 
-  int count() const { return static_cast<int>(images_.size()); }
-  QSize imageSize() const { return size_; }
-  // Image `index`; a null pixmap outside the list.
-  QPixmap pixmap(int index) const;
-  QIcon icon(int index) const;
-  // Draws image `index` with its top-left corner at `topLeft`; nothing outside the list.
-  void draw(QPainter& painter, int index, QPoint topLeft) const;
+  ImageList() = default;
+  // Cuts the strip at `path` into images of `imageSize` from left to right;
+  // pixels of `maskColour` become transparent. A strip that does not load
+  // gives an empty list.
+  static ImageList FromFile(const std::string& path, Size imageSize, Colour maskColour);
+  // The list of strip `name` bundled with the library (resources/images/),
+  // for the whole process: cut on the first call and kept, so that a dialog
+  // opened many times does not cut (and the backend does not cache) its
+  // images again each time.
+  static ImageList Bundled(const std::string& name, Size imageSize, Colour maskColour);
+
+  int count() const;
+  Size imageSize() const { return size_; }
+  // Whether two lists share their images.
+  bool SameImages(const ImageList& other) const { return images_ == other.images_; }
+  const Images* images() const { return images_.get(); }
+
+  explicit ImageList(std::shared_ptr<const Images> images, Size imageSize)
+      : size_(imageSize), images_(std::move(images)) {}
 
  private:
-  QSize size_;
-  std::vector<QPixmap> images_;
+  // Cuts the bundled strip `name` (the backend knows where it keeps them).
+  static ImageList CutBundled(const std::string& name, Size imageSize, Colour maskColour);
+
+  Size size_;
+  std::shared_ptr<const Images> images_;
 };
 
 }  // namespace ui

@@ -1,65 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
-// The layout builder: dialog units to pixels, one Qt widget per control.
+// Dialog units to pixels, and the mnemonic rule of static texts.
 #include "ui/layout.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <cmath>
 
-#include "ui/control_labels.h"
-#include "ui/ip_address_edit.h"
-#include "ui/list_view.h"
-#include "ui/whole_area_buttons.h"
-#include "ui/hyperlink.h"
-#include "util/language_library.h"
-
 namespace ui {
-
-QFont DialogFont(const char* family, int pointSize) {
-  QFont font;
-  const QString name = QString::fromUtf8(family ? family : "");
-  // The Windows dialog fonts have no namesake here; the desktop's sans-serif
-  // face stands in for them.
-  if (name.isEmpty() || name.startsWith(QLatin1String("MS "), Qt::CaseInsensitive) ||
-      name.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0) {
-    font.setFamily(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-  } else {
-    font.setFamily(name);
-  }
-  font.setPointSize(pointSize > 0 ? pointSize : 8);
-  return font;
-}
-
-DialogUnits DialogUnits::ForFont(const QFont& font) {
-  const QFontMetrics metrics(font);
-  const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  DialogUnits units;
-  units.baseX = std::max(1, (alphabet / 26 + 1) / 2);
-  units.baseY = std::max(1, metrics.height());
-  return units;
-}
 
 int DialogUnits::toPixelsX(int du) const { return static_cast<int>(std::lround(du * baseX / 4.0)); }
 int DialogUnits::toPixelsY(int du) const { return static_cast<int>(std::lround(du * baseY / 8.0)); }
 
-QRect DialogUnits::toPixels(const DuRect& rect) const {
+Rect DialogUnits::toPixels(const DuRect& rect) const {
   return {toPixelsX(rect.x), toPixelsY(rect.y), toPixelsX(rect.width), toPixelsY(rect.height)};
 }
 
-QString StripMnemonic(const QString& text) {
-  QString shown;
+std::string StripMnemonic(const std::string& text) {
+  std::string shown;
   shown.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '&') {
       if (i + 1 < text.size() && text[i + 1] == '&') {
         shown += '&';
@@ -70,161 +27,6 @@ QString StripMnemonic(const QString& text) {
     shown += text[i];
   }
   return shown;
-}
-
-namespace {
-
-QString TextOf(const ControlSpec& entry, const util::LanguageLibrary* language) {
-  if (entry.textString > 0 && language && language->loaded()) {
-    const std::string text = language->text(entry.textString);
-    if (!text.empty()) return QString::fromStdString(text);
-  }
-  return QString::fromUtf8(entry.templateText ? entry.templateText : "");
-}
-
-QWidget* CreateControl(QWidget* dialog, const ControlSpec& entry, const QString& text, QButtonGroup*& radioGroup) {
-  switch (entry.kind) {
-    case ControlKind::StaticText:
-    case ControlKind::Picture: {
-      auto* label = new QLabel(dialog);
-      Qt::Alignment align = Qt::AlignLeft;
-      if (entry.style & style::Center) align = Qt::AlignHCenter;
-      if (entry.style & style::Right) align = Qt::AlignRight;
-      label->setAlignment(align | Qt::AlignTop);
-      label->setTextFormat(Qt::PlainText);
-      if (entry.kind == ControlKind::StaticText) {
-        label->setWordWrap(true);
-        label->setProperty("noPrefix", (entry.style & style::NoPrefix) != 0);
-        SetStaticText(label, text);
-      }
-      if (entry.style & style::Border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
-      if (entry.style & style::Sunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      return label;
-    }
-    case ControlKind::LinkStatic: {
-      auto* linkControl = new CStaticLink("", false, dialog);
-      linkControl->SetWindowText(text);
-      return linkControl;
-    }
-    case ControlKind::EtchedLine: {
-      auto* line = new QFrame(dialog);
-      line->setFrameShape(entry.rect.height > entry.rect.width ? QFrame::VLine : QFrame::HLine);
-      line->setFrameShadow(QFrame::Sunken);
-      return line;
-    }
-    case ControlKind::Edit: {
-      auto* edit = new QLineEdit(dialog);
-      if (entry.style & style::Password) edit->setEchoMode(QLineEdit::Password);
-      if (entry.style & style::ReadOnly) edit->setReadOnly(true);
-      if (entry.style & style::Number)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-      edit->setText(text);
-      return edit;
-    }
-    case ControlKind::Button:
-    case ControlKind::DefaultButton: {
-      auto* button = new QPushButton(text, dialog);
-      button->setAutoDefault(false);
-      button->setDefault(entry.kind == ControlKind::DefaultButton);
-      return button;
-    }
-    case ControlKind::CheckBox: {
-      auto* box = new CheckBox(text, dialog);
-      return box;
-    }
-    case ControlKind::Radio: {
-      auto* radio = new RadioButton(text, dialog);
-      radio->setAutoExclusive(false);
-      if (!radioGroup) {
-        radioGroup = new QButtonGroup(dialog);
-        radioGroup->setExclusive(true);
-      }
-      radioGroup->addButton(radio, static_cast<int>(radioGroup->buttons().size()));
-      return radio;
-    }
-    case ControlKind::GroupBox: {
-      auto* group = new QGroupBox(StripMnemonic(text), dialog);
-      group->setProperty("windowText", text);
-      return group;
-    }
-    case ControlKind::ComboBox: {
-      auto* combo = new QComboBox(dialog);
-      combo->setEditable(!(entry.style & style::DropDownList));
-      return combo;
-    }
-    case ControlKind::ListView: {
-      auto* list = new ReportListView(dialog);
-      if (!(entry.style & style::SingleSelection)) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-      list->setFrameShape((entry.style & style::Border) ? QFrame::StyledPanel : QFrame::NoFrame);
-      return list;
-    }
-    case ControlKind::CheckList: {
-      auto* list = new QListWidget(dialog);
-      list->setSelectionMode(QAbstractItemView::SingleSelection);
-      return list;
-    }
-    case ControlKind::IpAddress:
-      return new IpAddressEdit(dialog);
-  }
-  return new QWidget(dialog);
-}
-
-}  // namespace
-
-DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const util::LanguageLibrary* language) {
-  const QFont font = DialogFont(dialogTemplate.fontFamily, dialogTemplate.fontPointSize);
-  dialog->setFont(font);
-  const DialogUnits units = DialogUnits::ForFont(font);
-  dialog->setFixedSize(units.toPixels(dialogTemplate.width, dialogTemplate.height));
-
-  QString title = QString::fromUtf8(dialogTemplate.caption ? dialogTemplate.caption : "");
-  if (dialogTemplate.captionString > 0 && language && language->loaded()) {
-    const std::string text = language->text(dialogTemplate.captionString);
-    if (!text.empty()) title = QString::fromStdString(text);
-  }
-  dialog->setWindowTitle(title);
-
-  QButtonGroup* radioGroup = nullptr;
-  std::vector<QWidget*> groupBoxes;
-  std::vector<QWidget*> controls;
-  for (const ControlSpec& entry : dialogTemplate.controls) {
-    // A control with the group style ends the radio group before it.
-    if (entry.style & style::Group) radioGroup = nullptr;
-    QWidget* control = CreateControl(dialog, entry, TextOf(entry, language), radioGroup);
-    control->setProperty(kControlIdProperty, entry.id);
-    control->setFont(font);
-    QRect rect = units.toPixels(entry.rect);
-    // A combo box's template height includes its drop-down list; the closed box
-    // takes the height its style asks for.
-    if (entry.kind == ControlKind::ComboBox) rect.setHeight(control->sizeHint().height());
-    control->setGeometry(rect);
-    if (entry.style & style::Disabled) control->setEnabled(false);
-    if (entry.style & style::Hidden) control->hide();
-    if (entry.style & style::NoTabStop) control->setFocusPolicy(Qt::ClickFocus);
-    if (entry.kind == ControlKind::GroupBox) groupBoxes.push_back(control);
-    controls.push_back(control);
-  }
-  // Creation order is the Tab order; each input control takes its name from its label.
-  LabelInputControls(dialog, dialogTemplate, controls);
-  // Frames go behind the controls they surround.
-  for (QWidget* group : groupBoxes) group->lower();
-  return units;
-}
-
-QWidget* FindControl(const QWidget* dialog, int id) {
-  if (!dialog) return nullptr;
-  const QList<QWidget*> children = dialog->findChildren<QWidget*>();
-  for (QWidget* child : children) {
-    const QVariant value = child->property(kControlIdProperty);
-    if (value.isValid() && value.toInt() == id) return child;
-  }
-  return nullptr;
-}
-
-int ControlId(const QWidget* control) {
-  if (!control) return 0;
-  const QVariant value = control->property(kControlIdProperty);
-  return value.isValid() ? value.toInt() : 0;
 }
 
 }  // namespace ui

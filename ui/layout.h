@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Dialog layouts as data. A layout is a table of controls (kind, numeric ID,
 // rectangle in dialog units, style flags, language string of its text) and a
-// dialog template (ID, caption string, size in dialog units, font). One
-// builder turns dialog units into pixels with the dialog font's metrics and
-// creates the Qt widgets at absolute positions; every control carries its ID
-// in the dynamic property "controlId", so handlers, tests and automation find
-// it by number with FindControl.
+// dialog template (ID, caption string, size in dialog units, font). The
+// toolkit's backend turns dialog units into pixels with the dialog font's
+// metrics and creates its native controls at absolute positions, each
+// carrying its ID, so handlers, tests and automation find it by number.
 //
 // Dialog units follow the Windows rule: the horizontal base is the average
 // character width of the dialog font (the width of the 52 letters A-Z a-z,
@@ -13,39 +12,28 @@
 // x px = du * baseX / 4, y px = du * baseY / 8.
 #pragma once
 
-#include <QFont>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <string>
 #include <vector>
 
-class QWidget;
-
-namespace util {
-class LanguageLibrary;
-}
+#include "ui/geometry.h"
 
 namespace ui {
 
-// The dynamic property that holds a control's numeric ID.
-inline constexpr const char* kControlIdProperty = "controlId";
-
 enum class ControlKind {
-  StaticText,     // QLabel; text wraps when the control is taller than one line
-  Edit,           // QLineEdit
-  Button,         // QPushButton
-  DefaultButton,  // QPushButton, the default of the dialog (Enter presses it)
-  CheckBox,       // QCheckBox
-  Radio,          // QRadioButton; style::Group starts a new exclusive group
-  GroupBox,       // QGroupBox, a frame drawn behind the controls it surrounds
-  ComboBox,       // QComboBox; style::DropDownList makes it non-editable
-  ListView,       // ui::ReportListView, a list in report view with columns and icons
-  CheckList,      // QListWidget whose rows carry check boxes
-  IpAddress,      // ui::IpAddressEdit, four fields of 0-255
-  Picture,        // QLabel showing a pixmap or icon
-  LinkStatic,     // CStaticLink, a static text that opens its link on a click
-  EtchedLine,     // QFrame, an etched horizontal (or vertical, when taller than wide) line
+  StaticText,     // text wraps when the control is taller than one line
+  Edit,           // a one-line edit field
+  Button,         // a push button
+  DefaultButton,  // the default push button of the dialog (Enter presses it)
+  CheckBox,
+  Radio,          // style::Group starts a new exclusive group
+  GroupBox,       // a frame drawn behind the controls it surrounds
+  ComboBox,       // style::DropDownList makes it non-editable
+  ListView,       // a list in report view with columns and icons
+  CheckList,      // a list whose rows carry check boxes
+  IpAddress,      // four fields of 0-255
+  Picture,        // a static showing an image
+  LinkStatic,     // a static text that opens its link on a click
+  EtchedLine,     // an etched horizontal (or vertical, when taller than wide) line
 };
 
 // Style flags of a control (combine with |).
@@ -96,33 +84,18 @@ struct DialogTemplate {
   std::vector<ControlSpec> controls;
 };
 
-// The Qt font that stands for a template's font on this platform.
-QFont DialogFont(const char* family, int pointSize);
-
-// The dialog base units of a font and the conversions.
+// The dialog base units of a dialog's font and the conversions.
 struct DialogUnits {
   int baseX = 0;
   int baseY = 0;
-  static DialogUnits ForFont(const QFont& font);
   int toPixelsX(int du) const;
   int toPixelsY(int du) const;
-  QRect toPixels(const DuRect& rect) const;
-  QSize toPixels(int widthDu, int heightDu) const { return {toPixelsX(widthDu), toPixelsY(heightDu)}; }
+  Rect toPixels(const DuRect& rect) const;
+  Size toPixels(int widthDu, int heightDu) const { return {toPixelsX(widthDu), toPixelsY(heightDu)}; }
 };
-
-// Creates the controls of `dialogTemplate` as children of `dialog`, sizes the
-// dialog, and sets the title and texts from `language` (may be null or not
-// loaded: the template texts are used). Returns the dialog units used.
-DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const util::LanguageLibrary* language);
-
-// The child of `dialog` (at any depth) whose "controlId" is `id`; null when none.
-QWidget* FindControl(const QWidget* dialog, int id);
-
-// The numeric ID a control carries; 0 when it has none.
-int ControlId(const QWidget* control);
 
 // The text a static shows for a Windows-style text: a single "&" marks the
 // next character as the mnemonic and is not shown, "&&" shows one "&".
-QString StripMnemonic(const QString& text);
+std::string StripMnemonic(const std::string& text);
 
 }  // namespace ui

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// The system's message box. With a QApplication (GUI) it shows a modal
-// QMessageBox; without one it writes "caption: text" to stderr. Only windows
-// show boxes: the layers below ui/ return their reasons to the dialogs and
-// the exports, which show them. An observer lets tests see every box (text,
+// The system's message box. Where the toolkit can show windows on this
+// thread it shows a modal box (the Qt backend: a QMessageBox); elsewhere it
+// writes "caption: text" to stderr and answers with the safe choice. Only
+// windows show boxes: the layers below ui/ return their reasons to the
+// dialogs and the exports, which show them. An observer lets tests see every box (text,
 // caption, flags) and answer it without a window; no product code installs
 // one.
 #pragma once
@@ -10,9 +11,9 @@
 #include <functional>
 #include <string>
 
-class QWidget;
-
 namespace ui {
+
+class CDialog;
 
 // Flags and answers (the Windows values).
 constexpr unsigned MB_OK = 0x0;
@@ -36,7 +37,8 @@ struct MessageBoxCall {
 // Returns the answer the observer gives; the box is then not shown.
 using MessageBoxObserver = std::function<int(const MessageBoxCall&)>;
 
-int MessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned flags);
+// `owner` (may be null) is the dialog the box belongs to.
+int MessageBox(const CDialog* owner, const std::string& text, const std::string& caption, unsigned flags);
 
 // Installs an observer (empty function: none); returns the previous one.
 MessageBoxObserver SetMessageBoxObserver(MessageBoxObserver observer);

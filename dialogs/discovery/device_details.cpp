@@ -35,7 +35,7 @@ void CDiscoveryLocal::OnItemNotified(int row, bool stateChanged, bool selected) 
   }
   m_nSelItem = row;
   EnableItem(kIdOk, false);
-  if (row >= 0) m_linkDevice->setEnabled(true);
+  if (row >= 0) EnableItem(kIdDeviceLink, true);
   CollapseLink();
 
   if (row < 0 || row >= m_devices.Count()) return;

@@ -2,8 +2,6 @@
 // The discovery dialog: construction, opening, animation, help, close box.
 #include "dialogs/discovery/discovery_dialog.h"
 
-#include <QKeyEvent>
-#include <QPainter>
 #include <sys/stat.h>
 
 #include "dialogs/discovery/advanced_settings_handler.h"
@@ -21,17 +19,10 @@
 
 using namespace discovery_dialog;
 
-// The bitmap strips are linked into this library as Qt resources; a static
-// library needs its resources registered by name.
-void LoadDiscoveryImages() { Q_INIT_RESOURCE(discovery_images); }
-
-CDiscoveryLocal::CDiscoveryLocal(QWidget* parent) : ui::CDialog(DiscoveryTemplate(), parent) {
-  LoadDiscoveryImages();
+CDiscoveryLocal::CDiscoveryLocal(ui::Owner owner) : ui::CDialog(DiscoveryTemplate(), owner) {
   SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
   session_.m_hLangLib = HasLanguage() ? LanguageLibrary()->handle() : nullptr;
   session_.m_nAppType = g_nAppType;
-  m_animTimer.setInterval(kAnimationPeriodMs);
-  connect(&m_animTimer, &QTimer::timeout, this, &CDiscoveryLocal::OnAnimationTick);
 }
 
 std::string CDiscoveryLocal::HostString(int applicationString, const char* moduleResource) const {
@@ -72,9 +63,8 @@ bool CDiscoveryLocal::OnInitDialog() {
     return false;
   }
   // The device link starts disabled and empty.
-  m_listDevices = Item<ui::ReportListView>(kIdDeviceList);
-  m_linkDevice = Item<CStaticLink>(kIdDeviceLink);
-  m_linkDevice->setEnabled(false);
+  m_listDevices = ReportListItem(kIdDeviceList);
+  EnableItem(kIdDeviceLink, false);
   CollapseLink();
 
   // SNMPv3 needs the cipher library and the v3 support library.
@@ -82,11 +72,12 @@ bool CDiscoveryLocal::OnInitDialog() {
 
   // Columns; image lists.
   for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-    m_listDevices->InsertColumn(c, QString::fromStdString(LoadString(kColumns[c].headerString)), kColumns[c].width);
-  m_imlDevices = ui::ImageList::FromFile(kDeviceImages, QSize(16, 16), QColor(0, 128, 128));
-  m_imlAnim = ui::ImageList::FromFile(kAnimationImages, QSize(31, 31), QColor(255, 0, 255));
-  m_listDevices->SetImageList(&m_imlDevices);
-  connect(m_listDevices, &ui::ReportListView::itemNotified, this, &CDiscoveryLocal::OnItemNotified);
+    m_listDevices->InsertColumn(c, LoadString(kColumns[c].headerString), kColumns[c].width);
+  m_imlDevices = ui::ImageList::Bundled(kDeviceImages, kDeviceImageSize, kDeviceImageMask);
+  m_imlAnim = ui::ImageList::Bundled(kAnimationImages, kAnimationImageSize, kAnimationImageMask);
+  m_listDevices->SetImageList(m_imlDevices);
+  m_listDevices->OnItemNotified(
+      [this](int row, bool stateChanged, bool selected) { OnItemNotified(row, stateChanged, selected); });
   m_devices.SetObserver([this](engine::DeviceList::Change change, int row) { ShowDeviceChange(change, row); });
 
   // Where the animation is painted.
@@ -101,7 +92,7 @@ bool CDiscoveryLocal::OnInitDialog() {
   if (!engine::DetectSearchScope(Host(), session_)) MessageText(store::kLoadFailedText, "", ui::MB_OK);
 
   // Texts; the controls as the table says for an opened dialog.
-  setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoveryTitle)));
+  SetWindowTitle(LoadString(strings::kDiscoveryTitle));
   SetItemText(kIdAdvanced, LoadString(strings::kAdvanced));
   SetItemText(kIdManualSelection, LoadString(strings::kManualSelection));
   ShowControlStates(ControlState::kOpened);
@@ -142,17 +133,17 @@ void CDiscoveryLocal::OnAnimationTick() {
   RepaintAnimation();
 }
 
-void CDiscoveryLocal::RepaintAnimation() { repaint(QRect(m_ptAnim, QSize(32, 32))); }
+void CDiscoveryLocal::RepaintAnimation() { RepaintNow({m_ptAnim.x, m_ptAnim.y, 32, 32}); }
 
-void CDiscoveryLocal::OnPaint(QPainter& painter) { m_imlAnim.draw(painter, m_nAnimFrame, m_ptAnim); }
+void CDiscoveryLocal::OnPaint(ui::Painter& painter) { painter.DrawImage(m_imlAnim, m_nAnimFrame, m_ptAnim); }
 
 void CDiscoveryLocal::OnHelp() {
   const std::string file = HostString(strings::kHelpFolder, "HELP");
   m_hHelpWnd = ui::HtmlHelp(this, util::ModuleRelativePath(file), ui::HH_HELP_CONTEXT, kHelpContext);
 }
 
-bool CDiscoveryLocal::PreTranslateKey(QKeyEvent* event) {
-  if (event->key() != Qt::Key_F1) return false;
+bool CDiscoveryLocal::PreTranslateKey(const ui::KeyPress& key) {
+  if (key.key != ui::Key::F1) return false;
   OnHelp();
   return true;
 }
@@ -162,17 +153,11 @@ void CDiscoveryLocal::OnClose() {
   OnCancel();
 }
 
-void CDiscoveryLocal::CollapseLink() {
-  if (!m_linkDevice) return;
-  m_linkDevice->resize(0, kLinkHeight);
-}
+void CDiscoveryLocal::CollapseLink() { ResizeItem(kIdDeviceLink, 0, kLinkHeight); }
 
 void CDiscoveryLocal::ShowLink(const std::string& text) {
-  m_linkDevice->SetWindowText(QString::fromStdString(text));
-  QFont underlined = m_linkDevice->font();
-  underlined.setUnderline(true);
-  const int width = QFontMetrics(underlined).horizontalAdvance(m_linkDevice->text()) + 2;
-  m_linkDevice->resize(width, kLinkHeight);
+  SetItemText(kIdDeviceLink, text);
+  ResizeItem(kIdDeviceLink, ItemTextWidth(kIdDeviceLink) + 2, kLinkHeight);
 }
 
 util::HostContext CDiscoveryLocal::Host() const {

@@ -3,11 +3,11 @@
 // network and picks it. It is a client of its session
 // (engine::DiscoverySession, free of Qt), which holds the scope and
 // families, whether a run is going, the run number, the plan of the run and
-// its worker threads, and what Cancel puts back; the dialog adds the widgets
+// its worker threads, and what Cancel puts back; the dialog adds the controls
 // and asks the session, never a control, what state it is in. The found
 // devices live in a model (m_devices) that the list shows. The two worker
 // threads read the run's plan and report rows through the dialog's sink,
-// which hands them to the GUI thread by queued calls, in order. The GUI
+// which hands them to the GUI thread by posted calls, in order. The GUI
 // thread never waits on a worker that waits on it: the sink only posts.
 //
 // States of the controls (E enabled, D disabled):
@@ -21,8 +21,6 @@
 // the host wiring fills in; the buttons' enable rules stay here.
 #pragma once
 
-#include <QPoint>
-#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -32,7 +30,7 @@
 
 #include "ui/dialog_base.h"
 #include "ui/image_list.h"
-#include "ui/list_view.h"
+#include "ui/report_list.h"
 #include "engine/device_list.h"
 #include "engine/discovery_sink.h"
 #include "engine/discovery_session.h"
@@ -41,15 +39,12 @@
 #include "store/discovery_results.h"
 #include "store/id_file.h"
 #include "ui/help_launcher.h"
-#include "ui/hyperlink.h"
 #include "util/host_context.h"
 
 class CDiscoveryLocal : public ui::CDialog {
-  Q_OBJECT
-
  public:
   // Loads the current host's language library (g_nAppType decides which).
-  explicit CDiscoveryLocal(QWidget* parent = nullptr);
+  explicit CDiscoveryLocal(ui::Owner owner = {});
   // Ends a run still going (waiting for its threads) before anything goes.
   ~CDiscoveryLocal() override;
 
@@ -73,16 +68,14 @@ class CDiscoveryLocal : public ui::CDialog {
   // --- List, selection ---
   // The rows found or typed; m_listDevices shows them.
   engine::DeviceList m_devices;
-  ui::ReportListView* m_listDevices = nullptr;
+  ui::ReportList* m_listDevices = nullptr;
   int m_nSelItem = -1;
-  CStaticLink* m_linkDevice = nullptr;
 
   // --- Animation and decoration ---
   ui::ImageList m_imlDevices;
   ui::ImageList m_imlAnim;
   int m_nAnimFrame = 1;
-  QTimer m_animTimer;
-  QPoint m_ptAnim;
+  ui::Point m_ptAnim;
   ui::HelpWindow m_hHelpWnd = 0;
 
   // Handlers (public so that hooks and tests can drive them as the buttons do).
@@ -94,7 +87,7 @@ class CDiscoveryLocal : public ui::CDialog {
   void OnItemNotified(int row, bool stateChanged, bool selected);
   void OnManualSelection();
   void AddDeviceRow(const engine::DiscoveredDevice& device);
-  // Where the run's threads report (rows go to the list by queued calls).
+  // Where the run's threads report (rows go to the list by posted calls).
   engine::DiscoverySink& RunSink();
   // The five texts of every row, in list order.
   std::vector<store::ResultRow> Rows() const;
@@ -105,8 +98,8 @@ class CDiscoveryLocal : public ui::CDialog {
   void OnOK() override;
   void OnCancel() override;
   void OnClose() override;
-  bool PreTranslateKey(QKeyEvent* event) override;
-  void OnPaint(QPainter& painter) override;
+  bool PreTranslateKey(const ui::KeyPress& key) override;
+  void OnPaint(ui::Painter& painter) override;
 
  private:
   class Sink;

@@ -37,10 +37,16 @@ inline constexpr Column kColumns[] = {{strings::kColumnName, 158},
                                       {strings::kColumnLocation, 106},
                                       {strings::kColumnModel, 104}};
 
-// Bitmap strips: four 16 x 16 device images (mask (0,128,128)) and seven
-// 31 x 31 search frames (mask magenta).
-inline constexpr const char* kDeviceImages = ":/discovery/images/devices.png";
-inline constexpr const char* kAnimationImages = ":/discovery/images/search_anim.png";
+// Bundled bitmap strips: four 16 x 16 device images (mask (0,128,128)) and
+// seven 31 x 31 search frames (mask magenta).
+inline constexpr const char* kDeviceImages = "devices.png";
+inline constexpr ui::Size kDeviceImageSize{16, 16};
+inline constexpr ui::Colour kDeviceImageMask{0, 128, 128};
+inline constexpr const char* kAnimationImages = "search_anim.png";
+inline constexpr ui::Size kAnimationImageSize{31, 31};
+inline constexpr ui::Colour kAnimationImageMask{255, 0, 255};
+// The timer of the search animation.
+inline constexpr int kAnimationTimer = 1;
 
 const ui::DialogTemplate& DiscoveryTemplate();
 

@@ -2,13 +2,10 @@
 // Starting, stopping and finishing a discovery run, and Cancel.
 //
 // Rows and the end of a run come from the worker threads through the sink,
-// which posts each one to the GUI thread as a queued call: rows arrive in
+// which posts each one to the GUI thread (CDialog::Post): rows arrive in
 // the order the query thread added them, and the end after the last row.
 // Stop ends the threads first (their posts stay queued), then delivers what
 // they posted, then runs Completion once.
-#include <QCoreApplication>
-#include <QEvent>
-
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
 #include "engine/run_plan.h"
@@ -40,7 +37,7 @@ class CDiscoveryLocal::Sink : public engine::DiscoverySink {
     post([device](CDiscoveryLocal& dialog, int) { dialog.AddDeviceRow(device); });
   }
   void OnDeviceListRepaint() override {
-    post([](CDiscoveryLocal& dialog, int) { dialog.m_listDevices->viewport()->update(); });
+    post([](CDiscoveryLocal& dialog, int) { dialog.m_listDevices->Refresh(); });
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
     post([text, caption](CDiscoveryLocal& dialog, int) { dialog.MessageText(text, caption, ui::MB_OK); });
@@ -56,7 +53,7 @@ class CDiscoveryLocal::Sink : public engine::DiscoverySink {
     if (!dialog_) return;
     CDiscoveryLocal* dialog = dialog_;
     const int run = run_;
-    QMetaObject::invokeMethod(dialog, [dialog, run, call] { call(*dialog, run); }, Qt::QueuedConnection);
+    dialog->Post([dialog, run, call] { call(*dialog, run); });
   }
 
   std::mutex mutex_;
@@ -73,6 +70,8 @@ CDiscoveryLocal::~CDiscoveryLocal() {
   // The threads use this object: end them before any member goes.
   if (sink_) sink_->detach();
   session_.StopWorker();
+  // The list outlives this part of the dialog: it must not call back into it.
+  if (m_listDevices) m_listDevices->OnItemNotified({});
 }
 
 void CDiscoveryLocal::ClearDeviceList() { m_devices.Clear(); }
@@ -86,11 +85,11 @@ void CDiscoveryLocal::ShowDeviceChange(engine::DeviceList::Change change, int ro
     case engine::DeviceList::Change::kAppended: {
       const engine::DeviceList::Row& shown = m_devices.At(row);
       const engine::DiscoveredDevice& device = shown.device;
-      m_listDevices->InsertItem(row, QString::fromStdString(device.strName), device.Image());
-      m_listDevices->SetItemText(row, engine::kColumnAddress, QString::fromStdString(device.strAddress));
-      m_listDevices->SetItemText(row, engine::kColumnVersion, QString::fromStdString(shown.versionLabel));
-      m_listDevices->SetItemText(row, engine::kColumnLocation, QString::fromStdString(device.strLocation));
-      m_listDevices->SetItemText(row, engine::kColumnModel, QString::fromStdString(device.strModel));
+      m_listDevices->InsertItem(row, device.strName, device.Image());
+      m_listDevices->SetItemText(row, engine::kColumnAddress, device.strAddress);
+      m_listDevices->SetItemText(row, engine::kColumnVersion, shown.versionLabel);
+      m_listDevices->SetItemText(row, engine::kColumnLocation, device.strLocation);
+      m_listDevices->SetItemText(row, engine::kColumnModel, device.strModel);
       break;
     }
     case engine::DeviceList::Change::kRemoved:
@@ -143,7 +142,7 @@ bool CDiscoveryLocal::StopThreads() {
   }
   // Deliver the rows the threads posted before they ended; the end report
   // among them is left to the caller's Completion.
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  DeliverPosted();
   stoppingThreads_ = false;
   return true;
 }
@@ -188,7 +187,7 @@ void CDiscoveryLocal::OnStartStop() {
 
   ShowControlStates(ControlState::kDiscovering);
   ClearDeviceList();
-  m_animTimer.start();
+  SetTimer(kAnimationTimer, kAnimationPeriodMs, [this] { OnAnimationTick(); });
 
   RunSink();
   sink_->setRun(session_.BeginRun());
@@ -196,7 +195,7 @@ void CDiscoveryLocal::OnStartStop() {
 }
 
 void CDiscoveryLocal::Completion() {
-  m_animTimer.stop();
+  KillTimer(kAnimationTimer);
   if (!HasLanguage()) {
     LanguageLibraryMissing();
     return;

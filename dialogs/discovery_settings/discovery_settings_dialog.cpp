@@ -3,16 +3,7 @@
 // its controls, the product list, OK, Cancel and Help.
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"
 
-#include <QAbstractButton>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPainter>
-#include <QPolygon>
-#include <QPushButton>
-
 #include "resources/string_ids.h"
-#include "ui/ip_address_edit.h"
 #include "engine/local_network.h"
 #include "module/module_model.h"
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
@@ -49,22 +40,18 @@ IpAddress ToAddress(const std::array<std::uint8_t, 4>& octets) {
   return IpAddress(text);
 }
 
-// The arrow of the list button: down while the list is closed, up while open.
-QPixmap ArrowBitmap(bool up) {
-  QPixmap bitmap(9, 5);
-  bitmap.fill(Qt::transparent);
-  QPainter painter(&bitmap);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::black);
-  const QPolygon arrow = up ? QPolygon({QPoint(0, 5), QPoint(9, 5), QPoint(4, 0)})
-                            : QPolygon({QPoint(0, 0), QPoint(9, 0), QPoint(4, 5)});
-  painter.drawPolygon(arrow);
-  return bitmap;
+// The arrow of the list button, on a bitmap of 9 x 5: down while the list
+// is closed, up while open.
+constexpr ui::Size kArrowSize{9, 5};
+void PaintArrow(ui::Painter& painter, bool up) {
+  const std::vector<ui::Point> arrow = up ? std::vector<ui::Point>{{0, 5}, {9, 5}, {4, 0}}
+                                          : std::vector<ui::Point>{{0, 0}, {9, 0}, {4, 5}};
+  painter.FillPolygon(arrow, ui::Colour{0, 0, 0});
 }
 
 }  // namespace
 
-CLocalDiscoveryCfgDlg::CLocalDiscoveryCfgDlg(const DiscoverySettingsValues& values, QWidget* owner)
+CLocalDiscoveryCfgDlg::CLocalDiscoveryCfgDlg(const DiscoverySettingsValues& values, ui::Owner owner)
     : ui::CDialog(DiscoverySettingsTemplate(), owner), m_values(values) {
   // The radio choice follows "use local subnet".
   m_bRangeMode = !m_values.bUseLocalSubnet;
@@ -86,8 +73,6 @@ CLocalDiscoveryCfgDlg::CLocalDiscoveryCfgDlg(const DiscoverySettingsValues& valu
   }
   m_values.strIpv6RangeFrom.resize(std::min<std::size_t>(m_values.strIpv6RangeFrom.size(), kMaxIpv6TextLength));
   m_values.strIpv6RangeTo.resize(std::min<std::size_t>(m_values.strIpv6RangeTo.size(), kMaxIpv6TextLength));
-  m_bmpListClosed = ArrowBitmap(false);
-  m_bmpListOpen = ArrowBitmap(true);
 }
 
 CLocalDiscoveryCfgDlg::~CLocalDiscoveryCfgDlg() = default;
@@ -105,11 +90,9 @@ void CLocalDiscoveryCfgDlg::ConnectHandlers() {
 }
 
 bool CLocalDiscoveryCfgDlg::OnInitDialog() {
-  m_pProductList = Item<QListWidget>(ids::kProductList);
-  m_pProductList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_pProductList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_nClosedListHeight = m_pProductList->height();
-  for (int id : {ids::kIpv6From, ids::kIpv6To}) Item<QLineEdit>(id)->setMaxLength(kMaxIpv6TextLength);
+  ShowScrollBars(ids::kProductList, false, false);
+  m_nClosedListHeight = ItemRect(ids::kProductList).height;
+  for (int id : {ids::kIpv6From, ids::kIpv6To}) SetTextLimit(id, kMaxIpv6TextLength);
   ConnectHandlers();
   // The host ID file as it is at opening, for Cancel: the SNMP settings
   // dialog opened from here may replace it.
@@ -127,10 +110,8 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   CheckDlgButton(ids::kIpv4, m_values.bIpv4Search);
   CheckDlgButton(ids::kIpv6, m_values.bIpv6Search);
   CheckDlgButton(m_bRangeMode ? ids::kRange : ids::kLocalSubnet, 1);
-  auto* from = Item<ui::IpAddressEdit>(ids::kIpv4From);
-  auto* to = Item<ui::IpAddressEdit>(ids::kIpv4To);
-  from->SetAddress(m_values.bIpv4Available ? ToNumber(m_values.ipRangeFrom) : 0);
-  to->SetAddress(m_values.bIpv4Available ? ToNumber(m_values.ipRangeTo) : 0);
+  SetAddress(ids::kIpv4From, m_values.bIpv4Available ? ToNumber(m_values.ipRangeFrom) : 0);
+  SetAddress(ids::kIpv4To, m_values.bIpv4Available ? ToNumber(m_values.ipRangeTo) : 0);
   if (Ipv6Offered()) {
     SetItemText(ids::kIpv6From, m_values.strIpv6RangeFrom);
     SetItemText(ids::kIpv6To, m_values.strIpv6RangeTo);
@@ -174,9 +155,9 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
 
   // The product list, closed: as tall as one row, so no row shows in part.
   FillProductList();
-  if (m_pProductList->count() > 0) {
-    m_nClosedListHeight = m_pProductList->sizeHintForRow(0) + 2 * m_pProductList->frameWidth();
-    m_pProductList->resize(m_pProductList->width(), m_nClosedListHeight);
+  if (RowCount(ids::kProductList) > 0) {
+    m_nClosedListHeight = HeightForRows(ids::kProductList, 1);
+    ResizeItem(ids::kProductList, ItemRect(ids::kProductList).width, m_nClosedListHeight);
   }
   SetListBitmap(kBitmapListClosed);
 
@@ -184,7 +165,7 @@ bool CLocalDiscoveryCfgDlg::OnInitDialog() {
   if (m_values.bTcpIpSearch && !m_bRangeMode) OnLocalSubnetSelected();
 
   // Texts.
-  setWindowTitle(QString::fromStdString(LoadString(strings::kDiscoverySettingsTitle)));
+  SetWindowTitle(LoadString(strings::kDiscoverySettingsTitle));
   for (const ui::ControlSpec& control : DiscoverySettingsTemplate().controls)
     if (control.textString != 0) SetItemText(control.id, LoadString(control.textString));
 
@@ -239,9 +220,9 @@ void CLocalDiscoveryCfgDlg::OnRangeSelected() {
   EnableItem(ids::kIpv6, Ipv6Offered());
   CheckDlgButton(ids::kIpv6, m_values.bIpv6Search);
   std::uint32_t address = 0;
-  Item<ui::IpAddressEdit>(ids::kIpv4From)->GetAddress(address);
+  GetAddress(ids::kIpv4From, address);
   m_values.ipRangeFrom = ToAddress(ToOctets(address));
-  Item<ui::IpAddressEdit>(ids::kIpv4To)->GetAddress(address);
+  GetAddress(ids::kIpv4To, address);
   m_values.ipRangeTo = ToAddress(ToOctets(address));
   m_values.strIpv6RangeFrom = GetItemText(ids::kIpv6From);
   m_values.strIpv6RangeTo = GetItemText(ids::kIpv6To);
@@ -267,43 +248,37 @@ void CLocalDiscoveryCfgDlg::OnLocalSubnetSelected() {
 void CLocalDiscoveryCfgDlg::ShowLocalSubnetRange() {
   IpAddress from, to;
   engine::ComputeSubnetRange(m_values.ipSubnetMask, m_values.ipLocalAddress, from, to);
-  Item<ui::IpAddressEdit>(ids::kIpv4From)->SetAddress(ToNumber(from));
-  Item<ui::IpAddressEdit>(ids::kIpv4To)->SetAddress(ToNumber(to));
+  SetAddress(ids::kIpv4From, ToNumber(from));
+  SetAddress(ids::kIpv4To, ToNumber(to));
 }
 
 // --- Product list --------------------------------------------------------
 
-void CLocalDiscoveryCfgDlg::AddRow(const std::string& text, bool checked) {
-  auto* row = new QListWidgetItem(QString::fromStdString(text), m_pProductList);
-  row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-  row->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-}
-
 void CLocalDiscoveryCfgDlg::FillProductList() {
-  m_pProductList->clear();
+  ClearRows(ids::kProductList);
   m_rowPriorities.clear();
   if (IsModuleHost()) {
     LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
     if (!module) return;
     for (const ModuleProductRow& row : ModuleProductRows(module->Products)) {
-      AddRow(LoadString(row.textString, kMaxProductRowLength + 1), row.checked);
+      AddCheckRow(ids::kProductList, LoadString(row.textString, kMaxProductRowLength + 1), row.checked);
       m_rowPriorities.push_back(row.priority);
     }
     return;
   }
   for (const HostProductRow& row : HostProductRows(m_values.appType))
-    AddRow(LoadString(row.textString), m_values.families.*row.flag);
+    AddCheckRow(ids::kProductList, LoadString(row.textString), m_values.families.*row.flag);
 }
 
 void CLocalDiscoveryCfgDlg::ReadListIntoFlags() {
   const std::vector<HostProductRow> rows = HostProductRows(m_values.appType);
-  for (int i = 0; i < static_cast<int>(rows.size()) && i < m_pProductList->count(); ++i)
-    m_values.families.*rows[static_cast<std::size_t>(i)].flag = m_pProductList->item(i)->checkState() == Qt::Checked;
+  for (int i = 0; i < static_cast<int>(rows.size()) && i < RowCount(ids::kProductList); ++i)
+    m_values.families.*rows[static_cast<std::size_t>(i)].flag = IsRowChecked(ids::kProductList, i);
 }
 
 bool CLocalDiscoveryCfgDlg::AnyRowChecked() const {
-  for (int i = 0; i < m_pProductList->count(); ++i)
-    if (m_pProductList->item(i)->checkState() == Qt::Checked) return true;
+  for (int i = 0; i < RowCount(ids::kProductList); ++i)
+    if (IsRowChecked(ids::kProductList, i)) return true;
   return false;
 }
 
@@ -311,31 +286,27 @@ void CLocalDiscoveryCfgDlg::ApplyRowsToProducts() {
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
   if (!module) return;
   std::vector<ModuleProductRow> rows;
-  for (int i = 0; i < m_pProductList->count() && i < static_cast<int>(m_rowPriorities.size()); ++i)
-    rows.push_back({m_rowPriorities[static_cast<std::size_t>(i)], -1,
-                    m_pProductList->item(i)->checkState() == Qt::Checked});
+  for (int i = 0; i < RowCount(ids::kProductList) && i < static_cast<int>(m_rowPriorities.size()); ++i)
+    rows.push_back({m_rowPriorities[static_cast<std::size_t>(i)], -1, IsRowChecked(ids::kProductList, i)});
   ApplyModuleProductRows(module->Products, rows);
 }
 
 void CLocalDiscoveryCfgDlg::SetListBitmap(int bitmap) {
   m_nListBitmap = bitmap;
-  if (auto* button = Item<QPushButton>(ids::kListButton)) {
-    const QPixmap& picture = bitmap == kBitmapListOpen ? m_bmpListOpen : m_bmpListClosed;
-    button->setIcon(QIcon(picture));
-    button->setIconSize(picture.size());
-  }
+  const bool up = bitmap == kBitmapListOpen;
+  SetButtonImage(ids::kListButton, kArrowSize, [up](ui::Painter& painter) { PaintArrow(painter, up); });
 }
 
 void CLocalDiscoveryCfgDlg::OpenList() {
   m_bListOpen = true;
-  m_pProductList->clearSelection();
-  m_pProductList->setCurrentItem(nullptr);
-  m_pProductList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  SetCurrentRow(ids::kProductList, -1);
+  ShowScrollBars(ids::kProductList, true, false);
   ShowItem(ids::kIpx, false);
-  m_nClosedListHeight = m_pProductList->height();
-  m_pProductList->resize(m_pProductList->width(), static_cast<int>(m_nClosedListHeight * kOpenListFactor));
-  m_pProductList->raise();
-  update();
+  const ui::Rect list = ItemRect(ids::kProductList);
+  m_nClosedListHeight = list.height;
+  ResizeItem(ids::kProductList, list.width, static_cast<int>(m_nClosedListHeight * kOpenListFactor));
+  BringItemToFront(ids::kProductList);
+  Invalidate();
   SetListBitmap(kBitmapListOpen);
   if (!HostProductRows(m_values.appType).empty()) {
     ReadListIntoFlags();
@@ -345,14 +316,13 @@ void CLocalDiscoveryCfgDlg::OpenList() {
 
 void CLocalDiscoveryCfgDlg::CloseList() {
   m_bListOpen = false;
-  m_pProductList->clearSelection();
-  m_pProductList->setCurrentItem(nullptr);
-  m_pProductList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SetCurrentRow(ids::kProductList, -1);
+  ShowScrollBars(ids::kProductList, false, false);
   ShowItem(ids::kIpx, true);
   // Back to the height it had: dividing the opened height again would lose
   // a pixel on every round for heights that 4.5 does not divide.
-  m_pProductList->resize(m_pProductList->width(), m_nClosedListHeight);
-  update();
+  ResizeItem(ids::kProductList, ItemRect(ids::kProductList).width, m_nClosedListHeight);
+  Invalidate();
   SetListBitmap(kBitmapListClosed);
   if (!HostProductRows(m_values.appType).empty()) {
     ReadListIntoFlags();
@@ -372,43 +342,43 @@ void CLocalDiscoveryCfgDlg::OnListButton() {
 }
 
 void CLocalDiscoveryCfgDlg::MoveSelection(int step) {
-  const int current = m_pProductList->currentRow();
+  const int current = CurrentRow(ids::kProductList);
   int next = current;
   if (step > 0)
-    next = std::min(current + 1, m_pProductList->count() - 1);
+    next = std::min(current + 1, RowCount(ids::kProductList) - 1);
   else if (current > 0)
     next = current - 1;
-  if (next != current && next >= 0) m_pProductList->setCurrentRow(next);
+  if (next != current && next >= 0) SetCurrentRow(ids::kProductList, next);
 }
 
 void CLocalDiscoveryCfgDlg::FlipSelectedRow() {
-  const QList<QListWidgetItem*> selected = m_pProductList->selectedItems();
-  if (selected.isEmpty()) return;
-  QListWidgetItem* row = selected.front();
-  row->setCheckState(row->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  const int row = SelectedRow(ids::kProductList);
+  if (row < 0) return;
+  SetRowChecked(ids::kProductList, row, !IsRowChecked(ids::kProductList, row));
 }
 
-bool CLocalDiscoveryCfgDlg::PreTranslateKey(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_F1) {
+bool CLocalDiscoveryCfgDlg::PreTranslateKey(const ui::KeyPress& press) {
+  using ui::Key;
+  const Key key = press.key;
+  if (key == Key::F1) {
     OnHelp();
     return true;
   }
   if (!m_bListOpen) return false;
   switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
+    case Key::Tab:
+    case Key::Backtab:
       CloseList();
       return false;  // the focus moves on as usual
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-      if (key == Qt::Key_Down) MoveSelection(1);
-      if (key == Qt::Key_Up) MoveSelection(-1);
+    case Key::Down:
+    case Key::Up:
+    case Key::Left:
+    case Key::Right:
+      if (key == Key::Down) MoveSelection(1);
+      if (key == Key::Up) MoveSelection(-1);
       FocusOk();
       return true;
-    case Qt::Key_Space:
+    case Key::Space:
       FlipSelectedRow();
       return true;
     default:
@@ -422,8 +392,8 @@ void CLocalDiscoveryCfgDlg::OnSnmpSettings() {
   CSNMPSettingsDlg dialog(this);
   dialog.SetApplicationType(g_nAppType);
   dialog.SetBothAllowed(true);
-  const QPoint corner = frameGeometry().topLeft();
-  dialog.SetPlacementPoint(corner.x(), corner.y());
+  const ui::Point corner = WindowTopLeft();
+  dialog.SetPlacementPoint(corner.x, corner.y);
   dialog.DoModal();
 }
 
@@ -513,8 +483,8 @@ bool CLocalDiscoveryCfgDlg::ExchangeAndCheck() {
   m_values.strIpv6RangeTo = GetItemText(ids::kIpv6To);
   std::uint32_t from = 0;
   std::uint32_t to = 0;
-  Item<ui::IpAddressEdit>(ids::kIpv4From)->GetAddress(from);
-  Item<ui::IpAddressEdit>(ids::kIpv4To)->GetAddress(to);
+  GetAddress(ids::kIpv4From, from);
+  GetAddress(ids::kIpv4To, to);
   m_values.ipRangeFrom = ToAddress(ToOctets(from));
   m_values.ipRangeTo = ToAddress(ToOctets(to));
 
@@ -532,8 +502,7 @@ bool CLocalDiscoveryCfgDlg::ExchangeAndCheck() {
   if (m_bListOpen) CloseList();
   MessageBoxString(refusal->textString, refusal->captionString, refusal->flags);
   SetFocusItem(refusal->focusField);
-  if (refusal->selectText)
-    if (auto* edit = Item<QLineEdit>(refusal->focusField)) edit->selectAll();
+  if (refusal->selectText) SelectAllText(refusal->focusField);
   return false;
 }
 

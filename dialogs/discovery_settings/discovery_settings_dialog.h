@@ -16,7 +16,6 @@
 // closes the help and restores the community the dialog opened with.
 #pragma once
 
-#include <QPixmap>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +29,6 @@
 #include "snmp/address_classes.h"
 #include "store/search_scope.h"
 #include "ui/help_launcher.h"
-
-class QListWidget;
 
 namespace discovery_settings {
 
@@ -55,12 +52,10 @@ struct DiscoverySettingsValues : store::SearchScope {
 }  // namespace discovery_settings
 
 class CLocalDiscoveryCfgDlg : public ui::CDialog {
-  Q_OBJECT
-
  public:
   // Copies the values and loads the language library (the module's for
   // application type -1).
-  explicit CLocalDiscoveryCfgDlg(const discovery_settings::DiscoverySettingsValues& values, QWidget* owner = nullptr);
+  explicit CLocalDiscoveryCfgDlg(const discovery_settings::DiscoverySettingsValues& values, ui::Owner owner = {});
   ~CLocalDiscoveryCfgDlg() override;
 
   // Handed on to the SNMP settings dialog.
@@ -81,7 +76,6 @@ class CLocalDiscoveryCfgDlg : public ui::CDialog {
   bool IsRangeMode() const { return m_bRangeMode; }
   // 205 closed, 206 open.
   int ListButtonBitmap() const { return m_nListBitmap; }
-  QListWidget* ProductList() const { return m_pProductList; }
 
   // Handlers (public so that the caller's tests can drive them as the controls do).
   void OnTcpIpClicked();
@@ -98,14 +92,13 @@ class CLocalDiscoveryCfgDlg : public ui::CDialog {
   bool OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  bool PreTranslateKey(QKeyEvent* event) override;
+  bool PreTranslateKey(const ui::KeyPress& key) override;
 
  private:
   bool IsModuleHost() const { return m_values.appType == -1; }
   bool Ipv6Offered() const { return m_values.bIpv6Available && m_bIpv6Usable; }
   void ConnectHandlers();
   void FillProductList();
-  void AddRow(const std::string& text, bool checked);
   void ReadListIntoFlags();
   bool AnyRowChecked() const;
   void ApplyRowsToProducts();
@@ -129,11 +122,8 @@ class CLocalDiscoveryCfgDlg : public ui::CDialog {
   std::string m_strCommunityAtOpen;
   bool m_bCommunitySaved = false;  // read at opening, so Cancel may write it back
 
-  QListWidget* m_pProductList = nullptr;
   // Priorities of the module rows, in row order.
   std::vector<std::int32_t> m_rowPriorities;
   int m_nClosedListHeight = 0;
   int m_nListBitmap = discovery_settings::kBitmapListClosed;
-  QPixmap m_bmpListClosed;
-  QPixmap m_bmpListOpen;
 };

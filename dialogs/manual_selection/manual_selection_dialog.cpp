@@ -3,9 +3,6 @@
 // settings button, OK and Cancel.
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 
-#include <QLineEdit>
-
-#include "ui/ip_address_edit.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "engine/local_network.h"
 #include "module/module_model.h"
@@ -22,7 +19,7 @@ constexpr std::uint32_t kPresetAddress = 0xFFFFFFFFu;  // 255.255.255.255
 
 }  // namespace
 
-CManualSelection::CManualSelection(QWidget* owner) : ui::CDialog(ManualSelectionTemplate(), owner) {
+CManualSelection::CManualSelection(ui::Owner owner) : ui::CDialog(ManualSelectionTemplate(), owner) {
   SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
 }
 
@@ -50,8 +47,7 @@ bool CManualSelection::OnInitDialog() {
   }
   ShowSnmpSettingsButtonAsHostSays();
 
-  m_ipAddress = Item<ui::IpAddressEdit>(ids::kIpv4Address);
-  m_ipAddress->SetAddress(kPresetAddress);
+  SetAddress(ids::kIpv4Address, kPresetAddress);
 
   for (int id : {ids::kIpv4Choice, ids::kIpv4Address, ids::kIpv4Label, ids::kIpv6Choice, ids::kIpv6Address,
                  ids::kIpv6Label})
@@ -125,22 +121,17 @@ void CManualSelection::OnChooseIpv6() {
 }
 
 void CManualSelection::OnSnmpSettings() {
-  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
   CSNMPSettingsDlg settings(this);
   settings.SetBothAllowed(false);
   settings.SetApplicationType(g_nAppType);
-  settings.SetPlacementPoint(owner ? owner->frameGeometry().x() : 0, m_nPlacementY);
+  settings.SetPlacementPoint(OwnerTopLeft().x, m_nPlacementY);
   settings.DoModal();
 }
 
 void CManualSelection::FocusField(int id, bool clear) {
-  QWidget* control = GetDlgItem(id);
-  if (!control) return;
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-    edit->selectAll();
-    if (clear) edit->clear();
-  }
-  control->setFocus();
+  SelectAllText(id);
+  if (clear) SetItemText(id, "");
+  SetFocusItem(id);
 }
 
 void CManualSelection::OnOK() {
@@ -159,7 +150,7 @@ void CManualSelection::OnOK() {
   fields.ipv4Selected = m_bIpv4Selected != 0;
   fields.ipv6Selected = m_bIpv6Selected != 0;
   std::uint32_t address = 0;
-  if (m_ipAddress) m_ipAddress->GetAddress(address);
+  GetAddress(ids::kIpv4Address, address);
   fields.ipv4 = {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
                  static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)};
 

@@ -23,16 +23,10 @@
 #include "ui/dialog_base.h"
 #include "dialogs/manual_selection/manual_entry_checks.h"
 
-namespace ui {
-class IpAddressEdit;
-}
-
 class CManualSelection : public ui::CDialog {
-  Q_OBJECT
-
  public:
   // Loads the current host's language library.
-  explicit CManualSelection(QWidget* owner = nullptr);
+  explicit CManualSelection(ui::Owner owner = {});
   ~CManualSelection() override;
 
   // --- Results (valid after IDOK) ---
@@ -58,7 +52,6 @@ class CManualSelection : public ui::CDialog {
   std::string m_strIpv6Text;         // edit 3014
   int m_bIpv4Selected = 0;
   int m_bIpv6Selected = 0;
-  ui::IpAddressEdit* m_ipAddress = nullptr;  // control 1004
 
   // Whether this system supports IPv6 for the current host: the system's
   // major version must exceed 5 (application hosts) or the module's check

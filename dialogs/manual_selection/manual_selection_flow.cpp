@@ -12,6 +12,7 @@
 #include "engine/run_preparation.h"
 #include "snmp/snmp_get.h"
 #include "module/module_model.h"
+#include "platform/text_case.h"
 #include "platform/trace.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
@@ -44,22 +45,18 @@ std::string FullFormIfShort(const std::string& address) {
   return full;
 }
 
-bool SameText(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
 bool IsListed(const engine::DeviceList& devices, const std::string& address, const std::string& name) {
   const bool ipv6 = util::IsIpv6Text(address);
   const std::string typedFull = ipv6 ? FullFormIfShort(address) : address;
   for (const engine::DeviceList::Row& row : devices.Rows()) {
-    if (!SameText(row.device.strName, name)) continue;
+    if (!platform::EqualsIgnoringCase(row.device.strName, name)) continue;
     const std::string& listed = row.device.strAddress;
     if (ipv6) {
       const std::string listedFull = FullFormIfShort(listed);
       if (typedFull.size() == util::kIpv6FullLength && listedFull.size() == util::kIpv6FullLength &&
-          SameText(listedFull, typedFull))
+          platform::EqualsIgnoringCase(listedFull, typedFull))
         return true;
-    } else if (SameText(listed, address)) {
+    } else if (platform::EqualsIgnoringCase(listed, address)) {
       return true;
     }
   }
@@ -151,7 +148,7 @@ ManualSelectionOutcome RunManualSelection(const ManualSelectionTarget& target) {
   dialog.m_bIpv4Allowed = target.ipv4Available;
   dialog.m_bIpv6Allowed = target.ipv6Available;
   dialog.m_bIpxAllowed = engine::IpxOffered(target.host) && target.ipxAvailable;
-  dialog.m_nPlacementY = owner.window()->frameGeometry().y();
+  dialog.m_nPlacementY = owner.WindowTopLeft().y;
   if (dialog.DoModal() != ui::IDOK) return outcome;
 
   const std::string typed = dialog.m_strAddress;

@@ -5,14 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <QComboBox>
-#include <QFileDialog>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QSignalBlocker>
-#include <QValidator>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -23,7 +15,7 @@
 #include "platform/win_types.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "resources/string_ids.h"
-#include "ui/control_labels.h"
+#include "ui/file_dialog.h"
 #include "util/host_context.h"
 
 namespace {
@@ -43,36 +35,33 @@ std::string ModuleSnmpCheck() {
   return module ? module->GetCheckValue("SNMP") : std::string();
 }
 
-std::string LimitedText(const QLineEdit* edit, std::size_t limit) {
-  if (!edit) return {};
-  std::string text = edit->text().toStdString();
+std::string LimitedText(const ui::CDialog& dialog, int id, std::size_t limit) {
+  std::string text = dialog.GetItemText(id);
   if (text.size() > limit) text.resize(limit);
   return text;
 }
 
 // A password field's text into guarded memory; the passing copy is wiped.
-// (The field's own QString is Qt's, beyond our reach.)
-void TakeSecret(platform::SecretText& secret, const QLineEdit* edit, std::size_t limit) {
-  std::string text = LimitedText(edit, limit);
+// (The field's own copy belongs to the toolkit, beyond our reach.)
+void TakeSecret(platform::SecretText& secret, const ui::CDialog& dialog, int id, std::size_t limit) {
+  std::string text = LimitedText(dialog, id, limit);
   secret = text;
   store::WipeText(text);
 }
 
-// The field filter applied while the user types or pastes, so a character
-// outside 7-bit ASCII is gone before the field shows it and the cursor stays
-// where the typing left it.
-class AsciiFieldValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& position) const override {
-    input = KeepPrintableAscii(input, position);
-    return Acceptable;
-  }
-};
+// The community controls, made when the host asks for a community; the
+// layout places them.
+ui::ControlSpec CommunityControl(ui::ControlKind kind, int id, const char* text = "") {
+  ui::ControlSpec control;
+  control.kind = kind;
+  control.id = id;
+  control.templateText = text;
+  return control;
+}
 
 }  // namespace
 
-CSNMPSettingsDlg::CSNMPSettingsDlg(QWidget* owner) : ui::CDialog(SnmpSettingsTemplate(), owner) {
+CSNMPSettingsDlg::CSNMPSettingsDlg(ui::Owner owner) : ui::CDialog(SnmpSettingsTemplate(), owner) {
   SetLanguageLibrary(std::make_unique<util::LanguageLibrary>());
   m_pickIdFile = &CSNMPSettingsDlg::PickIdFileWithDialog;
 }
@@ -83,16 +72,8 @@ CSNMPSettingsDlg::~CSNMPSettingsDlg() {
   m_strPrivPassword.clear();
 }
 
-std::optional<std::string> CSNMPSettingsDlg::PickIdFileWithDialog(QWidget* owner) {
-  QFileDialog dialog(owner);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QStringLiteral("ID Files (*.id)"));
-  dialog.setDefaultSuffix(QStringLiteral("id"));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  return files.front().toStdString();
+std::optional<std::string> CSNMPSettingsDlg::PickIdFileWithDialog(const ui::CDialog& owner) {
+  return ui::PickFileToOpen(&owner, {"ID Files", "id"});
 }
 
 bool CSNMPSettingsDlg::OnInitDialog() {
@@ -116,7 +97,7 @@ bool CSNMPSettingsDlg::OnInitDialog() {
 
   UpdateData(false);
   EnableItem(ids::kVersionBoth, m_record.m_bBothAllowed != 0);
-  if (m_pCommunityField) {
+  if (HasCommunityField()) {
     SetItemText(ids::kCommunityGroup, LoadString(strings::kCommunityGroup));
     SetItemText(ids::kCommunityLabel, LoadString(strings::kCommunityLabel));
   }
@@ -127,9 +108,9 @@ bool CSNMPSettingsDlg::OnInitDialog() {
 
   UpdateData(true);
   OnRestoreDefault();
-  if (m_pCommunityField) {
+  if (HasCommunityField()) {
     m_strCommunityName = store::ReadCommNameFromIniFile();
-    m_pCommunityField->setText(QString::fromStdString(m_strCommunityName));
+    SetItemText(ids::kCommunityName, m_strCommunityName);
   }
 
   if (!m_cipherLibrary.loaded()) {
@@ -158,57 +139,38 @@ void CSNMPSettingsDlg::ConnectHandlers() {
     m_record.m_nSNMPV3Option = store::kOptionUserName;
     Reevaluate();
   });
-  if (auto* privacy = Item<QComboBox>(ids::kPrivProtocol))
-    connect(privacy, &QComboBox::currentIndexChanged, this, [this] { Reevaluate(); });
+  OnChanged(ids::kPrivProtocol, [this] { Reevaluate(); });
+  // The filter goes first, so the fields' handlers read the filtered text.
   for (int id : {ids::kUserName, ids::kAuthPassword, ids::kPrivPassword, ids::kCommunityName}) {
-    if (auto* edit = Item<QLineEdit>(id)) {
-      edit->setMaxLength(kMaxFieldLength);
-      edit->setValidator(new AsciiFieldValidator(edit));
-      connect(edit, &QLineEdit::textChanged, this, [this, id] { OnFieldChanged(id); });
-    }
+    SetTextLimit(id, kMaxFieldLength);
+    SetTextFilter(id, &KeepPrintableAscii);
+    OnChanged(id, [this] { Reevaluate(); });
   }
 }
 
 void CSNMPSettingsDlg::CreateCommunityControls() {
-  const QFont dialogFont = font();
-  m_pCommunityLabel = new QLabel(this);
-  m_pCommunityLabel->setProperty(ui::kControlIdProperty, ids::kCommunityLabel);
-  m_pCommunityLabel->setTextFormat(Qt::PlainText);
-  m_pCommunityLabel->setFont(dialogFont);
-
-  m_pCommunityGroup = new QGroupBox(this);
-  m_pCommunityGroup->setProperty(ui::kControlIdProperty, ids::kCommunityGroup);
-  m_pCommunityGroup->setFont(dialogFont);
-
-  m_pCommunityField = new QLineEdit(QStringLiteral(" "), this);
-  m_pCommunityField->setProperty(ui::kControlIdProperty, ids::kCommunityName);
-  m_pCommunityField->setFont(dialogFont);
-  m_pCommunityField->setMaxLength(kMaxFieldLength);
-  m_pCommunityField->setFocusPolicy(Qt::StrongFocus);
-  ui::LabelControl(m_pCommunityLabel, m_pCommunityField);
-
+  m_bCommunityField = true;
+  AddControl(CommunityControl(ui::ControlKind::StaticText, ids::kCommunityLabel));
+  AddControl(CommunityControl(ui::ControlKind::GroupBox, ids::kCommunityGroup));
   // The community field comes after the version group in the tab order.
-  if (QWidget* lastVersionRadio = GetDlgItem(ids::kVersionBoth))
-    QWidget::setTabOrder(lastVersionRadio, m_pCommunityField);
-  m_pCommunityGroup->lower();
+  AddControl(CommunityControl(ui::ControlKind::Edit, ids::kCommunityName, " "), ids::kVersionBoth);
+  SetTextLimit(ids::kCommunityName, kMaxFieldLength);
+  LabelItem(ids::kCommunityLabel, ids::kCommunityName);
+  SendItemToBack(ids::kCommunityGroup);
 }
 
 void CSNMPSettingsDlg::ApplyCommunityLayout(const CommunityLayout& layout) {
   const ui::DialogUnits& units = Units();
-  auto place = [&](int id, const QRect& classic) {
-    if (QWidget* control = GetDlgItem(id)) control->setGeometry(ScaleClassicPixels(classic, units));
-  };
+  auto place = [&](int id, const ui::Rect& classic) { SetItemRect(id, ScaleClassicPixels(classic, units)); };
   // Moves a group and the controls inside it so the frame lands on `target`.
-  auto moveGroup = [&](const std::vector<int>& controls, const QRect& target) {
-    const QRect scaled = ScaleClassicPixels(target, units);
-    const QPoint offset = scaled.topLeft() - ItemRect(controls.front()).topLeft();
-    for (int id : controls) {
-      if (QWidget* control = GetDlgItem(id)) control->move(control->pos() + offset);
-    }
-    ResizeItem(controls.front(), scaled.width(), scaled.height());
+  auto moveGroup = [&](const std::vector<int>& controls, const ui::Rect& target) {
+    const ui::Rect scaled = ScaleClassicPixels(target, units);
+    const ui::Point offset = scaled.topLeft() - ItemRect(controls.front()).topLeft();
+    for (int id : controls) MoveItem(id, ItemRect(id).topLeft() + offset);
+    ResizeItem(controls.front(), scaled.width, scaled.height);
   };
 
-  setFixedSize(ScaleClassicPixels(layout.dialogSize, units));
+  SetClientSize(ScaleClassicPixels(layout.dialogSize, units));
   place(ids::kCommunityGroup, layout.communityGroup);
   place(ids::kCommunityLabel, layout.communityLabel);
   place(ids::kCommunityName, layout.communityField);
@@ -227,18 +189,13 @@ void CSNMPSettingsDlg::ApplyCommunityLayout(const CommunityLayout& layout) {
 }
 
 void CSNMPSettingsDlg::FillProtocolLists() {
-  if (auto* auth = Item<QComboBox>(ids::kAuthProtocol)) {
-    QSignalBlocker blocker(auth);
-    auth->clear();
-    for (int text : {strings::kAuthHmacMd5, strings::kAuthHmacSha}) auth->addItem(QString::fromStdString(LoadString(text)));
-    auth->setCurrentIndex(0);
-  }
-  if (auto* privacy = Item<QComboBox>(ids::kPrivProtocol)) {
-    QSignalBlocker blocker(privacy);
-    privacy->clear();
-    for (int text : {strings::kPrivNone, strings::kPrivDes, strings::kPrivAes128})
-      privacy->addItem(QString::fromStdString(LoadString(text)));
-    privacy->setCurrentIndex(0);
+  const std::pair<int, std::vector<int>> lists[] = {
+      {ids::kAuthProtocol, {strings::kAuthHmacMd5, strings::kAuthHmacSha}},
+      {ids::kPrivProtocol, {strings::kPrivNone, strings::kPrivDes, strings::kPrivAes128}}};
+  for (const auto& [list, texts] : lists) {
+    ClearComboItems(list);
+    for (int text : texts) AddComboItem(list, LoadString(text));
+    SetComboSelection(list, 0);
   }
 }
 
@@ -250,34 +207,22 @@ void CSNMPSettingsDlg::ReadStoredSettings() {
 }
 
 bool CSNMPSettingsDlg::DoDataExchange(bool save) {
-  auto* userName = Item<QLineEdit>(ids::kUserName);
-  auto* authPassword = Item<QLineEdit>(ids::kAuthPassword);
-  auto* privPassword = Item<QLineEdit>(ids::kPrivPassword);
-  auto* idFile = Item<QLineEdit>(ids::kIdFilePath);
   if (save) {
-    m_strUserName = LimitedText(userName, kMaxFieldLength);
-    TakeSecret(m_strAuthPassword, authPassword, kMaxFieldLength);
-    TakeSecret(m_strPrivPassword, privPassword, kMaxFieldLength);
+    m_strUserName = LimitedText(*this, ids::kUserName, kMaxFieldLength);
+    TakeSecret(m_strAuthPassword, *this, ids::kAuthPassword, kMaxFieldLength);
+    TakeSecret(m_strPrivPassword, *this, ids::kPrivPassword, kMaxFieldLength);
     m_record.m_nSNMPVersion = GetRadioGroupValue(ids::kVersionV1V2c);
     m_record.m_nSNMPV3Option = GetRadioGroupValue(ids::kOptionIdFile);
-    if (idFile) m_record.m_strLastSelectedIDFilePath = idFile->text().toStdString();
+    m_record.m_strLastSelectedIDFilePath = GetItemText(ids::kIdFilePath);
     return true;
   }
   // Putting the fields back raises no change handler: a handler would read
   // the fields half put back and undo the rest.
-  auto put = [](QLineEdit* edit, std::string_view text) {
-    if (!edit) return;
-    QSignalBlocker blocker(edit);
-    const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (edit->text() != value) edit->setText(value);
-  };
-  put(userName, m_strUserName);
-  put(authPassword, m_strAuthPassword.view());
-  put(privPassword, m_strPrivPassword.view());
-  if (idFile) {
-    const QString value = QString::fromStdString(m_record.m_strLastSelectedIDFilePath);
-    if (idFile->text() != value) idFile->setText(value);
-  }
+  SetEditTextQuietly(ids::kUserName, m_strUserName);
+  SetEditTextQuietly(ids::kAuthPassword, m_strAuthPassword.view());
+  SetEditTextQuietly(ids::kPrivPassword, m_strPrivPassword.view());
+  if (GetItemText(ids::kIdFilePath) != m_record.m_strLastSelectedIDFilePath)
+    SetItemText(ids::kIdFilePath, m_record.m_strLastSelectedIDFilePath);
   SetRadioGroupValue(ids::kVersionV1V2c, m_record.m_nSNMPVersion);
   SetRadioGroupValue(ids::kOptionIdFile, m_record.m_nSNMPV3Option);
   return true;
@@ -295,14 +240,13 @@ void CSNMPSettingsDlg::Reevaluate() {
   values.version = m_record.m_nSNMPVersion;
   values.option = m_record.m_nSNMPV3Option;
   values.hasCommunityField = HasCommunityField();
-  values.hasCommunityText = HasCommunityField() && !m_pCommunityField->text().isEmpty();
+  values.hasCommunityText = HasCommunityField() && !GetItemText(ids::kCommunityName).empty();
   values.hasPickedIdFile = !m_record.m_strLastSelectedIDFilePath.empty();
   values.pickedFileRejected = m_bPickedFileRejected;
   values.hasUserName = !m_strUserName.empty();
   values.hasAuthPassword = !m_strAuthPassword.empty();
   values.hasPrivPassword = !m_strPrivPassword.empty();
-  auto* privacy = Item<QComboBox>(ids::kPrivProtocol);
-  values.privacyIndex = privacy ? privacy->currentIndex() : 0;
+  values.privacyIndex = ComboSelection(ids::kPrivProtocol);
 
   const SnmpControlStates states = EvaluateSnmpControls(values);
   if (states.clearPrivPassword) m_strPrivPassword.clear();
@@ -328,32 +272,12 @@ void CSNMPSettingsDlg::ApplyControlStates(const SnmpControlStates& states) {
   EnableItem(ids::kOk, states.ok);
 }
 
-void CSNMPSettingsDlg::OnFieldChanged(int id) {
-  // Typing and pasting pass the validator; a text set by code is filtered here.
-  if (auto* edit = Item<QLineEdit>(id)) {
-    const QString text = edit->text();
-    int cursor = edit->cursorPosition();
-    const QString kept = KeepPrintableAscii(text, cursor);
-    if (kept != text) {
-      QSignalBlocker blocker(edit);
-      edit->setText(kept);
-      edit->setCursorPosition(cursor);
-    }
-  }
-  Reevaluate();
-}
-
 void CSNMPSettingsDlg::OnRestoreDefault() {
   UpdateData(true);
   m_record.m_nSNMPVersion = store::kVersionIndexV1V2c;
   m_record.m_nSNMPV3Option = store::kOptionIdFile;
   SetFocusItem(ids::kRestoreDefault);
-  for (int list : {ids::kAuthProtocol, ids::kPrivProtocol}) {
-    if (auto* combo = Item<QComboBox>(list)) {
-      QSignalBlocker blocker(combo);
-      combo->setCurrentIndex(0);
-    }
-  }
+  for (int list : {ids::kAuthProtocol, ids::kPrivProtocol}) SetComboSelection(list, 0);
   m_strAuthPassword.clear();
   m_record.m_strIDFilePath.clear();
   m_strPrivPassword.clear();
@@ -364,11 +288,11 @@ void CSNMPSettingsDlg::OnRestoreDefault() {
   m_bPickedFileRejected = false;
   UpdateData(false);
   Reevaluate();
-  if (m_pCommunityField) m_pCommunityField->setText(QString::fromLatin1(store::kDefaultCommunity));
+  if (HasCommunityField()) SetItemText(ids::kCommunityName, store::kDefaultCommunity);
 }
 
 void CSNMPSettingsDlg::OnBrowse() {
-  const std::optional<std::string> picked = m_pickIdFile ? m_pickIdFile(this) : std::nullopt;
+  const std::optional<std::string> picked = m_pickIdFile ? m_pickIdFile(*this) : std::nullopt;
   if (!picked) return;
   m_record.m_strLastSelectedIDFilePath = *picked;
   SetItemText(ids::kIdFilePath, *picked);
@@ -387,7 +311,7 @@ void CSNMPSettingsDlg::OnBrowse() {
 }
 
 std::string CSNMPSettingsDlg::CommunityFieldText() const {
-  return LimitedText(m_pCommunityField, kCommunityTextLength);
+  return HasCommunityField() ? LimitedText(*this, ids::kCommunityName, kCommunityTextLength) : std::string();
 }
 
 void CSNMPSettingsDlg::OnOK() {
@@ -444,10 +368,8 @@ bool CSNMPSettingsDlg::GenerateIdFile() {
   credentials.userName = m_strUserName;
   credentials.authPassword = m_strAuthPassword;
   credentials.privPassword = m_strPrivPassword;
-  auto* auth = Item<QComboBox>(ids::kAuthProtocol);
-  auto* privacy = Item<QComboBox>(ids::kPrivProtocol);
-  credentials.authProtocol = store::AuthProtocolCode(auth ? auth->currentIndex() : 0);
-  credentials.privProtocol = store::PrivProtocolCode(privacy ? privacy->currentIndex() : 0);
+  credentials.authProtocol = store::AuthProtocolCode(ComboSelection(ids::kAuthProtocol));
+  credentials.privProtocol = store::PrivProtocolCode(ComboSelection(ids::kPrivProtocol));
   return m_cipherLibrary.EncryptIDFile(m_record.m_strGeneratedIDFilePath, credentials);
 }
 

@@ -20,7 +20,6 @@
 // file through the cipher library.
 #pragma once
 
-#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,17 +33,11 @@
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-
 class CSNMPSettingsDlg : public ui::CDialog {
-  Q_OBJECT
-
  public:
   // Loads the host's language library already, so that a caller may make the
   // dialog only to have the library loaded while it reads the community.
-  explicit CSNMPSettingsDlg(QWidget* owner = nullptr);
+  explicit CSNMPSettingsDlg(ui::Owner owner = {});
   ~CSNMPSettingsDlg() override;
 
   // Inputs, set before DoModal.
@@ -52,16 +45,16 @@ class CSNMPSettingsDlg : public ui::CDialog {
   void SetBothAllowed(bool allowed) { m_record.m_bBothAllowed = allowed ? 1 : 0; }
   // Screen position of the owner's top-left corner; the full community
   // layout opens there.
-  void SetPlacementPoint(int x, int y) { m_placement = QPoint(x, y); }
+  void SetPlacementPoint(int x, int y) { m_placement = ui::Point{x, y}; }
 
   // Shows the file-open dialog for an ID file; nullopt when cancelled.
-  using IdFilePicker = std::function<std::optional<std::string>(QWidget* owner)>;
+  using IdFilePicker = std::function<std::optional<std::string>(const ui::CDialog& owner)>;
   void SetIdFilePicker(IdFilePicker picker) { m_pickIdFile = std::move(picker); }
-  static std::optional<std::string> PickIdFileWithDialog(QWidget* owner);
+  static std::optional<std::string> PickIdFileWithDialog(const ui::CDialog& owner);
 
   // The settings record as the dialog holds it.
   const store::SnmpSettingsRecord& SettingsRecord() const { return m_record; }
-  bool HasCommunityField() const { return m_pCommunityField != nullptr; }
+  bool HasCommunityField() const { return m_bCommunityField; }
   bool IsFullCommunityLayout() const { return m_bFullCommunityLayout; }
   bool IsCipherLibraryLoaded() const { return m_cipherLibrary.loaded(); }
 
@@ -80,7 +73,6 @@ class CSNMPSettingsDlg : public ui::CDialog {
 
   // Handlers.
   void Reevaluate();
-  void OnFieldChanged(int id);
   void OnRestoreDefault();
   void OnBrowse();
 
@@ -106,11 +98,9 @@ class CSNMPSettingsDlg : public ui::CDialog {
   platform::LoadedLibrary m_v3SupportLibrary;
   std::int32_t m_nAppType = 0;
 
-  QGroupBox* m_pCommunityGroup = nullptr;
-  QLineEdit* m_pCommunityField = nullptr;
-  QLabel* m_pCommunityLabel = nullptr;
+  bool m_bCommunityField = false;
   bool m_bFullCommunityLayout = false;
-  std::optional<QPoint> m_placement;
+  std::optional<ui::Point> m_placement;
   std::string m_strCommunityName;
 
   IdFilePicker m_pickIdFile;

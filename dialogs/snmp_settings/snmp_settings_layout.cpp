@@ -123,17 +123,16 @@ const CommunityLayout& SmallCommunityLayout() {
   return layout;
 }
 
-QRect ScaleClassicPixels(const QRect& rect, const ui::DialogUnits& units) {
-  return {ScaleX(rect.x(), units), ScaleY(rect.y(), units), ScaleX(rect.width(), units),
-          ScaleY(rect.height(), units)};
+ui::Rect ScaleClassicPixels(const ui::Rect& rect, const ui::DialogUnits& units) {
+  return {ScaleX(rect.x, units), ScaleY(rect.y, units), ScaleX(rect.width, units), ScaleY(rect.height, units)};
 }
 
-QSize ScaleClassicPixels(const QSize& size, const ui::DialogUnits& units) {
-  return {ScaleX(size.width(), units), ScaleY(size.height(), units)};
+ui::Size ScaleClassicPixels(const ui::Size& size, const ui::DialogUnits& units) {
+  return {ScaleX(size.width, units), ScaleY(size.height, units)};
 }
 
-QPoint ScaleClassicPixels(const QPoint& point, const ui::DialogUnits& units) {
-  return {ScaleX(point.x(), units), ScaleY(point.y(), units)};
+ui::Point ScaleClassicPixels(const ui::Point& point, const ui::DialogUnits& units) {
+  return {ScaleX(point.x, units), ScaleY(point.y, units)};
 }
 
 }  // namespace snmp_settings

@@ -12,12 +12,10 @@
 // (base units 6 x 13) and scaled to the dialog font in use.
 #pragma once
 
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <string>
 #include <vector>
 
+#include "ui/geometry.h"
 #include "ui/layout.h"
 
 namespace snmp_settings {
@@ -67,16 +65,16 @@ const std::vector<int>& SnmpV3GroupControls();
 // One community layout, in pixels of the classic dialog font.
 struct CommunityLayout {
   bool full = false;
-  QPoint position;         // where the dialog goes, unless it is the full layout (caller's placement)
-  QSize dialogSize;        // client size
-  QRect versionGroup;      // full layout only
-  QRect communityGroup;
-  QRect communityLabel;
-  QRect communityField;
-  QRect snmpV3Group;       // full layout only
-  QRect restoreDefault;
-  QRect ok;
-  QRect cancel;
+  ui::Point position;         // where the dialog goes, unless it is the full layout (caller's placement)
+  ui::Size dialogSize;        // client size
+  ui::Rect versionGroup;      // full layout only
+  ui::Rect communityGroup;
+  ui::Rect communityLabel;
+  ui::Rect communityField;
+  ui::Rect snmpV3Group;       // full layout only
+  ui::Rect restoreDefault;
+  ui::Rect ok;
+  ui::Rect cancel;
 };
 
 // The full layout needs the both-versions module check and SNMPv3 support
@@ -86,8 +84,8 @@ const CommunityLayout& FullCommunityLayout();
 const CommunityLayout& SmallCommunityLayout();
 
 // Classic pixels to pixels of a dialog font with `units`.
-QRect ScaleClassicPixels(const QRect& rect, const ui::DialogUnits& units);
-QSize ScaleClassicPixels(const QSize& size, const ui::DialogUnits& units);
-QPoint ScaleClassicPixels(const QPoint& point, const ui::DialogUnits& units);
+ui::Rect ScaleClassicPixels(const ui::Rect& rect, const ui::DialogUnits& units);
+ui::Size ScaleClassicPixels(const ui::Size& size, const ui::DialogUnits& units);
+ui::Point ScaleClassicPixels(const ui::Point& point, const ui::DialogUnits& units);
 
 }  // namespace snmp_settings

@@ -55,15 +55,15 @@ bool CommunityRefused(int version, std::string_view community) {
   return version != store::kVersionIndexV3 && !community.empty() && community.front() == ' ';
 }
 
-QString KeepPrintableAscii(const QString& text, int& cursor) {
-  QString kept;
+std::string KeepPrintableAscii(const std::string& text, int& cursor) {
+  std::string kept;
   kept.reserve(text.size());
   const int originalCursor = cursor;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i].unicode();
-    if (unit >= 0x20 && unit < 0x7f) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7f) {
       kept += text[i];
-    } else if (i < originalCursor) {
+    } else if (static_cast<int>(i) < originalCursor) {
       --cursor;
     }
   }

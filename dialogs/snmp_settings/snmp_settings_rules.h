@@ -17,7 +17,7 @@
 //              disables it) privacy password are typed.
 #pragma once
 
-#include <QString>
+#include <string>
 #include <string_view>
 
 namespace snmp_settings {
@@ -58,9 +58,10 @@ SnmpControlStates EvaluateSnmpControls(const SnmpDialogValues& values);
 bool CommunityRefused(int version, std::string_view community);
 
 // The field filter: removes every character outside printable 7-bit ASCII
-// (a character beyond ASCII goes whole, a surrogate pair included; control
-// characters go too, so no value can break a line of a settings file).
-// `cursor` is moved back by the characters removed before it.
-QString KeepPrintableAscii(const QString& text, int& cursor);
+// (a UTF-8 character beyond ASCII goes whole, with every byte of it, and so
+// does a byte that is no UTF-8; control characters go too, so no value can
+// break a line of a settings file). `cursor`, a byte offset, is moved back
+// by the bytes removed before it.
+std::string KeepPrintableAscii(const std::string& text, int& cursor);
 
 }  // namespace snmp_settings

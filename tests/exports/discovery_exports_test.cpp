@@ -79,7 +79,7 @@ TEST_F(DiscoveryExports, DiscoveryHostsRunTheDialogHoldingTheGuardAndReturnOne) 
     SCOPED_TRACE(appType);
     bool shown = false;
     OnExportDialog([&](QDialog& dialog) {
-      auto* discovery = qobject_cast<CDiscoveryLocal*>(&dialog);
+      auto* discovery = ui_test::DialogAs<CDiscoveryLocal>(&dialog);
       ASSERT_NE(discovery, nullptr);
       shown = true;
       EXPECT_EQ(discovery->Session().m_nAppType, appType);
@@ -107,7 +107,7 @@ TEST_F(DiscoveryExports, OkRewritesTheUserSectionAndCancelLeavesTheHostsOwnKey) 
     testing_support::WriteFile(file, "[TESTER]\nLast Selected IP=198.18.0.9\nMy Host Pending=1\n");
     OnExportDialog(
         [&c](QDialog& dialog) {
-          auto& discovery = *qobject_cast<CDiscoveryLocal*>(&dialog);
+          auto& discovery = *ui_test::DialogAs<CDiscoveryLocal>(&dialog);
           discovery.m_workerBackend = discovery_test::FakeNetwork(
               discovery, {{"Front desk laser", "198.18.0.2", "Hall", "Arc Laser 28"}}, /*holdUntilStopped=*/true);
           discovery_test::SearchIpv4Only(discovery);
@@ -189,7 +189,7 @@ TEST_F(DiscoveryExports, ModuleHostSnmpV3FlagFollowsTheExactSnmpValue) {
     std::optional<std::uint8_t> flagWhileOpen;
     OnExportDialog([&](QDialog& dialog) {
       flagWhileOpen = g_bSnmpV3Support;
-      EXPECT_EQ(qobject_cast<CDiscoveryLocal*>(&dialog)->Session().m_nAppType, -1);
+      EXPECT_EQ(ui_test::DialogAs<CDiscoveryLocal>(&dialog)->Session().m_nAppType, -1);
     });
     EXPECT_EQ(DoNetworkDiscoveryEx(file.c_str()), 1);
     EXPECT_EQ(flagWhileOpen, c.flag);

@@ -36,14 +36,14 @@ struct SeenDialog {
   int bothAllowed = -1;
   QWidget* owner = nullptr;
   bool fullLayout = false;
-  std::optional<QPoint> placement;
+  std::optional<ui::Point> placement;
   store::SnmpSettingsRecord locations;  // where the dialog files its settings
 };
 
 void RecordOnOpen(SeenDialog& seen, int closeWith = ui::IDCANCEL) {
   OnExportDialog(
       [&seen](QDialog& dialog) {
-        auto* settings = qobject_cast<CSNMPSettingsDlg*>(&dialog);
+        auto* settings = ui_test::DialogAs<CSNMPSettingsDlg>(&dialog);
         ASSERT_NE(settings, nullptr);
         seen.shown = true;
         seen.bothAllowed = settings->SettingsRecord().m_bBothAllowed;
@@ -172,7 +172,7 @@ TEST_F(SettingsExports, ModuleHostDialogAllowsBothVersionsFromTheModule) {
   EXPECT_EQ(seen.bothAllowed, 1);
   EXPECT_EQ(g_nAppType, -1);
   ASSERT_TRUE(seen.fullLayout);
-  EXPECT_EQ(seen.placement, QPoint(150, 150));
+  EXPECT_EQ(seen.placement, (ui::Point{150, 150}));;
 }
 
 TEST_F(SettingsExports, OwnerWindowOwnsTheDialogAndPlacesIt) {
@@ -187,13 +187,13 @@ TEST_F(SettingsExports, OwnerWindowOwnsTheDialogAndPlacesIt) {
   EXPECT_EQ(CallSNMPSettingsDlgEx1(module_.c_str(), handle, "/lang"), 0);
   EXPECT_EQ(owned.owner, &host);
   ASSERT_TRUE(owned.fullLayout);
-  EXPECT_EQ(owned.placement, host.frameGeometry().topLeft());
+  EXPECT_EQ(owned.placement, (ui::Point{host.frameGeometry().x(), host.frameGeometry().y()}));
 
   SeenDialog unowned;
   RecordOnOpen(unowned);
   EXPECT_EQ(CallSNMPSettingsDlgEx1(module_.c_str(), nullptr, "/lang"), 0);
   EXPECT_EQ(unowned.owner, nullptr);
-  EXPECT_EQ(unowned.placement, QPoint(0, 0));
+  EXPECT_EQ(unowned.placement, (ui::Point{0, 0}));;
 
   // A handle that is no window of this process: no owner, (0, 0).
   SeenDialog foreign;
@@ -204,7 +204,7 @@ TEST_F(SettingsExports, OwnerWindowOwnsTheDialogAndPlacesIt) {
             0);
   EXPECT_TRUE(foreign.shown);
   EXPECT_EQ(foreign.owner, nullptr);
-  EXPECT_EQ(foreign.placement, QPoint(0, 0));
+  EXPECT_EQ(foreign.placement, (ui::Point{0, 0}));;
 }
 
 TEST_F(SettingsExports, DriverHostCallsCheckInOrderAndRunTheDialog) {

@@ -277,12 +277,16 @@ std::string AgentConfiguration(const LabDevice& device, const std::string& engin
       {"1.3.6.1.2.1.1.5.0", device.name},
       {"1.3.6.1.2.1.1.6.0", device.location},
       {"1.3.6.1.2.1.25.3.2.1.3.1", device.model},
-      {kPrinterNameOid, device.name},
       {kNameOid, device.name},
       {std::string(kNameOid) + ".1", device.name},
       {kModelOid, device.model},
       {kLocationOid, device.location},
   };
+  if (device.printer) {
+    objects[kHrDeviceTypeOid] = std::string("oid:") + kHrDevicePrinter;
+    objects[kPrinterNameOid] = device.name;
+    if (!device.deviceId.empty()) objects[kPrinterDeviceIdOid] = device.deviceId;
+  }
   for (const auto& [oid, value] : device.extraOids) objects[oid] = value;
   for (const auto& [oid, value] : objects) conf << OverrideLine(oid, value);
   int extendIndex = 0;
@@ -492,11 +496,16 @@ bool DeviceLab::Build(std::string* whyNot) {
   }
   if (!devices_.empty() && !IpBatch(workstationNs, neighbours.str(), whyNot)) return false;
 
-  for (std::size_t i = 0; i < devices_.size(); ++i)
+  for (std::size_t i = 0; i < devices_.size(); ++i) {
     if (devices_[i].agent && !SpawnAgent(i)) {
       if (whyNot) *whyNot = "cannot start snmpd for device " + std::to_string(i);
       return false;
     }
+    if (devices_[i].rawPort && !SpawnRawPort(i)) {
+      if (whyNot) *whyNot = "cannot open the raw port of device " + std::to_string(i);
+      return false;
+    }
+  }
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30 + devices_.size() / 5);
   for (std::size_t i = 0; i < devices_.size(); ++i)
@@ -530,6 +539,86 @@ bool DeviceLab::SpawnAgent(std::size_t index) {
   if (pid < 0) return false;
   agentPids_[index] = pid;
   return true;
+}
+
+std::string DeviceLab::ReceivedJobsFolder(std::size_t index) const {
+  (void)devices_.at(index);
+  return folder_ + "/d" + std::to_string(index) + "/jobs";
+}
+
+namespace {
+
+// "<prefix><n>" into `out` (at most `size` bytes), with only async-signal-safe work.
+void NumberedPath(const std::string& prefix, unsigned number, char* out, std::size_t size) {
+  char digits[16];
+  std::size_t count = 0;
+  do digits[count++] = static_cast<char>('0' + number % 10);
+  while ((number /= 10) != 0 && count < sizeof digits);
+  std::size_t at = 0;
+  for (char c : prefix)
+    if (at + 1 < size) out[at++] = c;
+  while (count > 0 && at + 1 < size) out[at++] = digits[--count];
+  out[at] = '\0';
+}
+
+// The raw port's loop, in the device's namespace: each connection's bytes
+// go to the next job file. Only system calls: it runs in a child forked
+// from a threaded program.
+[[noreturn]] void KeepJobsForever(int listener, const std::string& jobPrefix) {
+  for (unsigned job = 1;; ++job) {
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) continue;
+    char path[512];
+    NumberedPath(jobPrefix, job, path, sizeof path);
+    const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    char buffer[16384];
+    for (ssize_t got; (got = read(connection, buffer, sizeof buffer)) > 0;)
+      if (file >= 0 && write(file, buffer, static_cast<std::size_t>(got)) != got) break;
+    if (file >= 0) close(file);
+    close(connection);
+  }
+}
+
+}  // namespace
+
+// A listener on port 9100 of every address of the device (IPv6 socket that
+// takes IPv4 too, or IPv4 alone where the device has no IPv6).
+bool DeviceLab::SpawnRawPort(std::size_t index) {
+  const std::string folder = ReceivedJobsFolder(index);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  chmod(folder.c_str(), 0755);
+  const std::string jobPrefix = folder + "/job";
+  const bool ipv6 = devices_[index].ipv6;
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return false;
+  const pid_t pid = ForkIntoNamespace("/run/netns/" + DeviceNamespace(index), persistent_);
+  if (pid == 0) {
+    const int listener = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1, off = 0;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in6 any6{};
+    any6.sin6_family = AF_INET6;
+    any6.sin6_port = htons(kRawPort);
+    sockaddr_in any4{};
+    any4.sin_family = AF_INET;
+    any4.sin_port = htons(kRawPort);
+    const bool bound =
+        ipv6 ? setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off) == 0 &&
+                   bind(listener, reinterpret_cast<sockaddr*>(&any6), sizeof any6) == 0
+             : bind(listener, reinterpret_cast<sockaddr*>(&any4), sizeof any4) == 0;
+    if (listener < 0 || !bound || listen(listener, 8) != 0) _exit(125);
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(124);
+    KeepJobsForever(listener, jobPrefix);
+  }
+  close(ready[1]);
+  char byte = 0;
+  pollfd entry{ready[0], POLLIN, 0};
+  const bool started = pid > 0 && poll(&entry, 1, 5000) == 1 && read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (!started && pid > 0) kill(pid, SIGKILL);
+  return started;
 }
 
 bool DeviceLab::StopAgent(std::size_t index) {
@@ -583,6 +672,8 @@ void DeviceLab::TearDown() {
   }
   KillNamespaceProcesses(BridgeNamespace());
   KillNamespaceProcesses(SprayerNamespace());
+  for (std::size_t i = 0; i < devices_.size(); ++i)
+    if (devices_[i].rawPort) KillNamespaceProcesses(DeviceNamespace(i));
   std::vector<std::string> names{BridgeNamespace(), WorkstationNamespace()};
   if (fs::exists("/run/netns/" + SprayerNamespace())) names.push_back(SprayerNamespace());
   for (std::size_t i = 0; i < devices_.size(); ++i) names.push_back(DeviceNamespace(i));
@@ -624,8 +715,9 @@ bool DeviceLab::WriteState() const {
     const LabDevice& d = devices_[i];
     out << "device\n"
         << "name " << Hex(d.name) << "\nmodel " << Hex(d.model) << "\nlocation " << Hex(d.location)
-        << "\nsysobjectid " << Hex(d.sysObjectId) << "\ncommunity " << Hex(d.community) << "\nflags " << d.ipv4 << " "
-        << d.ipv6 << " " << d.subnet << " " << d.agent << " " << agentPids_[i] << "\n";
+        << "\nsysobjectid " << Hex(d.sysObjectId) << "\ncommunity " << Hex(d.community) << "\ndeviceid x"
+        << Hex(d.deviceId) << "\nflags " << d.ipv4 << " " << d.ipv6 << " " << d.subnet << " " << d.agent << " "
+        << agentPids_[i] << " " << d.printer << " " << d.rawPort << "\n";
     for (const V3User& u : d.v3Users)
       out << "user " << Hex(u.name) << " " << Hex(u.auth) << " " << Hex(u.authPassword) << " x" << Hex(u.priv) << " "
           << Hex(u.privPassword) << "\n";
@@ -654,9 +746,12 @@ bool DeviceLab::LoadState(const std::string& stateFile) {
     else if (key == "location") fields >> a, devices_.back().location = Unhex(a);
     else if (key == "sysobjectid") fields >> a, devices_.back().sysObjectId = Unhex(a);
     else if (key == "community") fields >> a, devices_.back().community = Unhex(a);
+    else if (key == "deviceid") fields >> a, devices_.back().deviceId = unx(a);
     else if (key == "flags") {
-      int ipv4 = 1, ipv6 = 1, subnet = 0, agent = 1, pid = -1;
-      fields >> ipv4 >> ipv6 >> subnet >> agent >> pid;
+      int ipv4 = 1, ipv6 = 1, subnet = 0, agent = 1, pid = -1, printer = 1, rawPort = 0;
+      fields >> ipv4 >> ipv6 >> subnet >> agent >> pid >> printer >> rawPort;
+      devices_.back().printer = printer;
+      devices_.back().rawPort = rawPort;
       devices_.back().ipv4 = ipv4;
       devices_.back().ipv6 = ipv6;
       devices_.back().subnet = subnet;

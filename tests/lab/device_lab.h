@@ -16,11 +16,17 @@
 // Each agent answers SNMPv1/v2c with its community (IPv4 and IPv6), SNMPv3
 // users (by default one per MD5/SHA x none/DES/AES combination, see
 // AllV3Combinations), in the default context and in the context "MFP".
-// Objects: sysObjectID, sysName, sysLocation, hrDeviceDescr.1, the printer
-// name prtGeneralPrinterName.1 and the vendor name/model/location objects
-// (1.3.6.1.4.1.1129.2.3.50.1.2.3.1.2.1[.1], ...3.1.3.1.1, ...4.1.4.1.1),
-// plus any extraOids. Values of any bytes (line breaks, NULs) are allowed;
-// values longer than about 1500 bytes go in extendOutputs instead.
+// Objects: sysObjectID, sysName, sysLocation, hrDeviceDescr.1, the vendor
+// name/model/location objects (1.3.6.1.4.1.1129.2.3.50.1.2.3.1.2.1[.1],
+// ...3.1.3.1.1, ...4.1.4.1.1); a printer (the default) also hrDeviceType.1
+// hrDevicePrinter and the printer name prtGeneralPrinterName.1, and its
+// IEEE 1284 device ID ppmPrinterIEEE1284DeviceId.1 when it has one; plus any
+// extraOids. Values of any bytes (line breaks, NULs) are allowed; values
+// longer than about 1500 bytes go in extendOutputs instead.
+//
+// A device with rawPort takes print jobs on TCP port 9100 (IPv4 and IPv6),
+// as a printer's raw port does, and keeps each connection's bytes in a file
+// of its own in ReceivedJobsFolder (job1, job2, ...).
 //
 // Use in a test (the body runs inside the workstation namespace, in a child
 // process of the test program, so sockets, threads and Qt all see the lab):
@@ -77,6 +83,10 @@ constexpr const char* kNameOid = "1.3.6.1.4.1.1129.2.3.50.1.2.3.1.2.1";
 constexpr const char* kModelOid = "1.3.6.1.4.1.1129.2.3.50.1.2.3.1.3.1.1";
 constexpr const char* kLocationOid = "1.3.6.1.4.1.1129.2.3.50.1.2.4.1.4.1.1";
 constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
+constexpr const char* kHrDeviceTypeOid = "1.3.6.1.2.1.25.3.2.1.2.1";
+constexpr const char* kHrDevicePrinter = "1.3.6.1.2.1.25.3.1.5";
+constexpr const char* kPrinterDeviceIdOid = "1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1";  // ppmPrinterIEEE1284DeviceId.1
+constexpr int kRawPort = 9100;
 
 // An SNMPv3 user of an agent. auth: "MD5" or "SHA"; priv: "" (none), "DES" or "AES".
 struct V3User {
@@ -101,6 +111,9 @@ struct LabDevice {
   bool ipv6 = true;          // global and link-local IPv6 addresses
   int subnet = 0;            // 0: 198.18.0.0/24; 1: 198.18.1.0/24 on the same bridge
   bool agent = true;         // false: the address exists but no agent answers
+  bool printer = true;       // says it prints: hrDeviceType printer, a Printer-MIB row
+  std::string deviceId;      // IEEE 1284 device ID served by a printer (empty: none)
+  bool rawPort = false;      // takes jobs on port 9100 and keeps them
   // OID -> value: "oid:1.3.6..." an object identifier, "int:42" an integer,
   // anything else an octet string (any bytes). Overrides the objects above.
   std::map<std::string, std::string> extraOids;
@@ -161,6 +174,9 @@ class DeviceLab {
   const std::string& StateFile() const { return stateFile_; }
   const std::string& Folder() const { return folder_; }
 
+  // Where a device with rawPort keeps the jobs it received.
+  std::string ReceivedJobsFolder(std::size_t index) const;
+
   // The OID under which an extend entry's full output is read.
   static std::string ExtendOutputOid(const std::string& name);
 
@@ -200,6 +216,7 @@ class DeviceLab {
   bool WriteState() const;
   bool LoadState(const std::string& stateFile);
   bool SpawnAgent(std::size_t index);
+  bool SpawnRawPort(std::size_t index);
   bool WaitForAgent(std::size_t index, std::chrono::steady_clock::time_point deadline, std::string* whyNot);
   bool SetDelay(const LinkConditions& link, std::string* whyNot) const;
   bool SetLoss(const LinkConditions& link, std::string* whyNot) const;

@@ -6,7 +6,10 @@
 //   devicelab down STATEFILE           tear the lab down
 //   devicelab exec STATEFILE CMD       run CMD in the workstation namespace
 //   devicelab info STATEFILE           print the workstation namespace and device addresses
+//   devicelab jobs STATEFILE           list the jobs the devices' raw ports received
 // LINK: --rtt MS --jitter MS --loss PCT --drop-every-answer N --drop-every-request N
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +22,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const char* usage =
       "usage: devicelab up N STATEFILE [LINK] | link STATEFILE [LINK] | spray STATEFILE N | down STATEFILE |"
-      " exec STATEFILE CMD... | info STATEFILE\n"
+      " exec STATEFILE CMD... | info STATEFILE | jobs STATEFILE\n"
       "  LINK: --rtt MS --jitter MS --loss PCT --drop-every-answer N --drop-every-request N\n";
   if (args.size() < 2) return std::fputs(usage, stderr), 2;
   std::string why;
@@ -54,6 +57,21 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < lab->size(); ++i)
       std::printf("device %zu %s %s %s\n", i, lab->DeviceIpv4(i).c_str(), lab->DeviceIpv6Global(i).c_str(),
                   lab->DeviceIpv6LinkLocal(i).c_str());
+    return 0;
+  }
+  if (args[0] == "jobs" && args.size() == 2) {
+    // One line per received job: device, its name, bytes, file.
+    for (std::size_t i = 0; i < lab->size(); ++i) {
+      if (!lab->device(i).rawPort) continue;
+      std::error_code error;
+      std::vector<std::filesystem::path> jobs;
+      for (const auto& entry : std::filesystem::directory_iterator(lab->ReceivedJobsFolder(i), error))
+        jobs.push_back(entry.path());
+      std::sort(jobs.begin(), jobs.end());
+      for (const auto& job : jobs)
+        std::printf("device %zu\t%s\t%ju bytes\t%s\n", i, lab->device(i).name.c_str(),
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(job, error)), job.c_str());
+    }
     return 0;
   }
   return std::fputs(usage, stderr), 2;

@@ -9,6 +9,7 @@
 #   lab.sh spray [N]       add a host answering broadcasts from N silent addresses (default 500)
 #   lab.sh exec CMD...     run CMD in the workstation namespace
 #   lab.sh info            list the workstation and device addresses
+#   lab.sh jobs            list the print jobs the devices' raw ports (9100) received
 #   lab.sh down            tear the lab down
 # LINK: --rtt MS (added round trip) --jitter MS (+/- on the round trip)
 #       --loss PCT (random loss of IP packets, each way)
@@ -37,5 +38,6 @@ case "$cmd" in
   down) "$DEVICELAB" down "$LAB_STATE" && rm -f "$LAB_STATE" ;;
   exec) exec "$DEVICELAB" exec "$LAB_STATE" "$@" ;;
   info) exec "$DEVICELAB" info "$LAB_STATE" ;;
-  *) echo "usage: lab.sh up demo | up [N] [LINK] | link [LINK] | spray [N] | exec CMD... | info | down" >&2; exit 2 ;;
+  jobs) exec "$DEVICELAB" jobs "$LAB_STATE" ;;
+  *) echo "usage: lab.sh up demo | up [N] [LINK] | link [LINK] | spray [N] | exec CMD... | info | jobs | down" >&2; exit 2 ;;
 esac

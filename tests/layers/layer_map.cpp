@@ -316,4 +316,42 @@ std::vector<std::string> TreeFiles(const fs::path& root) {
   return files;
 }
 
+std::vector<Violation> QtOutsideTheBackend(const fs::path& root) {
+  static const std::regex qtInclude(R"re(^\s*#\s*include\s*(<(Qt?[A-Za-z]\w*(/\w+)?(\.h)?)>|"(ui/qt/[^"]+)"))re");
+  static const std::regex qtName(R"(\b(Q[A-Z][a-z]\w*|Qt::\w*|Q_[A-Z_]+|qobject_cast|qApp|slots|signals|emit)\b)");
+  const auto speaksTheToolkit = [](const fs::path& file, const std::string& name) {
+    if (!IsSourceFile(file)) return false;
+    if (InFolder(name, "dialogs")) return true;
+    if (!InFolder(name, "ui") || InFolder(name, "ui/qt")) return false;
+    const std::string stem = file.stem().string();
+    return !(stem.size() > 3 && stem.compare(stem.size() - 3, 3, "_qt") == 0);
+  };
+  std::vector<Violation> found;
+  for (const fs::path& file : LayerFiles(root, IsSourceFile)) {
+    const std::string name = Relative(file, root);
+    if (!speaksTheToolkit(file, name)) continue;
+    const std::string folder = InFolder(name, "dialogs") ? "dialogs/" : "ui/ outside ui/qt/";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string original = text.str();
+    std::istringstream lines(original);
+    std::istringstream codeLines(CodeOnly(original));
+    std::string line;
+    std::string code;
+    for (int number = 1; std::getline(lines, line) && std::getline(codeLines, code); ++number) {
+      std::smatch match;
+      if (std::regex_search(line, match, qtInclude)) {
+        const std::string target = match[2].matched ? match[2].str() : match[5].str();
+        found.push_back({name, number, target, folder + " includes no Qt header: it speaks the toolkit of ui/"});
+        continue;
+      }
+      if (code.find("#") != std::string::npos && code.find("include") != std::string::npos) continue;
+      if (std::regex_search(code, match, qtName))
+        found.push_back({name, number, match[1], folder + " names no Qt type or macro: it speaks the toolkit of ui/"});
+    }
+  }
+  return found;
+}
+
 }  // namespace layers

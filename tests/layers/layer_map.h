@@ -89,4 +89,11 @@ std::vector<Violation> MissingLicenceLines(const std::filesystem::path& root, co
 // without version control holds it.
 std::vector<std::string> TreeFiles(const std::filesystem::path& root);
 
+// Every Qt include (<Q...>, or a header of the Qt backend "ui/qt/...") and
+// every Qt name in the code (a Q class such as QString, Qt::, a Q_ macro,
+// qobject_cast, slots/signals/emit) of a file in dialogs/, or in ui/ outside
+// its Qt backend (ui/qt/, or a file whose name ends in _qt). Comments and
+// string literals do not count.
+std::vector<Violation> QtOutsideTheBackend(const std::filesystem::path& root);
+
 }  // namespace layers

@@ -226,6 +226,35 @@ TEST(Layers, EverySourceScriptAndBuildFileNamesItsLicence) {
   EXPECT_TRUE(found.empty()) << Report(found);
 }
 
+TEST_F(LayerTree, QtInDialogsAndTheToolkitInterfaceIsReported) {
+  Put("dialogs/snmp_settings/dialog.h",
+      "#include <QPoint>\n"
+      "#include \"ui/dialog_base.h\"\n"
+      "class Dialog : public ui::CDialog {\n"
+      "  Q_OBJECT\n"
+      "  // a QString in a comment is no use of Qt\n"
+      "  const char* model = \"QX7735 QString\";\n"
+      "  void Paint(QPainter& painter);\n"
+      "};\n");
+  Put("dialogs/discovery/run.cpp",
+      "#include \"ui/qt/dialog_window.h\"\n"
+      "void Run() { QMetaObject::invokeMethod(nullptr, [] {}, Qt::QueuedConnection); }\n");
+  Put("ui/dialog_base.h", "#include <QtWidgets/QDialog>\nnamespace ui { class CDialog; }\n");
+  // The Qt backend is where Qt belongs.
+  Put("ui/qt/dialog_window.h", "#include <QDialog>\nclass W : public QDialog { Q_OBJECT };\n");
+  Put("ui/image_list_qt.cpp", "#include <QPixmap>\n");
+  Put("engine/worker.cpp", "#include <QThread>\n");
+
+  ExpectExactly(layers::QtOutsideTheBackend(root), {
+                                                       "dialogs/discovery/run.cpp:1 ui/qt/dialog_window.h",
+                                                       "dialogs/discovery/run.cpp:2 QMetaObject",
+                                                       "dialogs/snmp_settings/dialog.h:1 QPoint",
+                                                       "dialogs/snmp_settings/dialog.h:4 Q_OBJECT",
+                                                       "dialogs/snmp_settings/dialog.h:7 QPainter",
+                                                       "ui/dialog_base.h:1 QtWidgets/QDialog",
+                                                   });
+}
+
 TEST(Layers, TheSourceTreeKeepsEveryRule) {
   const std::filesystem::path root = testing_support::SourceDir();
   ASSERT_TRUE(std::filesystem::is_regular_file(root / "engine" / "worker.cpp")) << root;
@@ -239,6 +268,7 @@ TEST(Layers, TheSourceTreeKeepsEveryRule) {
       {"library links point down", layers::UpwardLinks},
       {"each folder keeps to its namespace", layers::ForeignNamespaces},
       {"no Qt below the windows", layers::QtBelowTheWindows},
+      {"Qt only in the toolkit's Qt backend", layers::QtOutsideTheBackend},
   };
   for (const Rule& rule : rules) {
     const auto found = rule.check(root);

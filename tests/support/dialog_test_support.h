@@ -10,6 +10,9 @@
 //     ui_test::Click(&d, 2);
 //   });
 //
+// The helpers take a dialog's widget or the dialog itself (its widget is
+// ui::WidgetOf(dialog), from the Qt backend).
+//
 // A script that leaves its dialog open has it ended with IDCANCEL (without
 // running the dialog's Cancel handler), so a failing check never hangs a test.
 #pragma once
@@ -40,7 +43,8 @@
 
 #include "ui/application.h"
 #include "ui/dialog_base.h"
-#include "ui/layout.h"
+#include "ui/qt/dialog_window.h"
+#include "ui/qt/layout_builder.h"
 #include "ui/message_box.h"
 
 // Test messages show a QString as its text.
@@ -104,7 +108,7 @@ inline void OnNextModal(std::function<void(QDialog&)> script, const QWidget* oth
 // Opens `dialog` modally, runs `script` in its modal loop, returns DoModal's result.
 template <typename Dialog>
 int RunModal(Dialog& dialog, std::function<void(Dialog&)> script) {
-  OnNextModal([&dialog, script = std::move(script)](QDialog&) { script(dialog); }, nullptr);
+  OnNextModal([&dialog, script = std::move(script)](QDialog&) { script(dialog); }, static_cast<const QWidget*>(nullptr));
   return dialog.DoModal();
 }
 
@@ -258,6 +262,36 @@ inline void Type(const QWidget* dialog, int id, const QString& text) {
   QTest::keyClicks(control, text);
 }
 
+// The helpers above for a dialog instead of its widget.
+inline QWidget* Control(const ui::CDialog* dialog, int id) { return ui::ControlOf(*dialog, id); }
+template <typename Widget>
+Widget* ControlAs(const ui::CDialog* dialog, int id) {
+  return qobject_cast<Widget*>(ui::ControlOf(*dialog, id));
+}
+inline bool IsEnabled(const ui::CDialog* dialog, int id) { return IsEnabled(ui::WidgetOf(*dialog), id); }
+inline void Click(const ui::CDialog* dialog, int id) { Click(ui::WidgetOf(*dialog), id); }
+inline void ClickAcross(const ui::CDialog* dialog, int id, double fraction) {
+  ClickAcross(ui::WidgetOf(*dialog), id, fraction);
+}
+inline int TextEnd(const ui::CDialog* dialog, int id) { return TextEnd(ui::WidgetOf(*dialog), id); }
+inline std::vector<FocusStop> WalkWithTab(const ui::CDialog* dialog, int first, int most = 40) {
+  return WalkWithTab(ui::WidgetOf(*dialog), first, most);
+}
+inline void Type(const ui::CDialog* dialog, int id, const QString& text) { Type(ui::WidgetOf(*dialog), id, text); }
+inline QDialog* TopModalDialog(const ui::CDialog* other) { return TopModalDialog(ui::WidgetOf(*other)); }
+inline void OnNextModal(std::function<void(QDialog&)> script, const ui::CDialog* other, int timeoutMs = 10000) {
+  OnNextModal(std::move(script), ui::WidgetOf(*other), timeoutMs);
+}
+
+// The rectangle of control `id` as a Qt rectangle.
+inline QRect ItemQRect(const ui::CDialog& dialog, int id) { return ui::ToQRect(dialog.ItemRect(id)); }
+
+// The dialog of the modal window `window` as a `Dialog`; null when it is not one.
+template <typename Dialog>
+Dialog* DialogAs(const QWidget* window) {
+  return dynamic_cast<Dialog*>(ui::DialogOf(window));
+}
+
 // <build>/test-artifacts
 inline QString ArtifactFolder() {
   const char* bin = std::getenv("DISCOVERY_TEST_BIN_DIR");
@@ -271,6 +305,9 @@ inline QString ArtifactFolder() {
 inline QString SaveScreenshot(QWidget* widget, const QString& name) {
   const QString path = ArtifactFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
   return widget->grab().save(path) ? path : QString();
+}
+inline QString SaveScreenshot(const ui::CDialog* dialog, const QString& name) {
+  return SaveScreenshot(ui::WidgetOf(*dialog), name);
 }
 
 }  // namespace ui_test

@@ -73,10 +73,16 @@ class HostDialogContext {
     QTest::mouseClick(button, Qt::LeftButton, {}, indicator ? QPoint(6, button->height() / 2) : QPoint());
   }
 
+  static void Click(const ui::CDialog* dialog, int id) { Click(ui::WidgetOf(*dialog), id); }
+
   static void SetText(const QWidget* dialog, int id, const std::string& text) {
     auto* edit = ControlAs<QLineEdit>(dialog, id);
     ASSERT_NE(edit, nullptr) << "no edit " << id;
     edit->setText(QString::fromStdString(text));
+  }
+
+  static void SetText(const ui::CDialog* dialog, int id, const std::string& text) {
+    SetText(ui::WidgetOf(*dialog), id, text);
   }
 
   testing_support::TempEnvironment env_;

@@ -20,6 +20,7 @@ expect() {  # expect "EXPECTED WORDS" WORD...
 expect "scan" s
 expect "get" ge
 expect "--app-type --json --module" scan --
+expect "--app-type --community --ipv4 --ipv6 --module --timeout --v3" probe --
 # Passwords are no options: they come from standard input, the environment or a prompt.
 expect "--auth --community --context --password-stdin --priv --timeout --user --v3" get --
 expect "--binary" module check --b

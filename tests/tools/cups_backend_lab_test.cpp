@@ -35,9 +35,9 @@
 
 namespace {
 
-constexpr const char* kPrinterDeviceType = "oid:1.3.6.1.2.1.25.3.1.5";  // hrDevicePrinter
-constexpr const char* kHrDeviceTypeOid = "1.3.6.1.2.1.25.3.2.1.2.1";
+constexpr const char* kFrontDeskDeviceId = "MFG:Dravik;MDL:DX-2100;CMD:PJL,PCL,POSTSCRIPT;CLS:PRINTER;";
 
+// A printer of the lab (hrDevicePrinter, a Printer-MIB row) with a raw port.
 lab::LabDevice Device(const std::string& name, const std::string& model, const std::string& location,
                       const std::string& sysObjectId) {
   lab::LabDevice device;
@@ -45,13 +45,14 @@ lab::LabDevice Device(const std::string& name, const std::string& model, const s
   device.model = model;
   device.location = location;
   device.sysObjectId = sysObjectId;
-  device.extraOids[kHrDeviceTypeOid] = kPrinterDeviceType;  // what CUPS's snmp backend asks
+  device.rawPort = true;
   return device;
 }
 
 std::vector<lab::LabDevice> ListingLab() {
   std::vector<lab::LabDevice> devices;
   devices.push_back(Device("Front desk", "Dravik DX-2100", "Hall \"A\" \\ 2", "1.3.6.1.4.1.1129.2.3.15.1"));
+  devices.back().deviceId = kFrontDeskDeviceId;
   // Answers no community anyone knows: only SNMPv3 reaches it.
   devices.push_back(Device("Back office", "Velo VX 300", "Room 12", "1.3.6.1.4.1.1129.2.3.17.4"));
   devices.back().community = "not-shared-7f3a";
@@ -60,6 +61,10 @@ std::vector<lab::LabDevice> ListingLab() {
   // Reached over IPv6 only.
   devices.push_back(Device("Annex", "Marsk M6", "Annex hall", "1.3.6.1.4.1.1129.2.3.16.2"));
   devices.back().ipv4 = false;
+  // Of a family, but no printer: no hrDevicePrinter, no Printer-MIB row.
+  devices.push_back(Device("Archive", "Arc Scanner 34", "Archive room", "1.3.6.1.4.1.1129.2.3.34.1"));
+  devices.back().printer = false;
+  devices.back().rawPort = false;
   return devices;
 }
 
@@ -208,39 +213,6 @@ LAB_TEST(CupsBackend, SettingsLpCannotReadGiveTheDefaultsAndALoggedLine, Listing
   EXPECT_EQ(log.find("not-shared-7f3a"), std::string::npos);
 }
 
-// Receives one connection on port 9100 inside `netns` and writes what it
-// got to `path`. Returns the child's pid once it listens.
-pid_t StartRawPortListener(const std::string& netns, const std::string& path) {
-  int ready[2];
-  if (pipe(ready) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid != 0) {
-    close(ready[1]);
-    char byte = 0;
-    const bool listening = read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-    return listening ? pid : -1;
-  }
-  close(ready[0]);
-  alarm(60);
-  const int ns = open(("/run/netns/" + netns).c_str(), O_RDONLY | O_CLOEXEC);
-  if (ns < 0 || setns(ns, CLONE_NEWNET) != 0) _exit(2);
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int on = 1;
-  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(9100);
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0) _exit(3);
-  if (write(ready[1], "r", 1) != 1) _exit(4);
-  const int connection = accept(listener, nullptr, nullptr);
-  if (connection < 0) _exit(5);
-  std::string received;
-  char buffer[4096];
-  for (ssize_t got; (got = read(connection, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(got));
-  _exit(testing_support::WriteFile(path, received) ? 0 : 6);
-}
-
 LAB_TEST(CupsBackend, LpinfoListsEachAdmittedDeviceOnce, ListingLab()) {
   if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
   std::unique_ptr<testing_support::CupsServer> started;
@@ -252,7 +224,7 @@ LAB_TEST(CupsBackend, LpinfoListsEachAdmittedDeviceOnce, ListingLab()) {
     std::string uri, makeAndModel, info, location, deviceId;
   };
   const Expected expected[] = {
-      {"socket://" + lab.DeviceIpv4(0), "Dravik DX-2100", "Front desk", "Hall \"A\" \\ 2", "MFG:Dravik;MDL:DX-2100;"},
+      {"socket://" + lab.DeviceIpv4(0), "Dravik DX-2100", "Front desk", "Hall \"A\" \\ 2", kFrontDeskDeviceId},
       {"socket://" + lab.DeviceIpv4(1), "Velo VX 300", "Back office", "Room 12", "MFG:Velo;MDL:VX 300;"},
       {"socket://[" + ZoneInUri(lab.DeviceIpv6LinkLocal(3)) + "]", "Marsk M6", "Annex", "Annex hall", "MFG:Marsk;MDL:M6;"},
   };
@@ -261,7 +233,7 @@ LAB_TEST(CupsBackend, LpinfoListsEachAdmittedDeviceOnce, ListingLab()) {
     if (device.fields.count("class") && device.fields.at("class") == "network" && uri.starts_with("socket://") &&
         uri != "socket")
       ++ours;
-  EXPECT_EQ(ours, 3) << "every admitted device once, nothing else";
+  EXPECT_EQ(ours, 3) << "every admitted printer once, nothing else (not the scanner)";
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.uri);
     ASSERT_EQ(listed.count(e.uri), 1u);
@@ -274,23 +246,24 @@ LAB_TEST(CupsBackend, LpinfoListsEachAdmittedDeviceOnce, ListingLab()) {
   }
 
   // CUPS's own snmp backend, in the same lab, speaks SNMPv1 only. It lists
-  // a device only when a print port answers, so both devices get one.
-  const pid_t listeners[] = {StartRawPortListener(lab.DeviceNamespace(0), server.folder() + "/probe0"),
-                             StartRawPortListener(lab.DeviceNamespace(1), server.folder() + "/probe1")};
+  // a device only when a print port answers, as the lab's printers' do.
   ASSERT_TRUE(testing_support::WriteFile(server.folder() + "/snmp/snmp.conf",
                                          "Address 255.255.255.255\nCommunity public\n"));
   int exitCode = -1;
   const std::string snmpOutput =
       CommandOutput("CUPS_SERVERROOT=" + server.folder() + "/snmp /usr/lib/cups/backend/snmp 2>/dev/null", &exitCode);
-  for (pid_t listener : listeners) {
-    kill(listener, SIGKILL);
-    waitpid(listener, nullptr, 0);
-  }
   EXPECT_NE(snmpOutput.find("socket://" + lab.DeviceIpv4(0)), std::string::npos) << snmpOutput;
   EXPECT_EQ(snmpOutput.find(lab.DeviceIpv4(1)), std::string::npos) << snmpOutput;
 }
 
-LAB_TEST(CupsBackend, JobToAListedUriReachesTheRawPort, lab::Devices(1)) {
+// A queue made as the user guide makes it (no driver, no -m raw) takes the
+// listed URI without a deprecation warning, and a job reaches the device's
+// raw port byte for byte.
+LAB_TEST(CupsBackend, JobToAListedUriReachesTheRawPort, ([] {
+           auto devices = lab::Devices(1);
+           devices[0].rawPort = true;
+           return devices;
+         }())) {
   if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
   std::unique_ptr<testing_support::CupsServer> started;
   std::map<std::string, Listed> listed;
@@ -300,28 +273,21 @@ LAB_TEST(CupsBackend, JobToAListedUriReachesTheRawPort, lab::Devices(1)) {
   const std::string uri = "socket://" + lab.DeviceIpv4(0);
   ASSERT_EQ(listed.count(uri), 1u);
 
-  const std::string received = server.folder() + "/received";
-  const pid_t listener = StartRawPortListener(lab.DeviceNamespace(0), received);
-  ASSERT_GT(listener, 0);
   const std::string job = server.folder() + "/job.txt";
   const std::string bytes = "raw job bytes\n\x1b%-12345X@PJL\r\nend\n";
   ASSERT_TRUE(testing_support::WriteFile(job, bytes));
   chmod(job.c_str(), 0644);
-  ASSERT_EQ(server.Client("lpadmin -p lab -E -v " + uri + " -m raw 2>&1"), 0);
   std::string output;
+  ASSERT_EQ(server.Client("lpadmin -p lab -E -v " + uri + " 2>&1", &output), 0) << output;
+  EXPECT_EQ(output, "") << "no warning";
+  output.clear();
   ASSERT_EQ(server.Client("lp -d lab " + job + " 2>&1", &output), 0) << output;
 
-  int status = 0;
+  const std::string received = lab.ReceivedJobsFolder(0) + "/job1";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
-  pid_t done = 0;
-  while ((done = waitpid(listener, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+  while (testing_support::ReadFile(received) != bytes && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (done == 0) {
-    kill(listener, SIGKILL);
-    waitpid(listener, &status, 0);
-  }
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::ReadFile(server.errorLog());
-  EXPECT_EQ(testing_support::ReadFile(received), bytes);
+  EXPECT_EQ(testing_support::ReadFile(received), bytes) << testing_support::ReadFile(server.errorLog());
 }
 
 }  // namespace
@@ -346,6 +312,31 @@ std::vector<std::string> GuideSteps() {
   return steps;
 }
 
+// The group the packages make for the machine key, with lp a member, as
+// libdiscovery1's and discovery-tools' postinst make it; removed again when
+// this made it.
+constexpr const char* kSharingGroup = "discovery";
+
+class SharingGroup {
+ public:
+  SharingGroup() {
+    if (getgrnam(kSharingGroup)) {
+      ready_ = std::system("adduser --quiet lp discovery >/dev/null") == 0;
+      return;
+    }
+    made_ = std::system("addgroup --system --quiet discovery && adduser --quiet lp discovery >/dev/null") == 0;
+    ready_ = made_;
+  }
+  ~SharingGroup() {
+    if (made_ && std::system("delgroup --quiet --system discovery >/dev/null 2>&1") != 0) ADD_FAILURE() << "delgroup";
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  bool made_ = false;
+  bool ready_ = false;
+};
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
   return text;
@@ -361,8 +352,11 @@ LAB_TEST(CupsBackend, GuidesHeadlessSnmpv3SetupListsTheV3OnlyPrinter, ([] {
            return devices;
          }())) {
   if (!testing_support::CupsServer::Installed()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
-  const group* lp = getgrnam("lp");
-  ASSERT_NE(lp, nullptr);
+  const SharingGroup sharing;
+  ASSERT_TRUE(sharing.ready()) << "cannot make the group " << kSharingGroup << " as the packages do";
+  const group* discoveryGroup = getgrnam(kSharingGroup);
+  ASSERT_NE(discoveryGroup, nullptr);
+  const gid_t discoveryGid = discoveryGroup->gr_gid;
   const std::vector<std::string> steps = GuideSteps();
   ASSERT_GE(steps.size(), 2u) << "the guide's steps were not found";
 
@@ -399,7 +393,7 @@ LAB_TEST(CupsBackend, GuidesHeadlessSnmpv3SetupListsTheV3OnlyPrinter, ([] {
   struct stat info {};
   ASSERT_EQ(stat(idFile.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(info.st_gid, lp->gr_gid);
+  EXPECT_EQ(info.st_gid, discoveryGid) << "the machine key's group";
 
   testing_support::CupsServer server({{"DISCOVERY_CUPS_BACKEND_CONF", settings}, {"DISCOVERY_MACHINE_DIR", machineDir}});
   StartServer(server);
@@ -463,6 +457,29 @@ LAB_TEST(CupsBackend, CommunitySettingReachesBroadcastsAndGets, ListingLab()) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(output, "network socket://" + lab.DeviceIpv4(1) +
                         " \"Velo VX 300\" \"Back office\" \"MFG:Velo;MDL:VX 300;\" \"Room 12\"\n");
+}
+
+// The scanner of a family is left out by default; Families=all, or naming
+// its family, lists it too.
+LAB_TEST(CupsBackend, FamiliesSettingListsMoreThanPrinters, ListingLab()) {
+  const SettingsFolder folder;
+  const std::string settings = folder.path + "/families.conf";
+  const std::string scanner = "network socket://" + lab.DeviceIpv4(4) + " \"Arc Scanner 34\"";
+  struct Case {
+    const char* families;
+    bool scannerListed, printerListed;
+  };
+  for (const Case& c : {Case{"", false, true}, Case{"Families=printers\n", false, true},
+                        Case{"Families=all\n", true, true}, Case{"Families=34\n", true, false}}) {
+    ASSERT_TRUE(testing_support::WriteFile(settings, std::string("[Backend]\nSNMPVersion=1\n") + c.families));
+    int exitCode = -1;
+    const std::string output = RunBackend(settings, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(output.find(scanner) != std::string::npos, c.scannerListed) << c.families << output;
+    EXPECT_EQ(output.find("socket://" + lab.DeviceIpv4(0) + " ") != std::string::npos, c.printerListed)
+        << c.families << output;
+  }
+  unlink(settings.c_str());
 }
 
 LAB_TEST(CupsBackend, JobArgumentsAreRefused, lab::Devices(1)) {

@@ -78,7 +78,9 @@ CupsServer::~CupsServer() {
 std::string CupsServer::errorLog() const { return folder_ + "/log/error_log"; }
 
 bool CupsServer::AddBackend(const std::string& name, const std::string& program) {
-  return !folder_.empty() && symlink(program.c_str(), (folder_ + "/bin/backend/" + name).c_str()) == 0;
+  const std::string path = folder_ + "/bin/backend/" + name;
+  return !folder_.empty() && WriteFile(path, "#!/bin/sh\nexec '" + program + "' \"$@\"\n") &&
+         chmod(path.c_str(), 0744) == 0;
 }
 
 bool CupsServer::Start() {

@@ -30,8 +30,9 @@ class CupsServer {
   std::string socket() const { return folder_ + "/cupsd.sock"; }
   std::string errorLog() const;
 
-  // Installs `program` as backend `name` (a symbolic link, as the package
-  // does). Before Start.
+  // Installs `program` as backend `name` as the package installs it: only
+  // root may execute it (a mode 0744 script that execs it), so CUPS starts
+  // it as root. Before Start.
   bool AddBackend(const std::string& name, const std::string& program);
   // Starts cupsd in the foreground; true once its socket accepts.
   bool Start();

@@ -56,6 +56,40 @@ LAB_TEST(DiscoveryCommand, ProbePrintsEveryAnsweringAddress, lab::Devices(3)) {
   EXPECT_EQ(Discovery("probe --timeout soon").exitCode, 2);
 }
 
+// probe asks with the community a discovery of the host would send: the
+// sample module's host sends the user's stored community name, an explicit
+// host and no host at all "public"; --community wins over both.
+LAB_TEST(DiscoveryCommand, ProbeSendsTheHostsCommunity, ([] {
+           auto devices = lab::Devices(2);
+           devices[1].community = "stored-7f3a";
+           return devices;
+         }())) {
+  testing_support::TempEnvironment env;
+  env.set("USER", "tester");
+  ASSERT_TRUE(testing_support::WriteFile(env.home() + "/.config/discovery/discovery.ini",
+                                         "[tester]\nSNMPCommunityName=stored-7f3a\n"));
+  const std::string module = " --module " + testing_support::BinaryDir() + "/sample-module.bin";
+  const std::set<std::string> publicOnly{lab.DeviceIpv4(0) + "/161"}, storedOnly{lab.DeviceIpv4(1) + "/161"};
+  struct Case {
+    std::string options;
+    std::set<std::string> answering;
+  };
+  const Case cases[] = {
+      {"", publicOnly},
+      {" --app-type 141", publicOnly},
+      {module, storedOnly},
+      {" --community stored-7f3a", storedOnly},
+      {module + " --community public", publicOnly},
+  };
+  for (const Case& c : cases) {
+    Result probe = Discovery("probe --ipv4 --timeout 2" + c.options);
+    EXPECT_EQ(probe.exitCode, 0) << c.options;
+    EXPECT_EQ(Lines(probe.output), c.answering) << c.options;
+  }
+  EXPECT_EQ(Discovery("probe --app-type x").exitCode, 2);
+  EXPECT_EQ(Discovery("probe --module /nonexistent").exitCode, 1);
+}
+
 LAB_TEST(DiscoveryCommand, GetPrintsTheValueOrFails, ([] {
            auto devices = lab::Devices(1);
            devices[0].name = "Name\twith\ncontrols";

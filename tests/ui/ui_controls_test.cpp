@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <QSignalSpy>
 
-#include "ui/ip_address_edit.h"
-#include "ui/list_view.h"
+#include "ui/qt/ip_address_edit.h"
+#include "ui/qt/list_view.h"
 #include "tests/support/dialog_test_support.h"
 
 namespace {
@@ -206,10 +206,10 @@ TEST(ReportList, NotifiesSelectionChangesOldRowFirstAndTextChanges) {
   EXPECT_EQ(list.headerItem()->text(1), QStringLiteral("Between"));
   EXPECT_EQ(list.columnWidth(2), 80);
   for (int r = 0; r < 3; ++r) {
-    const int row = list.InsertItem(list.GetItemCount(), QString("dev%1").arg(r), 2);
-    list.SetItemText(row, 2, QString("10.0.0.%1").arg(r));
+    const int row = list.InsertItem(list.GetItemCount(), "dev" + std::to_string(r), 2);
+    list.SetItemText(row, 2, "10.0.0." + std::to_string(r));
   }
-  EXPECT_EQ(list.GetItemText(1, 2), QStringLiteral("10.0.0.1"));
+  EXPECT_EQ(list.GetItemText(1, 2), "10.0.0.1");
   EXPECT_EQ(list.GetSelectedRow(), -1);
 
   std::vector<std::tuple<int, bool, bool>> notes;
@@ -240,7 +240,7 @@ TEST(ReportList, DeletesEveryRowWithANumberOfItsOwn) {
   }
   list.DeleteItemsWithData(3);
   ASSERT_EQ(list.GetItemCount(), 3);
-  EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("b"));
+  EXPECT_EQ(list.GetItemText(0, 0), "b");
   EXPECT_EQ(list.GetItemData(1), 1);
   EXPECT_EQ(list.GetItemData(2), 0) << "a row never given a number holds 0";
   EXPECT_EQ(list.GetItemData(7), 0);

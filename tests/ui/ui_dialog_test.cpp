@@ -33,7 +33,7 @@ class SmallDialog : public ui::CDialog {
   bool initResult = true;
   bool keepOpenOnSave = false;
   int cancelCalls = 0;
-  std::vector<int> keysSeen;
+  std::vector<ui::Key> keysSeen;
   bool eatF1 = true;
 
  protected:
@@ -43,9 +43,9 @@ class SmallDialog : public ui::CDialog {
     ++cancelCalls;
     ui::CDialog::OnCancel();
   }
-  bool PreTranslateKey(QKeyEvent* event) override {
-    keysSeen.push_back(event->key());
-    return eatF1 && event->key() == Qt::Key_F1;
+  bool PreTranslateKey(const ui::KeyPress& press) override {
+    keysSeen.push_back(press.key);
+    return eatF1 && press.key == ui::Key::F1;
   }
 };
 
@@ -61,16 +61,16 @@ TEST(ModalDialog, EndsThroughItsButtonsAndHooks) {
   };
   const Case cases[] = {
       {"OK button", [](SmallDialog& d) { ui_test::Click(&d, 1); }, ui::IDOK, 0},
-      {"Enter presses the default button", [](SmallDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }, ui::IDOK, 0},
+      {"Enter presses the default button", [](SmallDialog& d) { QTest::keyClick(ui::WidgetOf(d), Qt::Key_Return); }, ui::IDOK, 0},
       {"Cancel button", [](SmallDialog& d) { ui_test::Click(&d, 2); }, ui::IDCANCEL, 1},
-      {"Escape", [](SmallDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, ui::IDCANCEL, 1},
-      {"close box", [](SmallDialog& d) { d.close(); }, ui::IDCANCEL, 1},
+      {"Escape", [](SmallDialog& d) { QTest::keyClick(ui::WidgetOf(d), Qt::Key_Escape); }, ui::IDCANCEL, 1},
+      {"close box", [](SmallDialog& d) { ui::WidgetOf(d)->close(); }, ui::IDCANCEL, 1},
   };
   for (const Case& c : cases) {
     SmallDialog dialog;
     const int result = ui_test::RunModal<SmallDialog>(dialog, [&](SmallDialog& d) {
       c.act(d);
-      EXPECT_FALSE(d.isVisible()) << c.name;
+      EXPECT_FALSE(ui::WidgetOf(d)->isVisible()) << c.name;
     });
     EXPECT_EQ(result, c.expected) << c.name;
     EXPECT_EQ(dialog.cancelCalls, c.cancelCalls) << c.name;
@@ -83,13 +83,13 @@ TEST(ModalDialog, StaysOpenWhenItsEndsAreBarred) {
   dialog.keepOpenOnSave = true;
   ui_test::RunModal<SmallDialog>(dialog, [](SmallDialog& d) {
     ui_test::Click(&d, 1);
-    EXPECT_TRUE(d.isVisible()) << "a data exchange that fails keeps the dialog open";
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible()) << "a data exchange that fails keeps the dialog open";
     d.EnableItem(2, false);
-    QTest::keyClick(&d, Qt::Key_Escape);
-    EXPECT_TRUE(d.isVisible()) << "Escape does nothing while Cancel is disabled";
+    QTest::keyClick(ui::WidgetOf(d), Qt::Key_Escape);
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible()) << "Escape does nothing while Cancel is disabled";
     d.EnableCloseBox(false);
-    d.close();
-    EXPECT_TRUE(d.isVisible()) << "the disabled close box does nothing";
+    ui::WidgetOf(d)->close();
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible()) << "the disabled close box does nothing";
     EXPECT_EQ(d.cancelCalls, 0);
   });
 }
@@ -99,7 +99,7 @@ TEST(ModalDialog, FailedInitialisationNeverShowsTheDialog) {
   SmallDialog dialog;
   dialog.initResult = false;
   EXPECT_EQ(dialog.DoModal(), -1);
-  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(ui::WidgetOf(dialog)->isVisible());
 }
 
 TEST(ModalDialog, KeyHookSeesEachKeyOnceBeforeTheControl) {
@@ -111,7 +111,7 @@ TEST(ModalDialog, KeyHookSeesEachKeyOnceBeforeTheControl) {
     QTest::keyClick(edit, Qt::Key_F1);
     QTest::keyClick(edit, Qt::Key_F1);
     QTest::keyClick(edit, Qt::Key_A);
-    EXPECT_EQ(d.keysSeen, (std::vector<int>{Qt::Key_F1, Qt::Key_F1, Qt::Key_A}));
+    EXPECT_EQ(d.keysSeen, (std::vector<ui::Key>{ui::Key::F1, ui::Key::F1, ui::Key::Other}));
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
   });
 }
@@ -127,11 +127,55 @@ TEST(ModalDialog, ControlHelpersActOnControlsByID) {
     d.ShowItem(2, false);
     EXPECT_FALSE(d.IsItemVisible(2));
     d.ResizeItem(100, 0, 24);
-    EXPECT_EQ(d.ItemRect(100).size(), QSize(0, 24));
+    EXPECT_EQ(ui_test::ItemQRect(d, 100).size(), QSize(0, 24));
     // Unknown IDs are ignored.
     d.EnableItem(777, false);
     EXPECT_FALSE(d.IsItemEnabled(777));
     EXPECT_EQ(d.GetItemText(777), "");
+  });
+}
+
+// A dialog's text filter sees UTF-8 and byte offsets; the field keeps the
+// characters the filter keeps, with the cursor where the typing left it,
+// whether the user types, pastes or code sets the text.
+TEST(ModalDialog, TextFilterKeepsWhatItReturnsAndTheCursorAfterWideCharacters) {
+  ASSERT_NE(ui_test::App(), nullptr);
+  const auto dropHashes = [](const std::string& text, int& cursor) {
+    std::string kept;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '#')
+        kept += text[i];
+      else if (static_cast<int>(i) < cursor)
+        --cursor;
+    }
+    return kept;
+  };
+  SmallDialog dialog;
+  ui_test::RunModal<SmallDialog>(dialog, [&](SmallDialog& d) {
+    d.SetTextFilter(100, dropHashes);
+    int changes = 0;
+    d.OnChanged(100, [&] { ++changes; });
+    auto* edit = ui_test::ControlAs<QLineEdit>(&d, 100);
+    ASSERT_NE(edit, nullptr);
+
+    d.SetItemText(100, "\xC3\xA9#\xE2\x82\xAC");  // é#€ set by code
+    EXPECT_EQ(d.GetItemText(100), "\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(changes, 1);
+
+    edit->setFocus();
+    edit->setCursorPosition(1);  // between é and €
+    edit->insert(QStringLiteral("a#b"));
+    EXPECT_EQ(d.GetItemText(100), "\xC3\xA9" "ab\xE2\x82\xAC");
+    EXPECT_EQ(edit->cursorPosition(), 3) << "after the b, counted in the field's characters";
+
+    QTest::keyClicks(edit, QStringLiteral("#c"));
+    EXPECT_EQ(d.GetItemText(100), "\xC3\xA9" "abc\xE2\x82\xAC");
+    EXPECT_EQ(edit->cursorPosition(), 4);
+
+    const int changesBefore = changes;
+    d.SetEditTextQuietly(100, "quiet#ly");
+    EXPECT_EQ(d.GetItemText(100), "quietly");
+    EXPECT_EQ(changes, changesBefore) << "a quiet text raises no change handler";
   });
 }
 
@@ -148,8 +192,8 @@ TEST(ModalDialog, MessageBoxWithoutLanguageLibraryReportsTheMissingLibrary) {
 TEST(ModalDialog, OpensAtItsPlacementPoint) {
   ASSERT_NE(ui_test::App(), nullptr);
   SmallDialog dialog;
-  dialog.SetPlacement(QPoint(40, 30));
-  ui_test::RunModal<SmallDialog>(dialog, [](SmallDialog& d) { EXPECT_EQ(d.pos(), QPoint(40, 30)); });
+  dialog.SetPlacement(ui::Point{40, 30});
+  ui_test::RunModal<SmallDialog>(dialog, [](SmallDialog& d) { EXPECT_EQ(ui::WidgetOf(d)->pos(), QPoint(40, 30)); });
 }
 
 }  // namespace

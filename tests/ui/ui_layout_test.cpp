@@ -15,12 +15,12 @@
 #include <QRadioButton>
 #include <cmath>
 
-#include "ui/ip_address_edit.h"
+#include "ui/qt/ip_address_edit.h"
 #include "ui/dialog_base.h"
-#include "ui/layout.h"
-#include "ui/list_view.h"
+#include "ui/qt/layout_builder.h"
+#include "ui/qt/list_view.h"
 #include "tests/support/dialog_test_support.h"
-#include "ui/hyperlink.h"
+#include "ui/qt/hyperlink.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ class LabelledDialog : public ui::CDialog {
   LabelledDialog() : ui::CDialog(LabelledTemplate()) {}
 };
 
-QString NameOf(const QWidget* dialog, int id) { return ui_test::AccessibleName(ui_test::Control(dialog, id)); }
+QString NameOf(const ui::CDialog* dialog, int id) { return ui_test::AccessibleName(ui_test::Control(dialog, id)); }
 
 TEST(DialogLayout, InputControlsAreNamedByTheirLabels) {
   ASSERT_NE(ui_test::App(), nullptr);
@@ -192,8 +192,8 @@ TEST(DialogLayout, InputControlsAreNamedByTheirLabels) {
     ui_test::SaveScreenshot(&d, "labelled_controls");
 
     // The label's mnemonic gives its field the focus.
-    d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ui::WidgetOf(d)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui::WidgetOf(d)));
     ui_test::Control(&d, 40)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), 42);
@@ -201,7 +201,7 @@ TEST(DialogLayout, InputControlsAreNamedByTheirLabels) {
     // Texts set later rename what they label, and a new mnemonic works.
     d.SetItemText(41, "&Full name:");
     d.SetItemText(47, "Key file");
-    d.setWindowTitle("Renamed");
+    d.SetWindowTitle("Renamed");
     EXPECT_EQ(NameOf(&d, 42), "Full name");
     EXPECT_EQ(NameOf(&d, 48), "Key file");
     EXPECT_EQ(NameOf(&d, 40), "Renamed");

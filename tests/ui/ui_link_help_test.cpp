@@ -9,7 +9,7 @@
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/temp_environment.h"
 #include "ui/help_launcher.h"
-#include "ui/hyperlink.h"
+#include "ui/qt/hyperlink.h"
 
 namespace {
 

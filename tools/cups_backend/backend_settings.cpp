@@ -70,11 +70,13 @@ std::string SettingsFilePath() {
   return configured && *configured ? configured : DefaultSettingsFile();
 }
 
-bool ParseFamilies(const std::string& list, F& families, std::string& unknown) {
-  if (platform::EqualsIgnoringCase(Trim(list), "all")) {
-    AllProductFamilies(families);
-    return true;
-  }
+bool ParseFamilies(const std::string& list, F& families, bool& printersOnly, std::string& unknown) {
+  for (const bool printers : {true, false})
+    if (platform::EqualsIgnoringCase(Trim(list), printers ? "printers" : "all")) {
+      AllProductFamilies(families);
+      printersOnly = printers;
+      return true;
+    }
   F parsed;
   std::string_view rest = list;
   while (!rest.empty()) {
@@ -94,6 +96,7 @@ bool ParseFamilies(const std::string& list, F& families, std::string& unknown) {
     }
   }
   families = parsed;
+  printersOnly = false;
   return true;
 }
 
@@ -117,14 +120,15 @@ BackendSettings ReadBackendSettings(const std::string& path, std::vector<std::st
 
   if (std::optional<std::string> families = Value(path, "Families")) {
     std::string unknown;
-    if (!ParseFamilies(*families, settings.families, unknown))
-      notes.push_back("unknown family \"" + unknown + "\" in Families; listing every printer and multifunction family");
+    if (!ParseFamilies(*families, settings.families, settings.printersOnly, unknown))
+      notes.push_back("unknown family \"" + unknown + "\" in Families; listing the printers of every family");
   }
   if (std::optional<std::string> version = Value(path, "SNMPVersion")) {
     const int code = std::atoi(version->c_str());
-    if (*version == std::to_string(code) && store::IsVersionCode(code))
+    if (*version == std::to_string(code) && store::IsVersionCode(code)) {
       settings.versionCode = code;
-    else
+      settings.v3Configured = store::UsesSnmpV3(code);
+    } else
       notes.push_back("SNMPVersion must be 1, 3 or 13; using " + std::to_string(kDefaultVersionCode));
   }
   if (std::optional<std::string> community = Value(path, "Community")) {
@@ -133,8 +137,14 @@ BackendSettings ReadBackendSettings(const std::string& path, std::vector<std::st
     else
       settings.community = *community;
   }
-  if (std::optional<std::string> idFile = Value(path, "IDFile"); idFile && !idFile->empty()) settings.idFile = *idFile;
-  if (std::optional<std::string> keyFile = Value(path, "KeyFile")) settings.keyFile = *keyFile;
+  if (std::optional<std::string> idFile = Value(path, "IDFile"); idFile && !idFile->empty()) {
+    settings.idFile = *idFile;
+    settings.v3Configured = true;
+  }
+  if (std::optional<std::string> keyFile = Value(path, "KeyFile"); keyFile && !keyFile->empty()) {
+    settings.keyFile = *keyFile;
+    settings.v3Configured = true;
+  }
   return settings;
 }
 

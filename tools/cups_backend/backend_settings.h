@@ -5,11 +5,14 @@
 // which cupsd can pass with SetEnv, names another), read with the profile
 // code of the library's stores. Section [Backend]:
 //
-//   Families=all        the families to list: "all" (every printer and
+//   Families=printers   the families to list: "printers" (every printer and
 //                       multifunction family: Dravik, Marsk, Velo, Zelvar and
-//                       the arcs 19 to 34) or a comma list of family names
-//                       (QX7735, QX7745, RM2, Olmarn, Dravik, ..., 19, 20, 21,
-//                       22, 25, 26, 27, 28, 29, 32, 33, 34)
+//                       the arcs 19 to 34, and of those only the devices that
+//                       say they print, printer_facts.h), "all" (the same
+//                       families, every device: scanners too) or a comma
+//                       list of family names, every device of them (QX7735,
+//                       QX7745, RM2, Olmarn, Dravik, ..., 19, 20, 21, 22, 25,
+//                       26, 27, 28, 29, 32, 33, 34)
 //   SNMPVersion=13      1 (SNMPv1/v2c), 3 (SNMPv3) or 13 (both)
 //   Community=public    the community of SNMPv1/v2c broadcasts and GETs
 //   IDFile=/etc/discovery/cups-backend.id
@@ -45,10 +48,12 @@ constexpr std::int32_t kBackendAppType = 900;
 
 struct BackendSettings {
   engine::FamilySelection families;  // default: every product family
+  bool printersOnly = true;          // list only the devices that say they print
   int versionCode = kDefaultVersionCode;
   std::string community = "public";
   std::string idFile = DefaultIdFile();
   std::string keyFile;  // empty: the machine key
+  bool v3Configured = false;  // IDFile, KeyFile or an SNMPv3 SNMPVersion is set
 
   BackendSettings();
 };
@@ -59,9 +64,11 @@ std::string SettingsFilePath();
 // Reads `path`; what could not be used leaves its default and adds a note.
 BackendSettings ReadBackendSettings(const std::string& path, std::vector<std::string>& notes);
 
-// Sets the family flags named in `list` ("all" or comma-separated names,
-// case-insensitive); false (and the unknown name in `unknown`) when a name
-// is not a family.
-bool ParseFamilies(const std::string& list, engine::FamilySelection& families, std::string& unknown);
+// Sets the family flags named in `list` ("printers", "all" or
+// comma-separated names, case-insensitive) and whether only printers are
+// listed ("printers" alone); false (and the unknown name in `unknown`) when
+// a name is not a family.
+bool ParseFamilies(const std::string& list, engine::FamilySelection& families, bool& printersOnly,
+                   std::string& unknown);
 
 }  // namespace tool

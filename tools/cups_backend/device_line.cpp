@@ -78,7 +78,14 @@ std::string DeviceId(const std::string& model) {
   return "MFG:" + make + ";MDL:" + rest + ";";
 }
 
-std::string DeviceLine(const engine::DiscoveredDevice& device) {
+std::string ReportedDeviceId(const std::string& reported) {
+  std::string text = CleanText(reported, kDeviceIdLength);
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+std::string DeviceLine(const engine::DiscoveredDevice& device, const std::string& reportedDeviceId) {
   const std::string uri = SocketUri(device.strAddress);
   if (uri.empty()) return {};
   std::string makeAndModel = CleanText(device.strModel, kTextFieldLength);
@@ -86,8 +93,10 @@ std::string DeviceLine(const engine::DiscoveredDevice& device) {
   std::string info = CleanText(device.strName, kTextFieldLength);
   if (info.find_first_not_of(' ') == std::string::npos) info = CleanText(device.strModel, kTextFieldLength);
   if (info.find_first_not_of(' ') == std::string::npos) info = device.strAddress;
+  std::string deviceId = ReportedDeviceId(reportedDeviceId);
+  if (deviceId.empty()) deviceId = DeviceId(device.strModel);
   return "network " + uri + " \"" + Quoted(makeAndModel) + "\" \"" + Quoted(info) + "\" \"" +
-         Quoted(DeviceId(device.strModel)) + "\" \"" + Quoted(CleanText(device.strLocation, kTextFieldLength)) + "\"";
+         Quoted(deviceId) + "\" \"" + Quoted(CleanText(device.strLocation, kTextFieldLength)) + "\"";
 }
 
 }  // namespace tool

@@ -37,9 +37,15 @@ std::string Quoted(const std::string& cleanText);
 // which languages the device speaks.
 std::string DeviceId(const std::string& model);
 
+// The device ID a device reports of itself (ppmPrinterIEEE1284DeviceId) as
+// the line carries it: cleaned as every text, cut to 1023 bytes, without
+// surrounding spaces. Empty when nothing is left.
+std::string ReportedDeviceId(const std::string& reported);
+
 // The whole line (no newline), or empty when the address has no URI.
 // make and model: the model text ("Unknown" when empty); info: the name
-// (else the model, else the address); location: the location text.
-std::string DeviceLine(const engine::DiscoveredDevice& device);
+// (else the model, else the address); device ID: the one the device
+// reports, else DeviceId of the model; location: the location text.
+std::string DeviceLine(const engine::DiscoveredDevice& device, const std::string& reportedDeviceId = {});
 
 }  // namespace tool

@@ -12,7 +12,7 @@ bool DeviceListing::Listed(const Entry& entry) const {
 }
 
 void DeviceListing::Print(const Entry& entry) {
-  const std::string line = DeviceLine(entry.device);
+  const std::string line = DeviceLine(entry.device, entry.deviceId);
   if (line.empty()) return;
   addresses_.insert(entry.device.strAddress);
   if (!entry.identity.empty()) identities_.insert(entry.identity);
@@ -20,9 +20,10 @@ void DeviceListing::Print(const Entry& entry) {
   writer_(line);
 }
 
-void DeviceListing::Offer(const engine::DiscoveredDevice& device, bool ipv6, const std::string& identity) {
+void DeviceListing::Offer(const engine::DiscoveredDevice& device, bool ipv6, const std::string& identity,
+                          const std::string& deviceId) {
   std::lock_guard lock(mutex_);
-  Entry entry{device, identity};
+  Entry entry{device, identity, deviceId};
   if (Listed(entry)) return;
   if (ipv6 && !ipv4Finished_) {
     held_.push_back(std::move(entry));

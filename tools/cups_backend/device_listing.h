@@ -26,8 +26,10 @@ class DeviceListing {
   explicit DeviceListing(Writer writer) : writer_(std::move(writer)) {}
 
   // A device identified over IPv4 (`ipv6` false) or IPv6; `identity` empty
-  // when the device's hardware address is unknown.
-  void Offer(const engine::DiscoveredDevice& device, bool ipv6, const std::string& identity);
+  // when the device's hardware address is unknown; `deviceId` the IEEE 1284
+  // device ID it reports (empty: none).
+  void Offer(const engine::DiscoveredDevice& device, bool ipv6, const std::string& identity,
+             const std::string& deviceId = {});
   // Every IPv4 run is over: the held IPv6 devices that IPv4 did not list
   // are printed now, later ones at once.
   void Ipv4Finished();
@@ -40,6 +42,7 @@ class DeviceListing {
   struct Entry {
     engine::DiscoveredDevice device;
     std::string identity;
+    std::string deviceId;
   };
   bool Listed(const Entry& entry) const;
   void Print(const Entry& entry);

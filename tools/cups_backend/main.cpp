@@ -21,9 +21,12 @@
 // What it lists: an explicit host (tool::kBackendAppType) gated by the family
 // flags of its settings (default: every printer and multifunction family)
 // and by a product table of its own, with one Enabled and Checked product of
-// empty ID and empty Key, which lets every model text pass. Settings:
+// empty ID and empty Key, which lets every model text pass; then, by
+// default, only the devices that say they print (printer_facts.h). Settings:
 // backend_settings.h. Rights: see the "CUPS backend" section of the user
-// guide (runs as lp; settings, ID file and key readable by group lp).
+// guide (started as root, it does all its work as lp with lp's groups,
+// backend_user.h; settings readable by group lp, the ID file and the machine
+// key by group discovery).
 #include <unistd.h>
 
 #include <chrono>
@@ -40,13 +43,17 @@
 #include "engine/worker.h"
 #include "module/module_model.h"
 #include "snmp/broadcast.h"
+#include "snmp/snmp_get.h"
 #include "store/cipher/key_file.h"
 #include "store/discovery_settings_store.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "tools/cups_backend/backend_settings.h"
+#include "tools/cups_backend/backend_user.h"
 #include "tools/cups_backend/device_listing.h"
+#include "tools/cups_backend/id_file_check.h"
 #include "tools/cups_backend/neighbour_table.h"
+#include "tools/cups_backend/printer_facts.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
 
@@ -114,15 +121,38 @@ class Finish {
   bool lossSeen_ = false;
 };
 
+// The GETs of one identified device, as its run asked it: same version,
+// time-out, community or SNMPv3 credentials.
+engine::SnmpGet DeviceGets(const engine::RunPlan& plan, const engine::DiscoveredDevice& device) {
+  return [&plan, device](const std::string& oid) {
+    const int version = device.nSnmpVersion == 3 ? 3 : 1;
+    CDevSnmp request(oid.c_str(), plan.requestTimeout, device.strAddress.c_str(), version);
+    if (version == 3)
+      store::ApplyV3Credentials(request, plan.credentials);
+    else if (plan.requestCommunity)
+      request.SetReadCommunity(plan.requestCommunity->c_str());
+    return request.Get();
+  };
+}
+
 // The sink of one worker: each row goes to the listing with the device's
-// hardware address.
+// hardware address and the device ID it reports; with printersOnly, only
+// when the device says it prints.
 class RunSink : public engine::DiscoverySink {
  public:
-  RunSink(tool::DeviceListing& listing, Finish& finish, bool ipv6, bool firstRound)
-      : listing_(listing), finish_(finish), ipv6_(ipv6), firstRound_(firstRound) {}
+  RunSink(tool::DeviceListing& listing, Finish& finish, const engine::RunPlan& plan, bool printersOnly, bool ipv6,
+          bool firstRound)
+      : listing_(listing),
+        finish_(finish),
+        plan_(plan),
+        printersOnly_(printersOnly),
+        ipv6_(ipv6),
+        firstRound_(firstRound) {}
 
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
-    listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress));
+    const tool::PrinterFacts facts = tool::AskPrinterFacts(DeviceGets(plan_, device));
+    if (printersOnly_ && !facts.prints) return;
+    listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress), facts.deviceId);
   }
   void OnPassFinished(const engine::PassInfo& pass, const std::vector<std::string>&) override {
     if (firstRound_) finish_.FirstPassEnded(pass.missedAnswers);
@@ -135,6 +165,8 @@ class RunSink : public engine::DiscoverySink {
  private:
   tool::DeviceListing& listing_;
   Finish& finish_;
+  const engine::RunPlan& plan_;
+  bool printersOnly_;
   bool ipv6_;
   bool firstRound_;
 };
@@ -150,6 +182,10 @@ struct Run {
 
 int main(int argc, char** argv) {
   (void)argv;
+  if (std::string whyNot; !tool::BecomeBackendUser(whyNot)) {
+    Log("ERROR", whyNot);
+    return kBackendFailed;
+  }
   if (argc > 1) {
     Log("ERROR", "this backend only lists devices; print through the socket:// URI it lists");
     return kBackendFailed;
@@ -180,11 +216,12 @@ int main(int argc, char** argv) {
 
   engine::RunCredentials credentials;
   if (store::UsesSnmpV3(settings.versionCode)) {
-    credentials.bIdValid = store::ReadIdFile(settings.idFile, credentials, host, language.handle());
-    if (!credentials.bIdValid)
-      Log("INFO", "cannot open the SNMPv3 ID file " + settings.idFile + " with " +
-                      (settings.keyFile.empty() ? std::string("the machine key") : "the key file " + settings.keyFile) +
-                      "; SNMPv3 devices are not listed");
+    const std::string keyFile = settings.keyFile.empty() ? store::cipher::MachineKeyFilePath() : settings.keyFile;
+    const tool::IdFileCheck check = tool::CheckIdFile(settings.idFile, settings.v3Configured, keyFile, [&] {
+      return store::ReadIdFile(settings.idFile, credentials, host, language.handle());
+    });
+    credentials.bIdValid = check.usable;
+    if (!check.note.empty()) Log("INFO", check.note);
   }
 
   // One run per transport and version, each over the local subnet of its
@@ -243,7 +280,7 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   const auto deadline = started + kDeadline;
   auto start = [&](Run& run, bool firstRound) {
-    run.sink = std::make_unique<RunSink>(listing, finish, run.ipv6, firstRound);
+    run.sink = std::make_unique<RunSink>(listing, finish, run.plan, settings.printersOnly, run.ipv6, firstRound);
     run.worker = std::make_unique<engine::DiscoveryWorker>(run.plan, *run.sink);
     run.worker->Start();
   };

@@ -28,6 +28,7 @@
 #include "store/discovery_settings_store.h"
 #include "store/snmp_settings_store.h"
 #include "tools/discovery/command.h"
+#include "tools/discovery/host_options.h"
 #include "tools/discovery/terminal_text.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
@@ -188,36 +189,20 @@ std::string NoProductCanPassText(std::int32_t appType, bool moduleGiven) {
 }
 
 int RunScan(std::span<char*> args) {
-  std::optional<std::string> modulePath;
-  std::optional<int> appType;
+  tool::HostOptions host;
   bool json = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (arg == "--json") {
+    std::string error;
+    if (tool::TakeHostOption(args, i, host, error)) {
+      if (!error.empty()) return tool::UsageError(kName, error);
+    } else if (std::string(args[i]) == "--json") {
       json = true;
-    } else if (arg == "--module" && i + 1 < args.size()) {
-      modulePath = args[++i];
-    } else if (arg == "--app-type" && i + 1 < args.size()) {
-      char* end = nullptr;
-      long value = std::strtol(args[++i], &end, 10);
-      if (!end || *end != '\0') return tool::UsageError(kName, "--app-type needs a number");
-      appType = static_cast<int>(value);
     } else {
-      return tool::UsageError(kName, "unexpected argument '" + arg + "'");
+      return tool::UsageError(kName, "unexpected argument '" + std::string(args[i]) + "'");
     }
   }
-  if (!modulePath && !appType) return tool::UsageError(kName, "give --module FILE or --app-type N");
-
-  if (modulePath) {
-    LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-    const LDDM::ModuleFileLoad load = module ? LDDM::LoadModuleFile(*module, *modulePath) : LDDM::ModuleFileLoad{};
-    if (!load.loaded) {
-      std::fprintf(stderr, "discovery scan: could not load the module file %s: %s\n", modulePath->c_str(),
-                   load.reason.c_str());
-      return tool::kExitFailed;
-    }
-  }
-  g_nAppType = appType.value_or(util::kModuleIdentified);
+  if (!host.given()) return tool::UsageError(kName, "give --module FILE or --app-type N");
+  if (!tool::LoadHost(kName, host)) return tool::kExitFailed;
 
   engine::DiscoveryRunState state;
   state.m_nAppType = g_nAppType;
@@ -243,7 +228,7 @@ int RunScan(std::span<char*> args) {
   }
   const engine::RunPlan& plan = *planned.plan;
   if (!engine::AnyProductCanPass(&LDDM::GetDiscoveryModule()->Products, g_nAppType)) {
-    std::fprintf(stderr, "%s", NoProductCanPassText(g_nAppType, modulePath.has_value()).c_str());
+    std::fprintf(stderr, "%s", NoProductCanPassText(g_nAppType, host.modulePath.has_value()).c_str());
     return tool::kExitFailed;
   }
   if (store::UsesSnmpV3(plan.versionCode) && !plan.credentials.bIdValid)

@@ -22,13 +22,13 @@ TEST(DiscoveryDialogKeyboard, TabFollowsTheLayoutAndTheListIsNamed) {
     // The list is the dialog's first control, with no text before it: the
     // dialog's title names it. OK waits for a chosen row.
     EXPECT_EQ(ui_test::WalkWithTab(&d, ids::kIdDeviceList),
-              (std::vector<Stop>{{ids::kIdDeviceList, d.windowTitle()},
+              (std::vector<Stop>{{ids::kIdDeviceList, ui::WidgetOf(d)->windowTitle()},
                                  {ids::kIdStartStop, ""},
                                  {ids::kIdAdvanced, ""},
                                  {ids::kIdManualSelection, ""},
                                  {ids::kIdCancel, ""},
                                  {ids::kIdHelp, ""}}));
-    EXPECT_FALSE(d.windowTitle().isEmpty());
+    EXPECT_FALSE(ui::WidgetOf(d)->windowTitle().isEmpty());
   });
   g_nAppType = 0;
 }

@@ -34,7 +34,7 @@ bool IsIpv6Row(const std::string& address) { return std::count(address.begin(), 
 
 int RowWith(const CDiscoveryLocal& d, const std::function<bool(const std::string& name, const std::string& address)>& match) {
   for (int r = 0; r < d.m_listDevices->GetItemCount(); ++r)
-    if (match(d.m_listDevices->GetItemText(r, 0).toStdString(), d.m_listDevices->GetItemText(r, 1).toStdString()))
+    if (match(d.m_listDevices->GetItemText(r, 0), d.m_listDevices->GetItemText(r, 1)))
       return r;
   return -1;
 }
@@ -73,7 +73,7 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
           const int ipv6 = RowWith(d, [](const std::string&, const std::string& a) { return IsIpv6Row(a); });
           int ipv4Rows = 0;
           for (int r = 0; r < d.m_listDevices->GetItemCount(); ++r)
-            if (!IsIpv6Row(d.m_listDevices->GetItemText(r, 1).toStdString())) ++ipv4Rows;
+            if (!IsIpv6Row(d.m_listDevices->GetItemText(r, 1))) ++ipv4Rows;
           return !d.Session().IsDiscovering() || (ipv4 >= 0 && ipv6 >= 0 && ipv4Rows == 3);
         },
         60000);
@@ -89,7 +89,7 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
 
     const int ipv6Row = RowWith(d, [](const std::string&, const std::string& a) { return IsIpv6Row(a); });
     ASSERT_GE(ipv6Row, 0);
-    const std::string ipv6Address = d.m_listDevices->GetItemText(ipv6Row, 1).toStdString();
+    const std::string ipv6Address = d.m_listDevices->GetItemText(ipv6Row, 1);
     d.m_listDevices->SelectRow(ipv6Row);
     EXPECT_EQ(d.GetItemText(ids::kIdDeviceLink), "http://[" + ipv6Address + "]:8080");
     EXPECT_TRUE(d.IsItemEnabled(ids::kIdOk));
@@ -102,7 +102,7 @@ LAB_TEST(DiscoveryDialogLab, RunStopSelectAndOkOverRealAgents, LabDevices()) {
     });
     ASSERT_GE(evilRow, 0);
     d.m_listDevices->SelectRow(evilRow);
-    EXPECT_EQ(d.GetItemText(ids::kIdDeviceLink), "http://" + d.m_listDevices->GetItemText(evilRow, 1).toStdString() + ":8080");
+    EXPECT_EQ(d.GetItemText(ids::kIdDeviceLink), "http://" + d.m_listDevices->GetItemText(evilRow, 1) + ":8080");
     rowsAtOk = d.Rows();
     selectedAtOk = evilRow;
     ui_test::Click(&d, ids::kIdOk);

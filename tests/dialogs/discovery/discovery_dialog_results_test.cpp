@@ -125,7 +125,7 @@ TEST_F(DiscoveryResults, OkRewritesTheUsersSectionAndKeepsTheCommunityOnlyForCom
     ASSERT_TRUE(testing_support::WriteFile(SettingsFile(),
                                            "[other]\nkeep=1\n[tester]\nSNMPCommunityName=private\nAddress0=1.1.1.1\n"
                                            "Address7=7.7.7.7\nLast Selected IP=1.1.1.1\n"));
-    RunDialog({{"Only", "127.0.0.9", "", "", 1}}, c.appType, [](CDiscoveryLocal& d) { d.accept(); });
+    RunDialog({{"Only", "127.0.0.9", "", "", 1}}, c.appType, [](CDiscoveryLocal& d) { ui::WidgetOf(d)->accept(); });
     const IniSections sections = ParseSettingsFile(SettingsFile());
     std::vector<std::string> expected = NumberedKeys(1);
     if (c.keepsCommunity) expected.insert(expected.begin(), "SNMPCommunityName");
@@ -273,7 +273,7 @@ TEST_F(DiscoveryResults, RefusedResultsSayWhyLeaveTheDialogUsableAndKeepTheSetti
       if (c.asNobody) {
         EXPECT_EQ(seteuid(0), 0);
       }
-      stayedOpen = d.isVisible();
+      stayedOpen = ui::WidgetOf(d)->isVisible();
       if (!file.empty()) fileAfterOk = testing_support::ReadFile(file);
       EXPECT_FALSE(d.Session().IsDiscovering());
       EXPECT_EQ(d.GetItemText(ids::kIdStartStop), d.LoadString(strings::kStart));

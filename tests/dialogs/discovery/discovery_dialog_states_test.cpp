@@ -50,42 +50,45 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
     ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusReady, strings::kStart}, "opened");
-    EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).width(), 0);
+    EXPECT_EQ(ui_test::ItemQRect(d, ids::kIdDeviceLink).width(), 0);
     EXPECT_EQ(d.m_nAnimFrame, 1);
 
     // Frames are recorded from the start of the run, however long the rows
     // below take to arrive.
     std::vector<int> frames;
-    auto record = QObject::connect(&d.m_animTimer, &QTimer::timeout, [&] { frames.push_back(d.m_nAnimFrame); });
+    auto record = QObject::connect(&d.Window(), &ui::DialogWindow::timerFired, [&](int timer) {
+      if (timer == ids::kAnimationTimer) frames.push_back(d.m_nAnimFrame);
+    });
     ui_test::Click(&d, ids::kIdStartStop);
     ExpectStates(d, {true, false, false, false, false, false, false, strings::kStatusSearching, strings::kStop},
                  "discovering");
     EXPECT_TRUE(d.Session().IsDiscovering());
-    EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).size(), QSize(0, ids::kLinkHeight));
+    EXPECT_EQ(ui_test::ItemQRect(d, ids::kIdDeviceLink).size(), QSize(0, ids::kLinkHeight));
 
     // Rows arrive while the run goes on.
     ASSERT_TRUE(ui_test::WaitFor([&] { return d.m_listDevices->GetItemCount() == 2; }));
     EXPECT_TRUE(d.Session().IsDiscovering());
-    EXPECT_EQ(d.m_listDevices->GetItemText(0, 0), QStringLiteral("Printer one"));
-    EXPECT_EQ(d.m_listDevices->GetItemText(1, 1), QStringLiteral("::1"));
-    EXPECT_EQ(d.m_listDevices->GetItemText(1, 2), QStringLiteral("V1/V2"));
+    EXPECT_EQ(d.m_listDevices->GetItemText(0, 0), "Printer one");
+    EXPECT_EQ(d.m_listDevices->GetItemText(1, 1), "::1");
+    EXPECT_EQ(d.m_listDevices->GetItemText(1, 2), "V1/V2");
     EXPECT_EQ(d.m_listDevices->GetItemImage(0), 2);
 
     // The animation: frames 2..6, then 2 again, one every 250 ms.
-    EXPECT_EQ(d.m_animTimer.interval(), 250);
+    ASSERT_NE(d.Window().Timer(ids::kAnimationTimer), nullptr);
+    EXPECT_EQ(d.Window().Timer(ids::kAnimationTimer)->interval(), 250);
     ASSERT_TRUE(ui_test::WaitFor([&] { return frames.size() >= 6; }));
     QObject::disconnect(record);
     EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + 6), (std::vector<int>{2, 3, 4, 5, 6, 2}));
 
     // The close box does nothing during a run.
-    d.close();
-    EXPECT_TRUE(d.isVisible());
+    ui::WidgetOf(d)->close();
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
 
     ui_test::Click(&d, ids::kIdStartStop);
     ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusComplete, strings::kStart}, "stopped");
     EXPECT_FALSE(d.Session().IsDiscovering());
     EXPECT_EQ(d.m_nAnimFrame, 1);
-    EXPECT_FALSE(d.m_animTimer.isActive());
+    EXPECT_FALSE(d.IsTimerRunning(ids::kAnimationTimer));
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 2);
 
     // Selecting the IPv6 row asks the device (nobody answers on loopback)
@@ -95,8 +98,8 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
     EXPECT_TRUE(d.IsItemEnabled(ids::kIdOk));
     EXPECT_TRUE(d.IsItemEnabled(ids::kIdDeviceLink));
     EXPECT_EQ(d.GetItemText(ids::kIdDeviceLink), "http://[::1]:8080");
-    EXPECT_GT(d.ItemRect(ids::kIdDeviceLink).width(), 0);
-    EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).height(), ids::kLinkHeight);
+    EXPECT_GT(ui_test::ItemQRect(d, ids::kIdDeviceLink).width(), 0);
+    EXPECT_EQ(ui_test::ItemQRect(d, ids::kIdDeviceLink).height(), ids::kLinkHeight);
     ui_test::SaveScreenshot(&d, "discovery_dialog_selected");
 
     // A change that is not a selection takes OK away again.
@@ -104,7 +107,7 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
     EXPECT_FALSE(d.IsItemEnabled(ids::kIdOk));
 
     // The link opens the device page.
-    QTest::mouseClick(d.GetDlgItem(ids::kIdDeviceLink), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(ui_test::Control(&d, ids::kIdDeviceLink), Qt::LeftButton, {}, QPoint(2, 2));
   });
   ASSERT_EQ(browser.opened.size(), 1u);
   EXPECT_EQ(browser.opened[0], QStringLiteral("http://[::1]:8080"));
@@ -113,7 +116,7 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
 TEST_F(DiscoveryDialog, OpensWithTheLayoutTextsAndColumns) {
   CDiscoveryLocal dialog;
   Run(dialog, [](CDiscoveryLocal& d) {
-    EXPECT_EQ(d.windowTitle().toStdString(), d.LoadString(strings::kDiscoveryTitle));
+    EXPECT_EQ(ui::WidgetOf(d)->windowTitle().toStdString(), d.LoadString(strings::kDiscoveryTitle));
     EXPECT_EQ(d.GetItemText(ids::kIdLinkCaption), d.LoadString(strings::kDeviceWebPageLabel));
     EXPECT_EQ(d.GetItemText(ids::kIdManualSelection), d.LoadString(strings::kManualSelection));
     EXPECT_FALSE(d.IsItemVisible(ids::kIdAnimationMark));
@@ -124,11 +127,35 @@ TEST_F(DiscoveryDialog, OpensWithTheLayoutTextsAndColumns) {
     const int widths[] = {158, 106, 105, 106, 104};
     const int headers[] = {14, 15, 205, 18, 59};
     for (int c = 0; c < 5; ++c) {
-      EXPECT_EQ(d.m_listDevices->columnWidth(c), widths[c]);
-      EXPECT_EQ(d.m_listDevices->headerItem()->text(c).toStdString(), d.LoadString(headers[c]));
+      EXPECT_EQ(DeviceList(d)->columnWidth(c), widths[c]);
+      EXPECT_EQ(DeviceList(d)->headerItem()->text(c).toStdString(), d.LoadString(headers[c]));
     }
     ui_test::SaveScreenshot(&d, "discovery_dialog_opened");
   });
+}
+
+// A host that opens the dialog again and again must not grow by the images
+// of each dialog: every dialog shows the images cut once for the process,
+// down to the pixmaps Qt caches.
+TEST_F(DiscoveryDialog, DialogsOpenedOneAfterAnotherShareTheirImages) {
+  struct Seen {
+    ui::ImageList devices, frames;
+    qint64 deviceKey = 0, frameKey = 0;
+  };
+  std::vector<Seen> seen;
+  for (int i = 0; i < 2; ++i) {
+    CDiscoveryLocal dialog;
+    Run(dialog, [&](CDiscoveryLocal& d) {
+      seen.push_back({d.m_imlDevices, d.m_imlAnim, ui::PixmapOf(d.m_imlDevices, 2).cacheKey(),
+                      ui::PixmapOf(d.m_imlAnim, 3).cacheKey()});
+    });
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].devices.SameImages(seen[1].devices));
+  EXPECT_TRUE(seen[0].frames.SameImages(seen[1].frames));
+  EXPECT_FALSE(seen[0].devices.SameImages(seen[0].frames));
+  EXPECT_EQ(seen[0].deviceKey, seen[1].deviceKey);
+  EXPECT_EQ(seen[0].frameKey, seen[1].frameKey);
 }
 
 TEST_F(DiscoveryDialog, ARunThatEndsByItselfStoresItsAddressesOnce) {
@@ -150,7 +177,7 @@ TEST_F(DiscoveryDialog, ARunThatEndsByItselfStoresItsAddressesOnce) {
     ASSERT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }));
     ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusComplete, strings::kStart}, "finished");
     EXPECT_EQ(d.m_listDevices->GetItemCount(), 4);
-    EXPECT_EQ(d.m_listDevices->GetItemText(2, 2).toStdString(), d.LoadString(strings::kV3Label));
+    EXPECT_EQ(d.m_listDevices->GetItemText(2, 2), d.LoadString(strings::kV3Label));
   });
 
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, "Software\\Discovery\\LastDiscovered", key.out()),
@@ -251,8 +278,8 @@ TEST_F(DiscoveryDialog, HelpButtonAndF1OpenTheDialogsHelpTopic) {
   CDiscoveryLocal dialog;
   Run(dialog, [](CDiscoveryLocal& d) {
     ui_test::Click(&d, ids::kIdHelp);
-    d.m_listDevices->setFocus();
-    QTest::keyClick(d.m_listDevices, Qt::Key_F1);
+    DeviceList(d)->setFocus();
+    QTest::keyClick(DeviceList(d), Qt::Key_F1);
   });
   const QString page = QStringLiteral("file://") + QString::fromStdString(testing_support::BinaryDir()) +
                        QStringLiteral("/DiscoveryHelp/1002.html");
@@ -264,7 +291,7 @@ TEST_F(DiscoveryDialog, CancelPutsBackTheCommunityOfTheOpening) {
   CDiscoveryLocal dialog;
   const int result = Run(dialog, [](CDiscoveryLocal& d) {
     store::WriteCommNameToIniFile("changed");
-    d.close();  // the close box ends the dialog as Cancel does
+    ui::WidgetOf(d)->close();  // the close box ends the dialog as Cancel does
   });
   EXPECT_EQ(result, ui::IDCANCEL);
   EXPECT_EQ(store::ReadCommNameFromIniFile(), "atopening");

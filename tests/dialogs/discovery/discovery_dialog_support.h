@@ -20,13 +20,20 @@
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"
-#include "ui/hyperlink.h"
+#include "ui/qt/hyperlink.h"
+#include "ui/qt/image_list_qt.h"
+#include "ui/qt/list_view.h"
 
 namespace discovery_test {
 
 namespace ids = discovery_dialog;
 
 using ui_test::MessageBoxRecorder;
+
+// The dialog's device list as the Qt widget a user sees.
+inline ui::ReportListView* DeviceList(const CDiscoveryLocal& dialog) {
+  return ui_test::ControlAs<ui::ReportListView>(&dialog, ids::kIdDeviceList);
+}
 
 struct BrowserRecorder {
   std::vector<QString> opened;

@@ -76,7 +76,7 @@ std::vector<std::string> RunDiscovery(CDiscoveryLocal& d) {
   EXPECT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }, 60000)) << "the run did not end";
   std::vector<std::string> labels;
   for (int row = 0; row < d.m_listDevices->GetItemCount(); ++row)
-    labels.push_back(d.m_listDevices->GetItemText(row, 2).toStdString());
+    labels.push_back(d.m_listDevices->GetItemText(row, 2));
   return labels;
 }
 
@@ -84,7 +84,7 @@ std::vector<std::string> RunDiscovery(CDiscoveryLocal& d) {
 void ClickAdvanced(CDiscoveryLocal& d, const std::function<void(CLocalDiscoveryCfgDlg&)>& script) {
   ui_test::OnNextModal(
       [&](QDialog& opened) {
-        auto* settings = qobject_cast<CLocalDiscoveryCfgDlg*>(&opened);
+        auto* settings = ui_test::DialogAs<CLocalDiscoveryCfgDlg>(&opened);
         ASSERT_NE(settings, nullptr) << "Advanced opens the discovery settings dialog";
         script(*settings);
       },

@@ -2,7 +2,7 @@
 // The Advanced exchange headless: what it hands to the settings dialog, the
 // first-use defaults (also when the dialog is cancelled), and what comes
 // back on OK.
-#include "ui/ip_address_edit.h"
+#include "ui/qt/ip_address_edit.h"
 #include "dialogs/discovery_settings/advanced_settings.h"
 #include "store/snmp_settings_store.h"
 #include "tests/dialogs/discovery_settings/settings_dialog_support.h"
@@ -123,7 +123,7 @@ TEST_F(AdvancedTest, OkBringsBackTheChoicesAndTheRange) {
       SettingsContext::Click(&d, ids::kIpv6);
       ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4From)->setText("10.1.2.20");
       ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4To)->setText("10.1.2.40");
-      d.ProductList()->item(1)->setCheckState(Qt::Unchecked);
+      ProductList(d)->item(1)->setCheckState(Qt::Unchecked);
       SettingsContext::Click(&d, ids::kOk);
     });
   });

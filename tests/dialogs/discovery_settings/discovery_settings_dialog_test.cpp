@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "ui/ip_address_edit.h"
+#include "ui/qt/ip_address_edit.h"
 #include "engine/local_network.h"
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "store/snmp_settings_store.h"
@@ -26,7 +26,7 @@ void Key(QWidget* target, Qt::Key key) { QTest::keyClick(target, key); }
 
 // The ID of the control that has the focus (a field of an IPv4 control
 // counts as the control).
-int FocusedControl(const QWidget& dialog) { return ui_test::ControlIdOf(dialog.focusWidget()); }
+int FocusedControl(const ui::CDialog& dialog) { return ui_test::ControlIdOf(ui::WidgetOf(dialog)->focusWidget()); }
 
 TEST_F(SettingsDialogTest, WithoutUsableIpv6TheIpv6ControlsAreOffAndEmpty) {
   struct Case {
@@ -81,7 +81,7 @@ TEST_F(SettingsDialogTest, Host163ListsFourRowsAndReturnsTheirChecks) {
     const std::vector<std::pair<std::string, bool>> expected = {
         {Text(233), true}, {Text(234), false}, {Text(181), true}, {Text(182), true}};
     EXPECT_EQ(Rows(d), expected);
-    d.ProductList()->item(0)->setCheckState(Qt::Unchecked);
+    ProductList(d)->item(0)->setCheckState(Qt::Unchecked);
     Click(&d, ids::kOk);
   });
   ASSERT_EQ(result, ui::IDOK);
@@ -176,8 +176,8 @@ TEST_F(SettingsDialogTest, OkRefusesWithTheMessageOfEachCase) {
        136, 46, ui::MB_ICONERROR, ids::kOk},
       {"no product row checked",
        [](CLocalDiscoveryCfgDlg& d) {
-         d.ProductList()->item(0)->setCheckState(Qt::Unchecked);
-         d.ProductList()->item(1)->setCheckState(Qt::Unchecked);
+         ProductList(d)->item(0)->setCheckState(Qt::Unchecked);
+         ProductList(d)->item(1)->setCheckState(Qt::Unchecked);
        },
        111, 46, ui::MB_ICONERROR, ids::kOk},
   };
@@ -188,7 +188,7 @@ TEST_F(SettingsDialogTest, OkRefusesWithTheMessageOfEachCase) {
     ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
       c.act(d);
       Click(&d, ids::kOk);
-      EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+      EXPECT_TRUE(ui::WidgetOf(d)->isVisible()) << "the dialog stays open";
       ASSERT_EQ(Messages().size(), 1u);
       ExpectLastMessage(c.text, c.caption, c.icon);
       EXPECT_EQ(FocusedControl(d), c.focus);
@@ -202,9 +202,9 @@ TEST_F(SettingsDialogTest, NoProductChosenLeavesTheModuleProductAsItWas) {
   CLocalDiscoveryCfgDlg dialog(Values(-1));
   ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     ASSERT_EQ(Rows(d), (std::vector<std::pair<std::string, bool>>{{Text(181), true}}));
-    d.ProductList()->item(0)->setCheckState(Qt::Unchecked);
+    ProductList(d)->item(0)->setCheckState(Qt::Unchecked);
     Click(&d, ids::kOk);
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
     EXPECT_TRUE(d.IsListOpen()) << "the list opens to show what is missing";
   });
   ExpectLastMessage(111, 46, ui::MB_ICONERROR);
@@ -223,8 +223,8 @@ TEST_F(SettingsDialogTest, ModuleHostsChooseProductsThroughTheProductTable) {
   const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     ASSERT_EQ(Rows(d), (std::vector<std::pair<std::string, bool>>{{Text(181), false}, {Text(182), true}}));
     EXPECT_TRUE(d.IsItemEnabled(ids::kIpx)) << "module hosts may search IPX";
-    d.ProductList()->item(0)->setCheckState(Qt::Checked);
-    d.ProductList()->item(1)->setCheckState(Qt::Unchecked);
+    ProductList(d)->item(0)->setCheckState(Qt::Checked);
+    ProductList(d)->item(1)->setCheckState(Qt::Unchecked);
     Click(&d, ids::kOk);
   });
   ASSERT_EQ(result, ui::IDOK);
@@ -239,7 +239,7 @@ TEST_F(SettingsDialogTest, ModuleHostsChooseProductsThroughTheProductTable) {
 TEST_F(SettingsDialogTest, OpenedListTakesSpaceArrowsAndClosesOnTab) {
   CLocalDiscoveryCfgDlg dialog(Values(141));
   ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
-    QListWidget* list = d.ProductList();
+    QListWidget* list = ProductList(d);
     const int closedHeight = list->height();
     EXPECT_EQ(d.ListButtonBitmap(), discovery_settings::kBitmapListClosed);
     EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -259,17 +259,17 @@ TEST_F(SettingsDialogTest, OpenedListTakesSpaceArrowsAndClosesOnTab) {
     Key(list, Qt::Key_Down);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(FocusedControl(d), ids::kOk) << "an arrow gives the focus to OK";
-    Key(d.focusWidget(), Qt::Key_Space);  // consumed: flips row 0, OK is not pressed
-    EXPECT_TRUE(d.isVisible());
+    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Space);  // consumed: flips row 0, OK is not pressed
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
     EXPECT_EQ(Rows(d)[0].second, false);
-    Key(d.focusWidget(), Qt::Key_Down);
-    Key(d.focusWidget(), Qt::Key_Down);
+    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Down);
+    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Down);
     EXPECT_EQ(list->currentRow(), 1) << "stays on the last row";
-    Key(d.focusWidget(), Qt::Key_Up);
-    Key(d.focusWidget(), Qt::Key_Up);
+    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Up);
+    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Up);
     EXPECT_EQ(list->currentRow(), 0) << "stays on row 0";
 
-    Key(d.focusWidget(), Qt::Key_Tab);
+    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Tab);
     EXPECT_FALSE(d.IsListOpen());
     EXPECT_EQ(list->height(), closedHeight);
     EXPECT_TRUE(d.IsItemVisible(ids::kIpx));
@@ -328,7 +328,7 @@ TEST_F(SettingsDialogTest, SnmpSettingsButtonOpensTheSnmpSettingsDialogWithBothV
     bool opened = false;
     ui_test::OnNextModal(
         [&](QDialog& snmp) {
-          opened = qobject_cast<CSNMPSettingsDlg*>(&snmp) != nullptr;
+          opened = ui_test::DialogAs<CSNMPSettingsDlg>(&snmp) != nullptr;
           ASSERT_NE(ui::FindControl(&snmp, snmp_settings::ids::kVersionBoth), nullptr);
           EXPECT_TRUE(ui::FindControl(&snmp, snmp_settings::ids::kVersionBoth)->isEnabled())
               << "SNMPv1/v2c and v3 together are allowed";
@@ -336,7 +336,7 @@ TEST_F(SettingsDialogTest, SnmpSettingsButtonOpensTheSnmpSettingsDialogWithBothV
         &d);
     Click(&d, ids::kSnmpSettings);
     EXPECT_TRUE(opened);
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
   });
 }
 
@@ -387,7 +387,7 @@ TEST_F(SettingsDialogTest, WithoutTheLanguageLibraryOnlyCancelWorks) {
     Click(&d, ids::kListButton);
     EXPECT_FALSE(d.IsListOpen());
     Click(&d, ids::kOk);
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
     Click(&d, ids::kCancel);
   });
   EXPECT_EQ(result, ui::IDCANCEL);
@@ -465,8 +465,8 @@ TEST_F(SettingsDialogTest, RangeFieldsTakeTypedAndPastedAddresses) {
     values.bIpv6Search = false;
     CLocalDiscoveryCfgDlg dialog(values);
     const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
-      d.activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+      ui::WidgetOf(d)->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(ui::WidgetOf(d)));
       ASSERT_EQ(AddressText(d, ids::kIpv4From), "10.1.2.0");
       ASSERT_TRUE(TabTo(ids::kIpv4From));
       Enter(c.pasteFrom, c.from);

@@ -2,7 +2,7 @@
 // The Manual Selection button of the real discovery dialog in the device
 // lab: the typed device is verified by SNMPv3 and lands in the dialog's own
 // device list, after the rows found with other credentials are gone.
-#include "ui/ip_address_edit.h"
+#include "ui/qt/ip_address_edit.h"
 #include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
@@ -46,12 +46,12 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
 
     ui_test::OnNextModal(
         [&](QDialog& opened) {
-          auto* manual = qobject_cast<CManualSelection*>(&opened);
+          auto* manual = ui_test::DialogAs<CManualSelection>(&opened);
           ASSERT_NE(manual, nullptr);
           EXPECT_TRUE(manual->m_bIpv4Allowed);
           // What the SNMP settings dialog opened from here would store.
           context.WriteIdFile(context.HostIdFile(), credentials);
-          manual->m_ipAddress->setText(QString::fromStdString(lab.DeviceIpv4(0)));
+          manual_test::Ipv4Control(*manual)->setText(QString::fromStdString(lab.DeviceIpv4(0)));
           ManualContext::SetText(manual, manual_selection::ids::kName, "Typed printer");
           ManualContext::Click(manual, manual_selection::ids::kOk);
         },
@@ -60,7 +60,7 @@ LAB_TEST(ManualSelectionButton, AddsTheVerifiedDeviceToTheDiscoveryList, lab::De
 
     ASSERT_EQ(d.m_listDevices->GetItemCount(), 1);
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 0), "Typed printer");
-    EXPECT_EQ(d.m_listDevices->GetItemText(0, 1).toStdString(), lab.DeviceIpv4(0));
+    EXPECT_EQ(d.m_listDevices->GetItemText(0, 1), lab.DeviceIpv4(0));
     EXPECT_EQ(d.m_listDevices->GetItemText(0, 2), "V3");
     EXPECT_EQ(d.Session().m_bIdFileUnchanged, 0);
   });

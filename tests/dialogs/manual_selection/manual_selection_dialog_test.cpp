@@ -10,7 +10,7 @@
 #include <QTest>
 #include <optional>
 
-#include "ui/ip_address_edit.h"
+#include "ui/qt/ip_address_edit.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "store/snmp_settings_store.h"
@@ -23,24 +23,24 @@ using manual_test::ManualTest;
 
 constexpr int kNoFocus = 0;
 
-bool Checked(const QWidget* dialog, int id) {
+bool Checked(const ui::CDialog* dialog, int id) {
   auto* button = ui_test::ControlAs<QAbstractButton>(dialog, id);
   return button && button->isChecked();
 }
 
 // Whether control `id` (or one of its parts) has the dialog's focus.
-bool HasFocus(const QWidget* dialog, int id) {
+bool HasFocus(const ui::CDialog* dialog, int id) {
   const QWidget* control = ui_test::Control(dialog, id);
-  const QWidget* focused = dialog->focusWidget();
+  const QWidget* focused = ui::WidgetOf(*dialog)->focusWidget();
   return control && focused && (focused == control || control->isAncestorOf(focused));
 }
 
 // Types an address into the IPv4 control key by key, as a user would.
 void TypeIpv4(CManualSelection& dialog, const std::string& typed) {
-  dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  dialog.m_ipAddress->ClearAddress();
-  dialog.m_ipAddress->SetFieldFocus(0);
+  ui::WidgetOf(dialog)->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(ui::WidgetOf(dialog)));
+  manual_test::Ipv4Control(dialog)->ClearAddress();
+  manual_test::Ipv4Control(dialog)->SetFieldFocus(0);
   for (const char ch : typed) QTest::keyClicks(QApplication::focusWidget(), QString(QChar(ch)));
 }
 
@@ -172,10 +172,10 @@ TEST_P(ManualSelectionOk, ChecksInOrderWithMessageAndFocus) {
     SetText(&d, ids::kName, c.name);
     SetText(&d, ids::kLocation, c.location);
     ui_test::Click(&d, ids::kOk);
-    stayedOpen = d.isVisible();
+    stayedOpen = ui::WidgetOf(d)->isVisible();
     if (!stayedOpen) return;
     EXPECT_TRUE(HasFocus(&d, c.focus)) << "focus is on "
-                                       << ui::ControlId(d.focusWidget() ? d.focusWidget()->parentWidget() : nullptr);
+                                       << ui::ControlId(ui::WidgetOf(d)->focusWidget() ? ui::WidgetOf(d)->focusWidget()->parentWidget() : nullptr);
     if (c.message == 51) {
       EXPECT_EQ(d.GetItemText(ids::kName), "") << "the blank name is cleared";
     } else if (auto* edit = ui_test::ControlAs<QLineEdit>(&d, c.focus)) {
@@ -232,7 +232,7 @@ TEST_F(ManualSelectionDialog, ChoosesIpv4OrIpv6AtOpening) {
     CManualSelection dialog;
     Allow(dialog, c.allowed);
     ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-      EXPECT_EQ(d.m_ipAddress->text(), "255.255.255.255");
+      EXPECT_EQ(manual_test::Ipv4Control(d)->text(), "255.255.255.255");
       EXPECT_EQ(Checked(&d, ids::kIpv4Choice), c.ipv4Checked);
       EXPECT_EQ(d.m_bIpv4Selected, c.ipv4Checked ? 1 : 0);
       for (int id : {ids::kIpv4Choice, ids::kIpv4Address, ids::kIpv4Label})
@@ -269,7 +269,7 @@ TEST_F(ManualSelectionDialog, ShowsLanguageTextsAndLeavesAScreenshot) {
   CManualSelection dialog;
   Allow(dialog, kAll);
   ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-    EXPECT_EQ(d.windowTitle().toStdString(), Text(69));
+    EXPECT_EQ(ui::WidgetOf(d)->windowTitle().toStdString(), Text(69));
     EXPECT_EQ(d.GetItemText(ids::kIpxLabel), Text(87));
     EXPECT_EQ(d.GetItemText(ids::kNameLabel), Text(43));
     EXPECT_EQ(ui_test::ControlAs<QAbstractButton>(&d, ids::kSnmpSettings)->text().toStdString(), Text(190));
@@ -334,11 +334,11 @@ TEST_F(ManualSelectionDialog, SnmpSettingsButtonOpensTheSettingsDialog) {
   ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
     ui_test::OnNextModal(
         [&](QDialog& settings) {
-          if (auto* opened = qobject_cast<ui::CDialog*>(&settings)) openedTemplate = opened->TemplateId();
+          if (auto* opened = ui_test::DialogAs<ui::CDialog>(&settings)) openedTemplate = opened->TemplateId();
         },
         &d);
     ui_test::Click(&d, ids::kSnmpSettings);
-    EXPECT_TRUE(d.isVisible()) << "the manual dialog stays open";
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible()) << "the manual dialog stays open";
   });
   EXPECT_EQ(openedTemplate, 3002);
 }
@@ -425,15 +425,15 @@ TEST_P(ManualSelectionAddressEntry, OkReturnsTheAddressTheUserEntered) {
   CManualSelection dialog;
   Allow(dialog, kIpv4Only);
   const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-    d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ui::WidgetOf(d)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui::WidgetOf(d)));
     ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kIpv4Choice);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kIpv4Address);
     if (c.emptied) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
       for (int i = 0; i < 12; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-      ASSERT_TRUE(d.m_ipAddress->IsBlank());
+      ASSERT_TRUE(manual_test::Ipv4Control(d)->IsBlank());
     }
     if (c.entry == Entry::Typed) {
       ui_test::TypeAtFocus(QString::fromUtf8(c.text));

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/ip_address_edit.h"
+#include "ui/qt/ip_address_edit.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_flow.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
@@ -82,12 +82,12 @@ FlowResult RunFlow(const std::vector<Row>& rows, const std::function<void(CManua
     QTimer watcher;
     watcher.setInterval(0);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-      auto* manual = qobject_cast<CManualSelection*>(ui_test::TopModalDialog(&h));
+      auto* manual = ui_test::DialogAs<CManualSelection>(ui_test::TopModalDialog(&h));
       if (!manual) return;
       watcher.stop();
       result.manualOpened = true;
       if (type) type(*manual);
-      if (manual->isVisible()) manual->done(ui::IDCANCEL);
+      if (ui::WidgetOf(*manual)->isVisible()) manual->EndDialog(ui::IDCANCEL);
     });
     watcher.start();
 
@@ -118,7 +118,7 @@ std::function<void(CManualSelection&)> Typing(const std::string& address, const 
       ManualContext::Click(&d, ids::kIpv6Choice);
       ManualContext::SetText(&d, ids::kIpv6Address, address);
     } else {
-      d.m_ipAddress->setText(QString::fromStdString(address));
+      manual_test::Ipv4Control(d)->setText(QString::fromStdString(address));
     }
     ManualContext::SetText(&d, ids::kName, name);
     ManualContext::SetText(&d, ids::kLocation, location);
@@ -289,7 +289,7 @@ TEST(ManualSelectionFlowOffline, NoAddressKindAddsNoRow) {
         ManualContext::SetText(&d, ids::kName, "Nowhere");
         ManualContext::Click(&d, ids::kOk);
         EXPECT_TRUE(d.m_strAddress.empty());
-        EXPECT_FALSE(d.isVisible());
+        EXPECT_FALSE(ui::WidgetOf(d)->isVisible());
       },
       {.tcpIp = true, .ipv4 = false, .ipv6 = true});
   context.ExpectOnlyMessage(0);

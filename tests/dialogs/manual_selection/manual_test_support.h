@@ -9,14 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/manual_selection/manual_selection_dialog.h"
+#include "dialogs/manual_selection/manual_selection_layout.h"
 #include "module/module_model.h"
 #include "ui/message_box.h"
 #include "resources/string_ids.h"
 #include "tests/support/host_dialog_support.h"
+#include "ui/qt/ip_address_edit.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
 
 namespace manual_test {
+
+// The dialog's IPv4 address control, as a user sees it.
+inline ui::IpAddressEdit* Ipv4Control(const CManualSelection& dialog) {
+  return ui_test::ControlAs<ui::IpAddressEdit>(&dialog, manual_selection::ids::kIpv4Address);
+}
 
 // The discovery host 141 keeps its SNMP settings in the settings file.
 constexpr std::int32_t kDiscoveryHost = 141;

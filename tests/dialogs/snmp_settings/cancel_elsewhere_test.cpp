@@ -62,13 +62,13 @@ int RunDiscoverySettings(std::function<void(QDialog&)> script) {
   values.bUseLocalSubnet = true;
   values.appType = g_nAppType;
   CLocalDiscoveryCfgDlg dialog(values);
-  return ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) { script(d); });
+  return ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) { script(*ui::WidgetOf(d)); });
 }
 
 int RunManualSelection(std::function<void(QDialog&)> script) {
   CManualSelection dialog;
   dialog.m_bTcpIpAllowed = dialog.m_bIpv4Allowed = 1;
-  return ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) { script(d); });
+  return ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) { script(*ui::WidgetOf(d)); });
 }
 
 const Opener kOpeners[] = {
@@ -118,7 +118,7 @@ class CancelElsewhere : public ::testing::TestWithParam<CancelCase>, public ui_t
       CSNMPSettingsDlg dialog;
       dialog.SetApplicationType(g_nAppType);
       ASSERT_EQ(ui_test::RunModal<CSNMPSettingsDlg>(
-                    dialog, [&](CSNMPSettingsDlg& d) { ConfirmSnmpSettings(d, settings, credentials); }),
+                    dialog, [&](CSNMPSettingsDlg& d) { ConfirmSnmpSettings(*ui::WidgetOf(d), settings, credentials); }),
                 ui::IDOK);
     }
   }

@@ -109,7 +109,7 @@ class SnmpSettingsDialogTest : public ::testing::Test {
     dialog->SetApplicationType(appType_);
     dialog->SetBothAllowed(bothAllowed);
     dialog->SetPlacementPoint(150, 150);
-    dialog->SetIdFilePicker([this](QWidget*) { return pick_; });
+    dialog->SetIdFilePicker([this](const ui::CDialog&) { return pick_; });
     return dialog;
   }
 
@@ -162,20 +162,20 @@ class SnmpSettingsDialogTest : public ::testing::Test {
     return path;
   }
 
-  bool Checked(const QWidget* dialog, int id) const {
+  bool Checked(const ui::CDialog* dialog, int id) const {
     auto* button = ui_test::ControlAs<QAbstractButton>(dialog, id);
     return button && button->isChecked();
   }
-  QString Text(const QWidget* dialog, int id) const {
+  QString Text(const ui::CDialog* dialog, int id) const {
     auto* edit = ui_test::ControlAs<QLineEdit>(dialog, id);
     return edit ? edit->text() : QString();
   }
-  void SetText(const QWidget* dialog, int id, const QString& text) const {
+  void SetText(const ui::CDialog* dialog, int id, const QString& text) const {
     auto* edit = ui_test::ControlAs<QLineEdit>(dialog, id);
     ASSERT_NE(edit, nullptr) << id;
     edit->setText(text);
   }
-  void Select(const QWidget* dialog, int id, int index) const {
+  void Select(const ui::CDialog* dialog, int id, int index) const {
     auto* combo = ui_test::ControlAs<QComboBox>(dialog, id);
     ASSERT_NE(combo, nullptr) << id;
     combo->setCurrentIndex(index);
@@ -202,7 +202,7 @@ class SnmpSettingsDialogTest : public ::testing::Test {
 TEST_F(SnmpSettingsDialogTest, ControlsCarryTheirIdsAndLanguageTexts) {
   auto dialog = MakeDialog();
   ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
-    EXPECT_EQ(d.windowTitle().toStdString(), language_->text(213));
+    EXPECT_EQ(ui::WidgetOf(d)->windowTitle().toStdString(), language_->text(213));
     const std::pair<int, int> texts[] = {{ids::kVersionV1V2c, 192}, {ids::kVersionV3, 193}, {ids::kVersionBoth, 194},
                                          {ids::kOptionIdFile, 197}, {ids::kOptionUserName, 198}, {ids::kBrowse, 212},
                                          {ids::kRestoreDefault, 204}, {ids::kOk, 4}, {ids::kCancel, 3}};
@@ -240,7 +240,7 @@ TEST_F(SnmpSettingsDialogTest, MissingLanguageLibraryIsReportedAndTheTemplateSta
   UseModuleHost({.languageLibrary = "NoSuchLanguage.dll"});
   auto dialog = MakeDialog();
   ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
-    EXPECT_EQ(d.windowTitle(), QStringLiteral("SNMP Setting"));
+    EXPECT_EQ(ui::WidgetOf(d)->windowTitle(), QStringLiteral("SNMP Setting"));
     EXPECT_FALSE(ui_test::IsEnabled(&d, ids::kOk));
   });
   ASSERT_EQ(messages_.size(), 1u);
@@ -327,7 +327,7 @@ TEST_F(SnmpSettingsDialogTest, IdFileOptionNeedsAPickedFileTheCipherLibraryReads
     messages_.clear();
     Click(&d, ids::kOk);
     EXPECT_TRUE(ShowedMessage(206, strings::kErrorCaption));
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
   });
   EXPECT_EQ(result, ui::IDCANCEL);
   EXPECT_FALSE(StoredSettings()) << "a refused OK stores nothing";
@@ -347,7 +347,7 @@ TEST_F(SnmpSettingsDialogTest, BrowseShowsTheFileOpenDialogForIdFiles) {
           EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFile);
           EXPECT_EQ(files->nameFilters(), QStringList{QStringLiteral("ID Files (*.id)")});
           EXPECT_EQ(files->defaultSuffix(), QStringLiteral("id"));
-          EXPECT_EQ(files->parentWidget(), &d);
+          EXPECT_EQ(files->parentWidget(), ui::WidgetOf(d));
           files->selectFile(QString::fromStdString(picked));
           static_cast<QDialog*>(files)->accept();
         },
@@ -538,7 +538,7 @@ TEST_F(SnmpSettingsDialogTest, FailedGenerationKeepsTheDialogOpenAfterTheFirstSa
     ui_test::Type(&d, ids::kUserName, QStringLiteral("operator"));
     ui_test::Type(&d, ids::kAuthPassword, QStringLiteral("authpass"));
     Click(&d, ids::kOk);
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
   });
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].text, "Unable to Generate IDFIle");
@@ -585,7 +585,7 @@ TEST_P(CommunityStore, RefusesALeadingSpaceAndStoresTheCommunity) {
     ASSERT_TRUE(ui_test::IsEnabled(&d, ids::kOk));
     Click(&d, ids::kOk);
     EXPECT_TRUE(ShowedMessage(264, 263));
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
     EXPECT_FALSE(StoredSettings()) << "a refused OK stores nothing";
 
     SetText(&d, ids::kCommunityName, QStringLiteral("my community"));
@@ -772,7 +772,7 @@ TEST_P(Dismissal, CancelAndTheCloseBoxStoreNothing) {
     ui_test::Type(&d, ids::kUserName, QStringLiteral("operator"));
     SetText(&d, ids::kCommunityName, QStringLiteral("private"));
     if (closeBox)
-      d.close();
+      ui::WidgetOf(d)->close();
     else
       Click(&d, ids::kCancel);
   });
@@ -828,32 +828,32 @@ TEST_P(CommunityLayouts, KeepTheirOrderAndAreSavedAsScreenshots) {
   auto dialog = MakeDialog();
   ui_test::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
     EXPECT_EQ(d.IsFullCommunityLayout(), c.full);
-    const QRect community = d.ItemRect(ids::kCommunityGroup);
-    const QRect ok = d.ItemRect(ids::kOk);
+    const QRect community = ui_test::ItemQRect(d, ids::kCommunityGroup);
+    const QRect ok = ui_test::ItemQRect(d, ids::kOk);
     EXPECT_TRUE(d.IsItemVisible(ids::kCommunityGroup));
-    EXPECT_TRUE(community.contains(d.ItemRect(ids::kCommunityName)));
-    EXPECT_TRUE(community.contains(d.ItemRect(ids::kCommunityLabel)));
+    EXPECT_TRUE(community.contains(ui_test::ItemQRect(d, ids::kCommunityName)));
+    EXPECT_TRUE(community.contains(ui_test::ItemQRect(d, ids::kCommunityLabel)));
     EXPECT_LT(community.bottom(), ok.top());
-    EXPECT_LE(ok.bottom(), d.height());
-    EXPECT_EQ(d.ItemRect(ids::kCancel).top(), ok.top());
-    EXPECT_EQ(d.ItemRect(ids::kRestoreDefault).top(), ok.top());
-    EXPECT_LT(d.ItemRect(ids::kRestoreDefault).right(), ok.left());
-    EXPECT_LT(ok.right(), d.ItemRect(ids::kCancel).left());
+    EXPECT_LE(ok.bottom(), ui::WidgetOf(d)->height());
+    EXPECT_EQ(ui_test::ItemQRect(d, ids::kCancel).top(), ok.top());
+    EXPECT_EQ(ui_test::ItemQRect(d, ids::kRestoreDefault).top(), ok.top());
+    EXPECT_LT(ui_test::ItemQRect(d, ids::kRestoreDefault).right(), ok.left());
+    EXPECT_LT(ok.right(), ui_test::ItemQRect(d, ids::kCancel).left());
     for (int id : snmp_settings::VersionGroupControls()) EXPECT_EQ(d.IsItemVisible(id), c.full) << id;
     for (int id : snmp_settings::SnmpV3GroupControls()) EXPECT_EQ(d.IsItemVisible(id), c.full) << id;
     if (c.full) {
-      const QRect version = d.ItemRect(ids::kVersionGroup);
-      const QRect v3 = d.ItemRect(ids::kSnmpV3Group);
+      const QRect version = ui_test::ItemQRect(d, ids::kVersionGroup);
+      const QRect v3 = ui_test::ItemQRect(d, ids::kSnmpV3Group);
       EXPECT_LT(version.bottom(), community.top());
       EXPECT_LT(community.bottom(), v3.top());
       EXPECT_LT(v3.bottom(), ok.top());
       for (int id : snmp_settings::SnmpV3GroupControls())
-        EXPECT_TRUE(v3.contains(d.ItemRect(id))) << id << " stays inside the SNMPv3 group";
+        EXPECT_TRUE(v3.contains(ui_test::ItemQRect(d, id))) << id << " stays inside the SNMPv3 group";
       for (int id : {ids::kVersionV1V2c, ids::kVersionV3, ids::kVersionBoth})
-        EXPECT_TRUE(version.contains(d.ItemRect(id))) << id;
-      EXPECT_EQ(d.pos(), QPoint(150, 150));
+        EXPECT_TRUE(version.contains(ui_test::ItemQRect(d, id))) << id;
+      EXPECT_EQ(ui::WidgetOf(d)->pos(), QPoint(150, 150));
     } else {
-      EXPECT_EQ(d.pos(), QPoint(350, 350));
+      EXPECT_EQ(ui::WidgetOf(d)->pos(), QPoint(350, 350));
     }
     EXPECT_FALSE(ui_test::SaveScreenshot(&d, QStringLiteral("snmp_settings_community_%1").arg(c.full ? "full" : "small"))
                      .isEmpty());
@@ -870,8 +870,8 @@ TEST_F(SnmpSettingsDialogTest, PlainLayoutScreenshot) {
     Click(&d, ids::kVersionV3);
     Click(&d, ids::kOptionUserName);
     for (int id : snmp_settings::SnmpV3GroupControls())
-      EXPECT_TRUE(d.ItemRect(ids::kSnmpV3Group).contains(d.ItemRect(id))) << id;
-    EXPECT_LT(d.ItemRect(ids::kSnmpV3Group).bottom(), d.ItemRect(ids::kOk).top());
+      EXPECT_TRUE(ui_test::ItemQRect(d, ids::kSnmpV3Group).contains(ui_test::ItemQRect(d, id))) << id;
+    EXPECT_LT(ui_test::ItemQRect(d, ids::kSnmpV3Group).bottom(), ui_test::ItemQRect(d, ids::kOk).top());
     EXPECT_FALSE(ui_test::SaveScreenshot(&d, QStringLiteral("snmp_settings_plain")).isEmpty());
   });
 }

@@ -117,21 +117,23 @@ TEST(CommunityRefusal, OnlyALeadingSpaceIsRefusedAndNotForV3Only) {
 }
 
 TEST(FieldFilter, KeepsPrintableAsciiAndMovesTheCursor) {
+  // Texts are UTF-8; cursors are byte offsets.
   struct Case {
     const char* name;
-    QString text;
+    std::string text;
     int cursor;
-    QString kept;
+    std::string kept;
     int keptCursor;
   } cases[] = {
-      {"plain", QStringLiteral("public"), 6, QStringLiteral("public"), 6},
-      {"accent keeps the next character", QString::fromUtf8("ab\xC3\xA9" "d"), 3, QStringLiteral("abd"), 2},
-      {"three-byte character", QString::fromUtf8("x\xE2\x82\xACy"), 3, QStringLiteral("xy"), 2},
-      {"surrogate pair goes whole", QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), 4, QStringLiteral("ab"), 2},
-      {"cursor before the removal stays", QString::fromUtf8("\xC3\xA9" "ab"), 0, QStringLiteral("ab"), 0},
-      {"line breaks and tabs", QStringLiteral("a\nb\tc\r"), 6, QStringLiteral("abc"), 3},
-      {"DEL", QStringLiteral("a\x7f"), 2, QStringLiteral("a"), 1},
-      {"space and tilde survive", QStringLiteral(" ~"), 2, QStringLiteral(" ~"), 2},
+      {"plain", "public", 6, "public", 6},
+      {"accent keeps the next character", "ab\xC3\xA9" "d", 4, "abd", 2},
+      {"three-byte character", "x\xE2\x82\xACy", 5, "xy", 2},
+      {"four-byte character goes whole", "a\xF0\x9F\x98\x80" "b", 5, "ab", 1},
+      {"cursor before the removal stays", "\xC3\xA9" "ab", 0, "ab", 0},
+      {"a byte that is no UTF-8", "a\xFF" "b", 3, "ab", 2},
+      {"line breaks and tabs", "a\nb\tc\r", 6, "abc", 3},
+      {"DEL", "a\x7f", 2, "a", 1},
+      {"space and tilde survive", " ~", 2, " ~", 2},
   };
   for (const Case& c : cases) {
     int cursor = c.cursor;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The IPv4 address control.
-#include "ui/ip_address_edit.h"
+#include "ui/qt/ip_address_edit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/trace.h"
-#include "ui/hyperlink.h"
+#include "ui/qt/hyperlink.h"
 
 namespace ui {
 
@@ -48,7 +48,7 @@ std::string HelpPagePath(const std::string& helpFile, unsigned command, std::uin
   }
 }
 
-HelpWindow HtmlHelp(QWidget* owner, const std::string& helpFile, unsigned command, std::uintptr_t data) {
+HelpWindow HtmlHelp(const CDialog* owner, const std::string& helpFile, unsigned command, std::uintptr_t data) {
   LauncherState& state = State();
   if (!state.engine && !state.failed) {
     state.engine = state.lookup ? state.lookup() : HelpEngine();

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // Names of input controls from their labels.
-#include "ui/control_labels.h"
+#include "ui/qt/control_labels.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 
-#include "ui/ip_address_edit.h"
-#include "ui/layout.h"
+#include "ui/qt/ip_address_edit.h"
+#include "ui/qt/layout_builder.h"
 
 namespace ui {
 

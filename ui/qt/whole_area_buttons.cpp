@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Check boxes and radio buttons clickable in their whole rectangle.
-#include "ui/whole_area_buttons.h"
+#include "ui/qt/whole_area_buttons.h"
 
 #include <QButtonGroup>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The hyperlink control and the shell's "open" on this platform.
-#include "ui/hyperlink.h"
+#include "ui/qt/hyperlink.h"
 
 #include <QApplication>
 #include <QDesktopServices>
