@@ -9,6 +9,7 @@
 
 // Functions of the interface.
 #undef LoadLibrary
+#undef LoadString
 #undef MessageBox
 #undef ExpandEnvironmentStrings
 #undef GetPrivateProfileString

@@ -4,17 +4,29 @@
 
 namespace platform {
 
-std::string FolderOf(const std::string& path) {
+namespace {
+
 #ifdef _WIN32
-  // Either separator; a drive's root keeps its own ("C:\").
-  const std::size_t slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return ".";
-  if (slash == 2 && path[1] == ':') return path.substr(0, 3);
+constexpr const char* kSeparators = "/\\";
 #else
-  const std::size_t slash = path.rfind('/');
+constexpr const char* kSeparators = "/";
+#endif
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of(kSeparators);
   if (slash == std::string::npos) return ".";
+#ifdef _WIN32
+  // A drive's root keeps its separator ("C:\").
+  if (slash == 2 && path[1] == ':') return path.substr(0, 3);
 #endif
   return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of(kSeparators);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace platform

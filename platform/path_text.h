@@ -11,4 +11,8 @@ namespace platform {
 // a file at a drive's root is in "C:\\".
 std::string FolderOf(const std::string& path);
 
+// The name of the file `path` names: everything after its last separator
+// (as FolderOf counts them), or all of it.
+std::string FileNameOf(const std::string& path);
+
 }  // namespace platform

@@ -3,13 +3,14 @@
 # The Windows build and its tests: installs the cross compiler and Wine,
 # builds the Windows dependencies once (cached, scripts/build-windows-deps.sh),
 # cross-builds the windows preset and runs its test programs under Wine
-# through CTest (a private Wine prefix in build/windows; no display needed).
+# through CTest (a private Wine prefix in build/windows; the tests that make
+# windows get a private Xvfb, scripts/wine-display.sh).
 # Then, when the Linux build is there (scripts/run-tests.sh), its lab tests
 # that run the Windows programs under Wine inside the device lab (root).
 #   Extra arguments go to the Windows ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine cmake ninja-build
+./scripts/install-deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb xauth cmake ninja-build
 prefix=$(./scripts/build-windows-deps.sh | tail -1)
 cmake --preset windows -DDISCOVERY_WINDOWS_DEPS="$prefix" >/dev/null
 cmake --build --preset windows -j "$(nproc)"

@@ -25,15 +25,19 @@ fi
 wine=$(command -v wine || echo /usr/lib/wine/wine64)
 
 # The programs of the build run from a drive of their own, B:, which is the
-# folder that holds the prefix (the build folder). The rule for the libraries
-# a program loads checks every folder up to the drive's root, and Wine shows
-# a folder anyone may write (such as /tmp, where a clone may lie) as writable
-# by everyone: from Z: a build below it would be refused as a whole.
-build_dir=$(cd "$(dirname "$WINEPREFIX")" && pwd)
+# build folder that holds the prefix (the first folder above it with a
+# CMakeCache.txt). The rule for the libraries a program loads checks every
+# folder up to the drive's root, and Wine shows a folder anyone may write
+# (such as /tmp, where a clone may lie) as writable by everyone: from Z: a
+# build below it would be refused as a whole.
+mkdir -p "$WINEPREFIX"
+build_dir=$(cd "$WINEPREFIX/.." && pwd)
+while [[ $build_dir != / && ! -f $build_dir/CMakeCache.txt ]]; do
+  build_dir=$(dirname "$build_dir")
+done
 
 # The first program to run makes the prefix and the drive; the others wait.
-if [[ ! -f $WINEPREFIX/.discovery-ready || ! -L $WINEPREFIX/dosdevices/b: ]]; then
-  mkdir -p "$WINEPREFIX"
+if [[ ! -f $WINEPREFIX/.discovery-ready || ( ! -L $WINEPREFIX/dosdevices/b: && $build_dir != / ) ]]; then
   exec 9>"$WINEPREFIX.lock"
   flock 9
   if [[ ! -f $WINEPREFIX/.discovery-ready ]]; then
@@ -41,7 +45,7 @@ if [[ ! -f $WINEPREFIX/.discovery-ready || ! -L $WINEPREFIX/dosdevices/b: ]]; th
     wineserver -w
     touch "$WINEPREFIX/.discovery-ready"
   fi
-  [[ -L $WINEPREFIX/dosdevices/b: ]] || ln -s "$build_dir" "$WINEPREFIX/dosdevices/b:"
+  [[ -L $WINEPREFIX/dosdevices/b: || $build_dir == / ]] || ln -s "$build_dir" "$WINEPREFIX/dosdevices/b:"
   exec 9>&-
 fi
 program=$1

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// Dialog units to pixels, and the mnemonic rule of static texts.
+// Dialog units to pixels, the texts of a layout, and the mnemonic rule of static texts.
 #include "ui/layout.h"
 
 #include <cmath>
+
+#include "util/language_library.h"
 
 namespace ui {
 
@@ -11,6 +13,14 @@ int DialogUnits::toPixelsY(int du) const { return static_cast<int>(std::lround(d
 
 Rect DialogUnits::toPixels(const DuRect& rect) const {
   return {toPixelsX(rect.x), toPixelsY(rect.y), toPixelsX(rect.width), toPixelsY(rect.height)};
+}
+
+std::string LayoutText(int textString, const char* templateText, const util::LanguageLibrary* language) {
+  if (textString > 0 && language && language->loaded()) {
+    std::string text = language->text(textString);
+    if (!text.empty()) return text;
+  }
+  return templateText ? templateText : "";
 }
 
 std::string StripMnemonic(const std::string& text) {

@@ -17,6 +17,10 @@
 
 #include "ui/geometry.h"
 
+namespace util {
+class LanguageLibrary;
+}
+
 namespace ui {
 
 enum class ControlKind {
@@ -93,6 +97,10 @@ struct DialogUnits {
   Rect toPixels(const DuRect& rect) const;
   Size toPixels(int widthDu, int heightDu) const { return {toPixelsX(widthDu), toPixelsY(heightDu)}; }
 };
+
+// The text of a control or caption: language string `textString` of
+// `language` when it has a non-empty one, `templateText` otherwise.
+std::string LayoutText(int textString, const char* templateText, const util::LanguageLibrary* language);
 
 // The text a static shows for a Windows-style text: a single "&" marks the
 // next character as the mnemonic and is not shown, "&&" shows one "&".

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <ctime>
-#include <random>
 
+#include "platform/atomic_file_names.h"
 #include "platform/checked_file.h"
 #include "platform/path_text.h"
 #include "platform/trace.h"
@@ -49,34 +49,20 @@ void SyncFolderOf(const std::string& file) {
   close(dir);
 }
 
-std::string NameOf(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  return slash == std::string::npos ? file : file.substr(slash + 1);
-}
-
-// Temporary names are the target's name, this suffix and six random
-// characters; nothing else is ever removed as a temporary.
-constexpr std::string_view kTemporarySuffix = ".tmp-";
-constexpr std::size_t kRandomLength = 6;
-// A temporary this old is no writer's any more: a writer names its file only
-// for the moment between linking and renaming it (or, without unnamed files,
-// while it writes; no write of ours takes this long).
-constexpr int kStaleSeconds = 120;
-
 // Removes the named temporaries of `file` that writers killed at the wrong
 // moment left behind, when they are ours and stale: every one of ours when
-// the caller holds the file's write lock, else those older than kStaleSeconds.
+// the caller holds the file's write lock, else those older than
+// kStaleTemporarySeconds.
 void RemoveStaleTemporaries(const std::string& file, WriteLockHeld lock) {
-  const std::string prefix = NameOf(file) + std::string(kTemporarySuffix);
   DIR* dir = opendir(FolderOf(file).c_str());
   if (!dir) return;
   const time_t now = time(nullptr);
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!IsTemporaryNameOf(name, file)) continue;
     struct stat info{};
     if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != geteuid() || (lock == WriteLockHeld::No && now - info.st_mtime < kStaleSeconds))
+        info.st_uid != geteuid() || (lock == WriteLockHeld::No && now - info.st_mtime < kStaleTemporarySeconds))
       continue;
     if (unlinkat(dirfd(dir), name.c_str(), 0) == 0) Trace("atomic write: removed the stale temporary %s", name.c_str());
   }
@@ -90,17 +76,8 @@ int OpenTemporary(const std::string& file, std::string& named) {
   named.clear();
   const int fd = open(FolderOf(file).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
-  named = file + std::string(kTemporarySuffix) + std::string(kRandomLength, 'X');
+  named = file + std::string(kTemporarySuffix) + std::string(kTemporaryRandomLength, 'X');
   return mkostemp(named.data(), O_CLOEXEC);  // O_EXCL, mode 0600
-}
-
-// Six random characters for a temporary's name.
-std::string RandomPart() {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::string part(kRandomLength, 'X');
-  for (char& c : part) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
-  return part;
 }
 
 // Gives the unnamed temporary `fd` the name `name`; link never replaces an
@@ -113,7 +90,7 @@ bool LinkUnnamed(int fd, const std::string& name) {
 // Gives the unnamed temporary `fd` a free name beside `file`, for rename.
 bool NameTemporary(int fd, const std::string& file, std::string& named) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    named = file + std::string(kTemporarySuffix) + RandomPart();
+    named = RandomTemporaryNameOf(file);
     if (LinkUnnamed(fd, named)) return true;
     if (errno != EEXIST) break;
   }
@@ -125,12 +102,7 @@ bool NameTemporary(int fd, const std::string& file, std::string& named) {
 
 bool WriteFileAtomically(const std::string& given, std::string_view contents, ExistingFile existing,
                          WriteLockHeld lock) {
-  if (given.empty()) return false;
-  // Through a link to its target, so that the link stays; the rule decides
-  // whether the target may be written at all.
-  // A file that keeps the old one's mode must have a mode worth keeping.
-  const std::string file =
-      CheckedWriteTarget(given, existing == ExistingFile::ReplaceKeepMode ? FileUse::Write : FileUse::Replace);
+  const std::string file = AtomicWriteTarget(given, existing);
   if (file.empty()) return false;
   RemoveStaleTemporaries(file, lock);
   std::string named;

@@ -1,28 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // GetPrinterData over CUPS: the printer handle names a destination, and the
 // destination's options are the printer data values.
-#include "platform/printer_data.h"
-
 #include <cups/cups.h>
 
-#include <cstring>
-#include <mutex>
-
+#include "platform/printer_destination_lookup.h"
 #include "platform/trace.h"
 
 namespace platform {
 
 namespace {
-
-std::mutex& LookupMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-PrinterDestinationLookup& Lookup() {
-  static PrinterDestinationLookup lookup;
-  return lookup;
-}
 
 enum class Destination { kKnown, kUnknown, kUnreadable };
 
@@ -32,11 +18,7 @@ constexpr int kConnectMilliseconds = 5000;
 // Looks up one option of a destination.
 Destination DestinationOption(const std::string& destination, const std::string& valueName, bool* found,
                               std::string* value) {
-  PrinterDestinationLookup lookup;
-  {
-    std::lock_guard lock(LookupMutex());
-    lookup = Lookup();
-  }
+  const PrinterDestinationLookup lookup = InstalledPrinterDestinationLookup();
   *found = false;
   if (lookup) {
     std::optional<std::string> text = lookup(destination);
@@ -76,13 +58,6 @@ Destination DestinationOption(const std::string& destination, const std::string&
 
 }  // namespace
 
-PrinterDestinationLookup SetPrinterDestinationLookup(PrinterDestinationLookup lookup) {
-  std::lock_guard lock(LookupMutex());
-  PrinterDestinationLookup previous = std::move(Lookup());
-  Lookup() = std::move(lookup);
-  return previous;
-}
-
 LONG GetPrinterData(const void* printerHandle, const std::string& valueName, BYTE* data, DWORD size,
                     DWORD* needed) {
   if (!printerHandle) return ERROR_INVALID_HANDLE;
@@ -98,11 +73,7 @@ LONG GetPrinterData(const void* printerHandle, const std::string& valueName, BYT
     case Destination::kUnreadable: return RPC_S_SERVER_UNAVAILABLE;
   }
   if (!found) return ERROR_FILE_NOT_FOUND;
-  const DWORD required = static_cast<DWORD>(value.size() + 1);
-  if (needed) *needed = required;
-  if (!data || size < required) return ERROR_MORE_DATA;
-  std::memcpy(data, value.c_str(), required);
-  return ERROR_SUCCESS;
+  return CopyPrinterValue({reinterpret_cast<const BYTE*>(value.c_str()), value.size() + 1}, data, size, needed);
 }
 
 }  // namespace platform

@@ -16,8 +16,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <random>
-
+#include "platform/atomic_file_names.h"
 #include "platform/checked_file.h"
 #include "platform/path_text.h"
 #include "platform/trace.h"
@@ -28,57 +27,42 @@ namespace platform {
 
 namespace {
 
-constexpr std::wstring_view kTemporarySuffix = L".tmp-";
-constexpr std::size_t kRandomLength = 6;
-constexpr ULONGLONG kStaleSeconds = 120;
 // A reader of the target that did not share it for deletion (the system's
 // own profile functions do not) holds a replace off for a moment.
 constexpr int kReplaceAttempts = 50;
 constexpr ::DWORD kReplacePauseMs = 20;
-
-std::wstring NameOf(const std::wstring& file) {
-  const std::size_t slash = file.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? file : file.substr(slash + 1);
-}
 
 ULONGLONG Seconds(const FILETIME& time) {
   return ((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000000ULL;
 }
 
 // Removes the temporaries of `file` that killed writers left: every one when
-// the caller holds the write lock, else those older than kStaleSeconds. A
-// temporary that a live writer still has open cannot be deleted.
-void RemoveStaleTemporaries(const std::wstring& file, WriteLockHeld lock) {
-  const std::wstring prefix = NameOf(file) + std::wstring(kTemporarySuffix);
-  const std::wstring folder = ToWide(FolderOf(FromWide(file)));
+// the caller holds the write lock, else those older than
+// kStaleTemporarySeconds. A temporary that a live writer still has open
+// cannot be deleted.
+void RemoveStaleTemporaries(const std::string& file, WriteLockHeld lock) {
+  const std::wstring folder = ToWide(FolderOf(file));
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW((file + std::wstring(kTemporarySuffix) + L"*").c_str(), &found);
+  HANDLE search = FindFirstFileW(ToWide(file + std::string(kTemporarySuffix) + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   do {
     const std::wstring name = found.cFileName;
-    if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!IsTemporaryNameOf(FromWide(name), file)) continue;
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
-    if (lock == WriteLockHeld::No && Seconds(now) - Seconds(found.ftLastWriteTime) < kStaleSeconds) continue;
+    const ULONGLONG age = Seconds(now) - Seconds(found.ftLastWriteTime);
+    if (lock == WriteLockHeld::No && age < static_cast<ULONGLONG>(kStaleTemporarySeconds)) continue;
     if (DeleteFileW((folder + L"\\" + name).c_str()))
       Trace("atomic write: removed the stale temporary %s", FromWide(name).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
 
-std::wstring RandomPart() {
-  static constexpr wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::wstring part(kRandomLength, L'X');
-  for (wchar_t& c : part) c = kAlphabet[random() % (sizeof kAlphabet / sizeof kAlphabet[0] - 1)];
-  return part;
-}
-
 // Creates a new temporary beside `file`; its name in `named`.
-HANDLE CreateTemporary(const std::wstring& file, std::wstring& named) {
+HANDLE CreateTemporary(const std::string& file, std::wstring& named) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    named = file + std::wstring(kTemporarySuffix) + RandomPart();
+    named = ToWide(RandomTemporaryNameOf(file));
     HANDLE handle = CreateFileW(named.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
@@ -125,16 +109,12 @@ bool Replace(const std::wstring& temporary, const std::wstring& file, ExistingFi
 
 bool WriteFileAtomically(const std::string& given, std::string_view contents, ExistingFile existing,
                          WriteLockHeld lock) {
-  if (given.empty()) return false;
-  // Through a link to its target, so that the link stays; the rule decides
-  // whether the target may be written at all.
-  const std::string file =
-      CheckedWriteTarget(given, existing == ExistingFile::ReplaceKeepMode ? FileUse::Write : FileUse::Replace);
+  const std::string file = AtomicWriteTarget(given, existing);
   if (file.empty()) return false;
   const std::wstring target = ToWide(file);
-  RemoveStaleTemporaries(target, lock);
+  RemoveStaleTemporaries(file, lock);
   std::wstring named;
-  HANDLE handle = CreateTemporary(target, named);
+  HANDLE handle = CreateTemporary(file, named);
   if (handle == INVALID_HANDLE_VALUE) return false;
   bool ok = WriteAll(handle, contents) && FlushFileBuffers(handle);
   ok = CloseHandle(handle) && ok;

@@ -3,12 +3,10 @@
 // (OpenPrinter), read with GetPrinterDataW. A text value comes back as
 // UTF-8 with its NUL; any other type as its bytes. An installed destination
 // lookup (tests) answers instead, the handle then naming a destination.
-#include "platform/printer_data.h"
-
 #include <cstring>
-#include <mutex>
 #include <vector>
 
+#include "platform/printer_destination_lookup.h"
 #include "platform/registry.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
@@ -17,16 +15,6 @@
 namespace platform {
 
 namespace {
-
-std::mutex& LookupMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-PrinterDestinationLookup& Lookup() {
-  static PrinterDestinationLookup lookup;
-  return lookup;
-}
 
 // One option of an option text "name=value name2='two words' name3=\"x\"";
 // names compare without case, as CUPS compares them.
@@ -62,14 +50,6 @@ bool OptionOf(const std::string& options, const std::string& wanted, std::string
   return false;
 }
 
-LONG CopyOut(const std::vector<BYTE>& value, BYTE* data, DWORD size, DWORD* needed) {
-  const DWORD required = static_cast<DWORD>(value.size());
-  if (needed) *needed = required;
-  if (!data || size < required) return ERROR_MORE_DATA;
-  std::memcpy(data, value.data(), required);
-  return ERROR_SUCCESS;
-}
-
 std::vector<BYTE> TextWithNul(const std::string& text) {
   std::vector<BYTE> bytes(text.begin(), text.end());
   bytes.push_back(0);
@@ -78,27 +58,15 @@ std::vector<BYTE> TextWithNul(const std::string& text) {
 
 }  // namespace
 
-PrinterDestinationLookup SetPrinterDestinationLookup(PrinterDestinationLookup lookup) {
-  std::lock_guard lock(LookupMutex());
-  PrinterDestinationLookup previous = std::move(Lookup());
-  Lookup() = std::move(lookup);
-  return previous;
-}
-
 LONG GetPrinterData(const void* printerHandle, const std::string& valueName, BYTE* data, DWORD size,
                     DWORD* needed) {
   if (!printerHandle) return ERROR_INVALID_HANDLE;
-  PrinterDestinationLookup lookup;
-  {
-    std::lock_guard lock(LookupMutex());
-    lookup = Lookup();
-  }
-  if (lookup) {
+  if (const PrinterDestinationLookup lookup = InstalledPrinterDestinationLookup()) {
     const std::optional<std::string> options = lookup(static_cast<const char*>(printerHandle));
     if (!options) return ERROR_INVALID_HANDLE;
     std::string value;
     if (!OptionOf(*options, valueName, value)) return ERROR_FILE_NOT_FOUND;
-    return CopyOut(TextWithNul(value), data, size, needed);
+    return CopyPrinterValue(TextWithNul(value), data, size, needed);
   }
 
   HANDLE printer = const_cast<HANDLE>(printerHandle);
@@ -118,11 +86,11 @@ LONG GetPrinterData(const void* printerHandle, const std::string& valueName, BYT
     return static_cast<LONG>(status);
   }
   raw.resize(rawNeeded);
-  if (type != REG_SZ) return CopyOut(raw, data, size, needed);
+  if (type != REG_SZ) return CopyPrinterValue(raw, data, size, needed);
   std::wstring wide(raw.size() / sizeof(wchar_t), L'\0');
   if (!wide.empty()) std::memcpy(wide.data(), raw.data(), wide.size() * sizeof(wchar_t));
   wide.resize(wcslen(wide.c_str()));
-  return CopyOut(TextWithNul(FromWide(wide)), data, size, needed);
+  return CopyPrinterValue(TextWithNul(FromWide(wide)), data, size, needed);
 }
 
 }  // namespace platform

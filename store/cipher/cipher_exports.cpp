@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "store/cipher/file_io.h"
 #include "store/cipher/guarded_memory.h"
 #include "store/cipher/id_cipher.h"
@@ -54,7 +55,7 @@ unsigned char Decrypt(const char* path, char* context, char* userName, char* aut
   if (!path || !context || !userName || !authPassword || !privPassword || !authProtocol || !privProtocol) return 0;
   if (sodium_init() < 0) return 0;
   std::vector<unsigned char> file;
-  if (!ReadSmallFile(path, kLargestFile, file)) return 0;
+  if (!platform::ReadRegularFile(path, kLargestFile, file)) return 0;
   ScopedKey key;
   if (!key || !LoadKey(*key, false)) return 0;
   CredentialSet set;

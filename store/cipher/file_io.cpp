@@ -57,27 +57,4 @@ bool ReplaceFile(const std::string& given, const std::vector<unsigned char>& byt
   return ok;
 }
 
-bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes) {
-  const int fd = platform::OpenCheckedFile(path, O_RDONLY);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<std::size_t>(info.st_size) <= largest;
-  if (ok) {
-    bytes.resize(largest + 1);
-    std::size_t filled = 0;
-    for (;;) {
-      const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) ok = false;
-      if (got <= 0) break;
-      filled += static_cast<std::size_t>(got);
-      if (filled == bytes.size()) break;
-    }
-    bytes.resize(filled);
-    ok = ok && filled <= largest;
-  }
-  close(fd);
-  return ok;
-}
-
 }  // namespace store::cipher

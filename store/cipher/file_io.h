@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Small file operations of the cipher library. The library links nothing of
 // ours; the one rule for files opened on a user's behalf
-// (platform/checked_file.h) and the user's folders (platform/locations.h)
+// (platform/checked_file.h), the reading of a regular file by it
+// (platform/regular_file.h) and the user's folders (platform/locations.h)
 // are compiled into it from their own sources.
 #pragma once
 
@@ -19,9 +20,5 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size);
 // target, which the rule of platform/checked_file.h must accept. False,
 // target untouched, on failure.
 bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& bytes);
-
-// Reads the regular file at `path`, opened by the rule of
-// platform/checked_file.h, of at most `largest` bytes.
-bool ReadSmallFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes);
 
 }  // namespace store::cipher

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The folder part of a path, where temporary files and made folders go.
+// The folder and name parts of a path, where temporary files and made folders go.
 #include <gtest/gtest.h>
 
 #include "platform/path_text.h"
@@ -20,6 +20,20 @@ TEST(PathText, FolderOfIsEverythingBeforeTheLastSlash) {
       {"/home/u/folder/", "/home/u/folder"},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::FolderOf(c.path), c.folder) << c.path;
+}
+
+TEST(PathText, FileNameOfIsEverythingAfterTheLastSlash) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/home/u/.config/discovery/Discovery.ini", "Discovery.ini"},
+      {"Discovery.ini", "Discovery.ini"},
+      {"/home/u/folder/", ""},
+      {"/srv/a\\b.ini", "a\\b.ini"},  // a backslash is part of a name here
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::FileNameOf(c.path), c.name) << c.path;
 }
 
 }  // namespace

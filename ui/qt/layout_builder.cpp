@@ -57,11 +57,7 @@ QString StripMnemonic(const QString& text) { return QString::fromStdString(Strip
 namespace {
 
 QString TextOf(const ControlSpec& entry, const util::LanguageLibrary* language) {
-  if (entry.textString > 0 && language && language->loaded()) {
-    const std::string text = language->text(entry.textString);
-    if (!text.empty()) return QString::fromStdString(text);
-  }
-  return QString::fromUtf8(entry.templateText ? entry.templateText : "");
+  return QString::fromStdString(LayoutText(entry.textString, entry.templateText, language));
 }
 
 }  // namespace
@@ -176,12 +172,8 @@ DialogUnits BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, c
   const Size size = units.toPixels(dialogTemplate.width, dialogTemplate.height);
   dialog->setFixedSize(size.width, size.height);
 
-  QString title = QString::fromUtf8(dialogTemplate.caption ? dialogTemplate.caption : "");
-  if (dialogTemplate.captionString > 0 && language && language->loaded()) {
-    const std::string text = language->text(dialogTemplate.captionString);
-    if (!text.empty()) title = QString::fromStdString(text);
-  }
-  dialog->setWindowTitle(title);
+  dialog->setWindowTitle(
+      QString::fromStdString(LayoutText(dialogTemplate.captionString, dialogTemplate.caption, language)));
 
   QButtonGroup* radioGroup = nullptr;
   std::vector<QWidget*> groupBoxes;

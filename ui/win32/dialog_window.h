@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: Apache-2.0
+// The Win32 backend's window of a ui::CDialog: the modal dialog that
+// DialogBoxIndirectParamW runs from the layout's in-memory template, owned
+// by the owner's window. Its dialog procedure routes the controls'
+// notifications to the handlers registered by ID (BN_CLICKED, EN_CHANGE
+// through the edit's filter, CBN_SELCHANGE), buttons 1 and 2 (also Enter and
+// Escape, which the dialog manager turns into them) and the close box to the
+// CDialog's hooks, and keeps timers and the calls posted from other threads.
+//
+// Only ui/win32/ and tests include this header.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/dialog_base.h"
+
+namespace ui {
+
+class DialogWindow {
+ public:
+  DialogWindow(CDialog& dialog, HWND owner) : dialog_(dialog), owner_(owner) {}
+  DialogWindow(const DialogWindow&) = delete;
+  DialogWindow& operator=(const DialogWindow&) = delete;
+
+  // Runs the dialog of `dialogTemplate` modally; the result of EndDialog.
+  int Run(const std::vector<unsigned short>& dialogTemplate);
+  void End(int result);
+
+  HWND Handle() const { return window_; }
+  HWND Owner() const { return owner_; }
+  HWND Item(int id) const { return window_ ? GetDlgItem(window_, id) : nullptr; }
+
+  void AddClicked(int id, std::function<void()> handler) { clicked_[id].push_back(std::move(handler)); }
+  void AddChanged(int id, std::function<void()> handler) { changed_[id].push_back(std::move(handler)); }
+  void SetFilter(int id, TextFilter filter) { filters_[id] = std::move(filter); }
+  // Sets edit `id`'s text without its change handlers.
+  void SetTextQuietly(int id, const std::wstring& text);
+
+  void StartTimer(int id, int intervalMs, std::function<void()> handler);
+  void StopTimer(int id);
+  bool TimerRunning(int id) const { return timers_.count(id) != 0; }
+
+  void Post(std::function<void()> call);
+  void DeliverPosted();
+
+ private:
+  static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Initialise();
+  // Each posted call has a message of its own, so that it runs after the
+  // messages posted before it (keys, commands) and before those after it.
+  void DeliverOnePosted();
+  void Command(int id, int code);
+  // Applies edit `id`'s filter to its text and cursor.
+  void ApplyFilter(int id);
+  void PlaceWindow();
+
+  CDialog& dialog_;
+  HWND owner_ = nullptr;
+  HWND window_ = nullptr;
+  bool quiet_ = false;  // edits change from code without their handlers
+  std::map<int, std::vector<std::function<void()>>> clicked_;
+  std::map<int, std::vector<std::function<void()>>> changed_;
+  std::map<int, TextFilter> filters_;
+  std::map<int, std::function<void()>> timers_;
+  std::mutex postedMutex_;
+  std::deque<std::function<void()>> posted_;
+};
+
+}  // namespace ui
