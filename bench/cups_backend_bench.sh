@@ -10,20 +10,24 @@
 # SNMPv1, SNMPv3 and what CUPS's snmp backend asks for; IPv4 only).
 # Ours runs with SNMPVersion=1 and with 13 (an ID file of the lab's SNMPv3
 # user); both use their short passes over IPv4 and IPv6 at once.
+# --loss PCT drops that share of the workstation's packets at random each
+# way (nftables in the lab); its table goes to cups_backend_loss_PCT.md.
 # Writes bench/results/cups_backend.md.
 #
-# usage: bench/cups_backend_bench.sh [--sizes "N..."] [--repeats R] [--build DIR]
+# usage: bench/cups_backend_bench.sh [--sizes "N..."] [--repeats R] [--loss PCT] [--build DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/default
 sizes="10 50 250"
 repeats=5
+loss=0
 while [[ $# -gt 0 ]]; do
   case $1 in
     --sizes) sizes=$2; shift 2 ;;
     --repeats) repeats=$2; shift 2 ;;
+    --loss) loss=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: bench/cups_backend_bench.sh [--sizes \"N...\"] [--repeats R] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: bench/cups_backend_bench.sh [--sizes \"N...\"] [--repeats R] [--loss PCT] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 [[ $(id -u) -eq 0 ]] || { echo "cups_backend_bench: needs root (the device lab's network namespaces)" >&2; exit 1; }
@@ -62,6 +66,7 @@ stats() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {printf "%.2f [%.2f
 rows=()
 for n in $sizes; do
   "$bin/labsetup" up bench "$n" "$LAB_STATE" >/dev/null
+  [[ $loss == 0 ]] || "$bin/devicelab" link "$LAB_STATE" --loss "$loss" >/dev/null
   for tool in "ours v1" "ours v1+v3" "cups snmp"; do
     case $tool in
       "ours v1") cmd=(env -i PATH=/usr/bin:/bin DISCOVERY_CUPS_BACKEND_CONF="$work/v1.conf" "$bin/cups-backend") ;;
@@ -84,11 +89,15 @@ for n in $sizes; do
   "$bin/devicelab" down "$LAB_STATE" >/dev/null
 done
 
-out=$root/bench/results/cups_backend.md
+if [[ $loss == 0 ]]; then
+  out=$root/bench/results/cups_backend.md title="" option=""
+else
+  out=$root/bench/results/cups_backend_loss_$loss.md title=" at $loss % loss each way" option=" --loss $loss"
+fi
 {
-  echo "# The CUPS backend beside CUPS's snmp backend"
+  echo "# The CUPS backend beside CUPS's snmp backend$title"
   echo
-  echo "Produced by \`bench/cups_backend_bench.sh --sizes \"$sizes\" --repeats $repeats\` on $(nproc) cores (a machine shared with other builds)."
+  echo "Produced by \`bench/cups_backend_bench.sh --sizes \"$sizes\" --repeats $repeats$option\` on $(nproc) cores (a machine shared with other builds)."
   echo
   echo "Each tool runs as cups-deviced runs a backend, without arguments, in a device lab of N printers (\`labsetup up bench N\`: SNMPv1, SNMPv3 and the objects CUPS's snmp backend asks for; IPv4 only). Listed = distinct lab devices listed; run time = start to exit, when cups-deviced has the whole list; CPU = user + system seconds. Median [min-max] of $repeats runs."
   echo
@@ -98,7 +107,7 @@ out=$root/bench/results/cups_backend.md
   echo
   echo "Notes:"
   echo
-  echo "- ours: \`cups-backend\` (installed as /usr/lib/cups/backend/discovery) with \`SNMPVersion=1\`, and with \`SNMPVersion=13\` and an ID file of the lab's SNMPv3 user; the short passes (3 s) of IPv4 and IPv6 and of each version run at once, so the run ends about 3 s after its start plus the last identifications, whatever the versions. Each device is listed once although it answers both versions. Both tools were started as root here; ours then works as lp, as under cupsd."
+  echo "- ours: \`cups-backend\` (installed as /usr/lib/cups/backend/discovery) with \`SNMPVersion=1\`, and with \`SNMPVersion=13\` and an ID file of the lab's SNMPv3 user; the short passes (3 s) of IPv4 and IPv6 and of each version run at once, so the run ends about 3 s after its start plus the last identifications, whatever the versions. When those passes show loss (a device left some copies of a pass's request unanswered), a second round of short passes follows at once and queries only what is not listed yet, so on a lossy link the run ends about 6-7 s after its start, before its 8 s deadline. Each device is listed once although it answers both versions. Both tools were started as root here; ours then works as lp, as under cupsd."
   echo "- cups snmp: CUPS's snmp backend with \`Address 255.255.255.255\` and \`Community public\`; SNMPv1 over IPv4 only; it ends after fixed waits (about 2 s for answers to its broadcast, then up to 2 s for its GETs: 4 s here) and lists what it identified by then, so with many devices its list is incomplete. It never sees an SNMPv3-only device."
   echo "- CUPS's device listing waits for its slowest backend, up to the listing's time-out (\`lpinfo --timeout\`); a backend has to end well under 10 s to be listed by every setup tool."
 } >"$out"
