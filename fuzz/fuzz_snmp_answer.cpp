@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include <net-snmp/library/snmp_impl.h>
 #include <net-snmp/net-snmp-config.h>
+#include <net-snmp/library/snmp_impl.h>
 #include <net-snmp/net-snmp-includes.h>
 
 #include "snmp/get_answer.h"

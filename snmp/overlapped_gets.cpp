@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <net-snmp/net-snmp-config.h>
 #include <net-snmp/library/large_fd_set.h>
 #include <net-snmp/library/snmpusm.h>
-#include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
 #include "platform/locations.h"

@@ -3,11 +3,10 @@
 // cipher library's two calls, and the checkpoint copy of the host ID file.
 #include "store/id_file.h"
 
-#include <array>
-#include <cstring>
-
 #include <sodium.h>
 
+#include <array>
+#include <cstring>
 #include <string_view>
 #include <vector>
 

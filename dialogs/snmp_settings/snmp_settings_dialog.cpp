@@ -3,11 +3,11 @@
 // the field filter, Restore Default, Browse, and OK with its two saves.
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cerrno>
 #include <memory>
-
-#include <sys/stat.h>
 
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "module/module_model.h"

@@ -2,14 +2,13 @@
 // Atomic whole-file writes and owner-only file creation; see atomic_file.h.
 #include "platform/atomic_file.h"
 
-#include <cerrno>
-#include <ctime>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <ctime>
 
 #include "platform/atomic_file_names.h"
 #include "platform/checked_file.h"

@@ -4,12 +4,11 @@
 // exits or crashes releases it.
 #include "platform/named_guard.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-#include <sys/file.h>
+#include <cerrno>
 
 #include "platform/locations.h"
 #include "platform/trace.h"

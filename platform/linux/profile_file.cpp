@@ -3,13 +3,12 @@
 // flock; see profile_file.h.
 #include "platform/profile_file.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/regular_file.h"
 

@@ -15,18 +15,15 @@
 // missing key of a missing hive leaves no file behind.
 #include "platform/registry.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
-
-#include <mutex>
-#include <optional>
-
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <optional>
 
 #include "platform/checked_file.h"
 #include "platform/locations.h"

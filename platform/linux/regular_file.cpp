@@ -2,13 +2,12 @@
 // Opening and reading regular files by the rule of checked_file.h; see regular_file.h.
 #include "platform/regular_file.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/checked_file.h"
 

@@ -15,11 +15,10 @@
 
 #include "platform/checked_file.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/locations.h"

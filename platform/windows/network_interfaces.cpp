@@ -7,9 +7,9 @@
 
 #include "platform/network_interfaces.h"
 
-#include <cstring>
-
 #include <wsipx.h>
+
+#include <cstring>
 
 #include "platform/win_types.h"
 #include "platform/windows/wide_text.h"

@@ -8,11 +8,10 @@
 
 #include <winsock2.h>
 #include <iphlpapi.h>
+#include <ws2tcpip.h>
 
 #include <string>
 #include <vector>
-
-#include <ws2tcpip.h>
 
 #include "platform/sockets.h"
 

@@ -2,15 +2,12 @@
 // Small file operations of the cipher library; see file_io.h.
 #include "store/cipher/file_io.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
-
-#include <string>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <string>
 
 #include "platform/checked_file.h"
 #include "platform/path_text.h"

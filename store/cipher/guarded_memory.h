@@ -5,11 +5,10 @@
 // The process's dump settings are never touched.
 #pragma once
 
-#include <cstddef>
-#include <new>
-
 #include <sodium.h>
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>

@@ -2,17 +2,14 @@
 // Finding, creating and loading the ID file key; see key_file.h.
 #include "store/cipher/key_file.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include <fcntl.h>
 #include <sodium.h>
-
-#include <string>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "platform/checked_file.h"
 #include "platform/locations.h"

@@ -4,6 +4,8 @@
 // version 3, a stop in the middle of a full pass, and `discovery scan`; and
 // runs over a lossy or slow link and beside a host that answers broadcasts
 // from hundreds of silent addresses.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -19,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "engine/identification.h"
 #include "engine/local_network.h"

@@ -6,10 +6,10 @@
 // settings of its own.
 #include "engine/run_plan.h"
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 
 #include "engine/run_preparation.h"
 #include "store/id_file.h"

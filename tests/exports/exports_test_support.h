@@ -4,24 +4,20 @@
 // an export opened a dialog, and a helper process that holds a guard.
 #pragma once
 
-#include <csignal>
-
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <map>
 #include <optional>
-
-#include <spawn.h>
-
 #include <string>
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "module/module_model.h"
 #include "platform/printer_data.h"

@@ -13,11 +13,10 @@
 //   result=<what DoNetworkDiscoveryEx returned>
 //   <key>=<value> for each "Last Selected" key of the settings file
 // and exits 0, or 1 with a reason on stderr.
-#include <cstdio>
-#include <cstdlib>
-
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>

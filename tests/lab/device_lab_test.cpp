@@ -6,25 +6,22 @@
 // sprayer that answers broadcasts from hundreds of addresses and nothing else.
 #include "tests/lab/device_lab.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
-
-#include <poll.h>
-
 #include <set>
 #include <string>
-
-#include <unistd.h>
-
 #include <vector>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 

@@ -3,17 +3,17 @@
 // another, released when the holder ends, even by a crash.
 #include "platform/named_guard.h"
 
-#include <filesystem>
-#include <functional>
-
 #include <sched.h>
 #include <signal.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
 
 #include "platform/locations.h"
 #include "tests/support/temp_environment.h"

@@ -3,15 +3,14 @@
 // soft limit (at least 64) beside what it has open, and a run always goes on.
 #include "snmp/descriptor_budget.h"
 
-#include <cstddef>
-
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 
 namespace {
 

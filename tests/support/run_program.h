@@ -6,14 +6,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-
-#include <string>
-
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 extern char** environ;
 

@@ -6,14 +6,11 @@
 
 #include <poll.h>
 #include <pty.h>
-
-#include <string>
-
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 namespace testing_support {
 

@@ -2,16 +2,14 @@
 // `discovery idfile create` and `show` as an administrator runs them: files
 // that the cipher library opens as the hosts open them, the modes a shared
 // machine needs, and input that is refused before anything is written.
-#include <filesystem>
-
 #include <grp.h>
-
-#include <sstream>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "resources/string_ids.h"
 #include "store/id_file.h"

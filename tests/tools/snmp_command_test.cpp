@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // `discovery probe` and `discovery get` as administrators and lab scripts run them.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <set>
 #include <sstream>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "tests/lab/device_lab.h"
 #include "tests/support/run_program.h"

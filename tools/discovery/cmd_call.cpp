@@ -7,11 +7,10 @@
 // tool links for its other subcommands. After a discovery export the
 // "Last Selected" keys of the user's settings file are printed, as a host
 // would read them, with whether this call chose them (OK) or not.
-#include <charconv>
-#include <cstdint>
-
 #include <dlfcn.h>
 
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <optional>

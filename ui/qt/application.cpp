@@ -2,16 +2,16 @@
 // Creating the QApplication for hosts that have none.
 #include "ui/application.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
 #include <QApplication>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 
 namespace ui {
 

@@ -2,10 +2,11 @@
 // The help launcher over the browser.
 #include "ui/help_launcher.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
-#include <sys/stat.h>
 
 #include "platform/trace.h"
 #include "ui/qt/hyperlink.h"

@@ -4,10 +4,9 @@
 #include "ui/win32/dialog_window.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
-
-#include <commctrl.h>
 
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/wide_text.h"

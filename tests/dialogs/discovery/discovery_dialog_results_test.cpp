@@ -2,14 +2,13 @@
 // What OK leaves in the per-user settings file when the dialog is driven as a
 // user drives it, on real settings files and registry hives; and what it
 // says when it cannot.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
-
-#include <sys/mount.h>
-#include <sys/stat.h>
 
 #include "engine/local_network.h"
 #include "platform/profile.h"

@@ -2,10 +2,10 @@
 // The discovery dialog driven headless by control ID over a fake network:
 // the enable table in each state, the animation, the run's ends, the link
 // of a selected row, help, Cancel, and the opening rules.
+#include <sched.h>
+
 #include <cstdio>
 #include <filesystem>
-
-#include <sched.h>
 
 #include <QHeaderView>
 

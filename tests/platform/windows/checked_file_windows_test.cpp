@@ -6,10 +6,9 @@
 #include "platform/windows/windows_api.h"
 
 #include <fcntl.h>
+#include <io.h>
 
 #include <filesystem>
-
-#include <io.h>
 
 #include <gtest/gtest.h>
 

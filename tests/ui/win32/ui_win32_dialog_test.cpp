@@ -5,12 +5,10 @@
 // to the field as typing sends them, and the checks read what the controls
 // and the dialog's hooks report.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <atomic>
 #include <climits>
-
-#include <commctrl.h>
-
 #include <ostream>
 #include <thread>
 
