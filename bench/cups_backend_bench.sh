@@ -12,18 +12,22 @@
 # user); both use their short passes over IPv4 and IPv6 at once.
 # Writes bench/results/cups_backend.md.
 #
-# usage: bench/cups_backend_bench.sh [--sizes "N..."] [--repeats R] [--build DIR]
+# --loss PCT: the workstation's link drops this share of packets each way.
+#
+# usage: bench/cups_backend_bench.sh [--sizes "N..."] [--repeats R] [--loss PCT] [--build DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/default
 sizes="10 50 250"
 repeats=5
+loss=0
 while [[ $# -gt 0 ]]; do
   case $1 in
     --sizes) sizes=$2; shift 2 ;;
     --repeats) repeats=$2; shift 2 ;;
+    --loss) loss=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: bench/cups_backend_bench.sh [--sizes \"N...\"] [--repeats R] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: bench/cups_backend_bench.sh [--sizes \"N...\"] [--repeats R] [--loss PCT] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 [[ $(id -u) -eq 0 ]] || { echo "cups_backend_bench: needs root (the device lab's network namespaces)" >&2; exit 1; }
@@ -62,6 +66,7 @@ stats() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {printf "%.2f [%.2f
 rows=()
 for n in $sizes; do
   "$bin/labsetup" up bench "$n" "$LAB_STATE" >/dev/null
+  [[ $loss == 0 ]] || "$bin/devicelab" link "$LAB_STATE" --loss "$loss" >/dev/null
   for tool in "ours v1" "ours v1+v3" "cups snmp"; do
     case $tool in
       "ours v1") cmd=(env -i PATH=/usr/bin:/bin DISCOVERY_CUPS_BACKEND_CONF="$work/v1.conf" "$bin/cups-backend") ;;
@@ -88,7 +93,7 @@ out=$root/bench/results/cups_backend.md
 {
   echo "# The CUPS backend beside CUPS's snmp backend"
   echo
-  echo "Produced by \`bench/cups_backend_bench.sh --sizes \"$sizes\" --repeats $repeats\` on $(nproc) cores (a machine shared with other builds)."
+  echo "Produced by \`bench/cups_backend_bench.sh --sizes \"$sizes\" --repeats $repeats --loss $loss\` on $(nproc) cores (a machine shared with other builds)."
   echo
   echo "Each tool runs as cups-deviced runs a backend, without arguments, in a device lab of N printers (\`labsetup up bench N\`: SNMPv1, SNMPv3 and the objects CUPS's snmp backend asks for; IPv4 only). Listed = distinct lab devices listed; run time = start to exit, when cups-deviced has the whole list; CPU = user + system seconds. Median [min-max] of $repeats runs."
   echo
