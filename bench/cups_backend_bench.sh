@@ -10,9 +10,9 @@
 # SNMPv1, SNMPv3 and what CUPS's snmp backend asks for; IPv4 only).
 # Ours runs with SNMPVersion=1 and with 13 (an ID file of the lab's SNMPv3
 # user); both use their short passes over IPv4 and IPv6 at once.
+# --loss PCT drops that share of the workstation's packets at random each
+# way (nftables in the lab); its table goes to cups_backend_loss_PCT.md.
 # Writes bench/results/cups_backend.md.
-#
-# --loss PCT: the workstation's link drops this share of packets each way.
 #
 # usage: bench/cups_backend_bench.sh [--sizes "N..."] [--repeats R] [--loss PCT] [--build DIR]
 set -euo pipefail
@@ -89,11 +89,15 @@ for n in $sizes; do
   "$bin/devicelab" down "$LAB_STATE" >/dev/null
 done
 
-out=$root/bench/results/cups_backend.md
+if [[ $loss == 0 ]]; then
+  out=$root/bench/results/cups_backend.md title="" option=""
+else
+  out=$root/bench/results/cups_backend_loss_$loss.md title=" at $loss % loss each way" option=" --loss $loss"
+fi
 {
-  echo "# The CUPS backend beside CUPS's snmp backend"
+  echo "# The CUPS backend beside CUPS's snmp backend$title"
   echo
-  echo "Produced by \`bench/cups_backend_bench.sh --sizes \"$sizes\" --repeats $repeats --loss $loss\` on $(nproc) cores (a machine shared with other builds)."
+  echo "Produced by \`bench/cups_backend_bench.sh --sizes \"$sizes\" --repeats $repeats$option\` on $(nproc) cores (a machine shared with other builds)."
   echo
   echo "Each tool runs as cups-deviced runs a backend, without arguments, in a device lab of N printers (\`labsetup up bench N\`: SNMPv1, SNMPv3 and the objects CUPS's snmp backend asks for; IPv4 only). Listed = distinct lab devices listed; run time = start to exit, when cups-deviced has the whole list; CPU = user + system seconds. Median [min-max] of $repeats runs."
   echo
@@ -103,7 +107,7 @@ out=$root/bench/results/cups_backend.md
   echo
   echo "Notes:"
   echo
-  echo "- ours: \`cups-backend\` (installed as /usr/lib/cups/backend/discovery) with \`SNMPVersion=1\`, and with \`SNMPVersion=13\` and an ID file of the lab's SNMPv3 user; the short passes (3 s) of IPv4 and IPv6 and of each version run at once, so the run ends about 3 s after its start plus the last identifications, whatever the versions. Each device is listed once although it answers both versions. Both tools were started as root here; ours then works as lp, as under cupsd."
+  echo "- ours: \`cups-backend\` (installed as /usr/lib/cups/backend/discovery) with \`SNMPVersion=1\`, and with \`SNMPVersion=13\` and an ID file of the lab's SNMPv3 user; the short passes (3 s) of IPv4 and IPv6 and of each version run at once, so the run ends about 3 s after its start plus the last identifications, whatever the versions. When those passes show loss (a device left some copies of a pass's request unanswered), a second round of short passes follows at once and queries only what is not listed yet, so on a lossy link the run ends about 6-7 s after its start, before its 8 s deadline. Each device is listed once although it answers both versions. Both tools were started as root here; ours then works as lp, as under cupsd."
   echo "- cups snmp: CUPS's snmp backend with \`Address 255.255.255.255\` and \`Community public\`; SNMPv1 over IPv4 only; it ends after fixed waits (about 2 s for answers to its broadcast, then up to 2 s for its GETs: 4 s here) and lists what it identified by then, so with many devices its list is incomplete. It never sees an SNMPv3-only device."
   echo "- CUPS's device listing waits for its slowest backend, up to the listing's time-out (\`lpinfo --timeout\`); a backend has to end well under 10 s to be listed by every setup tool."
 } >"$out"

@@ -27,6 +27,9 @@ struct PassInfo {
   int version = 1;          // 1 or 3
   bool shortPass = false;   // the 3-second pass before the full one
   bool sendFailed = false;  // at OnPassFinished: the request could not be sent (no socket, no route)
+  // At OnPassFinished: answers the pass's senders owe (a sender answered
+  // fewer of the pass's copies than went out); more than 0 shows loss.
+  int missedAnswers = 0;
 };
 
 // How a run ended.

@@ -10,8 +10,8 @@ namespace engine {
 
 std::size_t AddressesAtOnce() { return std::min(kMaxAddressesAtOnce, snmp::GetsWithinDescriptorBudget()); }
 
-OverlappingQueries::OverlappingQueries(const RunPlan& plan, DiscoverySink& sink)
-    : plan_(plan), sink_(sink), capacity_(AddressesAtOnce()) {}
+OverlappingQueries::OverlappingQueries(const RunPlan& plan, DiscoverySink& sink, snmp::V3EngineCache& engines)
+    : plan_(plan), sink_(sink), capacity_(AddressesAtOnce()), gets_(&engines) {}
 
 OverlappingQueries::~OverlappingQueries() = default;
 

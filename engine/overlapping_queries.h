@@ -9,7 +9,8 @@
 // device's decision and row run as one unit under the product table's lock
 // the moment its last GET ends, so rows reach the list in the order the
 // decisions are made and a silent address never holds back one that
-// answered. The SNMPv3 engines learned belong to the run.
+// answered. The SNMPv3 engines belong to the run: those its broadcasts
+// heard named and those the queries' probes learned.
 #pragma once
 
 #include <chrono>
@@ -47,8 +48,8 @@ std::size_t AddressesAtOnce();
 
 class OverlappingQueries {
  public:
-  // `plan` and `sink` must outlive the queries.
-  OverlappingQueries(const RunPlan& plan, DiscoverySink& sink);
+  // `plan`, `sink` and `engines` (the run's) must outlive the queries.
+  OverlappingQueries(const RunPlan& plan, DiscoverySink& sink, snmp::V3EngineCache& engines);
   // Abandons what is still in flight (a stop): no decision, no row.
   ~OverlappingQueries();
   OverlappingQueries(const OverlappingQueries&) = delete;
@@ -76,11 +77,10 @@ class OverlappingQueries {
   const RunPlan& plan_;
   DiscoverySink& sink_;
   const std::size_t capacity_;
-  snmp::V3EngineCache engines_;
   std::list<Query> queries_;
-  // Declared after the engine cache, which it uses, and after the queries
-  // its completions point into: it is destroyed first.
-  snmp::OverlappedGets gets_{&engines_};
+  // Declared after the queries its completions point into: it is destroyed
+  // first.
+  snmp::OverlappedGets gets_;
 };
 
 }  // namespace engine

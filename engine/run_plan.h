@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -80,6 +81,12 @@ struct RunPlan {
 
   // The passes of each transport (indexed by Transport).
   std::array<Passes, 3> passes{Passes::kNone, Passes::kNone, Passes::kNone};
+
+  // Addresses, in the form rows show them (DiscoveredDevice::strAddress),
+  // that the run does not query although they answer: a front end that runs
+  // again within one listing leaves out what it listed already. Called on
+  // the query thread; none: every address is queried.
+  std::function<bool(const std::string& address)> skipAddress;
 
   Passes PassesOf(Transport transport) const { return passes[static_cast<std::size_t>(transport)]; }
   bool Searches(Transport transport) const { return PassesOf(transport) != Passes::kNone; }

@@ -79,11 +79,7 @@ bool IsInIpv6Range(const std::string& address, const std::string& from, const st
 
 std::string IpQueryText(const std::string& printable) { return CutAt(printable, '/'); }
 
-std::string Ipv6QueryText(const std::string& printable) {
-  std::string text = CutAt(printable, '/');
-  if (!text.empty()) text.erase(0, 1);
-  return CutAt(text, ']');
-}
+std::string Ipv6QueryText(const std::string& printable) { return QueryText(printable); }
 
 void DiscoveryWorker::Reporter::OnDeviceAdded(const DiscoveredDevice& device) {
   if (device.strAddress.find_first_of(".:") != std::string::npos) {
@@ -114,11 +110,15 @@ DiscoveryWorker::DiscoveryWorker(const RunPlan& plan, DiscoverySink& sink, Worke
     : plan_(plan), reports_(sink), backend_(std::move(backend)) {
   using snmp::BroadcastIpv4, snmp::BroadcastIpv6, snmp::BroadcastIpx;
   if (!backend_.ipv4)
-    backend_.ipv4 = [](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
-                       std::stop_token stop) { return BroadcastIpv4(timeout, list, pass.version, community, stop); };
+    backend_.ipv4 = [this](int timeout, UdpAddressCollection& list, PassInfo& pass, const std::string& community,
+                           std::stop_token stop) {
+      return BroadcastIpv4(timeout, list, pass.version, community, stop, &pass.missedAnswers, engines_.get());
+    };
   if (!backend_.ipv6)
-    backend_.ipv6 = [](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
-                       std::stop_token stop) { return BroadcastIpv6(timeout, list, pass.version, community, stop); };
+    backend_.ipv6 = [this](int timeout, UdpAddressCollection& list, PassInfo& pass, const std::string& community,
+                           std::stop_token stop) {
+      return BroadcastIpv6(timeout, list, pass.version, community, stop, &pass.missedAnswers, engines_.get());
+    };
   if (!backend_.ipx)
     backend_.ipx = [](int timeout, GenAddressCollection& list, const PassInfo& pass, const std::string& community,
                       std::stop_token stop) { return BroadcastIpx(timeout, list, pass.version, community, stop); };
@@ -131,6 +131,7 @@ bool DiscoveryWorker::Start() {
   JoinThreads();
   lists_.Reset();
   reports_.ClearFound();
+  engines_ = std::make_unique<snmp::V3EngineCache>();
   {
     std::lock_guard lock(wakeMutex_);
     broadcastEnded_ = false;
@@ -252,7 +253,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
   // The queries: overlapping identifications over the network, or the test
   // backend's query, which runs to its end at once.
   std::optional<OverlappingQueries> overlapping;
-  if (!backend_.query) overlapping.emplace(p, reports_);
+  if (!backend_.query) overlapping.emplace(p, reports_, *engines_);
   auto inFlight = [&] { return overlapping ? overlapping->InFlight() : 0; };
   auto hasRoom = [&] { return !overlapping || overlapping->HasRoom(); };
 
@@ -317,6 +318,7 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
         auto handle = [&](const std::string& printable) {
           std::string text = transport == Transport::kIpv6 ? Ipv6QueryText(printable) : IpQueryText(printable);
           if (!inScope(text) || !seen.insert(text).second) return;
+          if (p.skipAddress && p.skipAddress(DisplayAddress(text))) return;
           query(text, version);
         };
         int index = 0;

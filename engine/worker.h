@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -39,6 +40,7 @@
 #include "engine/discovery_sink.h"
 #include "engine/run_plan.h"
 #include "engine/worker_lists.h"
+#include "snmp/v3_engine_cache.h"
 
 namespace engine {
 
@@ -46,9 +48,10 @@ namespace engine {
 // (the SNMP broadcasts and the overlapping queries); tests put in their own.
 // A broadcast returns a negative value when its request could not be sent.
 // A query put in runs to its end before the next address is taken.
-// A broadcast of `pass` listens for `timeoutSeconds`.
+// A broadcast of `pass` listens for `timeoutSeconds`; a UDP one may set
+// pass.missedAnswers.
 struct WorkerBackend {
-  using UdpBroadcast = std::function<int(int timeoutSeconds, UdpAddressCollection& addresses, const PassInfo& pass,
+  using UdpBroadcast = std::function<int(int timeoutSeconds, UdpAddressCollection& addresses, PassInfo& pass,
                                          const std::string& community, std::stop_token stop)>;
   using IpxBroadcast = std::function<int(int timeoutSeconds, GenAddressCollection& addresses, const PassInfo& pass,
                                          const std::string& community, std::stop_token stop)>;
@@ -143,6 +146,10 @@ class DiscoveryWorker {
   Reporter reports_;
   WorkerBackend backend_;
   WorkerLists lists_;
+
+  // The SNMPv3 engines of the run: the answers to its SNMPv3 broadcasts name
+  // them, its queries use them (new for each run).
+  std::unique_ptr<snmp::V3EngineCache> engines_;
 
   std::jthread broadcastThread_;
   std::jthread queryThread_;

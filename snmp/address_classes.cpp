@@ -220,3 +220,9 @@ GenAddress::GenAddress(const Address& address) {
   type_ = address.type();
   printable_ = address.valid() ? address.get_printable() : "";
 }
+
+std::string QueryText(const std::string& printable) {
+  std::string text = printable.substr(0, printable.find('/'));
+  if (!text.empty() && text[0] == '[') text = text.substr(1, text.find(']') - 1);
+  return text;
+}

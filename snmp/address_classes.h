@@ -196,4 +196,10 @@ class SnmpCollection {
 };
 
 using UdpAddressCollection = SnmpCollection<UdpAddress>;
+
 using GenAddressCollection = SnmpCollection<GenAddress>;
+
+// The address text a GET takes for a list entry's printable form: cut at
+// the first "/", an IPv6 one without its brackets ("[fe80::1%eth0]/161"
+// gives "fe80::1%eth0"; "198.18.0.7/161" gives "198.18.0.7").
+std::string QueryText(const std::string& printable);

@@ -5,20 +5,22 @@
 // multicast group once per interface that is up and can multicast), again
 // every second of the pass, and read datagrams until the deadline or a stop:
 // each well-formed answer from the target's port adds its sender to the
-// list, once per pass.
+// list, once per pass. Every device answers every copy it receives, so a
+// sender with fewer answers than copies sent shows that the link lost some.
 #include "snmp/broadcast_socket.h"
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "snmp/probe_message.h"
+#include "snmp/v3_engine_cache.h"
 #include "platform/trace.h"
 
 namespace {
@@ -79,7 +81,8 @@ Snmp::Snmp(int& status, const IpxSockAddress&) {
 Snmp::~Snmp() = default;
 
 int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSeconds, const UdpAddress& target,
-                              snmp_version version, const OctetStr* community, std::stop_token stop) {
+                              snmp_version version, const OctetStr* community, std::stop_token stop,
+                              snmp::V3EngineCache* engines) {
   if (!socket_.ok() || !target.valid() || (version != version1 && version != version3)) return -1;
   if ((target.get_ip_version() == 6) != ipv6_) return -1;
   if (version == version1 && community == nullptr) return -1;
@@ -118,10 +121,11 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
   };
   const int sent = send();
   if (sent == 0) return -1;
+  int copies = 1;
 
   // Collect answers until the deadline or a stop.
   StopSignal stopSignal(stop);
-  std::set<std::string> seen;
+  std::map<std::string, int> answers;  // per sender
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(std::max(0, timeoutSeconds));
   auto nextSend = start + kResendInterval;
@@ -130,7 +134,7 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) break;
     if (now >= nextSend) {
-      send();
+      if (send() > 0) ++copies;
       nextSend += kResendInterval;
     }
     auto remaining =
@@ -145,8 +149,17 @@ int Snmp::broadcast_discovery(UdpAddressCollection& addresses, int timeoutSecond
     UdpAddress sender = UdpAddress::FromSocketAddress(from);
     if (!sender.valid() || sender.get_port() != target.get_port()) continue;
     if (!snmp::IsAnswer(buffer.data(), static_cast<std::size_t>(length), wireVersion, id)) continue;
-    if (seen.insert(sender.get_printable()).second) addresses += sender;
+    // The latest copy's REPORT has the device's freshest time.
+    snmp::V3Engine engine;
+    if (engines && version == version3 &&
+        snmp::ReadV3Engine(buffer.data(), static_cast<std::size_t>(length), id, engine))
+      engines->Store(QueryText(sender.get_printable()), engine);
+    if (++answers[sender.get_printable()] == 1) addresses += sender;
   }
+  // Each copy went out at least a second before the deadline, time enough
+  // for its answers on any link the lab or a LAN has.
+  missedAnswers_ = 0;
+  for (const auto& [sender, count] : answers) missedAnswers_ += std::max(0, copies - count);
   return 0;
 }
 

@@ -18,6 +18,10 @@
 #include "platform/sockets.h"
 #include "snmp/address_classes.h"
 
+namespace snmp {
+class V3EngineCache;
+}
+
 enum snmp_version { version1 = 0, version2c = 1, version3 = 3 };
 
 class Snmp {
@@ -37,16 +41,26 @@ class Snmp {
   // second until the time-out, and appends
   // each answering address to `addresses` while waiting `timeoutSeconds`.
   // version: version1 (with `community`) or version3 (community ignored).
+  // version3: every agent answers with a REPORT naming its engine (ID,
+  // boots, time); `engines`, when given, keeps each under the address text
+  // a GET takes (QueryText), so the GETs that follow need no probe of their own.
   // Returns 0 when the request was sent, else a negative value.
   int broadcast_discovery(UdpAddressCollection& addresses, int timeoutSeconds, const UdpAddress& target,
-                          snmp_version version, const OctetStr* community, std::stop_token stop = {});
+                          snmp_version version, const OctetStr* community, std::stop_token stop = {},
+                          snmp::V3EngineCache* engines = nullptr);
   // IPX: with no IPX support nothing is sent; returns a negative value.
   int broadcast_discovery(GenAddressCollection& addresses, int timeoutSeconds, const IpxSockAddress& target,
                           snmp_version version, const OctetStr* community, std::stop_token stop = {});
 
   bool ok() const { return socket_.ok(); }
+  // After a UDP broadcast_discovery: the answers the senders owe, summed
+  // (copies sent minus copies a sender answered); more than 0 means the
+  // link lost requests or answers. A device that answered no copy is not
+  // known, so it is not counted.
+  int missed_answers() const { return missedAnswers_; }
 
  private:
   platform::UdpSocket socket_;
   bool ipv6_ = false;
+  int missedAnswers_ = 0;
 };

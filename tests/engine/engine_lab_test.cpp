@@ -29,6 +29,7 @@
 #include "snmp/snmp_get.h"
 #include "engine/worker.h"
 #include "module/module_model.h"
+#include "snmp/v3_engine_cache.h"
 #include "tests/lab/device_lab.h"
 #include "tests/lab/lab_printer_module.h"
 #include "tests/support/run_program.h"
@@ -426,8 +427,11 @@ bool RunDravikSearch(RecordingSink& sink, int versions = 1, std::chrono::seconds
 
 // Every third SNMP answer the workstation would receive is lost (broadcast
 // answers and GET answers alike): each device is still listed once per
-// version, with all its texts.
-LAB_TEST(EngineLab, EveryThirdAnswerLostStillListsEachDeviceWithItsTexts, Dravik(12)) {
+// version, with all its texts. Thirteen devices, so that the drop pattern
+// never lines up with one broadcast's answers: with a multiple of three the
+// same devices could lose the answer to every copy of the broadcast, which
+// is a device the network never lets through, not a lossy link.
+LAB_TEST(EngineLab, EveryThirdAnswerLostStillListsEachDeviceWithItsTexts, Dravik(13)) {
   lab::LinkConditions link;
   link.dropEveryNthAnswer = 3;
   std::string why;
@@ -546,7 +550,8 @@ LAB_TEST(EngineLab, V3IdentificationLearnsTheEngineOnce, Dravik(1)) {
   const long before = packetsIn();
   ASSERT_GE(before, 0);
   {
-    engine::OverlappingQueries queries(plan, sink);
+    snmp::V3EngineCache engines;
+    engine::OverlappingQueries queries(plan, sink, engines);
     for (int round = 0; round < 2; ++round) {  // the same device again, as in the IPv4 and IPv6 lists
       queries.Begin(lab.DeviceIpv4(0), 3);
       while (queries.InFlight() > 0) queries.Poll(100ms);
@@ -558,6 +563,36 @@ LAB_TEST(EngineLab, V3IdentificationLearnsTheEngineOnce, Dravik(1)) {
   EXPECT_EQ(sink.rows[0].nSnmpVersion, 3);
   // Two identifications of four GETs each, one probe, and the second counter GET.
   EXPECT_EQ(after - before, 2 * 4 + 1 + 1);
+}
+
+// In a whole SNMPv3 run the device's REPORT to the broadcast names its
+// engine: the device sees the pass's three copies and one request per GET
+// of its identification, and no probe of its own (the agent's snmpInPkts
+// counter, read by SNMPv1 before and after, says so).
+LAB_TEST(EngineLab, V3RunTakesTheEngineFromTheBroadcastsReport, Dravik(1)) {
+  LabHost host;
+  engine::DiscoveryRunState state;
+  host.Prepare(state);
+  state.families.bSearchDravik = true;
+  engine::RunPlan plan = host.Plan(state, 3, Md5None());
+  plan.passes = {engine::Passes::kNone, engine::Passes::kShortOnly, engine::Passes::kNone};
+  auto packetsIn = [&] {
+    CDevSnmp counter("1.3.6.1.2.1.11.1.0", 3, lab.DeviceIpv4(0).c_str(), 1);
+    const std::optional<std::string> value = counter.Get();
+    return value ? std::stol(*value) : -1L;
+  };
+  const long before = packetsIn();
+  ASSERT_GE(before, 0);
+  RecordingSink sink;
+  engine::DiscoveryWorker worker(plan, sink);
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished(30s));
+  worker.Wait();
+  const long after = packetsIn();
+  ASSERT_EQ(sink.rows.size(), 1u);
+  EXPECT_EQ(sink.rows[0].nSnmpVersion, 3);
+  // Three broadcast copies, four GETs, and the second counter GET.
+  EXPECT_EQ(after - before, 3 + 4 + 1);
 }
 
 // A device that refuses the run's SNMPv3 credentials is not listed, and the
@@ -586,7 +621,8 @@ LAB_TEST(EngineLab, RefusedV3CredentialsAreTracedWithTheDevicesReason, Dravik(1)
     const engine::RunPlan plan = host.Plan(state, 3, credentials);
     RecordingSink sink;
     {
-      engine::OverlappingQueries queries(plan, sink);
+      snmp::V3EngineCache engines;
+      engine::OverlappingQueries queries(plan, sink, engines);
       queries.Begin(lab.DeviceIpv4(0), 3);
       while (queries.InFlight() > 0) queries.Poll(100ms);
     }

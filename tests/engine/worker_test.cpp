@@ -317,6 +317,52 @@ TEST(Worker, ShortPassesOnlySendsNoFullPassAndQueriesWhatTheShortPassesFound) {
   EXPECT_EQ(sink.Finishes(), std::vector<engine::RunEnd>{engine::RunEnd::kCompleted});
 }
 
+// A second round of a listing leaves out the addresses it listed already;
+// they are named as rows show them (an IPv6 answer in its compressed form).
+TEST(Worker, SkippedAddressesAreNotQueried) {
+  ScriptedNetwork net;
+  net.answers["ipv4 v1 short"] = {"198.18.0.2/161", "198.18.0.3/161"};
+  net.answers["ipv6 v1 short"] = {"[fe80:0:0::d:4%eth0]/161", "[fe80::d:5%eth0]/161"};
+  engine::RunPlan plan = Ipv4Plan(141, 1);
+  plan.scope.bIpv6Available = plan.scope.bIpv6Search = plan.scope.bUseLocalSubnet = true;
+  SetPasses(plan, Transport::kIpv4, engine::Passes::kShortOnly);
+  SetPasses(plan, Transport::kIpv6, engine::Passes::kShortOnly);
+  std::vector<std::string> asked;
+  plan.skipAddress = [&asked](const std::string& address) {
+    asked.push_back(address);
+    return address == "198.18.0.3" || address == "fe80::d:4%eth0";
+  };
+  RecordingSink sink;
+  engine::DiscoveryWorker worker(plan, sink, net.Backend());
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  EXPECT_EQ(net.Queries(), (std::vector<std::string>{"v1 198.18.0.2", "v1 fe80::d:5%eth0"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"198.18.0.2", "198.18.0.3", "fe80::d:4%eth0", "fe80::d:5%eth0"}));
+}
+
+// What a broadcast says of its senders' missing answers reaches the sink
+// with the pass.
+TEST(Worker, APassReportsTheAnswersItsSendersOwe) {
+  engine::RunPlan plan = Ipv4Plan(141, 1);
+  SetPasses(plan, Transport::kIpv4, engine::Passes::kShortOnly);
+  engine::WorkerBackend backend;
+  backend.ipv4 = [](int, UdpAddressCollection&, PassInfo& pass, const std::string&, std::stop_token) {
+    pass.missedAnswers = 2;
+    return 1;
+  };
+  backend.query = [](const std::string&, int, std::stop_token) {};
+  struct : RecordingSink {
+    void OnPassFinished(const PassInfo& pass, const std::vector<std::string>&) override { missed = pass.missedAnswers; }
+    int missed = -1;
+  } sink;
+  engine::DiscoveryWorker worker(plan, sink, backend);
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  EXPECT_EQ(sink.missed, 2);
+}
+
 TEST(Worker, Ipv6ScopeUsesFullFormOrderAndLocalSubnetTakesAll) {
   ScriptedNetwork net;
   net.answers["ipv6 v1 full"] = {"[2001:db8::5]/161", "[2001:db8::1:0]/161", "[fe80::d:2%eth0]/161",
@@ -388,7 +434,7 @@ TEST(Worker, StopDuringAFullPassEndsBothThreadsAndFinishesOnce) {
   engine::DiscoveryWorker stopper(plan, second, [&] {
     auto backend = net.Backend();
     auto ipv4 = backend.ipv4;
-    backend.ipv4 = [ipv4](int timeout, UdpAddressCollection& list, const PassInfo& pass, const std::string& community,
+    backend.ipv4 = [ipv4](int timeout, UdpAddressCollection& list, PassInfo& pass, const std::string& community,
                           std::stop_token stop) {
       int result = ipv4(timeout, list, pass, community, stop);
       if (!pass.shortPass) {
@@ -452,7 +498,7 @@ TEST(Session, ARunKeepsItsPlanWhileTheScopeChanges) {
   std::condition_variable cv;
   bool passStarted = false, scopeChanged = false;
   engine::WorkerBackend backend = net.Backend();
-  backend.ipv4 = [&, full = backend.ipv4](int timeout, UdpAddressCollection& list, const PassInfo& pass,
+  backend.ipv4 = [&, full = backend.ipv4](int timeout, UdpAddressCollection& list, PassInfo& pass,
                                           const std::string& community, std::stop_token stop) {
     if (!pass.shortPass) {
       std::unique_lock lock(m);

@@ -149,6 +149,29 @@ LAB_TEST(LabBroadcast, StopCutsTheWaitShort, lab::Devices(2)) {
   EXPECT_GE(found.size(), 1);
 }
 
+// Every device answers every copy of a pass's request, so the answers its
+// senders owe show loss on the link, and only loss.
+LAB_TEST(LabBroadcast, MissedAnswersShowLossAndOnlyLoss, lab::Devices(4)) {
+  for (int version : {1, 3}) {
+    UdpAddressCollection found;
+    int missed = -1;
+    snmp::BroadcastIpv4(snmp::kShortPassTimeout, found, version, "public", {}, &missed);
+    EXPECT_EQ(found.size(), 4) << "version " << version;
+    EXPECT_EQ(missed, 0) << "version " << version << " on a clean link";
+  }
+  lab::LinkConditions link;
+  link.dropEveryNthAnswer = 3;  // of the 12 answers to three copies, 4 are lost
+  std::string why;
+  ASSERT_TRUE(lab.SetLinkConditions(link, &why)) << why;
+  UdpAddressCollection found;
+  int missed = -1;
+  snmp::BroadcastIpv4(snmp::kShortPassTimeout, found, 1, "public", {}, &missed);
+  // A sender that lost all three is unknown; the others owe the rest.
+  EXPECT_GE(found.size(), 3);
+  EXPECT_GE(missed, 1);
+  EXPECT_LE(missed, 4);
+}
+
 // ---- GETs ----
 
 LAB_TEST(LabGet, V1RightCommunityAnswersWrongGivesNullWithinTheTimeout, ([] {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -403,10 +404,47 @@ LAB_TEST(CupsBackend, GuidesHeadlessSnmpv3SetupListsTheV3OnlyPrinter, ([] {
 }
 
 // The backend run as cups-deviced runs it, without cupsd: stdout only.
-std::string RunBackend(const std::string& settingsFile, int* exitCode, const std::string& arguments = "") {
+std::string RunBackend(const std::string& settingsFile, int* exitCode, const std::string& arguments = "",
+                       const std::string& logFile = "/dev/null") {
   const std::string command = "env -i PATH=/usr/bin:/bin DISCOVERY_CUPS_BACKEND_CONF=" + settingsFile + " " +
-                              testing_support::BinaryDir() + "/cups-backend " + arguments + " 2>/dev/null";
+                              testing_support::BinaryDir() + "/cups-backend " + arguments + " 2>" + logFile;
   return CommandOutput(command, exitCode);
+}
+
+// On a link that loses answers the backend listens a second time for what
+// its first passes may have missed, and still lists each device once; on a
+// clean link it does not (the listing ends as early as it can).
+LAB_TEST(CupsBackend, LossOnTheLinkBringsASecondRoundAndEachDeviceStaysOnce, ([] {
+           std::vector<lab::LabDevice> devices;
+           for (int i = 1; i <= 3; ++i)
+             devices.push_back(Device("P" + std::to_string(i), "Dravik DX-" + std::to_string(i), "Floor",
+                                      "1.3.6.1.4.1.1129.2.3.15." + std::to_string(i)));
+           return devices;
+         }())) {
+  const SettingsFolder folder;
+  const std::string log = folder.path + "/backend.log";
+  struct Case {
+    int dropEveryNthAnswer;
+    bool secondRound;
+  };
+  for (const Case& c : {Case{0, false}, Case{3, true}}) {
+    lab::LinkConditions link;
+    link.dropEveryNthAnswer = c.dropEveryNthAnswer;
+    std::string why;
+    ASSERT_TRUE(lab.SetLinkConditions(link, &why)) << why;
+    int exitCode = -1;
+    const std::string output = RunBackend("/nonexistent", &exitCode, "", log);
+    const std::string said = testing_support::ReadFile(log);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(said.find("listening again") != std::string::npos, c.secondRound) << link.Describe() << "\n" << said;
+    for (std::size_t i = 0; i < lab.size(); ++i) {
+      const std::string uri = "network socket://" + lab.DeviceIpv4(i) + " ";
+      const std::size_t first = output.find(uri);
+      EXPECT_NE(first, std::string::npos) << link.Describe() << ": " << uri << "missing\n" << output;
+      EXPECT_EQ(output.find(uri, first + 1), std::string::npos) << link.Describe() << ": " << uri << "twice";
+    }
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), static_cast<long>(lab.size())) << output;
+  }
 }
 
 LAB_TEST(CupsBackend, CommunitySettingReachesBroadcastsAndGets, ListingLab()) {

@@ -187,6 +187,18 @@ TEST_F(Listing, EachDeviceOnceWhateverTheVersionOrTexts) {
   EXPECT_EQ(listing.Printed(), 5);
 }
 
+// A second round asks the listing which addresses need no query: those it
+// printed and the IPv6 ones it holds.
+TEST_F(Listing, KnowsPrintedAndHeldAddresses) {
+  listing.Offer(Device("198.18.0.2", "A", "M", "L"), false, "");
+  listing.Offer(Device("fe80::d:4%lo", "B", "M", "L"), true, "02:04");
+  EXPECT_TRUE(listing.Knows("198.18.0.2"));
+  EXPECT_TRUE(listing.Knows("fe80::d:4%lo")) << "held until IPv4 ends";
+  EXPECT_FALSE(listing.Knows("198.18.0.3"));
+  listing.Ipv4Finished();
+  EXPECT_TRUE(listing.Knows("fe80::d:4%lo"));
+}
+
 class BackendSettings : public ::testing::Test {
  protected:
   testing_support::TempEnvironment env;

@@ -41,6 +41,14 @@ void DeviceListing::Ipv4Finished() {
   held_.clear();
 }
 
+bool DeviceListing::Knows(const std::string& address) const {
+  std::lock_guard lock(mutex_);
+  if (addresses_.contains(address)) return true;
+  for (const Entry& entry : held_)
+    if (entry.device.strAddress == address) return true;
+  return false;
+}
+
 int DeviceListing::Printed() const {
   std::lock_guard lock(mutex_);
   return printed_;

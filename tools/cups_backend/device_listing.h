@@ -34,6 +34,9 @@ class DeviceListing {
   // are printed now, later ones at once.
   void Ipv4Finished();
   int Printed() const;
+  // Whether a device at `address` (its display form) was offered and is
+  // listed or held: another query of that address would list nothing new.
+  bool Knows(const std::string& address) const;
 
  private:
   struct Entry {

@@ -10,9 +10,15 @@
 // Schedule: the short passes of the engine alone (3 seconds each), one
 // worker per transport and SNMP version, all at once, so the listing ends
 // after about 3 seconds plus the last device's GETs, within CUPS's device
-// listing time-out; a deadline stops whatever still runs. The printer facts
-// of all devices are asked at once on a thread of their own, never on a
-// run's query thread, which goes on identifying the others.
+// listing time-out; a deadline stops whatever still runs. When those passes
+// show loss on the link (a device left some of a pass's copies unanswered),
+// a device may have missed all of them, or answered and then lost its GETs:
+// a second round of the same workers starts as the first passes end and
+// queries only the addresses the listing does not hold yet, so the time up
+// to the deadline goes to what the first round missed. On a clean link the
+// listing ends as early as before. The printer facts of all devices are
+// asked at once on a thread of their own, never on a run's query thread,
+// which goes on identifying the others.
 //
 // What it lists: an explicit host (tool::kBackendAppType) gated by the family
 // flags of its settings (default: every printer and multifunction family)
@@ -38,6 +44,7 @@
 #include "engine/run_preparation.h"
 #include "engine/worker.h"
 #include "module/module_model.h"
+#include "snmp/broadcast.h"
 #include "snmp/snmp_get.h"
 #include "store/cipher/key_file.h"
 #include "store/discovery_settings_store.h"
@@ -58,6 +65,8 @@ namespace {
 constexpr int kBackendOk = 0;      // CUPS_BACKEND_OK
 constexpr int kBackendFailed = 1;  // CUPS_BACKEND_FAILED
 constexpr auto kDeadline = std::chrono::seconds(8);
+// A second round's short pass and a second for its queries.
+constexpr auto kSecondRoundTime = std::chrono::seconds(snmp::kShortPassTimeout + 1);
 
 // A line for CUPS's log: "INFO: discovery: ...".
 void Log(const char* level, const std::string& text) {
@@ -65,14 +74,14 @@ void Log(const char* level, const std::string& text) {
   std::fflush(stderr);
 }
 
-// Counts the work still going: the runs, and the devices whose printer
-// facts are being asked. When the last IPv4 piece ends, the held IPv6
-// devices go out (an IPv4 line of the same device may still come from its
-// facts until then); the last of all wakes main.
+// Counts the work still going: the runs, the first round's passes, and the
+// devices whose printer facts are being asked. When the last IPv4 piece
+// ends, the held IPv6 devices go out (an IPv4 line of the same device may
+// still come from its facts until then); the last of all wakes main.
 class Finish {
  public:
-  Finish(tool::DeviceListing& listing, int ipv4Runs, int allRuns)
-      : listing_(listing), ipv4Left_(ipv4Runs), allLeft_(allRuns) {
+  Finish(tool::DeviceListing& listing, int ipv4Runs, int allRuns, int firstPasses)
+      : listing_(listing), ipv4Left_(ipv4Runs), allLeft_(allRuns), firstPassesLeft_(firstPasses) {
     if (ipv4Left_ == 0) listing_.Ipv4Finished();
   }
   // More work of a run that has not ended yet.
@@ -91,10 +100,26 @@ class Finish {
     if (releaseIpv6) listing_.Ipv4Finished();
     ended_.notify_all();
   }
+  // A pass of the first round ended; `missedAnswers` as PassInfo has it.
+  void FirstPassEnded(int missedAnswers) {
+    {
+      std::lock_guard lock(mutex_);
+      --firstPassesLeft_;
+      lossSeen_ = lossSeen_ || missedAnswers > 0;
+    }
+    ended_.notify_all();
+  }
   // False when the deadline came first.
   bool WaitUntil(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
     return ended_.wait_until(lock, deadline, [&] { return allLeft_ == 0; });
+  }
+  // Waits until the first round's passes have ended (or every run, or the
+  // deadline); true when one of them showed loss.
+  bool WaitForFirstPasses(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    ended_.wait_until(lock, deadline, [&] { return firstPassesLeft_ <= 0 || allLeft_ == 0; });
+    return lossSeen_;
   }
 
  private:
@@ -103,6 +128,8 @@ class Finish {
   std::condition_variable ended_;
   int ipv4Left_;
   int allLeft_;
+  int firstPassesLeft_;
+  bool lossSeen_ = false;
 };
 
 // The GET settings of one identified device, as its run asked it: same
@@ -127,8 +154,14 @@ snmp::SnmpGetRequest DeviceRequest(const engine::RunPlan& plan, const engine::Di
 class RunSink : public engine::DiscoverySink {
  public:
   RunSink(tool::DeviceListing& listing, Finish& finish, tool::PrinterFactsAsker& facts, const engine::RunPlan& plan,
-          bool printersOnly, bool ipv6)
-      : listing_(listing), finish_(finish), facts_(facts), plan_(plan), printersOnly_(printersOnly), ipv6_(ipv6) {}
+          bool printersOnly, bool ipv6, bool firstRound)
+      : listing_(listing),
+        finish_(finish),
+        facts_(facts),
+        plan_(plan),
+        printersOnly_(printersOnly),
+        ipv6_(ipv6),
+        firstRound_(firstRound) {}
 
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
     finish_.Began(ipv6_);
@@ -137,6 +170,9 @@ class RunSink : public engine::DiscoverySink {
         listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress), facts.deviceId);
       finish_.Ended(ipv6_);
     });
+  }
+  void OnPassFinished(const engine::PassInfo& pass, const std::vector<std::string>&) override {
+    if (firstRound_) finish_.FirstPassEnded(pass.missedAnswers);
   }
   void OnMessage(const std::string& text, const std::string& caption) override {
     Log("INFO", caption.empty() ? text : caption + ": " + text);
@@ -150,6 +186,7 @@ class RunSink : public engine::DiscoverySink {
   const engine::RunPlan& plan_;
   bool printersOnly_;
   bool ipv6_;
+  bool firstRound_;
 };
 
 struct Run {
@@ -244,22 +281,49 @@ int main(int argc, char** argv) {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
   });
+  // The second round: the same runs, leaving out what the listing holds.
+  const std::size_t firstRuns = runs.size();
+  for (std::size_t i = 0; i < firstRuns; ++i) {
+    auto again = std::make_unique<Run>();
+    again->ipv6 = runs[i]->ipv6;
+    again->plan = runs[i]->plan;
+    again->plan.skipAddress = [&listing](const std::string& address) { return listing.Knows(address); };
+    runs.push_back(std::move(again));
+  }
   int ipv4Runs = 0;
   for (const auto& run : runs) ipv4Runs += run->ipv6 ? 0 : 1;
-  Finish finish(listing, ipv4Runs, static_cast<int>(runs.size()));
+  // Each run of the first round sends one short pass.
+  Finish finish(listing, ipv4Runs, static_cast<int>(runs.size()), static_cast<int>(firstRuns));
   tool::PrinterFactsAsker facts;
 
   const auto started = std::chrono::steady_clock::now();
-  for (auto& run : runs) {
-    run->sink = std::make_unique<RunSink>(listing, finish, facts, run->plan, settings.printersOnly, run->ipv6);
-    run->worker = std::make_unique<engine::DiscoveryWorker>(run->plan, *run->sink);
-    run->worker->Start();
+  const auto deadline = started + kDeadline;
+  auto start = [&](Run& run, bool firstRound) {
+    run.sink = std::make_unique<RunSink>(listing, finish, facts, run.plan, settings.printersOnly, run.ipv6, firstRound);
+    run.worker = std::make_unique<engine::DiscoveryWorker>(run.plan, *run.sink);
+    run.worker->Start();
+  };
+  for (std::size_t i = 0; i < firstRuns; ++i) start(*runs[i], true);
+  const bool lossSeen = finish.WaitForFirstPasses(deadline);
+  // The second round's passes must end a second before the deadline, to
+  // leave its queries some time.
+  const bool secondRound = lossSeen && std::chrono::steady_clock::now() + kSecondRoundTime <= deadline;
+  if (lossSeen)
+    Log("INFO", secondRound ? "the link loses packets; listening again for devices not found yet"
+                            : "the link loses packets; no time is left to listen again");
+  for (std::size_t i = firstRuns; i < runs.size(); ++i) {
+    if (secondRound)
+      start(*runs[i], false);
+    else
+      finish.Ended(runs[i]->ipv6);
   }
-  if (!finish.WaitUntil(started + kDeadline)) {
+  if (!finish.WaitUntil(deadline)) {
     Log("INFO", "the discovery ran out of time; listing what was found");
-    for (auto& run : runs) run->worker->Stop();
+    for (auto& run : runs)
+      if (run->worker) run->worker->Stop();
   }
-  for (auto& run : runs) run->worker->Wait();
+  for (auto& run : runs)
+    if (run->worker) run->worker->Wait();
   // Past the deadline: the facts still pending are cut short (see RunSink).
   facts.Stop();
   listing.Ipv4Finished();
