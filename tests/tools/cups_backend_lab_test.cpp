@@ -447,6 +447,31 @@ LAB_TEST(CupsBackend, LossOnTheLinkBringsASecondRoundAndEachDeviceStaysOnce, ([]
   }
 }
 
+// The printer facts of many devices on a lossy link are asked side by side,
+// away from the identification: a device whose GETs wait for resends holds
+// up neither the others' facts nor the finding of further devices, so every
+// printer is listed before the deadline cuts the run short.
+LAB_TEST(CupsBackend, FactsOfManyPrintersOnALossyLinkAreAllAskedInTime, ([] {
+           std::vector<lab::LabDevice> devices;
+           for (int i = 1; i <= 60; ++i)
+             devices.push_back(Device("P" + std::to_string(i), "Dravik DX-" + std::to_string(i), "Floor",
+                                      "1.3.6.1.4.1.1129.2.3.15." + std::to_string(i)));
+           return devices;
+         }())) {
+  lab::LinkConditions link;
+  link.dropEveryNthAnswer = 3;
+  std::string why;
+  ASSERT_TRUE(lab.SetLinkConditions(link, &why)) << why;
+  int exitCode = -1;
+  const std::string output = RunBackend("/nonexistent", &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < lab.size(); ++i)
+    if (output.find("network socket://" + lab.DeviceIpv4(i) + " ") == std::string::npos)
+      missing.push_back(lab.DeviceIpv4(i));
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << lab.size() << " missing, first " << missing.front();
+}
+
 LAB_TEST(CupsBackend, CommunitySettingReachesBroadcastsAndGets, ListingLab()) {
   const SettingsFolder folder;
   const std::string settings = folder.path + "/community.conf";
