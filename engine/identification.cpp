@@ -8,10 +8,9 @@
 // gate pass it; append the row.
 #include "engine/identification.h"
 
-#include <cctype>
-
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string_view>
 
 #include "engine/discovered_device.h"

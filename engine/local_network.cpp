@@ -7,14 +7,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <cstring>
+#include <optional>
 
+#include "engine/identification.h"
+#include "module/module_model.h"
 #include "platform/network_interfaces.h"
 #include "platform/win_types.h"
 #include "store/discovery_settings_store.h"
-#include "engine/identification.h"
-#include "module/module_model.h"
 #include "util/host_context.h"
 
 namespace engine {

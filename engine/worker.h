@@ -33,7 +33,6 @@
 #include <stop_token>
 #include <string>
 #include <thread>
-
 #include <vector>
 
 #include "engine/discovered_device.h"

@@ -2,15 +2,16 @@
 // The steps the exported functions share (see export_steps.h).
 #include "exports/export_steps.h"
 
+#include <array>
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QWidget>
-#include <array>
 
-#include "platform/win_types.h"
-#include "ui/application.h"
 #include "module/module_model.h"
 #include "platform/printer_data.h"
+#include "platform/win_types.h"
+#include "ui/application.h"
 #include "util/discovery_guard_name.h"
 
 namespace exports {

@@ -9,9 +9,10 @@
 // file for the span of a dialog, so nothing of a host's is replaced.
 #pragma once
 
-#include <QPoint>
 #include <memory>
 #include <string>
+
+#include <QPoint>
 
 #include "platform/named_guard.h"
 #include "platform/trace.h"

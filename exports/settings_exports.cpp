@@ -2,13 +2,14 @@
 // The exports that run the SNMP settings dialog: for application hosts
 // (CallSNMPSettingsDlg), for module hosts (the Ex forms) and for driver hosts
 // that pass a printer handle (PDEx1, FaxEx1, FaxEx).
-#include <QPoint>
-#include <QWidget>
 #include <optional>
 
+#include <QPoint>
+#include <QWidget>
+
+#include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
-#include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "util/host_context.h"
 
 namespace {

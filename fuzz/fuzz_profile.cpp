@@ -9,19 +9,22 @@
 //   - a write that succeeds reads back as written (cut at its first line
 //     break; a value without spaces at its ends comes back exactly), and
 //     every other key of every section reads as it did before.
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include <fcntl.h>
+
 #include <filesystem>
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
+
 #include <vector>
 
 #include "platform/profile.h"

@@ -11,16 +11,16 @@
 //   - an octet string's text is the start of its bytes;
 //   - an object identifier's text parses back to the same sub-identifiers;
 // and any text that ParseOid accepts prints back to a text it parses equally.
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
-#include <net-snmp/library/snmp_impl.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <net-snmp/library/snmp_impl.h>
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
 
 #include "snmp/get_answer.h"
 #include "snmp/snmp_get.h"

@@ -19,17 +19,19 @@
 // Element and attribute names compare without letter case. The loader adds
 // to what the module holds; what was read before a failure stays. A failure
 // gives its reason, one of four fixed texts, to the caller, which shows it.
-#include <errno.h>
-
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+
+#include <errno.h>
+
 #include <new>
+
 #include <pugixml.hpp>
 
-#include "module/module_model.h"
 #include "module/binary_form.h"
+#include "module/module_model.h"
 #include "platform/text_case.h"
 
 namespace LDDM {

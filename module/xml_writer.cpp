@@ -3,8 +3,9 @@
 #include "module/xml_writer.h"
 
 #include <algorithm>
-#include <pugixml.hpp>
 #include <sstream>
+
+#include <pugixml.hpp>
 
 namespace LDDM {
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The write target and temporary names of every OS's atomic write; see
 // atomic_file_names.h.
-#include "platform/atomic_file_names.h"
-
 #include <random>
 
+#include "platform/atomic_file_names.h"
 #include "platform/checked_file.h"
 #include "platform/path_text.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The destination lookup and the copying out of a value, for every OS's
 // GetPrinterData; see printer_destination_lookup.h.
-#include "platform/printer_destination_lookup.h"
-
 #include <cstring>
 #include <mutex>
+
+#include "platform/printer_destination_lookup.h"
 
 namespace platform {
 

@@ -11,13 +11,13 @@
 
 // Plain bytes in and out: no wide-character conversion is needed.
 #define SI_NO_CONVERSION
-#include <SimpleIni.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <list>
+
+#include <SimpleIni.h>
 
 #include "platform/atomic_file.h"
 #include "platform/checked_file.h"

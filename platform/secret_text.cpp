@@ -2,9 +2,10 @@
 // Secrets in libsodium's guarded memory; see secret_text.h.
 #include "platform/secret_text.h"
 
+#include <cstring>
+
 #include <sodium.h>
 
-#include <cstring>
 #include <utility>
 
 namespace platform {

@@ -3,9 +3,9 @@
 // is each system's own (linux/, windows/).
 #include "platform/terminal_input.h"
 
-#include <sodium.h>
-
 #include <array>
+
+#include <sodium.h>
 
 namespace platform {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/trace.h"
 #include "snmp/probe_message.h"
 #include "snmp/v3_engine_cache.h"
-#include "platform/trace.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 // here, so every function is bounded by what it is given.
 #pragma once
 
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
 
 namespace snmp {
 

@@ -9,25 +9,25 @@
 // sends the copies of a request and ends it at its deadline itself.
 #include "snmp/overlapped_gets.h"
 
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
-#include <net-snmp/library/large_fd_set.h>
-#include <net-snmp/library/snmpusm.h>
-
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <net-snmp/library/large_fd_set.h>
+#include <net-snmp/library/snmpusm.h>
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include "platform/locations.h"
+#include "platform/trace.h"
 #include "snmp/address_classes.h"
 #include "snmp/get_answer.h"
 #include "snmp/probe_message.h"
 #include "snmp/v3_engine_cache.h"
-#include "platform/locations.h"
-#include "platform/trace.h"
 
 namespace snmp {
 namespace {

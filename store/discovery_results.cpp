@@ -2,12 +2,12 @@
 // Writing the device results and the "LastDiscovered" list.
 #include "store/discovery_results.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "platform/atomic_file.h"
 #include "platform/registry.h"

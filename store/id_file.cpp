@@ -3,19 +3,20 @@
 // cipher library's two calls, and the checkpoint copy of the host ID file.
 #include "store/id_file.h"
 
-#include <sodium.h>
-
 #include <array>
 #include <cstring>
+
+#include <sodium.h>
+
 #include <string_view>
 #include <vector>
 
+#include "module/module_model.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
-#include "module/module_model.h"
 #include "store/cipher/id_cipher.h"
 #include "store/snmp_registry.h"
 #include "util/host_context.h"

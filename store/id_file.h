@@ -11,10 +11,10 @@
 
 #include <string>
 
-#include "util/host_context.h"
-#include "util/language_library.h"
 #include "platform/dynamic_library.h"
 #include "platform/secret_text.h"
+#include "util/host_context.h"
+#include "util/language_library.h"
 
 class CDevSnmp;
 

@@ -3,6 +3,8 @@
 // a host's locations and its readers over the stores, the stored SNMP
 // version and ID file paths, as the discovery side reads them before it
 // sends requests.
+#include "store/snmp_registry.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -15,7 +17,6 @@
 #include "store/snmp_settings_internal.h"
 #include "store/snmp_settings_locations.h"
 #include "store/snmp_settings_store.h"
-#include "store/snmp_registry.h"
 #include "util/host_context.h"
 
 namespace store {

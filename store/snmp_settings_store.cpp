@@ -13,8 +13,8 @@
 #include "platform/trace.h"
 #include "store/id_file.h"
 #include "store/settings_file.h"
-#include "store/snmp_settings_internal.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_internal.h"
 #include "store/snmp_settings_locations.h"
 #include "util/host_context.h"
 

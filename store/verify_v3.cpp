@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "snmp/snmp_get.h"
 #include "platform/trace.h"
+#include "snmp/snmp_get.h"
 #include "store/id_file.h"
-#include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
 #include "util/host_context.h"
 
 namespace {

@@ -4,11 +4,11 @@
 // read by the discovery workers only while the dialog keeps them unchanged.
 #include "util/host_context.h"
 
+#include <string_view>
+
 #include "module/module_model.h"
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
-
-#include <string_view>
 
 // Constant-initialised, so code that runs while the program loads (before
 // this file's own initialisers) reads the starting values, never an object

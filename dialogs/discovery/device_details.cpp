@@ -3,15 +3,15 @@
 // module's matching product as found) and a link to its web page is shown.
 // OK is enabled once the query has ended; every other change of the list
 // disables it.
-#include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
+#include "dialogs/discovery/discovery_layout.h"
 #include "engine/identification.h"
 #include "engine/local_network.h"
+#include "module/module_model.h"
 #include "resources/string_ids.h"
 #include "snmp/snmp_get.h"
-#include "module/module_model.h"
-#include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
 #include "util/address_text.h"
 #include "util/host_context.h"
 

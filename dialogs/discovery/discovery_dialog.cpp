@@ -6,14 +6,14 @@
 
 #include "dialogs/discovery/advanced_settings_handler.h"
 #include "dialogs/discovery/discovery_layout.h"
-#include "resources/string_ids.h"
-#include "store/discovery_settings_store.h"
 #include "engine/local_network.h"
 #include "engine/run_preparation.h"
 #include "module/module_model.h"
 #include "platform/dynamic_library.h"
-#include "store/snmp_settings_store.h"
+#include "resources/string_ids.h"
+#include "store/discovery_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
 #include "util/host_context.h"
 #include "util/paths.h"
 

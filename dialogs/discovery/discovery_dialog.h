@@ -28,17 +28,17 @@
 #include <mutex>
 #include <string>
 
-#include "ui/dialog_base.h"
-#include "ui/image_list.h"
-#include "ui/report_list.h"
 #include "engine/device_list.h"
-#include "engine/discovery_sink.h"
 #include "engine/discovery_session.h"
+#include "engine/discovery_sink.h"
 #include "engine/run_state.h"
 #include "engine/worker.h"
 #include "store/discovery_results.h"
 #include "store/id_file.h"
+#include "ui/dialog_base.h"
 #include "ui/help_launcher.h"
+#include "ui/image_list.h"
+#include "ui/report_list.h"
 #include "util/host_context.h"
 
 class CDiscoveryLocal : public ui::CDialog {

@@ -6,14 +6,14 @@
 // the order the query thread added them, and the end after the last row.
 // Stop ends the threads first (their posts stay queued), then delivers what
 // they posted, then runs Completion once.
-#include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
+#include "dialogs/discovery/discovery_layout.h"
 #include "engine/run_plan.h"
 #include "engine/run_preparation.h"
 #include "module/module_model.h"
 #include "resources/string_ids.h"
-#include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
 #include "util/host_context.h"
 
 using namespace discovery_dialog;

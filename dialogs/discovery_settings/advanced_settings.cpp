@@ -5,8 +5,8 @@
 #include "engine/identification.h"
 #include "module/module_model.h"
 #include "store/id_file.h"
-#include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
 #include "util/host_context.h"
 
 namespace discovery_settings {

@@ -3,10 +3,10 @@
 // its controls, the product list, OK, Cancel and Help.
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"
 
-#include "resources/string_ids.h"
+#include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "engine/local_network.h"
 #include "module/module_model.h"
-#include "dialogs/snmp_settings/snmp_settings_dialog.h"
+#include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "util/host_context.h"

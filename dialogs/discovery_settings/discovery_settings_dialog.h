@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_types.h"
-#include "ui/dialog_base.h"
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
 #include "dialogs/discovery_settings/discovery_settings_rules.h"
 #include "engine/run_state.h"
+#include "platform/win_types.h"
 #include "snmp/address_classes.h"
 #include "store/search_scope.h"
+#include "ui/dialog_base.h"
 #include "ui/help_launcher.h"
 
 namespace discovery_settings {

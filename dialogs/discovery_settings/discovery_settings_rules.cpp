@@ -7,8 +7,8 @@
 
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
 #include "module/module_model.h"
-#include "ui/message_box.h"
 #include "resources/string_ids.h"
+#include "ui/message_box.h"
 #include "util/address_text.h"
 
 namespace discovery_settings {

@@ -4,9 +4,9 @@
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 
 #include "dialogs/manual_selection/manual_selection_layout.h"
+#include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "engine/local_network.h"
 #include "module/module_model.h"
-#include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
 #include "util/host_context.h"

@@ -20,8 +20,8 @@
 
 #include <string>
 
-#include "ui/dialog_base.h"
 #include "dialogs/manual_selection/manual_entry_checks.h"
+#include "ui/dialog_base.h"
 
 class CManualSelection : public ui::CDialog {
  public:

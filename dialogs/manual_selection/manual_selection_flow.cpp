@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <string>
 
-#include "resources/string_ids.h"
-#include "ui/dialog_base.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "engine/run_preparation.h"
-#include "snmp/snmp_get.h"
 #include "module/module_model.h"
 #include "platform/text_case.h"
 #include "platform/trace.h"
+#include "resources/string_ids.h"
+#include "snmp/snmp_get.h"
 #include "store/id_file.h"
-#include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
+#include "ui/dialog_base.h"
 #include "util/address_text.h"
 #include "util/host_context.h"
 

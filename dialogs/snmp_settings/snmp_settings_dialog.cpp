@@ -3,17 +3,17 @@
 // the field filter, Restore Default, Browse, and OK with its two saves.
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 #include <memory>
 
+#include <sys/stat.h>
+
+#include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "module/module_model.h"
 #include "platform/path_text.h"
 #include "platform/trace.h"
 #include "platform/win_types.h"
-#include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "resources/string_ids.h"
 #include "ui/file_dialog.h"
 #include "util/host_context.h"

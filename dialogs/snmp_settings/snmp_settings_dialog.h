@@ -25,13 +25,13 @@
 #include <optional>
 #include <string>
 
-#include "ui/dialog_base.h"
-#include "platform/dynamic_library.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "dialogs/snmp_settings/snmp_settings_rules.h"
+#include "platform/dynamic_library.h"
 #include "platform/secret_text.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"
+#include "ui/dialog_base.h"
 
 class CSNMPSettingsDlg : public ui::CDialog {
  public:

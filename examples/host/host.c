@@ -19,9 +19,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <unistd.h>
+
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 /* A key of this host's own: OK rewrites the user's section as a whole, so
  * the key is gone after OK and still there after Cancel. */

@@ -2,13 +2,14 @@
 // Atomic whole-file writes and owner-only file creation; see atomic_file.h.
 #include "platform/atomic_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <ctime>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 #include "platform/atomic_file_names.h"
 #include "platform/checked_file.h"

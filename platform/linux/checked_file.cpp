@@ -9,18 +9,20 @@
 // is what is read or written.
 #include "platform/checked_file.h"
 
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <deque>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/locations.h"
 #include "platform/trace.h"

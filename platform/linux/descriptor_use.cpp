@@ -2,11 +2,11 @@
 // Descriptor use on Linux (see descriptor_use.h).
 #include "platform/descriptor_use.h"
 
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <sys/resource.h>
 
 namespace platform {
 

@@ -4,18 +4,24 @@
 // can be moved by an environment variable, which is how tests isolate a run.
 #include "platform/locations.h"
 
-#include <dlfcn.h>
-#include <link.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include <dlfcn.h>
+#include <link.h>
+
 #include <optional>
+
+#include <pwd.h>
+
 #include <string>
+
+#include <unistd.h>
+
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/checked_file.h"
 #include "platform/path_text.h"

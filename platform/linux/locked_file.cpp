@@ -2,13 +2,14 @@
 // Locked whole-file reads and writes on Linux (see locked_file.h).
 #include "platform/locked_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace platform {
 

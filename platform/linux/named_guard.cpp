@@ -4,11 +4,12 @@
 // exits or crashes releases it.
 #include "platform/named_guard.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <sys/file.h>
 
 #include "platform/locations.h"
 #include "platform/trace.h"

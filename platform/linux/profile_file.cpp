@@ -3,12 +3,13 @@
 // flock; see profile_file.h.
 #include "platform/profile_file.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include "platform/regular_file.h"
 

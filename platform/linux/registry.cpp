@@ -15,15 +15,18 @@
 // missing key of a missing hive leaves no file behind.
 #include "platform/registry.h"
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+
 #include <mutex>
 #include <optional>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 #include "platform/checked_file.h"
 #include "platform/locations.h"

@@ -2,14 +2,15 @@
 // Opening and reading regular files by the rule of checked_file.h; see regular_file.h.
 #include "platform/regular_file.h"
 
-#include "platform/checked_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include "platform/checked_file.h"
 
 namespace platform {
 

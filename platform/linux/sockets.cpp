@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 // UDP sockets on Linux (see sockets.h): BSD sockets, poll and an eventfd.
 #include "platform/sockets.h"
-#include "platform/native_socket_address.h"
-
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include <ifaddrs.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+
+#include "platform/native_socket_address.h"
 
 namespace platform {
 

@@ -11,6 +11,8 @@
 // Owner-only on Windows: a new file takes the security its folder passes
 // on. The folders where this library keeps per-user files (%APPDATA%,
 // %USERPROFILE%) grant only the user, SYSTEM and the administrators.
+#include "platform/windows/windows_api.h"
+
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
@@ -21,7 +23,6 @@
 #include "platform/path_text.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

@@ -11,18 +11,20 @@
 // target; one that leads nowhere is refused. A name that opens something
 // other than a file on disk (a pipe, NUL, COM1, CON) is refused without
 // waiting: CreateFileW never blocks on them.
+#include "platform/windows/windows_api.h"
+
 #include "platform/checked_file.h"
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <io.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "platform/locations.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

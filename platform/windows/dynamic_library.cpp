@@ -4,13 +4,14 @@
 // then in the system's safe folders only (the application's folder, System32
 // and the folders added with AddDllDirectory), never the current folder or
 // PATH. A DLL loaded from a folder finds its own dependencies there first.
+#include "platform/windows/windows_api.h"
+
 #include "platform/dynamic_library.h"
 
 #include "platform/checked_file.h"
 #include "platform/locations.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Environment variables on Windows, read in UTF-16 and given as UTF-8.
+#include "platform/windows/windows_api.h"
+
 #include "platform/environment.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

@@ -6,6 +6,8 @@
 // its companions lie. Each comes from the environment first, as the hosts'
 // own expansion of these names does (so tests move them the same way), then
 // from the system.
+#include "platform/windows/windows_api.h"
+
 #include "platform/locations.h"
 
 #include <optional>
@@ -14,7 +16,6 @@
 #include "platform/environment.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

@@ -2,13 +2,14 @@
 // Locked whole-file reads and writes on Windows (see locked_file.h): the
 // lock is LockFileEx's over the whole file, which the other readers and
 // writers of this library take too.
+#include "platform/windows/windows_api.h"
+
 #include "platform/locked_file.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

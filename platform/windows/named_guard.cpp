@@ -5,6 +5,8 @@
 // is recursive within its owning thread, so the names held in this process
 // are kept too: a second Acquire here is refused as on Linux. The guard is
 // released by the thread that took it, as the exports do.
+#include "platform/windows/windows_api.h"
+
 #include "platform/named_guard.h"
 
 #include <map>
@@ -12,7 +14,6 @@
 
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

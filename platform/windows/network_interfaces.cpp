@@ -5,11 +5,12 @@
 // real system version from RtlGetVersion.
 #include "platform/windows/winsock_api.h"
 
-#include <wsipx.h>
+#include "platform/network_interfaces.h"
 
 #include <cstring>
 
-#include "platform/network_interfaces.h"
+#include <wsipx.h>
+
 #include "platform/win_types.h"
 #include "platform/windows/wide_text.h"
 

@@ -3,6 +3,8 @@
 // (OpenPrinter), read with GetPrinterDataW. A text value comes back as
 // UTF-8 with its NUL; any other type as its bytes. An installed destination
 // lookup (tests) answers instead, the handle then naming a destination.
+#include "platform/windows/windows_api.h"
+
 #include <cstring>
 #include <vector>
 
@@ -10,7 +12,6 @@
 #include "platform/registry.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

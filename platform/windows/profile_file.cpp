@@ -2,6 +2,8 @@
 // Profile files on Windows: read as the system's profile functions read
 // them, written as UTF-16LE with a byte order mark, the writers serialised
 // by LockFileEx; see profile_file.h.
+#include "platform/windows/windows_api.h"
+
 #include "platform/profile_file.h"
 
 #include <cerrno>
@@ -10,7 +12,6 @@
 
 #include "platform/regular_file.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

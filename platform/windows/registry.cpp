@@ -6,13 +6,14 @@
 // one), so hosts that read it with RegQueryValueExW (or ...A, which converts
 // to their code page) see the text meant; a read converts back and counts
 // the bytes of the UTF-8 form.
+#include "platform/windows/windows_api.h"
+
 #include "platform/registry.h"
 
 #include <cstring>
 
 #include "platform/registry_read.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

@@ -5,13 +5,14 @@
 // there: the rule refuses all but a trusted file on disk without waiting on
 // any of them. Readers share the file for deletion, so a writer's replacing
 // rename never waits on them.
+#include "platform/windows/windows_api.h"
+
 #include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <io.h>
 
 #include "platform/checked_file.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

@@ -4,11 +4,12 @@
 // loopback datagram as the wake signal.
 #include "platform/windows/winsock_api.h"
 
+#include "platform/sockets.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-#include "platform/sockets.h"
 #include "platform/native_socket_address.h"
 #include "platform/windows/wide_text.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // A secret from the console without echo on Windows (see terminal_input.h).
-#include "platform/terminal_input.h"
-
 #include "platform/windows/windows_api.h"
+
+#include "platform/terminal_input.h"
 
 namespace platform {
 

@@ -2,12 +2,13 @@
 // Where the trace writes on Windows: handles (see trace_output.h). A file is
 // opened for appending only, so lines of several processes never overwrite
 // each other; its descriptor is kept, and closed, for its handle.
+#include "platform/windows/windows_api.h"
+
 #include <fcntl.h>
 #include <io.h>
 
 #include "platform/checked_file.h"
 #include "platform/trace_output.h"
-#include "platform/windows/windows_api.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // UTF-8 and UTF-16 at the Windows API's edge; see wide_text.h.
-#include "platform/windows/wide_text.h"
-
 #include "platform/windows/windows_api.h"
+
+#include "platform/windows/wide_text.h"
 
 namespace platform {
 

@@ -4,15 +4,17 @@
 // and the adapter list both services read.
 #pragma once
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <iphlpapi.h>
-
-#include "platform/sockets.h"
 #include "platform/windows/windows_api.h"
+
+#include <winsock2.h>
+#include <iphlpapi.h>
 
 #include <string>
 #include <vector>
+
+#include <ws2tcpip.h>
+
+#include "platform/sockets.h"
 
 namespace platform {
 

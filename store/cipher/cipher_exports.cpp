@@ -3,9 +3,10 @@
 // DecryptIDFile (see id_cipher.h), over the ID file format of
 // id_file_format.h and the key of key_file.h. Its secrets live in guarded
 // memory (guarded_memory.h).
+#include <cstring>
+
 #include <sodium.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -2,16 +2,19 @@
 // Small file operations of the cipher library; see file_io.h.
 #include "store/cipher/file_io.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+
+#include <string>
+
+#include <unistd.h>
+
+#include <sys/stat.h>
+
 #include "platform/checked_file.h"
 #include "platform/path_text.h"
 #include "platform/trace.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <string>
 
 namespace store::cipher {
 

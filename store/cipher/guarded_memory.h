@@ -5,10 +5,11 @@
 // The process's dump settings are never touched.
 #pragma once
 
-#include <sodium.h>
-
 #include <cstddef>
 #include <new>
+
+#include <sodium.h>
+
 #include <string>
 #include <utility>
 #include <vector>

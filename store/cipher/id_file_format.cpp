@@ -2,10 +2,10 @@
 // Sealing and opening the credential set of an ID file; see id_file_format.h.
 #include "store/cipher/id_file_format.h"
 
-#include <sodium.h>
-
 #include <cstdint>
 #include <cstring>
+
+#include <sodium.h>
 
 namespace store::cipher {
 

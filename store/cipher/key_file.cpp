@@ -2,21 +2,23 @@
 // Finding, creating and loading the ID file key; see key_file.h.
 #include "store/cipher/key_file.h"
 
-#include "store/cipher/file_io.h"
-#include "store/cipher/guarded_memory.h"
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sodium.h>
+
+#include <string>
+
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 #include "platform/checked_file.h"
 #include "platform/locations.h"
 #include "platform/path_text.h"
-
-#include <fcntl.h>
-#include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <string>
+#include "store/cipher/file_io.h"
+#include "store/cipher/guarded_memory.h"
 
 namespace store::cipher {
 

@@ -3,12 +3,11 @@
 // for row, whatever removes rows.
 #include "engine/device_list.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

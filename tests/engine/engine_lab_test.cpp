@@ -4,31 +4,30 @@
 // version 3, a stop in the middle of a full pass, and `discovery scan`; and
 // runs over a lossy or slow link and beside a host that answers broadcasts
 // from hundreds of silent addresses.
-#include <gtest/gtest.h>
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <regex>
-#include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
 #include "engine/identification.h"
 #include "engine/local_network.h"
 #include "engine/overlapping_queries.h"
-#include "snmp/broadcast.h"
-#include "snmp/snmp_get.h"
 #include "engine/worker.h"
 #include "module/module_model.h"
+#include "snmp/broadcast.h"
+#include "snmp/snmp_get.h"
 #include "snmp/v3_engine_cache.h"
 #include "tests/lab/device_lab.h"
 #include "tests/lab/lab_printer_module.h"

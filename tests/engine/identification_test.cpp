@@ -2,15 +2,16 @@
 // Device identification over scripted device answers: every family row, the
 // controller check, the name OID rule, the product gate, and every
 // GetControllerModelType outcome.
-#include <gtest/gtest.h>
+#include "engine/identification.h"
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/broadcast_query.h"
-#include "engine/identification.h"
 #include "module/module_model.h"
 
 namespace {

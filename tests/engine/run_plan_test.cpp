@@ -4,12 +4,13 @@
 // version, ID file, credentials, time-outs and passes a run gets, for
 // application and module-identified hosts and for a front end with SNMP
 // settings of its own.
-#include <sys/inotify.h>
+#include "engine/run_plan.h"
+
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 
-#include "engine/run_plan.h"
 #include "engine/run_preparation.h"
 #include "store/id_file.h"
 #include "store/snmp_settings_store.h"

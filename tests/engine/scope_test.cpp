@@ -2,10 +2,10 @@
 // Address scope and list helpers of a run: the IPv4 and IPv6 range tests,
 // the query texts of list entries, the short-pass merge, the display form of
 // a row's address, and the subnet range and availability rules.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/broadcast_query.h"
 #include "engine/identification.h"

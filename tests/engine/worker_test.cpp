@@ -2,8 +2,7 @@
 // The discovery worker's schedules on a scripted network: pass order,
 // querying while lists grow, the short-pass merge, scope tests, stop and
 // the one completion per run. Run under the thread sanitizer as well.
-#include <gtest/gtest.h>
-
+#include "engine/worker.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -14,8 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/discovery_session.h"
-#include "engine/worker.h"
 #include "module/module_model.h"
 #include "tests/support/thread_count.h"
 #include "util/host_context.h"

@@ -2,11 +2,11 @@
 // The exports that answer without a dialog, in-process: the printer address
 // of older hosts and the null address of the controller check (the lab test
 // asks real devices).
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "exports/discovery.h"
 #include "tests/exports/exports_test_support.h"

@@ -4,12 +4,12 @@
 // state, the guard against a second discovery (in this process, in another
 // one, after a crashed one), the SNMPv3 flag a module file gives, the
 // preparation calls and the argument checks of the driver-host calls.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "dialogs/discovery/discovery_dialog.h"
 #include "exports/discovery.h"

@@ -3,13 +3,13 @@
 // IsControllerCompatible, and a whole discovery by a host process that loads
 // libDiscovery.so with dlopen, picks a device in the dialog and reads it back
 // from the settings file.
-#include <gtest/gtest.h>
-
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "exports/discovery.h"
 #include "tests/exports/exports_test_support.h"

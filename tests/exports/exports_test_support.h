@@ -4,25 +4,30 @@
 // an export opened a dialog, and a helper process that holds a guard.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <csignal>
+
+#include <fcntl.h>
+
+#include <map>
+#include <optional>
+
+#include <spawn.h>
+
+#include <string>
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
-#include <csignal>
-#include <fcntl.h>
-#include <map>
-#include <optional>
-#include <spawn.h>
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "module/module_model.h"
-#include "ui/message_box.h"
 #include "platform/printer_data.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/temp_environment.h"
+#include "ui/message_box.h"
 
 extern char** environ;
 

@@ -2,10 +2,10 @@
 // Holds the discovery guard named by its argument, as a discovery in another
 // process of the user does, until it is killed. Prints "held" once it has it,
 // "busy" or "failed" (exit 1) when it cannot take it.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 #include "platform/named_guard.h"
 

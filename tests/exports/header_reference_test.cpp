@@ -4,12 +4,12 @@
 // results (\retval), and it declares exactly the names the version script
 // exports. The checker is tried on small headers first, so that a header it
 // passes is known to be one it would have caught.
-#include <gtest/gtest.h>
-
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/temp_environment.h"
 

@@ -13,7 +13,15 @@
 //   result=<what DoNetworkDiscoveryEx returned>
 //   <key>=<value> for each "Last Selected" key of the settings file
 // and exits 0, or 1 with a reason on stderr.
+#include <cstdio>
+#include <cstdlib>
+
 #include <dlfcn.h>
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,12 +30,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <map>
-#include <string>
 
 #include "exports/discovery.h"
 

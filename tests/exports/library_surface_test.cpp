@@ -3,12 +3,12 @@
 // in its dynamic symbol table, the only program file that loads Qt, and
 // `discovery call`, which loads it with dlopen as a host does, including in a
 // process without any display.
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "exports/discovery.h"
 #include "tests/support/run_program.h"

@@ -3,10 +3,6 @@
 // versions allowed, application type, owner and placement), what the calls
 // leave in the process-wide application type, and the argument and printer
 // checks of the driver-host calls in their order.
-#include <cups/cups.h>
-#include <gtest/gtest.h>
-
-#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "exports/discovery.h"
+#include <QWidget>
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
+#include "exports/discovery.h"
 #include "store/snmp_settings_store.h"
 #include "tests/exports/exports_test_support.h"
 #include "util/host_context.h"

@@ -9,31 +9,35 @@
 // file a workstation child attaches to.
 #include "tests/lab/device_lab.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 extern char** environ;
 

@@ -4,24 +4,27 @@
 // jitter added to the round trip, loss that drops exactly the packets asked
 // for, silently, a plain link again once the conditions are lifted, and a
 // sprayer that answers broadcasts from hundreds of addresses and nothing else.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/lab/device_lab.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
+
+#include <poll.h>
+
 #include <set>
 #include <string>
+
+#include <unistd.h>
+
 #include <vector>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include "tests/lab/device_lab.h"
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 

@@ -3,9 +3,9 @@
 // printer" models of family 15, saved as a binary module file.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "module/module_model.h"
 

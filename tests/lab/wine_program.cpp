@@ -2,14 +2,15 @@
 // Windows programs under Wine in the lab (see wine_program.h).
 #include "tests/lab/wine_program.h"
 
-#include <net/if.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+
+#include <stdlib.h>
+
+#include <net/if.h>
+#include <sys/wait.h>
 
 #include "tests/support/temp_environment.h"
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The layer rules and the licence lines, checked on small fixture trees and
 // on the source tree itself.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/layers/layer_map.h"
 #include "tests/support/run_program.h"

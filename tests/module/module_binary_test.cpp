@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 // The binary module file: byte layout, string prefixes, merge rules on load
 // and the failure table, on hand-built byte fixtures.
+#include <cstdint>
+
 #include <fcntl.h>
-#include <gtest/gtest.h>
-#include <sys/file.h>
+
+#include <string>
+
 #include <unistd.h>
 
-#include <cstdint>
-#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include "module/module_model.h"
 #include "tests/support/temp_environment.h"

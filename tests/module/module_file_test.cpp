@@ -2,13 +2,14 @@
 // Loading a module file of either form with one rule: the form a file is
 // taken for, the binary file whose first byte reads '<', what a failed load
 // says and leaves behind.
-#include <gtest/gtest.h>
+#include "module/module_file.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "module/module_file.h"
+#include <gtest/gtest.h>
+
 #include "module/module_model.h"
 #include "tests/support/temp_environment.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // The module configuration's model: table order, lookups and their misses,
 // the product queries and the token lists.
-#include <gtest/gtest.h>
+#include "module/module_model.h"
 
 #include <stdexcept>
 #include <thread>
 
-#include "module/module_model.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The XML form of the module configuration: names without case, first-child
 // rules, attribute conversions, and the four reasons of a failed load.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "module/module_model.h"
 #include "module/xml_writer.h"

@@ -4,20 +4,24 @@
 // were, and owner-only creation of an empty file.
 #include "platform/atomic_file.h"
 
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <ctime>
-#include <thread>
+
+#include <fcntl.h>
 
 #include <filesystem>
 #include <optional>
 #include <set>
+
+#include <signal.h>
+
+#include <thread>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "tests/support/temp_environment.h"
 

@@ -3,9 +3,9 @@
 // the same stem, found beside this module first.
 #include "platform/dynamic_library.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "platform/locations.h"
 #include "tests/support/temp_environment.h"

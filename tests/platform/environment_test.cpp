@@ -3,11 +3,12 @@
 // with the variables a test or tool sets, and nothing else is needed.
 #include "platform/environment.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <filesystem>
+
 #include <unistd.h>
 
-#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/locations.h"
 #include "tests/support/temp_environment.h"

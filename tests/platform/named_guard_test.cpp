@@ -3,19 +3,19 @@
 // another, released when the holder ends, even by a crash.
 #include "platform/named_guard.h"
 
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 
-#include "platform/locations.h"
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "platform/locations.h"
 #include "tests/support/temp_environment.h"
 
 namespace {

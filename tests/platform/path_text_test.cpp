@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The folder and name parts of a path, where temporary files and made folders go.
-#include <gtest/gtest.h>
-
 #include "platform/path_text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,20 +3,24 @@
 // options are the values; GetPrinterData's size and error rules.
 #include "platform/printer_data.h"
 
-#include <cups/cups.h>
+#include <chrono>
+#include <cstring>
+
 #include <fcntl.h>
-#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include <signal.h>
+
+#include <thread>
+
+#include <unistd.h>
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <thread>
-
-#include <cstring>
 
 #include "tests/support/temp_environment.h"
 

@@ -5,15 +5,16 @@
 // several processes.
 #include "platform/profile.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "tests/support/temp_environment.h"
 

@@ -4,14 +4,15 @@
 // in insertion order, bad hive files, and writers in several processes.
 #include "platform/registry.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <set>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "platform/locations.h"
 #include "tests/support/temp_environment.h"

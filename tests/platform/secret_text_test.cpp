@@ -4,10 +4,10 @@
 // process's own dump settings stay as they were.
 #include "platform/secret_text.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/memory_maps.h"
 

@@ -3,14 +3,14 @@
 // SNMP layer relies on, on Linux as under Winsock.
 #include "platform/sockets.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/network_interfaces.h"
 

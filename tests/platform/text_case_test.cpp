@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Names compare without case the host OS's way: ASCII letters only.
-#include <gtest/gtest.h>
-
 #include "platform/text_case.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

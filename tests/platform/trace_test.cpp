@@ -2,13 +2,13 @@
 // The trace hook: silent unless asked, one whole prefixed line per call.
 #include "platform/trace.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/temp_environment.h"
 

@@ -2,10 +2,10 @@
 // The string table generator: a named table gives the language library its
 // texts and the header of string IDs its names; a table it cannot read
 // stops the build with the line named.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"

@@ -4,8 +4,6 @@
 // number the system uses, the names hosts and installers rely on, distinct
 // accelerators within each dialog, and the help pages installed under the
 // help folder's name.
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/temp_environment.h"
 #include "util/language_library.h"

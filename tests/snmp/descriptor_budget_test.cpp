@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // The descriptor budget of GETs in flight: the host keeps a quarter of its
 // soft limit (at least 64) beside what it has open, and a run always goes on.
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
+#include "snmp/descriptor_budget.h"
 
 #include <cstddef>
+
+#include <unistd.h>
+
 #include <vector>
 
-#include "snmp/descriptor_budget.h"
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 
 namespace {
 

@@ -5,8 +5,6 @@
 // wrong types, floods, answers from other ports. Nothing may crash, hang or
 // count as an answer that is not one. The same agent also loses requests, as
 // a lossy link does: a GET or a pass is sent again until it is answered.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,10 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/sockets.h"
-#include "snmp/snmp_get.h"
 #include "snmp/broadcast_socket.h"
 #include "snmp/probe_message.h"
+#include "snmp/snmp_get.h"
 
 namespace {
 

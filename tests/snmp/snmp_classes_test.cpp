@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // The SNMP layer's address classes, the address list, and the reader that
 // decides which datagrams count as broadcast answers.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <random>
 #include <string>
 #include <thread>
 
-#include "snmp/broadcast.h"
-#include "snmp/address_classes.h"
-#include "snmp/probe_message.h"
+#include <gtest/gtest.h>
+
 #include "platform/sockets.h"
+#include "snmp/address_classes.h"
+#include "snmp/broadcast.h"
+#include "snmp/probe_message.h"
 
 namespace {
 

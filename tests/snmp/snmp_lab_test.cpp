@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // Broadcasts and GETs against real snmpd agents in the device lab. Every
 // test body runs inside the lab's workstation namespace.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <set>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "snmp/broadcast.h"
+#include "snmp/broadcast_socket.h"
 #include "snmp/overlapped_gets.h"
 #include "snmp/snmp_get.h"
-#include "snmp/broadcast_socket.h"
 #include "tests/lab/device_lab.h"
 
 namespace {

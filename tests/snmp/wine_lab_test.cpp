@@ -8,13 +8,13 @@
 // the workstation, and ends with the test: nothing is sent outside the lab.
 // Skipped without a Windows build (scripts/run-windows-tests.sh makes one
 // and runs these tests after it) or without Wine.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "snmp/broadcast_socket.h"
 #include "tests/lab/device_lab.h"

@@ -1,26 +1,31 @@
 // SPDX-License-Identifier: Apache-2.0
 // The cipher library as its callers see it: loaded by file name, its two
 // functions looked up by name, ID files written and read back through them.
+#include <array>
+#include <chrono>
+
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
+
 #include <pwd.h>
 #include <sched.h>
+
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <future>
-
-#include <array>
-#include <filesystem>
-#include <functional>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "store/cipher/id_cipher.h"
 #include "store/cipher/id_file_format.h"

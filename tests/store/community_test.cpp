@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The current user's SNMP community in the settings file, and the community
 // key of module-identified hosts in the registry.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "platform/locations.h"
 #include "platform/profile.h"

@@ -5,16 +5,19 @@
 // settings files and registry hives.
 #include "store/discovery_results.h"
 
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/inotify.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <set>
+
+#include <signal.h>
+
 #include <thread>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 
 #include "platform/registry.h"
 #include "tests/support/settings_file_reader.h"

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
 // The discovery settings registry store, the initial search scope that reads
 // it, and the request time-out, on real hive files in a temporary home.
-#include <gtest/gtest.h>
+#include "store/discovery_settings_store.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "store/discovery_settings_store.h"
-#include "store/timeout_settings.h"
+#include <gtest/gtest.h>
+
 #include "engine/identification.h"
 #include "engine/local_network.h"
 #include "module/module_model.h"
 #include "platform/registry.h"
+#include "store/timeout_settings.h"
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"
 

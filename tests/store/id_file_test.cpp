@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // The cipher library as the settings store loads it, and the checkpoint
 // copy of the host ID file.
-#include <gtest/gtest.h>
+#include "store/id_file.h"
 
 #include <filesystem>
 
-#include "store/id_file.h"
+#include <gtest/gtest.h>
+
 #include "store/snmp_registry.h"
 #include "tests/store/settings_fixture.h"
 #include "tests/support/memory_maps.h"

@@ -6,19 +6,21 @@
 // followed, and written through to its target; a link that another user owns
 // or could have planted or redirected, one that leads nowhere or in a loop,
 // and one to a FIFO are refused, and what they lead to is left as it was.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <chrono>
+
+#include <fcntl.h>
+
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <optional>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/dynamic_library.h"
 #include "platform/profile.h"

@@ -3,11 +3,11 @@
 // host context (g_nAppType and the module configuration) put back afterwards.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "module/module_model.h"
 #include "tests/support/temp_environment.h"

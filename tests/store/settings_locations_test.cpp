@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // Where each host's SNMP settings and ID files live, by application type and
 // by module key, computed with the texts of the built language library.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
 #include "tests/store/settings_fixture.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // The SNMP settings in the registry store and in the per-user settings file:
 // what the dialog's writers leave there and what the readers make of it.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
 #include "tests/store/settings_fixture.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The broadcast time-out setting in the machine data folder: the values a
 // run takes, and the trace line for a stored value it cannot use.
-#include <gtest/gtest.h>
+#include "store/timeout_settings.h"
 
 #include <cstdio>
 #include <string>
 
-#include "store/timeout_settings.h"
+#include <gtest/gtest.h>
+
 #include "tests/support/temp_environment.h"
 #include "util/language_library.h"
 

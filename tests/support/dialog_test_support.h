@@ -17,7 +17,12 @@
 // running the dialog's Cancel handler), so a failing check never hangs a test.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -34,18 +39,13 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
-#include <cstdlib>
-#include <ostream>
-#include <functional>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include "ui/application.h"
 #include "ui/dialog_base.h"
+#include "ui/message_box.h"
 #include "ui/qt/dialog_window.h"
 #include "ui/qt/layout_builder.h"
-#include "ui/message_box.h"
 
 // Test messages show a QString as its text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

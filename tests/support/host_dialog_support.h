@@ -5,23 +5,23 @@
 // and clicks and texts where a user would make them.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
-#include "ui/message_box.h"
 #include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "store/snmp_registry.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/temp_environment.h"
+#include "ui/message_box.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
 

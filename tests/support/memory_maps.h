@@ -4,12 +4,12 @@
 // the process's own dump settings, which the library must not change.
 #pragma once
 
-#include <sys/prctl.h>
-
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/prctl.h>
 
 namespace testing_support {
 

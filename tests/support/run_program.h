@@ -6,11 +6,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
+
+#include <unistd.h>
+
 #include <vector>
+
+#include <sys/wait.h>
 
 extern char** environ;
 

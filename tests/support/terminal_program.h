@@ -6,11 +6,14 @@
 
 #include <poll.h>
 #include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
+
+#include <unistd.h>
+
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace testing_support {
 

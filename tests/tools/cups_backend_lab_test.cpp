@@ -2,27 +2,33 @@
 // The CUPS backend inside a real cupsd, in the device lab: what `lpinfo -v`
 // lists, what CUPS's own snmp backend lists beside it, and a job printed to
 // a listed URI reaching the device's raw port.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
 #include <fcntl.h>
+
+#include <filesystem>
+
 #include <grp.h>
-#include <netinet/in.h>
+
+#include <map>
+#include <memory>
+
 #include <sched.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+
+#include <sstream>
+#include <thread>
+
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <sstream>
-#include <thread>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "store/id_file.h"
 #include "tests/lab/device_lab.h"

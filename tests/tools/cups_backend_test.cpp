@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: Apache-2.0
 // The CUPS backend's parts that need no network: its device lines, the
 // listing that keeps each device once, and its machine settings.
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+
+#include <grp.h>
+
 #include <map>
 #include <mutex>
+
+#include <pwd.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "tests/support/temp_environment.h"
 #include "tools/cups_backend/backend_settings.h"

@@ -2,18 +2,21 @@
 // A private cupsd for tests; see cups_server.h.
 #include "tests/tools/cups_server.h"
 
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include <signal.h>
+
 #include <thread>
+
+#include <unistd.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 
 #include "tests/support/temp_environment.h"
 

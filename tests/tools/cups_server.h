@@ -6,11 +6,11 @@
 // machine's own CUPS is touched; the folder goes when the object does.
 #pragma once
 
-#include <sys/types.h>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace testing_support {
 

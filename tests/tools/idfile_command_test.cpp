@@ -2,20 +2,22 @@
 // `discovery idfile create` and `show` as an administrator runs them: files
 // that the cipher library opens as the hosts open them, the modes a shared
 // machine needs, and input that is refused before anything is written.
+#include <filesystem>
+
 #include <grp.h>
-#include <sys/stat.h>
+
+#include <sstream>
+
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <sstream>
+#include <sys/stat.h>
 
 #include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "tests/support/run_program.h"
-#include "tests/support/terminal_program.h"
 #include "tests/support/temp_environment.h"
+#include "tests/support/terminal_program.h"
 #include "util/language_library.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // `discovery module`: compile, dump and check, run as the built program.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "tests/support/temp_environment.h"
 

@@ -2,11 +2,10 @@
 // `discovery reg` as an installer runs it: create a key, set and read back
 // values, list them, and clear messages with exit code 1 when a key, a
 // value or the hive itself is not there.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/locations.h"
 #include "platform/registry.h"

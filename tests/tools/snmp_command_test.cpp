@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 // `discovery probe` and `discovery get` as administrators and lab scripts run them.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include "tests/lab/device_lab.h"
 #include "tests/support/run_program.h"
-#include "tests/support/terminal_program.h"
 #include "tests/support/temp_environment.h"
+#include "tests/support/terminal_program.h"
 
 namespace {
 

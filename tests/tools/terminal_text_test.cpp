@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The escaped fields of the tool's line output (reg list, get, lang): one
 // line each, nothing a terminal acts on, every byte recoverable.
-#include <gtest/gtest.h>
-
 #include "tools/discovery/terminal_text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

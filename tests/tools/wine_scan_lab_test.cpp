@@ -5,12 +5,12 @@
 // Windows writes it (the interface's number). The Windows host settings are
 // the Wine prefix's own (its registry, %APPDATA%, C:\ProgramData). Skipped
 // without a Windows build of the tool (scripts/run-windows-tests.sh) or Wine.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/lab/device_lab.h"
 #include "tests/lab/lab_printer_module.h"

@@ -3,13 +3,13 @@
 // answered by the button pressed; other threads never open a window.
 #include "ui/message_box.h"
 
-#include <gtest/gtest.h>
+#include <thread>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <thread>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // Whether a dialog can have a QApplication: the display check, and the
 // failure path (not Qt's abort) in a process without a display.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <optional>
 
-#include "ui/application.h"
+#include <gtest/gtest.h>
+
 #include "tests/support/temp_environment.h"
+#include "ui/application.h"
 
 namespace {
 

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // The IPv4 address control and the report-view list.
-#include <gtest/gtest.h>
-
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QSignalSpy>
+#include <gtest/gtest.h>
 
+#include "tests/support/dialog_test_support.h"
 #include "ui/qt/ip_address_edit.h"
 #include "ui/qt/list_view.h"
-#include "tests/support/dialog_test_support.h"
 
 namespace {
 

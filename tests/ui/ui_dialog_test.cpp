@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // The modal dialog base: how a dialog ends (OK, Cancel, Escape, close box),
 // the failure of its initialisation, the key hook, message boxes, placement.
-#include <gtest/gtest.h>
+#include <vector>
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <vector>
+#include <gtest/gtest.h>
 
+#include "tests/support/dialog_test_support.h"
 #include "ui/dialog_base.h"
 #include "ui/message_box.h"
-#include "tests/support/dialog_test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The layout builder: every control of a table becomes a widget of its kind
 // at the pixel rectangle its dialog units give, carrying its ID.
-#include <gtest/gtest.h>
+#include <cmath>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,14 +13,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cmath>
+#include <gtest/gtest.h>
 
-#include "ui/qt/ip_address_edit.h"
+#include "tests/support/dialog_test_support.h"
 #include "ui/dialog_base.h"
+#include "ui/qt/hyperlink.h"
+#include "ui/qt/ip_address_edit.h"
 #include "ui/qt/layout_builder.h"
 #include "ui/qt/list_view.h"
-#include "tests/support/dialog_test_support.h"
-#include "ui/qt/hyperlink.h"
 
 namespace {
 

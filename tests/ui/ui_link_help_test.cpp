@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The hyperlink control and the help launcher.
-#include <gtest/gtest.h>
+#include <vector>
 
 #include <QFileInfo>
 #include <QPalette>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/temp_environment.h"

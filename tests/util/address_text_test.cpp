@@ -2,10 +2,10 @@
 // The address text operations, one table of examples per operation.
 #include "util/address_text.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 

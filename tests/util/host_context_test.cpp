@@ -3,9 +3,9 @@
 // module-key tables.
 #include "util/host_context.h"
 
-#include <gtest/gtest.h>
-
 #include <tuple>
+
+#include <gtest/gtest.h>
 
 namespace {
 

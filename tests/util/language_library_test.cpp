@@ -4,9 +4,9 @@
 // numbers, the library a module-identified host names, and `discovery lang`.
 #include "util/language_library.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "module/module_model.h"
 #include "tests/support/run_program.h"

@@ -2,9 +2,9 @@
 // The two path functions.
 #include "util/paths.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 namespace {
 

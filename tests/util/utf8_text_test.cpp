@@ -2,9 +2,9 @@
 // Decoding one UTF-8 sequence of a text from outside.
 #include "util/utf8_text.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 

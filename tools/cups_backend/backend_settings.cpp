@@ -2,15 +2,17 @@
 // Reading the backend's machine settings; see backend_settings.h.
 #include "tools/cups_backend/backend_settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+
 #include <optional>
 #include <string_view>
+
+#include <unistd.h>
 
 #include "platform/checked_file.h"
 #include "platform/profile.h"

@@ -2,12 +2,12 @@
 // Dropping root for the backend's user; see backend_user.h.
 #include "tools/cups_backend/backend_user.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace tool {
 

@@ -2,9 +2,9 @@
 // Device lines of the CUPS backend; see device_line.h.
 #include "tools/cups_backend/device_line.h"
 
-#include <arpa/inet.h>
-
 #include <cctype>
+
+#include <arpa/inet.h>
 
 #include "util/utf8_text.h"
 

@@ -2,12 +2,12 @@
 // Telling the ID file's problems apart; see id_file_check.h.
 #include "tools/cups_backend/id_file_check.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "platform/checked_file.h"
 

@@ -29,8 +29,6 @@
 // guide (started as root, it does all its work as lp with lp's groups,
 // backend_user.h; settings readable by group lp, the ID file and the machine
 // key by group discovery).
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -38,6 +36,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include <unistd.h>
+
 #include <vector>
 
 #include "engine/run_plan.h"

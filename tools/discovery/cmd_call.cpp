@@ -7,10 +7,11 @@
 // tool links for its other subcommands. After a discovery export the
 // "Last Selected" keys of the user's settings file are printed, as a host
 // would read them, with whether this call chose them (OK) or not.
-#include <dlfcn.h>
-
 #include <charconv>
 #include <cstdint>
+
+#include <dlfcn.h>
+
 #include <iostream>
 #include <memory>
 #include <optional>

@@ -3,9 +3,6 @@
 // for servers without a display (the CUPS backend's ID file above all).
 // Files are sealed and opened by the cipher library, through the same calls
 // the SNMP settings dialog makes, so a file made here opens there and back.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +12,12 @@
 #include <optional>
 #include <span>
 #include <string>
+
+#include <unistd.h>
+
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/secret_text.h"
 #include "platform/terminal_input.h"

@@ -8,11 +8,11 @@
 // and community, run the engine, print rows; progress goes to stderr.
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <set>

@@ -2,14 +2,16 @@
 // Creating the QApplication for hosts that have none.
 #include "ui/application.h"
 
-#include <QApplication>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
+
+#include <QApplication>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 namespace ui {
 

@@ -8,8 +8,9 @@
 // names follow the texts: a text set later renames the controls it labels.
 #pragma once
 
-#include <QString>
 #include <vector>
+
+#include <QString>
 
 class QLabel;
 class QWidget;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The Qt backend of the dialog base: the window of a dialog, and the
 // dialog base's control helpers over Qt widgets.
+#include "ui/qt/dialog_window.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +21,6 @@
 #include <QValidator>
 
 #include "ui/qt/control_labels.h"
-#include "ui/qt/dialog_window.h"
 #include "ui/qt/hyperlink.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/ip_address_edit.h"

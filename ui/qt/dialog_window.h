@@ -8,13 +8,14 @@
 // through WidgetOf and ControlOf to drive them as a user does.
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 
 #include "ui/dialog_base.h"
 

@@ -9,13 +9,14 @@
 // An empty link does nothing; a link that cannot be opened beeps.
 #pragma once
 
-#include <QColor>
-#include <QFont>
-#include <QLabel>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
 
 namespace ui {
 

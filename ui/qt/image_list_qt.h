@@ -2,11 +2,12 @@
 // The Qt form of an image list: one pixmap per image.
 #pragma once
 
+#include <vector>
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
-#include <vector>
 
 #include "ui/image_list.h"
 

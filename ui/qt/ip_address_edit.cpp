@@ -2,6 +2,10 @@
 // The IPv4 address control.
 #include "ui/qt/ip_address_edit.h"
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -11,9 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
-#include <memory>
-#include <optional>
-#include <vector>
 
 namespace ui {
 

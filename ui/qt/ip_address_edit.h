@@ -12,9 +12,10 @@
 // four are.
 #pragma once
 
-#include <QWidget>
 #include <array>
 #include <cstdint>
+
+#include <QWidget>
 
 class QLineEdit;
 

@@ -2,6 +2,8 @@
 // The layout builder of the Qt backend: one Qt widget per control.
 #include "ui/qt/layout_builder.h"
 
+#include <cmath>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,13 +15,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <cmath>
 
 #include "ui/qt/control_labels.h"
+#include "ui/qt/hyperlink.h"
 #include "ui/qt/ip_address_edit.h"
 #include "ui/qt/list_view.h"
 #include "ui/qt/whole_area_buttons.h"
-#include "ui/qt/hyperlink.h"
 #include "util/language_library.h"
 
 namespace ui {

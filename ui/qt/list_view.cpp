@@ -2,10 +2,11 @@
 // The report-view list.
 #include "ui/qt/list_view.h"
 
-#include <QHeaderView>
 #include <algorithm>
 #include <set>
 #include <vector>
+
+#include <QHeaderView>
 
 namespace ui {
 

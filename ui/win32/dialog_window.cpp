@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The Win32 backend of the dialog base: the window of a dialog, and the
 // dialog base's control helpers over the native controls' messages.
-#include <windows.h>
-#include <commctrl.h>
-
 #include "ui/win32/dialog_window.h"
 
+#include <windows.h>
+
 #include <algorithm>
+
+#include <commctrl.h>
 
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/wide_text.h"

@@ -11,10 +11,10 @@
 
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
-#include "store/discovery_results.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "resources/string_ids.h"
+#include "store/discovery_results.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
 #include "tests/lab/device_lab.h"
 

@@ -2,23 +2,24 @@
 // What OK leaves in the per-user settings file when the dialog is driven as a
 // user drives it, on real settings files and registry hives; and what it
 // says when it cannot.
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "store/discovery_results.h"
+#include <unistd.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include "engine/local_network.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "engine/local_network.h"
+#include "store/discovery_results.h"
 #include "store/discovery_settings_store.h"
 #include "store/snmp_settings_store.h"
-#include "util/language_library.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
 #include "tests/support/settings_file_reader.h"
+#include "util/language_library.h"
 
 namespace {
 

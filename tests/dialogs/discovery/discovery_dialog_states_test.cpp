@@ -2,18 +2,19 @@
 // The discovery dialog driven headless by control ID over a fake network:
 // the enable table in each state, the animation, the run's ends, the link
 // of a selected row, help, Cancel, and the opening rules.
+#include <cstdio>
+#include <filesystem>
+
 #include <sched.h>
 
 #include <QHeaderView>
-#include <cstdio>
-#include <filesystem>
 
 #include "dialogs/discovery/discovery_dialog.h"
 #include "engine/local_network.h"
 #include "platform/registry.h"
 #include "resources/string_ids.h"
-#include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
 
 namespace {

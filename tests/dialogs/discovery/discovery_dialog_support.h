@@ -4,25 +4,25 @@
 // network for runs that must not touch a real one, and the enable table.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "dialogs/discovery/discovery_layout.h"
+#include <gtest/gtest.h>
+
 #include "dialogs/discovery/discovery_dialog.h"
+#include "dialogs/discovery/discovery_layout.h"
 #include "engine/broadcast_query.h"
 #include "module/module_model.h"
-#include "ui/message_box.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/temp_environment.h"
-#include "util/host_context.h"
+#include "ui/message_box.h"
 #include "ui/qt/hyperlink.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/list_view.h"
+#include "util/host_context.h"
 
 namespace discovery_test {
 

@@ -5,13 +5,13 @@
 #include <QLineEdit>
 
 #include "dialogs/discovery/advanced_settings_handler.h"
-#include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
+#include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "resources/string_ids.h"
 #include "store/snmp_settings_store.h"
-#include "tests/lab/device_lab.h"
 #include "tests/dialogs/discovery_settings/settings_dialog_support.h"
+#include "tests/lab/device_lab.h"
 
 namespace {
 

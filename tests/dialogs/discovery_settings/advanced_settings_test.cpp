@@ -2,10 +2,11 @@
 // The Advanced exchange headless: what it hands to the settings dialog, the
 // first-use defaults (also when the dialog is cancelled), and what comes
 // back on OK.
-#include "ui/qt/ip_address_edit.h"
 #include "dialogs/discovery_settings/advanced_settings.h"
+
 #include "store/snmp_settings_store.h"
 #include "tests/dialogs/discovery_settings/settings_dialog_support.h"
+#include "ui/qt/ip_address_edit.h"
 
 namespace {
 

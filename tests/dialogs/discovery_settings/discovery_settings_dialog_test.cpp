@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "ui/qt/ip_address_edit.h"
-#include "engine/local_network.h"
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
+#include "engine/local_network.h"
 #include "store/snmp_settings_store.h"
 #include "tests/dialogs/discovery_settings/settings_dialog_support.h"
 #include "ui/help_launcher.h"
+#include "ui/qt/ip_address_edit.h"
 
 namespace {
 

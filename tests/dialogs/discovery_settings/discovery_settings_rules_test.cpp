@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The discovery settings dialog's decisions without widgets: the module's
 // product rows and the range checks of OK.
+#include "dialogs/discovery_settings/discovery_settings_rules.h"
+
 #include <gtest/gtest.h>
 
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
-#include "dialogs/discovery_settings/discovery_settings_rules.h"
 #include "module/module_model.h"
 #include "ui/message_box.h"
 

@@ -4,19 +4,19 @@
 // afterwards, and values as a discovery dialog would hand them in.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QListWidget>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "dialogs/discovery_settings/discovery_settings_layout.h"
+#include <QListWidget>
+#include <gtest/gtest.h>
+
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"
+#include "dialogs/discovery_settings/discovery_settings_layout.h"
 #include "module/module_model.h"
-#include "ui/message_box.h"
 #include "resources/string_ids.h"
 #include "tests/support/host_dialog_support.h"
+#include "ui/message_box.h"
 #include "util/host_context.h"
 
 namespace settings_test {

@@ -2,14 +2,14 @@
 // The Manual Selection button of the real discovery dialog in the device
 // lab: the typed device is verified by SNMPv3 and lands in the dialog's own
 // device list, after the rows found with other credentials are gone.
-#include "ui/qt/ip_address_edit.h"
-#include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/discovery/discovery_dialog.h"
+#include "dialogs/discovery/discovery_layout.h"
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "store/snmp_settings_store.h"
-#include "tests/lab/device_lab.h"
 #include "tests/dialogs/manual_selection/manual_test_support.h"
+#include "tests/lab/device_lab.h"
+#include "ui/qt/ip_address_edit.h"
 
 namespace {
 

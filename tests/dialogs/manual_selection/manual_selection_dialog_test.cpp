@@ -3,18 +3,20 @@
 // language, cipher and settings files in a temporary home: the OK tests with
 // their messages and focus, the address kind chosen at opening, the SNMP
 // settings button, and Cancel's restores.
+#include "dialogs/manual_selection/manual_selection_dialog.h"
+
+#include <optional>
+
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <optional>
 
-#include "ui/qt/ip_address_edit.h"
-#include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "store/snmp_settings_store.h"
 #include "tests/dialogs/manual_selection/manual_test_support.h"
+#include "ui/qt/ip_address_edit.h"
 
 namespace {
 

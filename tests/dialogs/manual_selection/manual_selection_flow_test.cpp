@@ -3,16 +3,18 @@
 // dialog with the discovery dialog's device list runs the flow, a script
 // types into the real manual selection dialog, and the test checks the rows,
 // the messages, the ID files and the community the flow leaves.
-#include <QTimer>
+#include "dialogs/manual_selection/manual_selection_flow.h"
+
 #include <functional>
 
-#include "ui/qt/ip_address_edit.h"
+#include <QTimer>
+
 #include "dialogs/manual_selection/manual_selection_dialog.h"
-#include "dialogs/manual_selection/manual_selection_flow.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "store/snmp_settings_store.h"
-#include "tests/lab/device_lab.h"
 #include "tests/dialogs/manual_selection/manual_test_support.h"
+#include "tests/lab/device_lab.h"
+#include "ui/qt/ip_address_edit.h"
 #include "util/address_text.h"
 
 namespace {

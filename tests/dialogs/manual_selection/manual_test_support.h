@@ -3,18 +3,18 @@
 // host_dialog_support.h), with the module configuration put back afterwards.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "module/module_model.h"
-#include "ui/message_box.h"
 #include "resources/string_ids.h"
 #include "tests/support/host_dialog_support.h"
+#include "ui/message_box.h"
 #include "ui/qt/ip_address_edit.h"
 #include "util/host_context.h"
 #include "util/language_library.h"

@@ -4,10 +4,10 @@
 // credentials and the community they opened with, and never anything older.
 // The real dialogs, driven by clicks, with the real cipher library and files
 // in a temporary home.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"
 #include "dialogs/discovery_settings/discovery_settings_layout.h"

@@ -2,7 +2,12 @@
 // The SNMP settings dialog, headless, driven by control ID: the real
 // language, cipher and v3 support libraries, the real registry hive and
 // settings file in a temporary home.
-#include <gtest/gtest.h>
+#include "dialogs/snmp_settings/snmp_settings_dialog.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,23 +16,19 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
-#include "module/module_model.h"
-#include "ui/message_box.h"
-#include "platform/registry.h"
-#include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
+#include "module/module_model.h"
+#include "platform/registry.h"
 #include "resources/string_ids.h"
 #include "store/id_file.h"
-#include "store/snmp_settings_store.h"
 #include "store/snmp_registry.h"
+#include "store/snmp_settings_store.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
+#include "ui/message_box.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
 

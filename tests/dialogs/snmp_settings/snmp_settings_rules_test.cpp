@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The enable rules and the field filter of the SNMP settings dialog as pure
 // functions: the cases a wrong rule would lock a user out of.
-#include <gtest/gtest.h>
-
 #include "dialogs/snmp_settings/snmp_settings_rules.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,19 +3,21 @@
 // or a folder that others may change is refused for every kind of file,
 // a missing file is made only where the rule allows, and the private folder
 // lets nobody else in.
-#include "platform/checked_file.h"
+#include "platform/windows/windows_api.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
-#include <io.h>
 
 #include <filesystem>
 
+#include <io.h>
+
+#include <gtest/gtest.h>
+
 #include "platform/atomic_file.h"
+#include "platform/checked_file.h"
 #include "platform/profile.h"
 #include "platform/regular_file.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 #include "tests/support/temp_environment.h"
 
 namespace {

@@ -2,15 +2,15 @@
 // Loading DLLs on Windows by the names hosts use: beside this module first,
 // then the system's safe folders, never the current folder; language
 // strings from a resource-only DLL's STRINGTABLE.
-#include "platform/dynamic_library.h"
-
-#include <gtest/gtest.h>
+#include "platform/windows/windows_api.h"
 
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
+#include "platform/dynamic_library.h"
 #include "platform/locations.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 #include "tests/support/temp_environment.h"
 
 namespace {

@@ -11,13 +11,14 @@
 //                                          writes PREFIX0..PREFIX<COUNT-1>
 //                                          through platform::WritePrivateProfileString
 // Arguments are UTF-8. Exit status 0 on success.
+#include "platform/windows/windows_api.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/profile.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;

@@ -5,17 +5,17 @@
 // files that the system's own profile functions wrote read back as the host
 // meant; a replace waits out a reader and otherwise leaves the file whole;
 // writers in several processes lose nothing.
-#include "platform/profile.h"
-
-#include <gtest/gtest.h>
+#include "platform/windows/windows_api.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "platform/profile.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 #include "tests/support/temp_environment.h"
 
 namespace {

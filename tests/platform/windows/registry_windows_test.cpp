@@ -3,16 +3,16 @@
 // edge with the byte counts hosts rely on, keys are never made by a read,
 // and what we write is what a host reading with the wide API, and Wine's
 // own `reg query`, sees.
-#include "platform/registry.h"
-
-#include <gtest/gtest.h>
+#include "platform/windows/windows_api.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
-#include "platform/windows/windows_api.h"
+#include <gtest/gtest.h>
+
+#include "platform/registry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // environment names, the discovery guard across threads and processes, the
 // trace file, files that are not regular files, and secrets in guarded
 // memory.
-#include <gtest/gtest.h>
+#include "platform/windows/windows_api.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/environment.h"
 #include "platform/locations.h"
@@ -21,7 +23,6 @@
 #include "platform/secret_text.h"
 #include "platform/trace.h"
 #include "platform/windows/wide_text.h"
-#include "platform/windows/windows_api.h"
 #include "tests/support/temp_environment.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // A private home for one test on Linux; see temp_environment.h.
 #include "tests/support/temp_environment.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace testing_support {
 

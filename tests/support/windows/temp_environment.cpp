@@ -4,13 +4,13 @@
 // profile folder, configHome() the roaming application data, runtimeDir()
 // the local one, machineDir() the all-users folder), and are restored
 // afterwards. The registry is the system's own; tests use keys of their own.
+#include "tests/support/temp_environment.h"
+
 #include <windows.h>
 
 #include <filesystem>
 #include <random>
 #include <stdexcept>
-
-#include "tests/support/temp_environment.h"
 
 namespace testing_support {
 

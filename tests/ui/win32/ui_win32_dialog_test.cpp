@@ -5,14 +5,16 @@
 // to the field as typing sends them, and the checks read what the controls
 // and the dialog's hooks report.
 #include <windows.h>
-#include <commctrl.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <climits>
+
+#include <commctrl.h>
+
 #include <ostream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "ui/dialog_base.h"
 #include "ui/win32/dialog_window.h"
