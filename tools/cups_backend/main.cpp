@@ -148,10 +148,9 @@ snmp::SnmpGetRequest DeviceRequest(const engine::RunPlan& plan, const engine::Di
 // The sink of one worker: each row goes to the facts thread, and from there
 // to the listing with the device's hardware address and the device ID it
 // reports; with printersOnly, only when the device says it prints. A device
-// whose facts were cut short by the deadline is listed when it is not known
-// not to print: with printersOnly, only when its answers so far said it
-// prints (a GET not answered in time says nothing against it, but neither
-// does it make a scanner a printer).
+// whose facts the deadline cut short is judged by the answers it gave by
+// then: a printer whose device ID did not come in time is listed without
+// one; with printersOnly, a device not yet known to print is left out.
 class RunSink : public engine::DiscoverySink {
  public:
   RunSink(tool::DeviceListing& listing, Finish& finish, tool::PrinterFactsAsker& facts, const engine::RunPlan& plan,
