@@ -49,6 +49,15 @@ lab::LabDevice Device(const std::string& name, const std::string& model, const s
   return device;
 }
 
+// `count` printers of one family, P1 to P<count>.
+std::vector<lab::LabDevice> NumberedPrinters(int count) {
+  std::vector<lab::LabDevice> devices;
+  for (int i = 1; i <= count; ++i)
+    devices.push_back(Device("P" + std::to_string(i), "Dravik DX-" + std::to_string(i), "Floor",
+                             "1.3.6.1.4.1.1129.2.3.15." + std::to_string(i)));
+  return devices;
+}
+
 std::vector<lab::LabDevice> ListingLab() {
   std::vector<lab::LabDevice> devices;
   devices.push_back(Device("Front desk", "Dravik DX-2100", "Hall \"A\" \\ 2", "1.3.6.1.4.1.1129.2.3.15.1"));
@@ -414,13 +423,7 @@ std::string RunBackend(const std::string& settingsFile, int* exitCode, const std
 // On a link that loses answers the backend listens a second time for what
 // its first passes may have missed, and still lists each device once; on a
 // clean link it does not (the listing ends as early as it can).
-LAB_TEST(CupsBackend, LossOnTheLinkBringsASecondRoundAndEachDeviceStaysOnce, ([] {
-           std::vector<lab::LabDevice> devices;
-           for (int i = 1; i <= 3; ++i)
-             devices.push_back(Device("P" + std::to_string(i), "Dravik DX-" + std::to_string(i), "Floor",
-                                      "1.3.6.1.4.1.1129.2.3.15." + std::to_string(i)));
-           return devices;
-         }())) {
+LAB_TEST(CupsBackend, LossOnTheLinkBringsASecondRoundAndEachDeviceStaysOnce, NumberedPrinters(3)) {
   const SettingsFolder folder;
   const std::string log = folder.path + "/backend.log";
   struct Case {
@@ -445,6 +448,25 @@ LAB_TEST(CupsBackend, LossOnTheLinkBringsASecondRoundAndEachDeviceStaysOnce, ([]
     }
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), static_cast<long>(lab.size())) << output;
   }
+}
+
+// The printer facts of many devices on a lossy link are asked side by side,
+// away from the identification: a device whose GETs wait for resends holds
+// up neither the others' facts nor the finding of further devices, so every
+// printer is listed before the deadline cuts the run short.
+LAB_TEST(CupsBackend, FactsOfManyPrintersOnALossyLinkAreAllAskedInTime, NumberedPrinters(60)) {
+  lab::LinkConditions link;
+  link.dropEveryNthAnswer = 3;
+  std::string why;
+  ASSERT_TRUE(lab.SetLinkConditions(link, &why)) << why;
+  int exitCode = -1;
+  const std::string output = RunBackend("/nonexistent", &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < lab.size(); ++i)
+    if (output.find("network socket://" + lab.DeviceIpv4(i) + " ") == std::string::npos)
+      missing.push_back(lab.DeviceIpv4(i));
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << lab.size() << " missing, first " << missing.front();
 }
 
 LAB_TEST(CupsBackend, CommunitySettingReachesBroadcastsAndGets, ListingLab()) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "tools/cups_backend/device_listing.h"
 #include "tools/cups_backend/id_file_check.h"
 #include "tools/cups_backend/printer_facts.h"
+#include "tools/cups_backend/printer_facts_asker.h"
 
 namespace {
 
@@ -140,6 +142,29 @@ TEST(CupsPrinterFacts, PrintsWhenTheHostResourcesOrPrinterMibSaySo) {
     EXPECT_EQ(facts.prints, c.prints) << c.what;
     EXPECT_EQ(facts.deviceId, c.deviceId) << c.what;
   }
+}
+
+// The deadline stops the facts thread: each device still pending, and each
+// one handed over after that, is answered exactly once with what was known.
+TEST(CupsPrinterFactsAsker, StopAnswersEveryPendingDeviceOnce) {
+  tool::PrinterFactsAsker asker;
+  std::vector<tool::PrinterFacts> answered;
+  std::mutex mutex;
+  auto done = [&](const tool::PrinterFacts& facts) {
+    std::lock_guard lock(mutex);
+    answered.push_back(facts);
+  };
+  snmp::SnmpGetRequest silent;  // loopback, a port where no agent answers
+  silent.address = "127.0.0.1:9";
+  silent.timeoutSeconds = 30;
+  for (int i = 0; i < 3; ++i) asker.Ask(silent, done);
+  asker.Stop();
+  ASSERT_EQ(answered.size(), 3u);
+  asker.Ask(silent, done);
+  ASSERT_EQ(answered.size(), 4u) << "after Stop, a device is answered at once";
+  for (const tool::PrinterFacts& facts : answered) EXPECT_FALSE(facts.prints);
+  asker.Stop();
+  EXPECT_EQ(answered.size(), 4u);
 }
 
 TEST(CupsDeviceLine, LongTextsAreCutToTheirAttributeAtACharacterBoundary) {

@@ -16,7 +16,9 @@
 // a second round of the same workers starts as the first passes end and
 // queries only the addresses the listing does not hold yet, so the time up
 // to the deadline goes to what the first round missed. On a clean link the
-// listing ends as early as before.
+// listing ends as early as before. The printer facts of all devices are
+// asked at once on a thread of their own, never on a run's query thread,
+// which goes on identifying the others.
 //
 // What it lists: an explicit host (tool::kBackendAppType) gated by the family
 // flags of its settings (default: every printer and multifunction family)
@@ -54,6 +56,7 @@
 #include "tools/cups_backend/id_file_check.h"
 #include "tools/cups_backend/neighbour_table.h"
 #include "tools/cups_backend/printer_facts.h"
+#include "tools/cups_backend/printer_facts_asker.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
 
@@ -71,15 +74,23 @@ void Log(const char* level, const std::string& text) {
   std::fflush(stderr);
 }
 
-// Counts the runs still going and the first round's passes; the last IPv4
-// run releases the held IPv6 devices, the last of all wakes main.
+// Counts the work still going: the runs, the first round's passes, and the
+// devices whose printer facts are being asked. When the last IPv4 piece
+// ends, the held IPv6 devices go out (an IPv4 line of the same device may
+// still come from its facts until then); the last of all wakes main.
 class Finish {
  public:
   Finish(tool::DeviceListing& listing, int ipv4Runs, int allRuns, int firstPasses)
       : listing_(listing), ipv4Left_(ipv4Runs), allLeft_(allRuns), firstPassesLeft_(firstPasses) {
     if (ipv4Left_ == 0) listing_.Ipv4Finished();
   }
-  void RunEnded(bool ipv6) {
+  // More work of a run that has not ended yet.
+  void Began(bool ipv6) {
+    std::lock_guard lock(mutex_);
+    if (!ipv6) ++ipv4Left_;
+    ++allLeft_;
+  }
+  void Ended(bool ipv6) {
     bool releaseIpv6 = false;
     {
       std::lock_guard lock(mutex_);
@@ -121,38 +132,43 @@ class Finish {
   bool lossSeen_ = false;
 };
 
-// The GETs of one identified device, as its run asked it: same version,
-// time-out, community or SNMPv3 credentials.
-engine::SnmpGet DeviceGets(const engine::RunPlan& plan, const engine::DiscoveredDevice& device) {
-  return [&plan, device](const std::string& oid) {
-    const int version = device.nSnmpVersion == 3 ? 3 : 1;
-    CDevSnmp request(oid.c_str(), plan.requestTimeout, device.strAddress.c_str(), version);
-    if (version == 3)
-      store::ApplyV3Credentials(request, plan.credentials);
-    else if (plan.requestCommunity)
-      request.SetReadCommunity(plan.requestCommunity->c_str());
-    return request.Get();
-  };
+// The GET settings of one identified device, as its run asked it: same
+// version, time-out, community or SNMPv3 credentials.
+snmp::SnmpGetRequest DeviceRequest(const engine::RunPlan& plan, const engine::DiscoveredDevice& device) {
+  const int version = device.nSnmpVersion == 3 ? 3 : 1;
+  CDevSnmp get(tool::kHrDeviceTypeOid, plan.requestTimeout, device.strAddress.c_str(), version);
+  if (version == 3)
+    store::ApplyV3Credentials(get, plan.credentials);
+  else if (plan.requestCommunity)
+    get.SetReadCommunity(plan.requestCommunity->c_str());
+  return get.request();
 }
 
-// The sink of one worker: each row goes to the listing with the device's
-// hardware address and the device ID it reports; with printersOnly, only
-// when the device says it prints.
+// The sink of one worker: each row goes to the facts thread, and from there
+// to the listing with the device's hardware address and the device ID it
+// reports; with printersOnly, only when the device says it prints. A device
+// whose facts the deadline cut short is judged by the answers it gave by
+// then: a printer whose device ID did not come in time is listed without
+// one; with printersOnly, a device not yet known to print is left out.
 class RunSink : public engine::DiscoverySink {
  public:
-  RunSink(tool::DeviceListing& listing, Finish& finish, const engine::RunPlan& plan, bool printersOnly, bool ipv6,
-          bool firstRound)
+  RunSink(tool::DeviceListing& listing, Finish& finish, tool::PrinterFactsAsker& facts, const engine::RunPlan& plan,
+          bool printersOnly, bool ipv6, bool firstRound)
       : listing_(listing),
         finish_(finish),
+        facts_(facts),
         plan_(plan),
         printersOnly_(printersOnly),
         ipv6_(ipv6),
         firstRound_(firstRound) {}
 
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
-    const tool::PrinterFacts facts = tool::AskPrinterFacts(DeviceGets(plan_, device));
-    if (printersOnly_ && !facts.prints) return;
-    listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress), facts.deviceId);
+    finish_.Began(ipv6_);
+    facts_.Ask(DeviceRequest(plan_, device), [this, device](const tool::PrinterFacts& facts) {
+      if (!printersOnly_ || facts.prints)
+        listing_.Offer(device, ipv6_, tool::NeighbourHardwareAddress(device.strAddress), facts.deviceId);
+      finish_.Ended(ipv6_);
+    });
   }
   void OnPassFinished(const engine::PassInfo& pass, const std::vector<std::string>&) override {
     if (firstRound_) finish_.FirstPassEnded(pass.missedAnswers);
@@ -160,11 +176,12 @@ class RunSink : public engine::DiscoverySink {
   void OnMessage(const std::string& text, const std::string& caption) override {
     Log("INFO", caption.empty() ? text : caption + ": " + text);
   }
-  void OnRunFinished(engine::RunEnd) override { finish_.RunEnded(ipv6_); }
+  void OnRunFinished(engine::RunEnd) override { finish_.Ended(ipv6_); }
 
  private:
   tool::DeviceListing& listing_;
   Finish& finish_;
+  tool::PrinterFactsAsker& facts_;
   const engine::RunPlan& plan_;
   bool printersOnly_;
   bool ipv6_;
@@ -276,11 +293,12 @@ int main(int argc, char** argv) {
   for (const auto& run : runs) ipv4Runs += run->ipv6 ? 0 : 1;
   // Each run of the first round sends one short pass.
   Finish finish(listing, ipv4Runs, static_cast<int>(runs.size()), static_cast<int>(firstRuns));
+  tool::PrinterFactsAsker facts;
 
   const auto started = std::chrono::steady_clock::now();
   const auto deadline = started + kDeadline;
   auto start = [&](Run& run, bool firstRound) {
-    run.sink = std::make_unique<RunSink>(listing, finish, run.plan, settings.printersOnly, run.ipv6, firstRound);
+    run.sink = std::make_unique<RunSink>(listing, finish, facts, run.plan, settings.printersOnly, run.ipv6, firstRound);
     run.worker = std::make_unique<engine::DiscoveryWorker>(run.plan, *run.sink);
     run.worker->Start();
   };
@@ -296,7 +314,7 @@ int main(int argc, char** argv) {
     if (secondRound)
       start(*runs[i], false);
     else
-      finish.RunEnded(runs[i]->ipv6);
+      finish.Ended(runs[i]->ipv6);
   }
   if (!finish.WaitUntil(deadline)) {
     Log("INFO", "the discovery ran out of time; listing what was found");
@@ -305,6 +323,8 @@ int main(int argc, char** argv) {
   }
   for (auto& run : runs)
     if (run->worker) run->worker->Wait();
+  // Past the deadline: the facts still pending are cut short (see RunSink).
+  facts.Stop();
   listing.Ipv4Finished();
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   Log("DEBUG", "listed " + std::to_string(listing.Printed()) + " devices in " + std::to_string(elapsed.count()) + " ms");

@@ -9,6 +9,7 @@
 //     (CMD:) where the model text cannot.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/identification.h"
@@ -25,7 +26,28 @@ struct PrinterFacts {
   std::string deviceId;  // as the device gave it; empty when it gave none
 };
 
-// Asks `get` (one device's GETs); a GET without an answer counts as "no".
+// The GETs that settle a device's facts, one after the other: hrDeviceType
+// first, the Printer-MIB rows only while the device is not known to print,
+// the device ID last. A GET without an answer counts as "no".
+//
+//   PrinterFactsChain chain;
+//   while (const char* oid = chain.NextOid()) chain.Answer(get(oid));
+class PrinterFactsChain {
+ public:
+  // The OID of the next GET; null once the facts are in.
+  const char* NextOid() const;
+  // The value the GET of NextOid() gave (none: no answer).
+  void Answer(const std::optional<std::string>& value);
+  // What is known so far; the whole facts once NextOid() is null.
+  const PrinterFacts& facts() const { return facts_; }
+
+ private:
+  enum class Step { kDeviceType, kFirstRow, kSecondRow, kDeviceId, kDone };
+  Step step_ = Step::kDeviceType;
+  PrinterFacts facts_;
+};
+
+// Asks `get` (one device's GETs) the whole chain.
 PrinterFacts AskPrinterFacts(const engine::SnmpGet& get);
 
 }  // namespace tool
