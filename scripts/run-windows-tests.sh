@@ -18,7 +18,7 @@ jobs=$(nproc)
 (( jobs <= 8 )) || jobs=8
 ctest --preset windows -j "$jobs" "$@"
 if [[ -d build/default ]]; then
-  DISCOVERY_WINDOWS_BIN_DIR=$PWD/build/windows/bin ctest --preset default -L wine -j "$jobs"
+  DISCOVERY_WINDOWS_BIN_DIR=$PWD/build/windows/bin ctest --preset default -R "^WineLab[.]" -j "$jobs"
 else
   echo "run-windows-tests: no Linux build (scripts/run-tests.sh makes it): the Wine lab tests did not run" >&2
 fi
