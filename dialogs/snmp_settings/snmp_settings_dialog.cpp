@@ -3,14 +3,12 @@
 // the field filter, Restore Default, Browse, and OK with its two saves.
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 
-#include <sys/stat.h>
-
 #include <array>
-#include <cerrno>
 #include <memory>
 
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "module/module_model.h"
+#include "platform/locations.h"
 #include "platform/path_text.h"
 #include "platform/trace.h"
 #include "platform/win_types.h"
@@ -341,7 +339,7 @@ void CSNMPSettingsDlg::OnOK() {
   }
 
   const std::string folder = platform::FolderOf(m_record.m_strGeneratedIDFilePath);
-  if (!m_record.m_strGeneratedIDFilePath.empty() && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+  if (!m_record.m_strGeneratedIDFilePath.empty() && !platform::CreateFolders(folder, 0700))
     platform::Trace("Cannot create the ID file folder %s", folder.c_str());
 
   if (option == store::kOptionUserName) {
