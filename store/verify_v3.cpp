@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/trace.h"
+#include "snmp/printer_name_check.h"
 #include "snmp/snmp_get.h"
 #include "store/id_file.h"
 #include "store/snmp_registry.h"
@@ -22,14 +23,8 @@
 
 namespace {
 
-constexpr const char* kVerificationOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kTimeoutSeconds = 3;
 constexpr int kSnmpV3 = 3;
-
-bool StartsWithLetterOrDigit(const std::optional<std::string>& text) {
-  const char first = text && !text->empty() ? text->front() : '\0';
-  return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9');
-}
 
 }  // namespace
 
@@ -47,7 +42,7 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address, std::string*
   if (!store::ReadIdFile(idFile, credentials, m_host, util::LanguageLibrary().handle()))
     return refused("the ID file could not be read");
 
-  CDevSnmp request(kVerificationOid, kTimeoutSeconds, address.c_str(), kSnmpV3);
+  CDevSnmp request(snmp::kPrinterNameOid, kTimeoutSeconds, address.c_str(), kSnmpV3);
   if (store::HostChecksCommunity(m_host.processAppType, m_host.module)) {
     const std::string community = store::ReadCommNameFromIniFile();
     if (!community.empty()) request.SetReadCommunity(community.c_str());
@@ -55,7 +50,7 @@ bool CSNMPRegistry::VerifyV3Credentials(const std::string& address, std::string*
   store::ApplyV3Credentials(request, credentials);
   const std::optional<std::string> value = request.Get();
   if (!value) return refused(request.WhyNoValue());
-  if (!StartsWithLetterOrDigit(value))
+  if (!snmp::IsPrinterNameAnswer(value))
     return refused("the answer does not start with a letter or a digit");
   platform::Trace("[SNMP] VerifyV3Credentials %s: answered", address.c_str());
   if (why) why->clear();

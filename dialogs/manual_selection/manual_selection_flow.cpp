@@ -2,7 +2,6 @@
 // The Manual Selection flow of the discovery dialog (see manual_selection_flow.h).
 #include "dialogs/manual_selection/manual_selection_flow.h"
 
-#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "platform/text_case.h"
 #include "platform/trace.h"
 #include "resources/string_ids.h"
+#include "snmp/printer_name_check.h"
 #include "snmp/snmp_get.h"
 #include "store/id_file.h"
 #include "store/snmp_registry.h"
@@ -24,14 +24,9 @@ namespace manual_selection {
 
 namespace {
 
-constexpr const char* kPrinterNameOid = "1.3.6.1.2.1.43.5.1.1.16.1";
 constexpr int kQueryTimeoutSeconds = 3;
 
-// A device answers when its printer name starts with a letter or a digit.
-bool Answers(CDevSnmp& query) {
-  const std::optional<std::string> value = query.Get();
-  return value && !value->empty() && std::isalnum(static_cast<unsigned char>(value->front()));
-}
+bool Answers(CDevSnmp& query) { return snmp::IsPrinterNameAnswer(query.Get()); }
 
 bool FileExists(const std::string& path) {
   std::error_code ignored;
@@ -74,7 +69,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
     return false;
   }
 
-  CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 3);
+  CDevSnmp query(snmp::kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 3);
   if (store::HostChecksCommunity(target.host.appType, target.host.module))
     query.SetReadCommunity(store::ReadCommNameFromIniFile().c_str());
   store::ApplyV3Credentials(query, stored);
@@ -116,7 +111,7 @@ bool CheckV3Device(const ManualSelectionTarget& target, const std::string& addre
 bool CheckCommunityDevice(const ManualSelectionTarget& target, const std::string& address,
                           const std::string& communityAtOpen) {
   const std::string community = store::ReadCommNameFromIniFile();
-  CDevSnmp query(kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 1);
+  CDevSnmp query(snmp::kPrinterNameOid, kQueryTimeoutSeconds, address.c_str(), 1);
   query.SetReadCommunity(community.c_str());
   if (!Answers(query)) {
     target.owner->MessageBoxString(strings::kCommunityNoAnswer);

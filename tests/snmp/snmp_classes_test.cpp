@@ -2,6 +2,7 @@
 // The SNMP layer's address classes, the address list, and the reader that
 // decides which datagrams count as broadcast answers.
 #include <atomic>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/sockets.h"
 #include "snmp/address_classes.h"
 #include "snmp/broadcast.h"
+#include "snmp/printer_name_check.h"
 #include "snmp/probe_message.h"
 
 namespace {
@@ -169,3 +171,19 @@ TEST(SnmpMessage, RandomBytesNeverCrashTheReader) {
 }
 
 }  // namespace
+
+// A printer name counts as an answer only when it starts with an ASCII
+// letter or digit: devices without a display send blanks, control
+// characters or nothing.
+TEST(PrinterNameAnswer, StartsWithAnAsciiLetterOrDigit) {
+  const struct {
+    std::optional<std::string> value;
+    bool answers;
+  } cases[] = {
+      {std::nullopt, false}, {std::string(), false},       {std::string(" Ready"), false},
+      {std::string("\x01Ready"), false}, {std::string("\xc3\xa9tat"), false}, {std::string("-"), false},
+      {std::string("Ready"), true},      {std::string("z"), true},            {std::string("0 pages"), true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(snmp::IsPrinterNameAnswer(c.value), c.answers) << (c.value ? '"' + *c.value + '"' : "none");
+}
