@@ -22,7 +22,6 @@ void CDialog::SetCurrentRow(int /*id*/, int /*row*/) {}
 int CDialog::SelectedRow(int /*id*/) const { return -1; }
 void CDialog::ShowScrollBars(int /*id*/, bool /*vertical*/, bool /*horizontal*/) {}
 int CDialog::HeightForRows(int id, int /*rows*/) const { return ItemRect(id).height; }
-ReportList* CDialog::ReportListItem(int /*id*/) const { return nullptr; }
 void CDialog::SetButtonImage(int /*id*/, Size /*size*/, const std::function<void(Painter&)>& /*paint*/) {}
 
 void CDialog::AddControl(const ControlSpec& /*control*/, int /*tabAfterId*/) {}

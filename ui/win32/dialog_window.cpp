@@ -85,6 +85,7 @@ int DialogWindow::Run(const std::vector<unsigned short>& dialogTemplate) {
     window_ = nullptr;
   }
   timers_.clear();
+  ReleaseLists();
   return static_cast<int>(result);
 }
 
@@ -113,18 +114,7 @@ void DialogWindow::Initialise() {
     std::lock_guard lock(postedMutex_);
     waitingCalls = posted_.size();
   }
-  // A check list is a report list of one column with check boxes.
-  for (const ControlSpec& control : dialog_.template_.controls) {
-    if (control.kind != ControlKind::CheckList) continue;
-    HWND list = Item(control.id);
-    ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH;
-    RECT client{};
-    GetClientRect(list, &client);
-    column.cx = client.right - GetSystemMetrics(SM_CXVSCROLL);
-    ListView_InsertColumn(list, 0, &column);
-  }
+  PrepareLists();
   PlaceWindow();
   if (!dialog_.UpdateData(false) || !dialog_.OnInitDialog()) {
     ::EndDialog(window_, -1);
@@ -156,8 +146,11 @@ void DialogWindow::PlaceWindow() {
   SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NOTIFY:
+      ListNotified(*reinterpret_cast<const NMHDR*>(lParam));
+      return FALSE;
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;

@@ -15,12 +15,14 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ui/dialog_base.h"
+#include "ui/win32/report_list_view.h"
 
 namespace ui {
 
@@ -51,6 +53,11 @@ class DialogWindow {
   void Post(std::function<void()> call);
   void DeliverPosted();
 
+  // The report list of list view `id` (made when the window first opens,
+  // kept as long as the dialog: without a window once it has gone); null
+  // for any other ID.
+  ReportListView* ReportList(int id) const;
+
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -62,6 +69,11 @@ class DialogWindow {
   // Applies edit `id`'s filter to its text and cursor.
   void ApplyFilter(int id);
   void PlaceWindow();
+  // Lists: the report lists' objects and the check lists' check boxes, as
+  // the window opens; their notifications; letting go of the window's lists.
+  void PrepareLists();
+  void ListNotified(const NMHDR& header);
+  void ReleaseLists();
 
   CDialog& dialog_;
   HWND owner_ = nullptr;
@@ -73,6 +85,7 @@ class DialogWindow {
   std::map<int, std::function<void()>> timers_;
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
+  std::map<int, std::unique_ptr<ReportListView>> reportLists_;
 };
 
 }  // namespace ui

@@ -120,7 +120,7 @@ StripBitmap DecodeStripFile(const std::string& path) {
   const std::wstring widePath = platform::ToWide(path);
   return Decode([&](IWICImagingFactory* factory, IWICBitmapDecoder** decoder) {
     return SUCCEEDED(factory->CreateDecoderFromFilename(widePath.c_str(), nullptr, GENERIC_READ,
-                                                         WICDecodeMetadataCacheOnDemand, decoder));
+                                                        WICDecodeMetadataCacheOnDemand, decoder));
   });
 }
 
