@@ -11,17 +11,6 @@
 
 namespace ui {
 
-void CDialog::ClearRows(int /*id*/) {}
-void CDialog::AddCheckRow(int /*id*/, const std::string& /*text*/, bool /*checked*/) {}
-int CDialog::RowCount(int /*id*/) const { return 0; }
-std::string CDialog::RowText(int /*id*/, int /*row*/) const { return {}; }
-bool CDialog::IsRowChecked(int /*id*/, int /*row*/) const { return false; }
-void CDialog::SetRowChecked(int /*id*/, int /*row*/, bool /*checked*/) {}
-int CDialog::CurrentRow(int /*id*/) const { return -1; }
-void CDialog::SetCurrentRow(int /*id*/, int /*row*/) {}
-int CDialog::SelectedRow(int /*id*/) const { return -1; }
-void CDialog::ShowScrollBars(int /*id*/, bool /*vertical*/, bool /*horizontal*/) {}
-int CDialog::HeightForRows(int id, int /*rows*/) const { return ItemRect(id).height; }
 void CDialog::SetButtonImage(int /*id*/, Size /*size*/, const std::function<void(Painter&)>& /*paint*/) {}
 
 void CDialog::AddControl(const ControlSpec& /*control*/, int /*tabAfterId*/) {}
