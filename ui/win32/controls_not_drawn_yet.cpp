@@ -11,8 +11,6 @@
 
 namespace ui {
 
-void CDialog::SetButtonImage(int /*id*/, Size /*size*/, const std::function<void(Painter&)>& /*paint*/) {}
-
 void CDialog::AddControl(const ControlSpec& /*control*/, int /*tabAfterId*/) {}
 void CDialog::LabelItem(int /*labelId*/, int /*controlId*/) {}
 

@@ -86,6 +86,7 @@ int DialogWindow::Run(const std::vector<unsigned short>& dialogTemplate) {
   }
   timers_.clear();
   ReleaseLists();
+  ReleaseButtonBitmaps();
   return static_cast<int>(result);
 }
 
@@ -151,6 +152,12 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
       ListNotified(*reinterpret_cast<const NMHDR*>(lParam));
       return FALSE;
+    case WM_PAINT:
+      Paint();
+      return TRUE;
+    case WM_PRINTCLIENT:
+      PaintOn(reinterpret_cast<HDC>(wParam));
+      return TRUE;
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
@@ -477,7 +484,9 @@ void CDialog::Invalidate() { InvalidateRect(window_->Handle(), nullptr, TRUE); }
 
 void CDialog::RepaintNow(const Rect& area) {
   const RECT rect{area.x, area.y, area.x + area.width, area.y + area.height};
-  RedrawWindow(window_->Handle(), &rect, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Erased first: what is painted there (a frame of an animation with
+  // transparent parts) replaces what was, rather than piling up on it.
+  RedrawWindow(window_->Handle(), &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void CDialog::SetTimer(int id, int intervalMs, std::function<void()> handler) {

@@ -58,6 +58,10 @@ class DialogWindow {
   // for any other ID.
   ReportListView* ReportList(int id) const;
 
+  // Shows `bitmap` on button `id`; the window keeps it until the button's
+  // next image or its own end.
+  void SetButtonBitmap(int id, HBITMAP bitmap);
+
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -74,6 +78,10 @@ class DialogWindow {
   void PrepareLists();
   void ListNotified(const NMHDR& header);
   void ReleaseLists();
+  // WM_PAINT and WM_PRINTCLIENT: the dialog's paint hook.
+  void Paint();
+  void PaintOn(HDC context);
+  void ReleaseButtonBitmaps();
 
   CDialog& dialog_;
   HWND owner_ = nullptr;
@@ -86,6 +94,7 @@ class DialogWindow {
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
   std::map<int, std::unique_ptr<ReportListView>> reportLists_;
+  std::map<int, HBITMAP> buttonBitmaps_;
 };
 
 }  // namespace ui

@@ -34,6 +34,18 @@ class ScriptedDialog : public ui::CDialog {
   // Runs `then` after the messages posted so far (clicks and keys).
   void Then(std::function<void()> then) { Post(std::move(then)); }
 
+  // Runs `then` once the dialog is on the screen (a modal dialog shows
+  // itself when its queue first runs empty, after the calls posted as it
+  // opened).
+  void WhenShown(std::function<void()> then) {
+    SetTimer(kShownTimer, 10, [this, then = std::move(then)] {
+      if (!IsWindowVisible(Window().Handle())) return;
+      KillTimer(kShownTimer);
+      UpdateWindow(Window().Handle());
+      then();
+    });
+  }
+
   // What the dialog paints behind its controls.
   std::function<void(ui::Painter&)> paint;
 
@@ -47,6 +59,7 @@ class ScriptedDialog : public ui::CDialog {
   }
 
  private:
+  static constexpr int kShownTimer = 0x7E57;
   std::function<void(ScriptedDialog&)> script_;
 };
 
