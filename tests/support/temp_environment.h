@@ -30,6 +30,7 @@ class TempEnvironment {
 
  private:
   std::string root_;
+  std::string registryRoots_;  // Windows: the key below which the roots stand
   std::map<std::string, std::optional<std::string>> saved_;
 };
 

@@ -3,7 +3,11 @@
 // and ALLUSERSPROFILE point into a fresh temporary folder (home() is the
 // profile folder, configHome() the roaming application data, runtimeDir()
 // the local one, machineDir() the all-users folder), and are restored
-// afterwards. The registry is the system's own; tests use keys of their own.
+// afterwards. The registry is the system's own, shared by the tests that
+// CTest runs at once: for the life of the object this process sees
+// HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE as two fresh keys of its own
+// (RegOverridePredefKey), which are removed afterwards. A program the test
+// starts sees the real roots.
 #include "tests/support/temp_environment.h"
 
 #include <windows.h>
@@ -39,6 +43,28 @@ void SetVariable(const std::string& name, const std::optional<std::string>& valu
   _wputenv_s(wideName.c_str(), value ? Wide(*value).c_str() : L"");
 }
 
+// The keys that stand for the two roots: below the real current user, one
+// per object of each process.
+std::wstring PrivateRoots() {
+  static int made = 0;
+  return L"Software\\DiscoveryTest\\" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
+}
+
+// Points the two roots at new keys below the real current user (made
+// before either root moves).
+void OverrideRoots(const std::wstring& path) {
+  HKEY user = nullptr, machine = nullptr;
+  const bool made = RegCreateKeyExW(HKEY_CURRENT_USER, (path + L"\\user").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                    nullptr, &user, nullptr) == ERROR_SUCCESS &&
+                    RegCreateKeyExW(HKEY_CURRENT_USER, (path + L"\\machine").c_str(), 0, nullptr, 0,
+                                    KEY_ALL_ACCESS, nullptr, &machine, nullptr) == ERROR_SUCCESS;
+  const bool overridden = made && RegOverridePredefKey(HKEY_CURRENT_USER, user) == ERROR_SUCCESS &&
+                          RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine) == ERROR_SUCCESS;
+  for (HKEY key : {user, machine})
+    if (key) RegCloseKey(key);
+  if (!overridden) throw std::runtime_error("no registry roots of its own");
+}
+
 }  // namespace
 
 TempEnvironment::TempEnvironment() {
@@ -53,9 +79,14 @@ TempEnvironment::TempEnvironment() {
   set("APPDATA", configHome());
   set("LOCALAPPDATA", runtimeDir());
   set("ALLUSERSPROFILE", machineDir());
+  registryRoots_ = Utf8(fs::path(PrivateRoots()));
+  OverrideRoots(Wide(registryRoots_));
 }
 
 TempEnvironment::~TempEnvironment() {
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+  RegDeleteTreeW(HKEY_CURRENT_USER, Wide(registryRoots_).c_str());
   for (const auto& [name, value] : saved_) SetVariable(name, value);
   std::error_code ignored;
   fs::remove_all(PathOf(root_), ignored);
