@@ -27,4 +27,18 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string* input = nullptr,
                          int timeoutSeconds = 120);
 
+// The result of a program that writes text, with its line ends read as a
+// C program's text stream reads them: the "\r\n" of a Windows program's
+// text-mode output becomes "\n", so a test expects the same lines on every
+// OS.
+inline ProgramResult AsText(ProgramResult result) {
+  for (std::string* text : {&result.out, &result.err}) {
+    std::string lines;
+    for (std::size_t i = 0; i < text->size(); ++i)
+      if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')) lines += (*text)[i];
+    *text = lines;
+  }
+  return result;
+}
+
 }  // namespace testing_support

@@ -44,6 +44,10 @@ std::string TraceOf(TempEnvironment& env, const std::function<void()>& action);
 
 // The folder that holds the built programs and libraries (build/bin).
 std::string BinaryDir();
+// The file of the built program `name` in that folder (with ".exe" on Windows).
+std::string ProgramFile(const std::string& name);
+// A library every system of its kind has, which is no language library.
+const char* SystemLibraryName();
 // The source tree's root.
 std::string SourceDir();
 

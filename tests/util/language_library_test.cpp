@@ -5,6 +5,7 @@
 #include "util/language_library.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(LanguageLibrary, MissingLibrariesAndStringsReadEmpty) {
   EXPECT_EQ(missing.text(1), "");
 
   // A library that is not a language library has no strings.
-  util::LanguageLibrary other("libm.so.6");
+  util::LanguageLibrary other(testing_support::SystemLibraryName());
   ASSERT_TRUE(other.loaded());
   EXPECT_EQ(other.text(1), "");
 
@@ -123,9 +124,13 @@ TEST_F(CurrentLanguageLibraryTest, AModuleIdentifiedHostUsesTheFileItsModuleName
 
 class LangCommandTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    const std::string tool = testing_support::ProgramFile("discovery");
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "the discovery tool is not built: " << tool;
+  }
   static testing_support::ProgramResult Lang(std::vector<std::string> args) {
     args.insert(args.begin(), {testing_support::BinaryDir() + "/discovery", "lang"});
-    return testing_support::RunProgram(args);
+    return testing_support::AsText(testing_support::RunProgram(args));
   }
 };
 

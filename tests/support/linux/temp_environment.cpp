@@ -49,4 +49,8 @@ std::string BinaryDir() {
   return fs::read_symlink("/proc/self/exe").parent_path().string();
 }
 
+std::string ProgramFile(const std::string& name) { return BinaryDir() + "/" + name; }
+
+const char* SystemLibraryName() { return "libm.so.6"; }
+
 }  // namespace testing_support

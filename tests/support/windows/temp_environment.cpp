@@ -103,4 +103,8 @@ std::string BinaryDir() {
   return Utf8(fs::path(std::wstring(file, length)).parent_path());
 }
 
+std::string ProgramFile(const std::string& name) { return BinaryDir() + "/" + name + ".exe"; }
+
+const char* SystemLibraryName() { return "kernel32.dll"; }
+
 }  // namespace testing_support
