@@ -3,6 +3,8 @@
 // DISCOVERY_MACHINE_DIR point into a fresh temporary folder for the life of
 // the object, and are restored afterwards. Nothing else is needed to isolate
 // the registry hives, profile files, ID files and the discovery guard.
+// (On Windows the folders' variables differ, and the registry roots of the
+// test process are keys of its own: see windows/temp_environment.cpp.)
 #pragma once
 
 #include <functional>
@@ -25,12 +27,20 @@ class TempEnvironment {
   std::string runtimeDir() const { return root_ + "/run"; }
   std::string machineDir() const { return root_ + "/machine"; }
 
+  // For a test whose programs write the registry: from now on the test sees
+  // the registry the programs it runs see, and works below the key this
+  // returns (a path below either root, "Software\\DiscoveryTest\\..."),
+  // which goes with the object. On Linux the programs find the home's hives
+  // through the environment; on Windows the roots are the system's again.
+  std::string ShareRegistryWithPrograms();
+
   // Sets (or, with nullopt, unsets) another variable for the life of the object.
   void set(const std::string& name, const std::optional<std::string>& value);
 
  private:
   std::string root_;
   std::string registryRoots_;  // Windows: the key below which the roots stand
+  std::string sharedKey_;      // Windows: the key ShareRegistryWithPrograms gave
   std::map<std::string, std::optional<std::string>> saved_;
 };
 

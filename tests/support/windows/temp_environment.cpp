@@ -7,7 +7,8 @@
 // CTest runs at once: for the life of the object this process sees
 // HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE as two fresh keys of its own
 // (RegOverridePredefKey), which are removed afterwards. A program the test
-// starts sees the real roots.
+// starts sees the real roots; ShareRegistryWithPrograms gives them back to
+// the test too, with a key of its own below them.
 #include "tests/support/temp_environment.h"
 
 #include <windows.h>
@@ -43,11 +44,15 @@ void SetVariable(const std::string& name, const std::optional<std::string>& valu
   _wputenv_s(wideName.c_str(), value ? Wide(*value).c_str() : L"");
 }
 
-// The keys that stand for the two roots: below the real current user, one
-// per object of each process.
-std::wstring PrivateRoots() {
+// A key path of its own, one per call in each process.
+std::wstring KeyOfItsOwn() {
   static int made = 0;
   return L"Software\\DiscoveryTest\\" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
+}
+
+void RestoreRoots() {
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
 }
 
 // Points the two roots at new keys below the real current user (made
@@ -79,17 +84,24 @@ TempEnvironment::TempEnvironment() {
   set("APPDATA", configHome());
   set("LOCALAPPDATA", runtimeDir());
   set("ALLUSERSPROFILE", machineDir());
-  registryRoots_ = Utf8(fs::path(PrivateRoots()));
+  registryRoots_ = Utf8(fs::path(KeyOfItsOwn()));
   OverrideRoots(Wide(registryRoots_));
 }
 
 TempEnvironment::~TempEnvironment() {
-  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-  RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+  RestoreRoots();
   RegDeleteTreeW(HKEY_CURRENT_USER, Wide(registryRoots_).c_str());
+  if (!sharedKey_.empty())
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) RegDeleteTreeW(root, Wide(sharedKey_).c_str());
   for (const auto& [name, value] : saved_) SetVariable(name, value);
   std::error_code ignored;
   fs::remove_all(PathOf(root_), ignored);
+}
+
+std::string TempEnvironment::ShareRegistryWithPrograms() {
+  RestoreRoots();
+  if (sharedKey_.empty()) sharedKey_ = Utf8(fs::path(KeyOfItsOwn()));
+  return sharedKey_;
 }
 
 void TempEnvironment::set(const std::string& name, const std::optional<std::string>& value) {
