@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
+#include "tests/support/tool_test.h"
 
 namespace {
 
@@ -18,19 +18,12 @@ using testing_support::WriteFile;
 // The sample module of the source tree (the build passes its path).
 const std::string kSampleXml = DISCOVERY_SAMPLE_MODULE_XML;
 
-class ModuleTool : public ::testing::Test {
+class ModuleTool : public testing_support::ToolTest {
  protected:
-  void SetUp() override {
-    tool = testing_support::ProgramFile("discovery");
-    if (!fs::exists(tool)) GTEST_SKIP() << "the discovery tool is not built: " << tool;
-  }
   std::string PathOf(const std::string& name) const { return env.root() + "/" + name; }
 
   // Runs `discovery module ARGS`.
-  ProgramResult Module(std::vector<std::string> args) const {
-    args.insert(args.begin(), {tool, "module"});
-    return testing_support::AsText(testing_support::RunProgram(args));
-  }
+  static ProgramResult Module(const std::vector<std::string>& args) { return RunTool("module", args); }
 
   // compile IN -> a.bin, dump a.bin -> d.xml, compile d.xml -> b.bin.
   void ExpectStableRoundTrip(const std::string& xmlPath) {
@@ -48,7 +41,6 @@ class ModuleTool : public ::testing::Test {
   }
 
   testing_support::TempEnvironment env;
-  std::string tool;
 };
 
 TEST_F(ModuleTool, CompileDumpCompileGivesIdenticalBytes) {

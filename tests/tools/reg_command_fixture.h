@@ -3,28 +3,17 @@
 // test shares with it, below a key of the test's own.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
+#include "tests/support/tool_test.h"
 
 namespace reg_command_test {
 
-class RegCommandTest : public ::testing::Test {
+class RegCommandTest : public testing_support::ToolTest {
  protected:
-  void SetUp() override {
-    const std::string tool = testing_support::ProgramFile("discovery");
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "the discovery tool is not built: " << tool;
-  }
-
-  static testing_support::ProgramResult Reg(std::vector<std::string> args) {
-    args.insert(args.begin(), {testing_support::BinaryDir() + "/discovery", "reg"});
-    return testing_support::AsText(testing_support::RunProgram(args));
-  }
+  static testing_support::ProgramResult Reg(const std::vector<std::string>& args) { return RunTool("reg", args); }
 
   testing_support::TempEnvironment env;
   // Below either root ("Software\\DiscoveryTest\\...").

@@ -5,13 +5,12 @@
 #include "util/language_library.h"
 
 #include <cstring>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "module/module_model.h"
-#include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
+#include "tests/support/tool_test.h"
 #include "util/host_context.h"
 #include "util/paths.h"
 
@@ -122,16 +121,9 @@ TEST_F(CurrentLanguageLibraryTest, AModuleIdentifiedHostUsesTheFileItsModuleName
   EXPECT_FALSE(util::LanguageLibrary().loaded());
 }
 
-class LangCommandTest : public ::testing::Test {
+class LangCommandTest : public testing_support::ToolTest {
  protected:
-  void SetUp() override {
-    const std::string tool = testing_support::ProgramFile("discovery");
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "the discovery tool is not built: " << tool;
-  }
-  static testing_support::ProgramResult Lang(std::vector<std::string> args) {
-    args.insert(args.begin(), {testing_support::BinaryDir() + "/discovery", "lang"});
-    return testing_support::AsText(testing_support::RunProgram(args));
-  }
+  static testing_support::ProgramResult Lang(const std::vector<std::string>& args) { return RunTool("lang", args); }
 };
 
 TEST_F(LangCommandTest, PrintsOneStringPerLine) {
