@@ -7,10 +7,10 @@
 
 namespace platform {
 
-// Lets exactly those who may read `like` read `file`, and only its owner
-// write it: on Linux the group of `like` and mode 0640; on Windows the
-// access list of `like`, no longer inherited from the folder. False with
-// the reason in `whyNot`.
+// Lets exactly those who may read `like` read `file`: on Linux the group of
+// `like` and mode 0640 (only the owner writes it); on Windows the access
+// list of `like` itself, no longer inherited from the folder. False with the
+// reason in `whyNot`.
 bool ShareReadingLike(const std::string& file, const std::string& like, std::string& whyNot);
 
 }  // namespace platform
