@@ -27,12 +27,13 @@ class TempEnvironment {
   std::string runtimeDir() const { return root_ + "/run"; }
   std::string machineDir() const { return root_ + "/machine"; }
 
-  // For a test whose programs write the registry: from now on the test sees
-  // the registry the programs it runs see, and works below the key this
-  // returns (a path below either root, "Software\\DiscoveryTest\\..."),
-  // which goes with the object. On Linux the programs find the home's hives
-  // through the environment; on Windows the roots are the system's again.
-  std::string ShareRegistryWithPrograms();
+  // For a test whose programs write the registry, or that calls the
+  // system's own functions that read it: from now on the test sees the
+  // registry those see, and works below the key this returns (a path below
+  // either root, "Software\\DiscoveryTest\\..."), which goes with the
+  // object. On Linux the programs find the home's hives through the
+  // environment; on Windows the roots are the system's again.
+  std::string UseSystemRegistry();
 
   // Sets (or, with nullopt, unsets) another variable for the life of the object.
   void set(const std::string& name, const std::optional<std::string>& value);
@@ -40,7 +41,7 @@ class TempEnvironment {
  private:
   std::string root_;
   std::string registryRoots_;  // Windows: the key below which the roots stand
-  std::string sharedKey_;      // Windows: the key ShareRegistryWithPrograms gave
+  std::string sharedKey_;      // Windows: the key UseSystemRegistry gave
   std::map<std::string, std::optional<std::string>> saved_;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the built `discovery` tool's subcommands, run as programs the way
 // installers and administrators run them. They skip where the tool is not
-// built (discovery_test_uses_tool in tests/CMakeLists.txt).
+// built.
 #pragma once
 
 #include <filesystem>

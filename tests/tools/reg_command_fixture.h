@@ -17,7 +17,7 @@ class RegCommandTest : public testing_support::ToolTest {
 
   testing_support::TempEnvironment env;
   // Below either root ("Software\\DiscoveryTest\\...").
-  const std::string base = env.ShareRegistryWithPrograms();
+  const std::string base = env.UseSystemRegistry();
 };
 
 }  // namespace reg_command_test

@@ -35,7 +35,7 @@ TempEnvironment::~TempEnvironment() {
   fs::remove_all(root_, ignored);
 }
 
-std::string TempEnvironment::ShareRegistryWithPrograms() { return "Software\\DiscoveryTest\\shared"; }
+std::string TempEnvironment::UseSystemRegistry() { return "Software\\DiscoveryTest\\shared"; }
 
 void TempEnvironment::set(const std::string& name, const std::optional<std::string>& value) {
   if (!saved_.count(name)) {

@@ -7,7 +7,8 @@
 // CTest runs at once: for the life of the object this process sees
 // HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE as two fresh keys of its own
 // (RegOverridePredefKey), which are removed afterwards. A program the test
-// starts sees the real roots; ShareRegistryWithPrograms gives them back to
+// starts, and a system function that reads the roots (the profile folder of
+// the user, ...), sees the real ones; UseSystemRegistry gives them back to
 // the test too, with a key of its own below them.
 #include "tests/support/temp_environment.h"
 
@@ -98,7 +99,7 @@ TempEnvironment::~TempEnvironment() {
   fs::remove_all(PathOf(root_), ignored);
 }
 
-std::string TempEnvironment::ShareRegistryWithPrograms() {
+std::string TempEnvironment::UseSystemRegistry() {
   RestoreRoots();
   if (sharedKey_.empty()) sharedKey_ = Utf8(fs::path(KeyOfItsOwn()));
   return sharedKey_;
