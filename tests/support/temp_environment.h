@@ -7,10 +7,13 @@
 // test process are keys of its own: see windows/temp_environment.cpp.)
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -35,6 +38,12 @@ class TempEnvironment {
   // environment; on Windows the roots are the system's again.
   std::string UseSystemRegistry();
 
+  // The login name and the home folder (the profile folder on Windows) the
+  // library reads, through the variables of this system (USER and HOME;
+  // USERNAME and USERPROFILE).
+  void setUserName(const std::string& name);
+  void setHome(const std::string& folder);
+
   // Sets (or, with nullopt, unsets) another variable for the life of the object.
   void set(const std::string& name, const std::optional<std::string>& value);
 
@@ -48,6 +57,10 @@ class TempEnvironment {
 // Writes `contents` to `path` (creating parent folders); returns false on failure.
 bool WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);
+
+// Whether the file at `path` has the POSIX mode `mode`; on Windows, whose
+// files carry access lists instead, there is no mode to differ.
+::testing::AssertionResult HasMode(const std::string& path, std::filesystem::perms mode);
 
 // The trace lines `action` writes (DISCOVERY_TRACE pointed at a file of
 // `env` while it runs).

@@ -105,6 +105,10 @@ std::string TempEnvironment::UseSystemRegistry() {
   return sharedKey_;
 }
 
+void TempEnvironment::setUserName(const std::string& name) { set("USERNAME", name); }
+
+void TempEnvironment::setHome(const std::string& folder) { set("USERPROFILE", folder); }
+
 void TempEnvironment::set(const std::string& name, const std::optional<std::string>& value) {
   if (!saved_.count(name)) saved_[name] = Variable(name);
   SetVariable(name, value);
@@ -114,6 +118,11 @@ std::string BinaryDir() {
   wchar_t file[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, file, MAX_PATH);
   return Utf8(fs::path(std::wstring(file, length)).parent_path());
+}
+
+::testing::AssertionResult HasMode(const std::string& path, fs::perms) {
+  if (fs::exists(PathOf(path))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << " is not there";
 }
 
 std::string ProgramFile(const std::string& name) { return BinaryDir() + "/" + name + ".exe"; }
