@@ -22,10 +22,12 @@ class ToolTest : public ::testing::Test {
     if (!std::filesystem::exists(tool)) GTEST_SKIP() << "the discovery tool is not built: " << tool;
   }
 
-  // Runs `discovery SUBCOMMAND ARGS...` and reads what it printed as text.
-  static ProgramResult RunTool(const std::string& subcommand, std::vector<std::string> args) {
+  // Runs `discovery SUBCOMMAND ARGS...` (with `input` on standard input,
+  // see RunProgram) and reads what it printed as text.
+  static ProgramResult RunTool(const std::string& subcommand, std::vector<std::string> args,
+                               const std::string* input = nullptr) {
     args.insert(args.begin(), {BinaryDir() + "/discovery", subcommand});
-    return AsText(RunProgram(args));
+    return AsText(RunProgram(args, input));
   }
 };
 
