@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/win32/dialog_template.h"
+#include "ui/win32/key_hook.h"
 #include "ui/win32/wide_text.h"
 
 namespace ui {
@@ -77,6 +78,11 @@ std::vector<HWND> RadioGroup(HWND first) {
 // --- The window ----------------------------------------------------------
 
 int DialogWindow::Run(const std::vector<unsigned short>& dialogTemplate) {
+  // The dialog's key hook sees the keys of the dialog and its controls.
+  const KeyHook keys([this](const MSG& message) {
+    const bool ours = window_ && (message.hwnd == window_ || IsChild(window_, message.hwnd));
+    return ours && dialog_.PreTranslateKey(KeyPressOf(message));
+  });
   const INT_PTR result =
       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()),
                               owner_, Procedure, reinterpret_cast<LPARAM>(this));
