@@ -131,6 +131,10 @@ void DialogWindow::Initialise() {
     column.cx = client.right - GetSystemMetrics(SM_CXVSCROLL);
     ListView_InsertColumn(list, 0, &column);
   }
+  // The dialog's base units, as MapDialogRect applies them.
+  RECT base{0, 0, 4, 8};
+  MapDialogRect(window_, &base);
+  dialog_.units_ = {base.right, base.bottom};
   PlaceWindow();
   if (!dialog_.UpdateData(false) || !dialog_.OnInitDialog()) {
     ::EndDialog(window_, -1);
