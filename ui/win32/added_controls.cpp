@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "ui/dialog_base.h"
+#include "ui/win32/address_control.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialog_window.h"
 #include "ui/win32/wide_text.h"
@@ -28,6 +29,7 @@ void CDialog::AddControl(const ControlSpec& control, int tabAfterId) {
                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), nullptr);
   if (!item) return;
   SendMessageW(item, WM_SETFONT, static_cast<WPARAM>(SendMessageW(dialog, WM_GETFONT, 0, 0)), FALSE);
+  if (control.kind == ControlKind::IpAddress) TakeAddressPastes(item);
   HWND before = tabAfterId ? window_->Item(tabAfterId) : nullptr;
   SetWindowPos(item, before ? before : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

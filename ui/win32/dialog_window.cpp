@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ui/win32/address_control.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/key_hook.h"
 #include "ui/win32/wide_text.h"
@@ -131,6 +132,8 @@ void DialogWindow::Initialise() {
     column.cx = client.right - GetSystemMetrics(SM_CXVSCROLL);
     ListView_InsertColumn(list, 0, &column);
   }
+  for (const ControlSpec& control : dialog_.template_.controls)
+    if (control.kind == ControlKind::IpAddress) TakeAddressPastes(Item(control.id));
   // The dialog's base units, as MapDialogRect applies them.
   RECT base{0, 0, 4, 8};
   MapDialogRect(window_, &base);
