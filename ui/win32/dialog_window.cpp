@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/win32/address_control.h"
+#include "ui/win32/common_controls.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/key_hook.h"
 #include "ui/win32/wide_text.h"
@@ -79,6 +80,7 @@ std::vector<HWND> RadioGroup(HWND first) {
 // --- The window ----------------------------------------------------------
 
 int DialogWindow::Run(const std::vector<unsigned short>& dialogTemplate) {
+  const CommonControlsScope commonControls;
   // The dialog's key hook sees the keys of the dialog and its controls.
   const KeyHook keys([this](const MSG& message) {
     const bool ours = window_ && (message.hwnd == window_ || IsChild(window_, message.hwnd));
