@@ -32,9 +32,6 @@ int CDialog::HeightForRows(int id, int /*rows*/) const { return ItemRect(id).hei
 ReportList* CDialog::ReportListItem(int /*id*/) const { return nullptr; }
 void CDialog::SetButtonImage(int /*id*/, Size /*size*/, const std::function<void(Painter&)>& /*paint*/) {}
 
-void CDialog::AddControl(const ControlSpec& /*control*/, int /*tabAfterId*/) {}
-void CDialog::LabelItem(int /*labelId*/, int /*controlId*/) {}
-
 HelpWindow HtmlHelp(const CDialog* /*owner*/, const std::string& /*helpFile*/, unsigned /*command*/, std::uintptr_t /*data*/) {
   return 0;
 }
