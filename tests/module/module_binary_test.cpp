@@ -376,7 +376,8 @@ TEST_F(ModuleFile, FilesThatCannotBeOpenedFailAndLeaveTheModuleAsItWas) {
   FillGolden(golden);
   ASSERT_EQ(golden.SaveToFile(locked), 0);
   // A writer is replacing the file.
-  auto writer = std::make_unique<testing_support::HeldFileLock>(locked, testing_support::HeldFileLock::Kind::kExclusive);
+  auto writer =
+      std::make_unique<testing_support::HeldFileLock>(locked, testing_support::HeldFileLock::Kind::kExclusive);
   ASSERT_TRUE(writer->held());
 
   for (const std::string& path : {PathOf("missing.bin"), env.root(), locked}) {

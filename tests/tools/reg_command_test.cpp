@@ -41,8 +41,9 @@ TEST_F(RegCommandTest, CreatesAKeySetsAndReadsBackValues) {
   // order they were written on Linux, by name on Wine).
   ProgramResult list = Reg({"list", "hkcu\\" + base + "\\vendor\\lastdiscovered"});
   EXPECT_EQ(list.exitCode, 0) << list.err;
-  EXPECT_THAT(Lines(list.out), UnorderedElementsAre("TimeOut\tREG_DWORD\t5000", "Device0\tREG_SZ\t198.18.0.10\\tPrinter A",
-                                                    "Mask\tREG_DWORD\t4294967295"));
+  EXPECT_THAT(Lines(list.out),
+              UnorderedElementsAre("TimeOut\tREG_DWORD\t5000", "Device0\tREG_SZ\t198.18.0.10\\tPrinter A",
+                                   "Mask\tREG_DWORD\t4294967295"));
 
   // What the tool wrote is what the library reads: a REG_SZ with its NUL.
   platform::RegKeyHolder opened;
@@ -53,7 +54,8 @@ TEST_F(RegCommandTest, CreatesAKeySetsAndReadsBackValues) {
   EXPECT_EQ(size, std::string("198.18.0.10\tPrinter A").size() + 1);
 
   EXPECT_EQ(Reg({"del", key, "Device0"}).exitCode, 0);
-  EXPECT_THAT(Lines(Reg({"list", key}).out), UnorderedElementsAre("TimeOut\tREG_DWORD\t5000", "Mask\tREG_DWORD\t4294967295"));
+  EXPECT_THAT(Lines(Reg({"list", key}).out),
+              UnorderedElementsAre("TimeOut\tREG_DWORD\t5000", "Mask\tREG_DWORD\t4294967295"));
 
   // The machine's root is another.
   EXPECT_EQ(Reg({"add", "HKLM\\" + base + "\\Vendor"}).exitCode, 0);
