@@ -3,7 +3,10 @@
 """Sorts the #include blocks of C and C++ files by the rules of .clang-format
 and changes nothing else: of clang-format's replacements only those that lie
 wholly inside a run of #include lines (and the blank lines between them) are
-applied. With --check it only says which files would change (exit 1)."""
+applied. With --check it only says which files would change (exit 1).
+A folder given instead of a file stands for its C and C++ sources, outside
+build trees (build*, obj-*, debian/) and hidden folders."""
+import os
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -46,9 +49,19 @@ def sorted_includes(path):
     return out
 
 
+def sources_under(folder):
+    for root, dirs, names in os.walk(folder):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(('.', 'build', 'obj-')) and d != 'debian')
+        for name in sorted(names):
+            if name.endswith(('.c', '.cpp', '.h')):
+                yield os.path.join(root, name)
+
+
 def main(argv):
     check = '--check' in argv
-    files = [a for a in argv if a != '--check']
+    files = []
+    for arg in (a for a in argv if a != '--check'):
+        files.extend(sources_under(arg) if os.path.isdir(arg) else [arg])
     changed = []
     for path in files:
         before = open(path, 'rb').read()

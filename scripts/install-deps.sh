@@ -15,7 +15,7 @@ else
     libsqlite3-dev libsimpleini-dev libpugixml-dev libsodium-dev libcups2-dev
     iproute2 procps psmisc nftables vde-switch vde-wirefilter
     libgtest-dev libgmock-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xauth
     groff-base doxygen
     cups cups-daemon cups-client

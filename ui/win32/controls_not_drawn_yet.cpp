@@ -11,8 +11,6 @@
 
 namespace ui {
 
-void CDialog::AddControl(const ControlSpec& /*control*/, int /*tabAfterId*/) {}
-void CDialog::LabelItem(int /*labelId*/, int /*controlId*/) {}
 
 HelpWindow HtmlHelp(const CDialog* /*owner*/, const std::string& /*helpFile*/, unsigned /*command*/, std::uintptr_t /*data*/) {
   return 0;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The dialog of the Win32 list tests: a report list and a check list, run
-// with a test's script.
+// with a test's steps.
 #pragma once
 
 #include <functional>
@@ -10,13 +10,23 @@
 
 #include <gtest/gtest.h>
 
-#include "scripted_dialog.h"
+#include "tests/ui/win32/scripted_dialog.h"
 #include "ui/report_list.h"
 
-namespace ui_test {
+namespace win32_test {
 
 inline constexpr int kDevices = 200;
 inline constexpr int kChecks = 300;
+
+// The window tests' suites: input of their own (a desktop of their own),
+// the common controls' classes made.
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    UsePrivateDesktop();
+    UseCommonControls();
+  }
+};
 
 inline ui::DialogTemplate ListLayout() {
   namespace style = ui::style;
@@ -41,19 +51,27 @@ inline ui::DialogTemplate ListLayout() {
 }
 
 using Note = std::tuple<int, bool, bool>;  // row, state changed, selected
+using ListStep = std::function<void(ScriptedDialog&, ui::ReportList&)>;
 
-// Runs `script` on the dialog's report list, which has three columns
-// ("Name", "Address", "Model") and records every notification in `notes`.
-inline void WithList(std::vector<Note>& notes, const std::function<void(ScriptedDialog&, ui::ReportList&)>& script) {
-  ScriptedDialog dialog(ListLayout(), [&](ScriptedDialog& d) {
+// Runs `steps` on the dialog's report list, which has three columns
+// ("Name", "Address", "Model") and records every notification in `notes`;
+// the dialog ends after the last step.
+inline void WithList(std::vector<Note>& notes, const std::vector<ListStep>& steps) {
+  std::vector<ScriptedDialog::Step> script;
+  script.push_back([&](ScriptedDialog& d) {
     ui::ReportList* list = d.ReportListItem(kDevices);
     ASSERT_NE(list, nullptr);
     list->InsertColumn(0, "Name", 120);
     list->InsertColumn(1, "Model", 100);
     list->InsertColumn(1, "Address", 90);
     list->OnItemNotified([&](int row, bool state, bool selected) { notes.emplace_back(row, state, selected); });
-    script(d, *list);
   });
+  for (const ListStep& step : steps)
+    script.push_back([&step](ScriptedDialog& d) {
+      if (ui::ReportList* list = d.ReportListItem(kDevices)) step(d, *list);
+    });
+  script.push_back([](ScriptedDialog& d) { d.EndDialog(ui::IDCANCEL); });
+  ScriptedDialog dialog(ListLayout(), script);
   dialog.DoModal();
 }
 
@@ -65,4 +83,4 @@ inline void AddRows(ui::ReportList& list, int count) {
   }
 }
 
-}  // namespace ui_test
+}  // namespace win32_test

@@ -10,21 +10,30 @@
 
 #include <gtest/gtest.h>
 
-#include "list_test_dialog.h"
+#include "tests/ui/win32/list_test_dialog.h"
 
 namespace {
 
-using ui_test::kChecks;
-using ui_test::ScriptedDialog;
+using win32_test::kChecks;
+using win32_test::ScriptedDialog;
 
-void WithCheckList(const std::function<void(ScriptedDialog&, HWND)>& script) {
-  ScriptedDialog dialog(ui_test::ListLayout(), [&](ScriptedDialog& d) {
+class Win32CheckList : public win32_test::Win32WindowTest {};
+
+using CheckStep = std::function<void(ScriptedDialog&, HWND)>;
+
+// Runs `steps` on the dialog's check list, which holds three rows (checked,
+// unchecked, checked); the dialog ends after the last step.
+void WithCheckList(const std::vector<CheckStep>& steps) {
+  std::vector<ScriptedDialog::Step> script;
+  script.push_back([](ScriptedDialog& d) {
     d.ClearRows(kChecks);
     d.AddCheckRow(kChecks, "Printers", true);
     d.AddCheckRow(kChecks, "Scanners\r\nand more", false);
     d.AddCheckRow(kChecks, "Copiers \xFF", true);
-    script(d, d.Item(kChecks));
   });
+  for (const CheckStep& step : steps) script.push_back([&step](ScriptedDialog& d) { step(d, d.Item(kChecks)); });
+  script.push_back([](ScriptedDialog& d) { d.EndDialog(ui::IDCANCEL); });
+  ScriptedDialog dialog(win32_test::ListLayout(), script);
   dialog.DoModal();
 }
 
@@ -34,8 +43,8 @@ std::vector<bool> Checks(const ScriptedDialog& d) {
   return checks;
 }
 
-TEST(Win32CheckList, RowsTextsChecksAndTheCurrentRow) {
-  WithCheckList([](ScriptedDialog& d, HWND list) {
+TEST_F(Win32CheckList, RowsTextsChecksAndTheCurrentRow) {
+  WithCheckList({[](ScriptedDialog& d, HWND list) {
     EXPECT_TRUE(ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES);
     ASSERT_EQ(d.RowCount(kChecks), 3);
     EXPECT_EQ(d.RowText(kChecks, 0), "Printers");
@@ -61,11 +70,10 @@ TEST(Win32CheckList, RowsTextsChecksAndTheCurrentRow) {
     EXPECT_EQ(d.CurrentRow(kChecks), -1);
     EXPECT_EQ(d.SelectedRow(kChecks), -1);
 
-    EXPECT_EQ(d.RowCount(ui_test::kDevices), 0) << "a report list is no check list";
+    EXPECT_EQ(d.RowCount(win32_test::kDevices), 0) << "a report list is no check list";
     d.ClearRows(kChecks);
     EXPECT_EQ(d.RowCount(kChecks), 0);
-    d.EndDialog(ui::IDCANCEL);
-  });
+  }});
 }
 
 // Where the check box of row `row` is, in the list's client area.
@@ -82,29 +90,30 @@ POINT BoxOf(HWND list, int row) {
 
 // Space flips the check of the current row; a click on a row's box flips
 // that row's, a click on its text only selects it.
-TEST(Win32CheckList, SpaceAndAClickOnTheBoxFlipARowsCheck) {
+TEST_F(Win32CheckList, SpaceAndAClickOnTheBoxFlipARowsCheck) {
   std::vector<bool> afterSpace, afterBoxClick, afterTextClick;
   int currentAfterTextClick = -2;
-  WithCheckList([&](ScriptedDialog& d, HWND list) {
-    d.ResizeItem(kChecks, d.ItemRect(kChecks).width, d.HeightForRows(kChecks, 3));
-    d.SetFocusItem(kChecks);
-    d.SetCurrentRow(kChecks, 0);
-    ui_test::PressKeys({VK_SPACE});
-    d.Then([&, list] {
-      afterSpace = Checks(d);
-      ui_test::ClickAt(list, BoxOf(list, 2));
-      d.Then([&, list] {
+  WithCheckList({
+      [](ScriptedDialog& d, HWND) {
+        d.ResizeItem(kChecks, d.ItemRect(kChecks).width, d.HeightForRows(kChecks, 3));
+        d.SetFocusItem(kChecks);
+        d.SetCurrentRow(kChecks, 0);
+        win32_test::PressKeys(VK_SPACE);
+      },
+      [&](ScriptedDialog& d, HWND list) {
+        afterSpace = Checks(d);
+        win32_test::ClickAt(list, BoxOf(list, 2));
+      },
+      [&](ScriptedDialog& d, HWND list) {
         afterBoxClick = Checks(d);
         RECT text{};
         ListView_GetItemRect(list, 1, &text, LVIR_LABEL);
-        ui_test::ClickAt(list, {(text.left + text.right) / 2, (text.top + text.bottom) / 2});
-        d.Then([&] {
-          afterTextClick = Checks(d);
-          currentAfterTextClick = d.CurrentRow(kChecks);
-          d.EndDialog(ui::IDCANCEL);
-        });
-      });
-    });
+        win32_test::ClickAt(list, {(text.left + text.right) / 2, (text.top + text.bottom) / 2});
+      },
+      [&](ScriptedDialog& d, HWND) {
+        afterTextClick = Checks(d);
+        currentAfterTextClick = d.CurrentRow(kChecks);
+      },
   });
   EXPECT_EQ(afterSpace, (std::vector<bool>{false, false, true}));
   EXPECT_EQ(afterBoxClick, (std::vector<bool>{false, false, false}));
@@ -114,10 +123,10 @@ TEST(Win32CheckList, SpaceAndAClickOnTheBoxFlipARowsCheck) {
 
 // A closed list shows no scroll bar; opened, it scrolls where its rows do
 // not fit. HeightForRows is the height that shows that many whole rows.
-TEST(Win32CheckList, ScrollBarsAndTheHeightForRows) {
+TEST_F(Win32CheckList, ScrollBarsAndTheHeightForRows) {
   bool closedHasBar = true, openedHasBar = false, closedAgainHasBar = true;
   int perPage = -1, emptyHeight = -1, presentHeight = -2;
-  WithCheckList([&](ScriptedDialog& d, HWND list) {
+  WithCheckList({[&](ScriptedDialog& d, HWND list) {
     auto hasBar = [list] { return (GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) != 0; };
     // As the dialog opens and closes the list: the scroll bars, then the
     // height (for fewer rows than the three it has).
@@ -135,8 +144,7 @@ TEST(Win32CheckList, ScrollBarsAndTheHeightForRows) {
     presentHeight = d.ItemRect(kChecks).height;
     d.ClearRows(kChecks);
     emptyHeight = d.HeightForRows(kChecks, 4);
-    d.EndDialog(ui::IDCANCEL);
-  });
+  }});
   EXPECT_FALSE(closedHasBar);
   EXPECT_TRUE(openedHasBar);
   EXPECT_FALSE(closedAgainHasBar);

@@ -10,16 +10,21 @@
 
 #include <gtest/gtest.h>
 
-#include "scripted_dialog.h"
+#include "tests/ui/win32/scripted_dialog.h"
+#include "tests/ui/win32/win32_canvas.h"
 #include "ui/image_list.h"
 #include "ui/win32/gdi_painter.h"
-#include "win32_canvas.h"
 
 namespace {
 
 using ui::ControlKind;
 using ui_test::Canvas;
-using ui_test::ScriptedDialog;
+using win32_test::ScriptedDialog;
+
+class Win32DialogPainting : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { win32_test::UseCommonControls(); }
+};
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr ui::Colour kRed{220, 0, 0};
@@ -71,30 +76,27 @@ COLORREF DialogPixel(HWND window, int x, int y) {
 // The hook paints behind the controls, on the screen and when the dialog is
 // printed; RepaintNow paints an area again at once from an erased
 // background, so that what the hook no longer paints there is gone.
-TEST(Win32DialogPainting, TheHookPaintsBehindTheControlsAndAgainAtOnce) {
+TEST_F(Win32DialogPainting, TheHookPaintsBehindTheControlsAndAgainAtOnce) {
   COLORREF painted = 0, underButton = 0, afterRepaint = 0, outsideRepaint = 0;
   COLORREF printedPainted = 0;
-  ScriptedDialog dialog(PaintLayout(), [&](ScriptedDialog& d) {
-    d.WhenShown([&] {
-      HWND window = d.Window().Handle();
-      const ui::Rect button = d.ItemRect(kMiddleButton);
-      painted = DialogPixel(window, 3, 3);
-      underButton = DialogPixel(window, button.x + button.width / 2, button.y + 2);
-      const RECT client = [window] {
-        RECT rect{};
-        GetClientRect(window, &rect);
-        return rect;
-      }();
-      Canvas printed(client.right, client.bottom, kWhite);
-      PrintWindow(window, printed.Context(), PW_CLIENTONLY);
-      printedPainted = printed.Pixel(3, 3);
-      d.paint = nullptr;
-      d.RepaintNow({0, 0, 10, 10});
-      afterRepaint = DialogPixel(window, 3, 3);
-      outsideRepaint = DialogPixel(window, 20, 20);
-      d.EndDialog(ui::IDOK);
-    });
-  });
+  ScriptedDialog dialog(PaintLayout(), {[](ScriptedDialog& d) { UpdateWindow(d.Handle()); },  // shown by now
+                                        [&](ScriptedDialog& d) {
+                                          HWND window = d.Handle();
+                                          ASSERT_TRUE(IsWindowVisible(window));
+                                          const ui::Rect button = d.ItemRect(kMiddleButton);
+                                          painted = DialogPixel(window, 3, 3);
+                                          underButton = DialogPixel(window, button.x + button.width / 2, button.y + 2);
+                                          RECT client{};
+                                          GetClientRect(window, &client);
+                                          Canvas printed(client.right, client.bottom, kWhite);
+                                          PrintWindow(window, printed.Context(), PW_CLIENTONLY);
+                                          printedPainted = printed.Pixel(3, 3);
+                                          d.paint = nullptr;
+                                          d.RepaintNow({0, 0, 10, 10});
+                                          afterRepaint = DialogPixel(window, 3, 3);
+                                          outsideRepaint = DialogPixel(window, 20, 20);
+                                          d.EndDialog(ui::IDOK);
+                                        }});
   dialog.paint = [](ui::Painter& painter) { painter.FillPolygon({{0, 0}, {400, 0}, {400, 300}, {0, 300}}, kRed); };
   dialog.DoModal();
   EXPECT_EQ(painted, ui_test::ToColorRef(kRed));
@@ -107,36 +109,36 @@ TEST(Win32DialogPainting, TheHookPaintsBehindTheControlsAndAgainAtOnce) {
 // A button's image is painted once into a bitmap of its size, on the
 // button's face where the painting leaves it; a new image replaces the old,
 // whose bitmap goes, and the last goes with the window.
-TEST(Win32DialogPainting, ButtonImagesArePaintedOnceOnTheButtonsFace) {
+TEST_F(Win32DialogPainting, ButtonImagesArePaintedOnceOnTheButtonsFace) {
   int paints = 0;
   HBITMAP first = nullptr, second = nullptr;
   BITMAP shape{};
   COLORREF inside = 0, outside = 0;
   bool imageOnly = false, firstGone = false;
-  ScriptedDialog dialog(PaintLayout(), [&](ScriptedDialog& d) {
-    HWND button = d.Item(kMiddleButton);
-    auto arrow = [&](ui::Painter& painter) {
-      ++paints;
-      painter.FillPolygon(kArrowDown, {0, 0, 0});
-    };
-    d.SetButtonImage(kMiddleButton, {9, 5}, arrow);
-    first = reinterpret_cast<HBITMAP>(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
-    GetObjectW(first, sizeof(shape), &shape);
-    HDC context = CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = SelectObject(context, first);
-    inside = GetPixel(context, 4, 1);
-    outside = GetPixel(context, 0, 4);
-    SelectObject(context, previous);
-    DeleteDC(context);
-    imageOnly = (GetWindowLongPtrW(button, GWL_STYLE) & BS_BITMAP) != 0;
-    InvalidateRect(button, nullptr, TRUE);
-    UpdateWindow(button);
-    d.SetButtonImage(kMiddleButton, {9, 5}, arrow);
-    second = reinterpret_cast<HBITMAP>(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
-    firstGone = GetObjectType(first) == 0;
-    d.SetButtonImage(4242, {9, 5}, arrow);  // no such button: not painted
-    d.EndDialog(ui::IDOK);
-  });
+  ScriptedDialog dialog(PaintLayout(), {[&](ScriptedDialog& d) {
+                          HWND button = d.Item(kMiddleButton);
+                          auto arrow = [&](ui::Painter& painter) {
+                            ++paints;
+                            painter.FillPolygon(kArrowDown, {0, 0, 0});
+                          };
+                          d.SetButtonImage(kMiddleButton, {9, 5}, arrow);
+                          first = reinterpret_cast<HBITMAP>(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
+                          GetObjectW(first, sizeof(shape), &shape);
+                          HDC context = CreateCompatibleDC(nullptr);
+                          const HGDIOBJ previous = SelectObject(context, first);
+                          inside = GetPixel(context, 4, 1);
+                          outside = GetPixel(context, 0, 4);
+                          SelectObject(context, previous);
+                          DeleteDC(context);
+                          imageOnly = (GetWindowLongPtrW(button, GWL_STYLE) & BS_BITMAP) != 0;
+                          InvalidateRect(button, nullptr, TRUE);
+                          UpdateWindow(button);
+                          d.SetButtonImage(kMiddleButton, {9, 5}, arrow);
+                          second = reinterpret_cast<HBITMAP>(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
+                          firstGone = GetObjectType(first) == 0;
+                          d.SetButtonImage(4242, {9, 5}, arrow);  // no such button: not painted
+                          d.EndDialog(ui::IDOK);
+                        }});
   dialog.DoModal();
   EXPECT_EQ(paints, 2);
   ASSERT_NE(first, nullptr);
