@@ -12,6 +12,7 @@
 #include "ui/win32/common_controls.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/key_hook.h"
+#include "ui/win32/link_control.h"
 #include "ui/win32/wide_text.h"
 
 namespace ui {
@@ -134,8 +135,10 @@ void DialogWindow::Initialise() {
     column.cx = client.right - GetSystemMetrics(SM_CXVSCROLL);
     ListView_InsertColumn(list, 0, &column);
   }
-  for (const ControlSpec& control : dialog_.template_.controls)
+  for (const ControlSpec& control : dialog_.template_.controls) {
     if (control.kind == ControlKind::IpAddress) TakeAddressPastes(Item(control.id));
+    if (control.kind == ControlKind::LinkStatic) AttachLink(Item(control.id));
+  }
   // The dialog's base units, as MapDialogRect applies them.
   RECT base{0, 0, 4, 8};
   MapDialogRect(window_, &base);
@@ -171,11 +174,13 @@ void DialogWindow::PlaceWindow() {
   SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
+    case WM_NOTIFY:
+      return Notify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_CLOSE:
       dialog_.OnClose();
       return TRUE;
@@ -220,6 +225,15 @@ void DialogWindow::Command(int id, int code) {
   if (found == handlers->end()) return;
   const std::vector<std::function<void()>> calls = found->second;  // a handler may register more
   for (const auto& call : calls) call();
+}
+
+INT_PTR DialogWindow::Notify(const NMHDR& notification) {
+  // A click on a link, or Enter while it has the focus.
+  if ((notification.code == NM_CLICK || notification.code == NM_RETURN) && IsLink(notification.hwndFrom)) {
+    ActivateLink(notification.hwndFrom);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 void DialogWindow::ApplyFilter(int id) {
@@ -336,11 +350,18 @@ void CDialog::SetItemText(int id, const std::string& text) {
     SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     return;
   }
+  if (IsLink(item)) {
+    SetLinkText(item, text);
+    return;
+  }
   const TextLines lines = IsStatic(item) ? TextLines::Multiple : TextLines::Single;
   SetWindowTextW(item, WideText(text, lines).c_str());
 }
 
-std::string CDialog::GetItemText(int id) const { return Utf8Text(WindowTextOf(window_->Item(id))); }
+std::string CDialog::GetItemText(int id) const {
+  HWND item = window_->Item(id);
+  return IsLink(item) ? LinkText(item) : Utf8Text(WindowTextOf(item));
+}
 
 void CDialog::SetEditTextQuietly(int id, std::string_view text) {
   HWND item = window_->Item(id);
@@ -353,8 +374,8 @@ void CDialog::SetEditTextQuietly(int id, std::string_view text) {
 int CDialog::ItemTextWidth(int id) const {
   HWND item = window_->Item(id);
   if (!item) return 0;
-  std::wstring shown = WindowTextOf(item);
-  if (!IsEdit(item) && !(IsStatic(item) && (StyleOf(item) & SS_NOPREFIX)))
+  std::wstring shown = IsLink(item) ? LinkShownText(item) : WindowTextOf(item);
+  if (!IsEdit(item) && !IsLink(item) && !(IsStatic(item) && (StyleOf(item) & SS_NOPREFIX)))
     shown = WideText(StripMnemonic(Utf8Text(shown)));
   HDC context = GetDC(item);
   HGDIOBJ previous = SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(item, WM_GETFONT, 0, 0)));

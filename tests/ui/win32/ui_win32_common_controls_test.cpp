@@ -4,7 +4,6 @@
 // host without a manifest, runs with the system's default ones.
 #include <windows.h>
 
-
 #include <gtest/gtest.h>
 
 #include "tests/ui/win32/scripted_dialog.h"
