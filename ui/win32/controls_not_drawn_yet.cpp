@@ -5,15 +5,8 @@
 #include <string>
 
 #include "ui/dialog_base.h"
-#include "ui/image_list.h"
 
 namespace ui {
-
-struct ImageList::Images {};
-
-ImageList ImageList::FromFile(const std::string& /*path*/, Size /*imageSize*/, Colour /*maskColour*/) { return {}; }
-ImageList ImageList::CutBundled(const std::string& /*name*/, Size /*imageSize*/, Colour /*maskColour*/) { return {}; }
-int ImageList::count() const { return 0; }
 
 void CDialog::ClearRows(int /*id*/) {}
 void CDialog::AddCheckRow(int /*id*/, const std::string& /*text*/, bool /*checked*/) {}
