@@ -20,6 +20,7 @@
 #include "ui/file_dialog.h"
 #include "ui/help_launcher.h"
 #include "ui/hyperlink.h"
+#include "ui/win32/link_control.h"
 #include "ui/win32/wide_text.h"
 
 namespace {
@@ -134,6 +135,28 @@ TEST_F(Win32LinkTest, MarkupInTheTextMakesNoLinkOfItsOwn) {
   EXPECT_EQ(kept, text);
   EXPECT_TRUE(firstLink);
   EXPECT_FALSE(secondLink);
+  EXPECT_EQ(browser.opened, (std::vector<std::string>{text}));
+}
+
+// A text from a device reaches the link without loss or injection: kept
+// byte for byte, shown on one line with bad bytes as U+FFFD, opened as kept.
+TEST_F(Win32LinkTest, ADevicesTextIsKeptExactlyAndShownOnOneLine) {
+  const std::string text = std::string("http://a\r\nb\x01\xFF/") + std::string(240, 'x') + "\xE2\x82";
+  std::string kept;
+  std::wstring shown;
+  ScriptedDialog dialog(LinkLayout(), {
+                                          [&](ScriptedDialog& d) {
+                                            ShowLink(d, text);
+                                            kept = d.GetItemText(kLink);
+                                            shown = ui::LinkShownText(d.Item(kLink));
+                                            d.SetFocusItem(kLink);  // wider than the dialog: Enter, not a click
+                                            PressKeys(VK_RETURN);
+                                          },
+                                          [](ScriptedDialog& d) { d.EndDialog(ui::IDCANCEL); },
+                                      });
+  dialog.DoModal();
+  EXPECT_EQ(kept, text);
+  EXPECT_EQ(shown, L"http://a  b \uFFFD/" + std::wstring(240, L'x') + L"\uFFFD");
   EXPECT_EQ(browser.opened, (std::vector<std::string>{text}));
 }
 
