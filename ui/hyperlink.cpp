@@ -32,11 +32,14 @@ StringResourceLookup SetStringResourceLookup(StringResourceLookup lookup) {
   return previous;
 }
 
+std::string WithSingleAmpersands(std::string text) {
+  for (std::size_t at = text.find("&&"); at != std::string::npos; at = text.find("&&", at + 1)) text.erase(at, 1);
+  return text;
+}
+
 std::string LinkTargetOf(int controlId, const std::string& windowText) {
   std::optional<std::string> own = Lookup() ? Lookup()(controlId) : std::nullopt;
-  std::string target = own ? *own : windowText;
-  for (std::size_t at = target.find("&&"); at != std::string::npos; at = target.find("&&", at + 1)) target.erase(at, 1);
-  return target;
+  return WithSingleAmpersands(own ? *own : windowText);
 }
 
 }  // namespace ui

@@ -31,6 +31,9 @@ bool OpenWithShell(const std::string& target);
 using StringResourceLookup = std::function<std::optional<std::string>(int number)>;
 StringResourceLookup SetStringResourceLookup(StringResourceLookup lookup);
 
+// A link's text as it shows and opens: every "&&" as "&".
+std::string WithSingleAmpersands(std::string text);
+
 // What a click on link control `controlId` whose text is `windowText` opens
 // by the rule above; "" for nothing.
 std::string LinkTargetOf(int controlId, const std::string& windowText);

@@ -35,11 +35,7 @@ LRESULT CALLBACK LinkProcedure(HWND link, UINT message, WPARAM wParam, LPARAM lP
   return DefSubclassProc(link, message, wParam, lParam);
 }
 
-std::wstring ShownText(const std::string& text) {
-  std::string shown = text;
-  for (std::size_t at = shown.find("&&"); at != std::string::npos; at = shown.find("&&", at + 1)) shown.erase(at, 1);
-  return WideText(shown);
-}
+std::wstring ShownText(const std::string& text) { return WideText(WithSingleAmpersands(text)); }
 
 // SysLink reads "<a" and "</a" as its markup: an invisible word joiner
 // after every "<" shows the same text and leaves nothing to read as a tag.
