@@ -30,7 +30,7 @@ void CDialog::AddControl(const ControlSpec& control, int tabAfterId) {
                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), nullptr);
   if (!item) return;
   SendMessageW(item, WM_SETFONT, static_cast<WPARAM>(SendMessageW(dialog, WM_GETFONT, 0, 0)), FALSE);
-  if (control.kind == ControlKind::IpAddress) TakeAddressPastes(item);
+  if (control.kind == ControlKind::IpAddress) AttachAddressControl(item);
   if (control.kind == ControlKind::LinkStatic) AttachLink(item);
   HWND before = tabAfterId ? window_->Item(tabAfterId) : nullptr;
   SetWindowPos(item, before ? before : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -136,7 +136,7 @@ void DialogWindow::Initialise() {
     ListView_InsertColumn(list, 0, &column);
   }
   for (const ControlSpec& control : dialog_.template_.controls) {
-    if (control.kind == ControlKind::IpAddress) TakeAddressPastes(Item(control.id));
+    if (control.kind == ControlKind::IpAddress) AttachAddressControl(Item(control.id));
     if (control.kind == ControlKind::LinkStatic) AttachLink(Item(control.id));
   }
   // The dialog's base units, as MapDialogRect applies them.

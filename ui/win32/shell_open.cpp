@@ -50,8 +50,8 @@ bool OpenWithShell(const std::string& target) {
       return false;
     }
   }
-  const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  return result > 32;
+  HINSTANCE started = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(started) > 32;
 }
 
 HelpEngine LookUpHelpEngine() {
