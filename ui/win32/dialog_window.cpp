@@ -12,6 +12,7 @@
 #include "ui/win32/common_controls.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/key_hook.h"
+#include "ui/win32/link_control.h"
 #include "ui/win32/wide_text.h"
 
 namespace ui {
@@ -125,8 +126,10 @@ void DialogWindow::Initialise() {
     waitingCalls = posted_.size();
   }
   PrepareLists();
-  for (const ControlSpec& control : dialog_.template_.controls)
-    if (control.kind == ControlKind::IpAddress) TakeAddressPastes(Item(control.id));
+  for (const ControlSpec& control : dialog_.template_.controls) {
+    if (control.kind == ControlKind::IpAddress) AttachAddressControl(Item(control.id));
+    if (control.kind == ControlKind::LinkStatic) AttachLink(Item(control.id));
+  }
   // The dialog's base units, as MapDialogRect applies them.
   RECT base{0, 0, 4, 8};
   MapDialogRect(window_, &base);
@@ -164,9 +167,6 @@ void DialogWindow::PlaceWindow() {
 
 INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NOTIFY:
-      ListNotified(*reinterpret_cast<const NMHDR*>(lParam));
-      return FALSE;
     case WM_PAINT:
       Paint();
       return TRUE;
@@ -176,6 +176,8 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
+    case WM_NOTIFY:
+      return Notify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_CLOSE:
       dialog_.OnClose();
       return TRUE;
@@ -220,6 +222,16 @@ void DialogWindow::Command(int id, int code) {
   if (found == handlers->end()) return;
   const std::vector<std::function<void()>> calls = found->second;  // a handler may register more
   for (const auto& call : calls) call();
+}
+
+INT_PTR DialogWindow::Notify(const NMHDR& notification) {
+  // A click on a link, or Enter while it has the focus.
+  if ((notification.code == NM_CLICK || notification.code == NM_RETURN) && IsLink(notification.hwndFrom)) {
+    ActivateLink(notification.hwndFrom);
+    return TRUE;
+  }
+  ListNotified(notification);
+  return FALSE;
 }
 
 void DialogWindow::ApplyFilter(int id) {
@@ -336,11 +348,18 @@ void CDialog::SetItemText(int id, const std::string& text) {
     SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     return;
   }
+  if (IsLink(item)) {
+    SetLinkText(item, text);
+    return;
+  }
   const TextLines lines = IsStatic(item) ? TextLines::Multiple : TextLines::Single;
   SetWindowTextW(item, WideText(text, lines).c_str());
 }
 
-std::string CDialog::GetItemText(int id) const { return Utf8Text(WindowTextOf(window_->Item(id))); }
+std::string CDialog::GetItemText(int id) const {
+  HWND item = window_->Item(id);
+  return IsLink(item) ? LinkText(item) : Utf8Text(WindowTextOf(item));
+}
 
 void CDialog::SetEditTextQuietly(int id, std::string_view text) {
   HWND item = window_->Item(id);
@@ -353,8 +372,8 @@ void CDialog::SetEditTextQuietly(int id, std::string_view text) {
 int CDialog::ItemTextWidth(int id) const {
   HWND item = window_->Item(id);
   if (!item) return 0;
-  std::wstring shown = WindowTextOf(item);
-  if (!IsEdit(item) && !(IsStatic(item) && (StyleOf(item) & SS_NOPREFIX)))
+  std::wstring shown = IsLink(item) ? LinkShownText(item) : WindowTextOf(item);
+  if (!IsEdit(item) && !IsLink(item) && !(IsStatic(item) && (StyleOf(item) & SS_NOPREFIX)))
     shown = WideText(StripMnemonic(Utf8Text(shown)));
   HDC context = GetDC(item);
   HGDIOBJ previous = SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(item, WM_GETFONT, 0, 0)));

@@ -3,9 +3,10 @@
 // DialogBoxIndirectParamW runs from the layout's in-memory template, owned
 // by the owner's window. Its dialog procedure routes the controls'
 // notifications to the handlers registered by ID (BN_CLICKED, EN_CHANGE
-// through the edit's filter, CBN_SELCHANGE), buttons 1 and 2 (also Enter and
-// Escape, which the dialog manager turns into them) and the close box to the
-// CDialog's hooks, and keeps timers and the calls posted from other threads.
+// through the edit's filter, CBN_SELCHANGE), opens a link on its click or
+// Enter, routes buttons 1 and 2 (also Enter and Escape, which the dialog
+// manager turns into them) and the close box to the CDialog's hooks, and
+// keeps timers and the calls posted from other threads.
 //
 // Only ui/win32/ and tests include this header.
 #pragma once
@@ -70,6 +71,7 @@ class DialogWindow {
   // messages posted before it (keys, commands) and before those after it.
   void DeliverOnePosted();
   void Command(int id, int code);
+  INT_PTR Notify(const NMHDR& notification);
   // Applies edit `id`'s filter to its text and cursor.
   void ApplyFilter(int id);
   void PlaceWindow();
