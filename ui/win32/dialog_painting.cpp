@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// What a dialog paints itself: its paint hook on WM_PAINT, behind the
-// controls (the dialog paints before its child windows do), and on
+// What a dialog paints itself: its paint hook, on WM_PAINT behind the
+// controls (the dialog paints before its child windows do) and on
 // WM_PRINTCLIENT when the dialog is printed into a bitmap (PrintWindow, as
-// screenshots take it), and the images
-// of its buttons, painted once each into a bitmap that the dialog owns
-// until the image is replaced or the window goes.
+// screenshots take it); and the images of its buttons, painted once each
+// into a bitmap that the dialog owns until the image is replaced or the
+// window goes.
 #include <windows.h>
 
 #include "ui/win32/dialog_window.h"
