@@ -137,7 +137,7 @@ LAB_TEST(AdvancedLab, ChangedCommunityDropsTheV1V2Rows, lab::Devices(2)) {
             auto* field = qobject_cast<QLineEdit*>(ui::FindControl(&snmp, snmp_settings::ids::kCommunityName));
             ASSERT_NE(field, nullptr) << "the community field of a community-checking host";
             field->setText("private");
-            SettingsContext::Click(&snmp, snmp_settings::ids::kOk);
+            ui_test::Click(&snmp, snmp_settings::ids::kOk);
           },
           &s);
       SettingsContext::Click(&s, ids::kSnmpSettings);

@@ -15,6 +15,7 @@
 #include "dialogs/discovery_settings/discovery_settings_layout.h"
 #include "module/module_model.h"
 #include "resources/string_ids.h"
+#include "tests/support/dialog_test_support.h"
 #include "tests/support/host_dialog_support.h"
 #include "ui/message_box.h"
 #include "util/host_context.h"

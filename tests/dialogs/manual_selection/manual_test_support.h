@@ -13,6 +13,7 @@
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "module/module_model.h"
 #include "resources/string_ids.h"
+#include "tests/support/dialog_test_support.h"
 #include "tests/support/host_dialog_support.h"
 #include "ui/message_box.h"
 #include "ui/qt/ip_address_edit.h"

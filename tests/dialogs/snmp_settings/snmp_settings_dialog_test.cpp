@@ -565,6 +565,7 @@ class CommunityLayouts : public SnmpSettingsDialogTest, public ::testing::WithPa
 
 TEST_P(CommunityLayouts, KeepTheirOrderAndAreSavedAsScreenshots) {
   const LayoutCase& c = GetParam();
+  if (c.full && CipherLibraryMissing()) GTEST_SKIP() << "the full layout needs the cipher library";
   UseModuleHost({.moduleKey = "NC", .community = true, .snmpCheck = c.snmpCheck});
   auto dialog = MakeDialog();
   dialog_driver::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {

@@ -13,7 +13,6 @@
 #include <gdiplus.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -391,23 +390,24 @@ int ClientHeight(const ui::CDialog& dialog) {
 std::string SaveScreenshot(const ui::CDialog& dialog, const std::string& name) {
   HWND window = WindowOf(dialog);
   if (!window) return {};
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Pump();
-  RECT frame{};
-  GetWindowRect(window, &frame);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
+  // The client area, as the Qt backend's picture of a dialog has it.
+  RECT client{};
+  GetClientRect(window, &client);
+  const int width = client.right;
+  const int height = client.bottom;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
   HGDIOBJ previous = SelectObject(memory, bitmap);
-  // The window with its frame, as it is on the screen.
-  HDC windowContext = GetWindowDC(window);
+  HDC windowContext = GetDC(window);
   const bool copied = BitBlt(memory, 0, 0, width, height, windowContext, 0, 0, SRCCOPY) != FALSE;
   ReleaseDC(window, windowContext);
   SelectObject(memory, previous);
   const std::string path = ArtifactFolder() + "/" + name + ".png";
   const bool saved = copied && SavePng(bitmap, ui::WideText(path));
+  if (!saved) ADD_FAILURE() << "picture " << path << (copied ? " not saved" : " not copied");
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
@@ -415,10 +415,12 @@ std::string SaveScreenshot(const ui::CDialog& dialog, const std::string& name) {
 }
 
 std::string ArtifactFolder() {
-  const char* bin = std::getenv("DISCOVERY_TEST_BIN_DIR");
-  std::filesystem::path folder = bin ? std::filesystem::path(bin) / ".." / "test-artifacts"
-                                     : std::filesystem::temp_directory_path() / "test-artifacts";
-  folder = folder.lexically_normal();
+  // Beside the folder of the test program (<build>/bin): the environment's
+  // DISCOVERY_TEST_BIN_DIR is the build machine's path, which a Windows
+  // program under Wine does not see as such.
+  std::wstring program(MAX_PATH, L'\0');
+  program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
+  const std::filesystem::path folder = (std::filesystem::path(program).parent_path().parent_path() / "test-artifacts");
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   const std::u8string text = folder.generic_u8string();
