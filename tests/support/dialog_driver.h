@@ -63,7 +63,7 @@ void ClickAcross(const ui::CDialog& dialog, int id, double fraction);
 void ClickCloseBox(const ui::CDialog& dialog);
 
 // Keys a user presses; they go to the control that has the focus.
-enum class Key { Tab, Enter, Escape, Space, Up, Down, Home, End, F1 };
+enum class Key { Tab, Enter, Escape, Space, Backspace, Up, Down, Home, End, F1 };
 void Press(const ui::CDialog& dialog, Key key);
 // Alt with `letter`: the control whose mnemonic it is.
 void PressAlt(const ui::CDialog& dialog, char letter);
@@ -78,6 +78,8 @@ void PasteAtFocus(const ui::CDialog& dialog, std::string_view utf8);
 void PlaceCursor(const ui::CDialog& dialog, int position);
 // The text cursor's character position in the focused field.
 int CursorPosition(const ui::CDialog& dialog);
+// The selected part of the text of edit field `id`.
+std::string SelectedText(const ui::CDialog& dialog, int id);
 // Picks item `index` of combo box `id` with the keyboard: the focus, then
 // Down or Up from the item it shows, one item at a time.
 void Choose(const ui::CDialog& dialog, int id, int index);

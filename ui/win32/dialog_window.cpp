@@ -125,11 +125,12 @@ void DialogWindow::Initialise() {
     column.cx = client.right - GetSystemMetrics(SM_CXVSCROLL);
     ListView_InsertColumn(list, 0, &column);
   }
+  PlaceWindow();
   if (!dialog_.UpdateData(false) || !dialog_.OnInitDialog()) {
     ::EndDialog(window_, -1);
     return;
   }
-  // After OnInitDialog, which may set the placement or resize the dialog.
+  // Again after OnInitDialog, which may set the placement or resize the dialog.
   PlaceWindow();
   if (!GetFocus() || !IsChild(window_, GetFocus())) {
     if (HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) SetFocus(first);

@@ -10,7 +10,7 @@
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "resources/string_ids.h"
 #include "store/snmp_settings_store.h"
-#include "tests/dialogs/discovery_settings/settings_dialog_support.h"
+#include "tests/dialogs/discovery_settings/settings_dialog_qt_support.h"
 #include "tests/lab/device_lab.h"
 
 namespace {

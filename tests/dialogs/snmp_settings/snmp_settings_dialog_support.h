@@ -23,6 +23,7 @@
 #include "store/snmp_registry.h"
 #include "store/snmp_settings_store.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/host_dialog_support.h"
 #include "tests/support/temp_environment.h"
 #include "ui/message_box.h"
 #include "util/host_context.h"
@@ -48,6 +49,7 @@ constexpr std::int32_t kIniFileHost = 141;
 
 inline void Click(const ui::CDialog* dialog, int id) { dialog_driver::Click(*dialog, id); }
 inline bool IsEnabled(const ui::CDialog* dialog, int id) { return dialog->IsItemEnabled(id); }
+using ui_test::CipherLibraryMissing;
 
 struct ModuleHost {
   std::string moduleKey = "NC";
@@ -74,11 +76,6 @@ class SnmpSettingsDialogTest : public ::testing::Test {
     ui::SetMessageBoxObserver(previousObserver_);
     g_nAppType = 0;
   }
-
-  // Whether this build has no cipher library to load (a platform it is not
-  // built for yet): the tests of what needs one skip there.
-  // (The build says so in DISCOVERY_TEST_CIPHER_MISSING.)
-  static bool CipherLibraryMissing() { return DISCOVERY_TEST_CIPHER_MISSING != 0; }
 
   void UseAppType(std::int32_t appType) {
     g_nAppType = appType;

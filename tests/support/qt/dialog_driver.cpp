@@ -28,6 +28,7 @@ Qt::Key QtKey(Key key) {
     case Key::Enter: return Qt::Key_Return;
     case Key::Escape: return Qt::Key_Escape;
     case Key::Space: return Qt::Key_Space;
+    case Key::Backspace: return Qt::Key_Backspace;
     case Key::Up: return Qt::Key_Up;
     case Key::Down: return Qt::Key_Down;
     case Key::Home: return Qt::Key_Home;
@@ -44,7 +45,14 @@ QLineEdit* FocusedEdit(const ui::CDialog& dialog) { return qobject_cast<QLineEdi
 bool Prepare() { return ui_test::App() != nullptr; }
 
 int RunModal(ui::CDialog& dialog, std::function<void()> script) {
-  return ui_test::RunModal<ui::CDialog>(dialog, [script = std::move(script)](ui::CDialog&) { script(); });
+  return ui_test::RunModal<ui::CDialog>(dialog, [script = std::move(script)](ui::CDialog& shown) {
+    // The active window, as a dialog a user opens is: its controls get the
+    // focus events (a field reached with Tab selects its text).
+    QWidget* window = ui::WidgetOf(shown);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the dialog did not become the active window";
+    script();
+  });
 }
 
 bool IsOpen(const ui::CDialog& dialog) { return ui::WidgetOf(dialog) && ui::WidgetOf(dialog)->isVisible(); }
@@ -67,12 +75,18 @@ void PressAlt(const ui::CDialog& dialog, char letter) {
 
 void TypeAtFocus(const ui::CDialog& dialog, std::string_view utf8) {
   for (const QChar character : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
-    // A key press that produces the character (QTest types Latin-1 only);
-    // a character outside the BMP comes as its two halves, as Qt has it.
+    QWidget* focused = FocusedWidget(dialog);
+    if (character.unicode() < 0x80) {
+      // The key of the character, as QTest maps it.
+      QTest::keyClick(focused, static_cast<char>(character.unicode()));
+      continue;
+    }
+    // A key press that produces the character (QTest types ASCII only); a
+    // character outside the BMP comes as its two halves, as Qt has it.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
-    QApplication::sendEvent(FocusedWidget(dialog), &press);
-    QApplication::sendEvent(FocusedWidget(dialog), &release);
+    QApplication::sendEvent(focused, &press);
+    QApplication::sendEvent(focused, &release);
   }
 }
 
@@ -98,6 +112,11 @@ void PlaceCursor(const ui::CDialog& dialog, int position) {
 int CursorPosition(const ui::CDialog& dialog) {
   QLineEdit* edit = FocusedEdit(dialog);
   return edit ? edit->cursorPosition() : -1;
+}
+
+std::string SelectedText(const ui::CDialog& dialog, int id) {
+  auto* edit = qobject_cast<QLineEdit*>(ui::ControlOf(dialog, id));
+  return edit ? edit->selectedText().toStdString() : std::string();
 }
 
 void Choose(const ui::CDialog& dialog, int id, int index) {

@@ -86,6 +86,7 @@ UINT VirtualKey(Key key) {
     case Key::Enter: return VK_RETURN;
     case Key::Escape: return VK_ESCAPE;
     case Key::Space: return VK_SPACE;
+    case Key::Backspace: return VK_BACK;
     case Key::Up: return VK_UP;
     case Key::Down: return VK_DOWN;
     case Key::Home: return VK_HOME;
@@ -156,6 +157,11 @@ void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR, DWORD) {
   } else {
     KillTimer(nullptr, pending->timer);
     g_pending = nullptr;
+    // The active window, as a dialog a user opens is: the dialog manager
+    // gives the focus back to its control, and keys reach it.
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    Pump();
     pending->script();
     if (WindowOf(*pending->dialog) && IsWindowVisible(WindowOf(*pending->dialog)))
       pending->dialog->EndDialog(IDCANCEL);  // the value of ui::IDCANCEL
@@ -305,6 +311,21 @@ void PressAlt(const ui::CDialog& dialog, char letter) {
 void TypeAtFocus(const ui::CDialog& dialog, std::string_view utf8) {
   for (const wchar_t unit : ui::WideText(utf8)) {
     HWND target = FocusTarget(dialog);
+    const SHORT key = VkKeyScanW(unit);
+    if (key != -1 && !(HIBYTE(key) & ~1)) {
+      // A key of the keyboard (with Shift at most): its key messages, of
+      // which TranslateMessage makes the character, as typing does.
+      BYTE state[256] = {};
+      GetKeyboardState(state);
+      const BYTE shift = state[VK_SHIFT];
+      if (HIBYTE(key) & 1) state[VK_SHIFT] = 0x80;
+      SetKeyboardState(state);
+      PostKey(target, LOBYTE(key));
+      state[VK_SHIFT] = shift;
+      SetKeyboardState(state);
+      continue;
+    }
+    // A character no key makes here comes as an input method sends it.
     PostMessageW(target, WM_CHAR, unit, 1);
     Pump();
   }
@@ -341,6 +362,18 @@ int CursorPosition(const ui::CDialog& /*dialog*/) {
   DWORD end = 0;
   SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
   return static_cast<int>(end);
+}
+
+std::string SelectedText(const ui::CDialog& dialog, int id) {
+  HWND edit = ItemOf(dialog, id);
+  if (!IsClass(edit, L"Edit")) return {};
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+  if (start > end || end > text.size()) return {};
+  return ui::Utf8Text(std::wstring_view(text).substr(start, end - start));
 }
 
 void Choose(const ui::CDialog& dialog, int id, int index) {
