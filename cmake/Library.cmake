@@ -24,17 +24,10 @@ endfunction()
 # discovery_runtime_dependencies(target [extra...])
 # Builds, before `target`, what the product loads at run time from beside
 # itself: the language, cipher and SNMPv3 support libraries and the help
-# pages (those this build declares and builds), and any `extra` targets.
+# pages (those this build declares), and any `extra` targets.
 function(discovery_runtime_dependencies target)
   foreach(needed DSCLANG DSCCIPHER DSCSNMPV3 discovery_help_pages ${ARGN})
-    if(NOT TARGET ${needed})
-      continue()
-    endif()
-    # A library whose folder this build leaves out (not ported to the
-    # platform yet) is not there to load.
-    get_target_property(folder ${needed} SOURCE_DIR)
-    get_property(left_out DIRECTORY ${folder} PROPERTY EXCLUDE_FROM_ALL)
-    if(NOT left_out)
+    if(TARGET ${needed})
       add_dependencies(${target} ${needed})
     endif()
   endforeach()

@@ -23,10 +23,7 @@
 
 namespace ui_test {
 
-// Whether this build has no cipher library to load (a platform it is not
-// built for yet, as the build says in DISCOVERY_TEST_CIPHER_MISSING): the
-// tests of what needs one skip there.
-inline bool CipherLibraryMissing() { return DISCOVERY_TEST_CIPHER_MISSING != 0; }
+// The string number of the cipher library's file name.
 
 // The host context of one test, set on construction and put back on
 // destruction (a plain class, so lab test bodies can make one too).

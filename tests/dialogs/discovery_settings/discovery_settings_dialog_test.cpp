@@ -255,7 +255,6 @@ TEST_F(SettingsDialogTest, SnmpSettingsButtonFollowsTheModuleAndTheV3Flag) {
 }
 
 TEST_F(SettingsDialogTest, CancelPutsBackTheCheckpointCopyAndTheCommunity) {
-  if (ui_test::CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   store::WriteCommNameToIniFile("at-open");
   store::V3Credentials confirmed;
   confirmed.context = "MFP";
@@ -277,7 +276,6 @@ TEST_F(SettingsDialogTest, CancelPutsBackTheCheckpointCopyAndTheCommunity) {
 }
 
 TEST_F(SettingsDialogTest, OkKeepsTheHostIdFileAsTheCheckpointCopy) {
-  if (ui_test::CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   store::V3Credentials credentials;
   credentials.context = "MFP";
   credentials.userName = "new-user";

@@ -303,7 +303,6 @@ TEST_F(ManualSelectionDialog, SnmpSettingsButtonFollowsTheHostsRules) {
 // Cancel
 
 TEST_F(ManualSelectionDialog, CancelPutsBackTheIdFileAndTheCommunity) {
-  if (ui_test::CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   store::V3Credentials before;
   before.userName = "before";
   before.authPassword = "before-auth";

@@ -23,7 +23,6 @@
 #include "store/snmp_registry.h"
 #include "store/snmp_settings_store.h"
 #include "tests/support/dialog_driver.h"
-#include "tests/support/host_dialog_support.h"
 #include "tests/support/temp_environment.h"
 #include "ui/message_box.h"
 #include "util/host_context.h"
@@ -49,7 +48,6 @@ constexpr std::int32_t kIniFileHost = 141;
 
 inline void Click(const ui::CDialog* dialog, int id) { dialog_driver::Click(*dialog, id); }
 inline bool IsEnabled(const ui::CDialog* dialog, int id) { return dialog->IsItemEnabled(id); }
-using ui_test::CipherLibraryMissing;
 
 struct ModuleHost {
   std::string moduleKey = "NC";
@@ -72,7 +70,6 @@ class SnmpSettingsDialogTest : public ::testing::Test {
     UseAppType(kRegistryHost);
   }
   void TearDown() override {
-    ForgetStoredSettings();
     ui::SetMessageBoxObserver(previousObserver_);
     g_nAppType = 0;
   }
@@ -80,7 +77,6 @@ class SnmpSettingsDialogTest : public ::testing::Test {
   void UseAppType(std::int32_t appType) {
     g_nAppType = appType;
     appType_ = appType;
-    ForgetStoredSettings();
   }
 
   void UseModuleHost(const ModuleHost& host) {
@@ -95,19 +91,6 @@ class SnmpSettingsDialogTest : public ::testing::Test {
     module->Checks.SetCheckValue("SNMP", host.snmpCheck);
     g_nAppType = util::kModuleIdentified;
     appType_ = util::kModuleIdentified;
-    ForgetStoredSettings();
-  }
-
-  // Empties the registry keys of the current host's settings and community:
-  // a registry that outlives the test's home (the system's own on Windows)
-  // starts each test with nothing stored, as a fresh home does.
-  void ForgetStoredSettings() const {
-    for (const std::string& path : {CSNMPRegistry(util::CurrentHostContext(appType_)).RegistryKeyPath(),
-                                    store::CommunityKeyPath(LDDM::GetDiscoveryModule())}) {
-      platform::RegKeyHolder key;
-      if (!path.empty() && platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path, key.out()) == 0)
-        platform::RegReplaceValues(key.get(), {});
-    }
   }
 
   std::unique_ptr<CSNMPSettingsDlg> MakeDialog(bool bothAllowed = true) {

@@ -60,7 +60,6 @@ TEST_F(SnmpSettingsDialogTest, MissingLanguageLibraryIsReportedAndTheTemplateSta
 class CipherMissing : public SnmpSettingsDialogTest, public ::testing::WithParamInterface<StoreCase> {};
 
 TEST_P(CipherMissing, OpensOnV1V2cWhateverIsStoredAndOkStoresCode1) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   UseModuleHost({.moduleKey = GetParam().moduleKey, .cipher = true});
   const std::string picked = MakeIdFile("stored.id");
   StoreSettings(store::kVersionIndexV3, store::kOptionIdFile, picked, picked);
@@ -89,7 +88,6 @@ INSTANTIATE_TEST_SUITE_P(Stores, CipherMissing,
 // SNMPv3 with a picked ID file
 
 TEST_F(SnmpSettingsDialogTest, IdFileOptionNeedsAPickedFileTheCipherLibraryReads) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   const std::string good = MakeIdFile("good.id");
   const std::string bad = MakeUnreadableIdFile("bad.id");
   auto dialog = MakeDialog();
@@ -138,7 +136,6 @@ TEST_F(SnmpSettingsDialogTest, IdFileOptionNeedsAPickedFileTheCipherLibraryReads
 }
 
 TEST_F(SnmpSettingsDialogTest, OkCopiesThePickedFileIntoPlaceAndKeepsAnExistingCheckpoint) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   const std::string picked = MakeIdFile("picked.id", "new-user");
   fs::create_directories(fs::path(CheckpointFile()).parent_path());
   ASSERT_TRUE(WriteFile(CheckpointFile(), "earlier checkpoint"));
@@ -176,7 +173,6 @@ struct CredentialCase {
 class CredentialRules : public SnmpSettingsDialogTest, public ::testing::WithParamInterface<CredentialCase> {};
 
 TEST_P(CredentialRules, FollowThePrivacyProtocol) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   const CredentialCase& c = GetParam();
   auto dialog = MakeDialog();
   dialog_driver::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
@@ -222,7 +218,6 @@ struct GenerationCase {
 class IdFileGeneration : public SnmpSettingsDialogTest, public ::testing::WithParamInterface<GenerationCase> {};
 
 TEST_P(IdFileGeneration, OkWritesAnIdFileThatReadsBackWithTheTypedValues) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   const GenerationCase& c = GetParam();
   UseAppType(c.appType);
   auto dialog = MakeDialog();
@@ -265,7 +260,6 @@ INSTANTIATE_TEST_SUITE_P(
     NameOf);
 
 TEST_F(SnmpSettingsDialogTest, FailedGenerationKeepsTheDialogOpenAfterTheFirstSave) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   // A file where the ID file's folder should be: the folder cannot be made.
   const fs::path folder = fs::path(HostIdFile()).parent_path();
   ASSERT_TRUE(WriteFile(folder.string(), "in the way"));
@@ -302,7 +296,6 @@ class CommunityStore : public SnmpSettingsDialogTest, public ::testing::WithPara
 };
 
 TEST_P(CommunityStore, RefusesALeadingSpaceAndStoresTheCommunity) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   UseModuleHost({.moduleKey = GetParam().moduleKey, .community = true});
   auto dialog = MakeDialog();
   const int result = dialog_driver::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
@@ -350,7 +343,6 @@ INSTANTIATE_TEST_SUITE_P(Stores, CommunityStore,
                          NameOf);
 
 TEST_F(SnmpSettingsDialogTest, V3OnlyLeavesTheStoredCommunityAlone) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   UseModuleHost({.moduleKey = "PD", .community = true});
   store::WriteCommNameToIniFile("kept");
   const std::string picked = MakeIdFile("picked.id");
@@ -397,7 +389,6 @@ TEST_F(SnmpSettingsDialogTest, CommunityComesBackAsTypedAfterEachOk) {
 // Field filter on the real fields
 
 TEST_F(SnmpSettingsDialogTest, TypedNonAsciiCharactersAreRemovedAtOnce) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   UseModuleHost({.community = true});
   auto dialog = MakeDialog();
   dialog_driver::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
@@ -441,7 +432,6 @@ struct BothAllowedCase {
 class BothAllowed : public SnmpSettingsDialogTest, public ::testing::WithParamInterface<BothAllowedCase> {};
 
 TEST_P(BothAllowed, DecidesRadio3022AndHowStoredBothOpens) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   const BothAllowedCase& c = GetParam();
   UseAppType(c.appType);
   const std::string picked = MakeIdFile("picked.id");
@@ -465,7 +455,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, BothAllowed,
 // Restore Default, Cancel, close box
 
 TEST_F(SnmpSettingsDialogTest, RestoreDefaultResetsTheFieldsAndStoresNothing) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   UseModuleHost({.moduleKey = "NC", .community = true});
   const std::string picked = MakeIdFile("picked.id");
   StoreSettings(store::kVersionIndexV3, store::kOptionIdFile, picked, picked);
@@ -502,7 +491,6 @@ TEST_F(SnmpSettingsDialogTest, RestoreDefaultResetsTheFieldsAndStoresNothing) {
 class Dismissal : public SnmpSettingsDialogTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(Dismissal, CancelAndTheCloseBoxStoreNothing) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   const bool closeBox = GetParam();
   UseModuleHost({.moduleKey = "FAX", .community = true});
   auto dialog = MakeDialog();
@@ -532,7 +520,6 @@ INSTANTIATE_TEST_SUITE_P(Buttons, Dismissal, ::testing::Values(false, true),
 // Checkpoint of the dialog's own host
 
 TEST_F(SnmpSettingsDialogTest, CheckpointCopyBelongsToTheDialogsHost) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   // The export that opens the dialog for an explicit host leaves the process
   // context as it was: g_nAppType names no host here.
   g_nAppType = 0;
@@ -565,7 +552,6 @@ class CommunityLayouts : public SnmpSettingsDialogTest, public ::testing::WithPa
 
 TEST_P(CommunityLayouts, KeepTheirOrderAndAreSavedAsScreenshots) {
   const LayoutCase& c = GetParam();
-  if (c.full && CipherLibraryMissing()) GTEST_SKIP() << "the full layout needs the cipher library";
   UseModuleHost({.moduleKey = "NC", .community = true, .snmpCheck = c.snmpCheck});
   auto dialog = MakeDialog();
   dialog_driver::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
@@ -606,7 +592,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CommunityLayouts,
                          NameOf);
 
 TEST_F(SnmpSettingsDialogTest, PlainLayoutScreenshot) {
-  if (CipherLibraryMissing()) GTEST_SKIP() << "no cipher library in this build";
   auto dialog = MakeDialog();
   dialog_driver::RunModal<CSNMPSettingsDlg>(*dialog, [&](CSNMPSettingsDlg& d) {
     Click(&d, ids::kVersionV3);
