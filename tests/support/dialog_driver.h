@@ -113,8 +113,10 @@ struct Box {
 };
 inline Box ItemBox(const ui::CDialog& dialog, int id) { return {dialog.ItemRect(id)}; }
 
-// Saves a picture of the dialog as <build>/test-artifacts/<name>.png;
-// returns the path ("" on failure).
+// Saves a picture of the dialog's client area as
+// <build>/test-artifacts/<name>.png, on Windows <name>_windows.png (so that
+// the two backends' pictures can sit side by side); returns the path ("" on
+// failure).
 std::string SaveScreenshot(const ui::CDialog& dialog, const std::string& name);
 
 // Records the message boxes shown while it lives; none of them waits.

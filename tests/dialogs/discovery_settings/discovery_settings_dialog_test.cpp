@@ -52,6 +52,22 @@ TEST_F(SettingsDialogTest, WithoutUsableIpv6TheIpv6ControlsAreOffAndEmpty) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// The dialog opens with its product list closed, every control in its
+// place, and the user's machine's choices shown.
+TEST_F(SettingsDialogTest, OpensWithTheListClosedAndLeavesAScreenshot) {
+  CLocalDiscoveryCfgDlg dialog(Values(141));
+  dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+    EXPECT_FALSE(d.IsListOpen());
+    EXPECT_EQ(d.ListButtonBitmap(), discovery_settings::kBitmapListClosed);
+    EXPECT_EQ(Rows(d), (std::vector<std::pair<std::string, bool>>{{Text(181), true}, {Text(182), true}}));
+    EXPECT_TRUE(d.IsDlgButtonChecked(ids::kTcpIp));
+    EXPECT_TRUE(d.IsDlgButtonChecked(ids::kLocalSubnet));
+    EXPECT_EQ(d.GetItemText(ids::kIpv4From), "10.1.2.0");
+    EXPECT_EQ(d.GetItemText(ids::kIpv4To), "10.1.2.255");
+    EXPECT_FALSE(dialog_driver::SaveScreenshot(d, "discovery_settings_opened").empty());
+  });
+}
+
 TEST_F(SettingsDialogTest, Host163ListsFourRowsAndReturnsTheirChecks) {
   g_nAppType = 163;
   DiscoverySettingsValues values = Values(163);

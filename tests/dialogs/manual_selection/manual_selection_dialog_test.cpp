@@ -20,19 +20,13 @@ using namespace manual_test;
 
 constexpr int kNoFocus = 0;
 
-// Empties the IPv4 control as a user does: into it, to its end, and back
-// over every digit and dot.
-void EmptyIpv4(const CManualSelection& dialog) {
-  dialog_driver::Type(dialog, ids::kIpv4Address, "");
-  dialog_driver::Press(dialog, Key::End);
-  for (int i = 0; i < 16; ++i) dialog_driver::Press(dialog, Key::Backspace);
-}
-
-// Types an address into the emptied IPv4 control key by key, as a user would.
+// Types an address over the preset one, as a user does: Tab from the IPv4
+// choice, which has the focus as the dialog opens, into the IPv4 control,
+// then the address key by key.
 void TypeIpv4(const CManualSelection& dialog, const std::string& typed) {
-  EmptyIpv4(dialog);
-  std::uint32_t address = 0;
-  ASSERT_EQ(dialog.GetAddress(ids::kIpv4Address, address), 0) << "the control is not empty";
+  ASSERT_EQ(dialog_driver::FocusedId(dialog), ids::kIpv4Choice);
+  dialog_driver::Press(dialog, Key::Tab);
+  ASSERT_EQ(dialog_driver::FocusedId(dialog), ids::kIpv4Address);
   dialog_driver::TypeAtFocus(dialog, typed);
 }
 

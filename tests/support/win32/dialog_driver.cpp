@@ -137,6 +137,12 @@ HWND EnabledControl(const ui::CDialog& dialog, int id) {
   return control;
 }
 
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+
+namespace {
+
 // Runs the script once its dialog is on screen, from a thread timer that
 // the dialog's modal loop dispatches.
 struct PendingScript {
@@ -161,7 +167,7 @@ void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR, DWORD) {
     // gives the focus back to its control, and keys reach it.
     SetForegroundWindow(window);
     SetActiveWindow(window);
-    Pump();
+    WaitFor([window] { return GetFocus() && IsChild(window, GetFocus()); }, 2000);
     pending->script();
     if (WindowOf(*pending->dialog) && IsWindowVisible(WindowOf(*pending->dialog)))
       pending->dialog->EndDialog(IDCANCEL);  // the value of ui::IDCANCEL
@@ -438,7 +444,7 @@ std::string SaveScreenshot(const ui::CDialog& dialog, const std::string& name) {
   const bool copied = BitBlt(memory, 0, 0, width, height, windowContext, 0, 0, SRCCOPY) != FALSE;
   ReleaseDC(window, windowContext);
   SelectObject(memory, previous);
-  const std::string path = ArtifactFolder() + "/" + name + ".png";
+  const std::string path = ArtifactFolder() + "/" + name + "_windows.png";
   const bool saved = copied && SavePng(bitmap, ui::WideText(path));
   if (!saved) ADD_FAILURE() << "picture " << path << (copied ? " not saved" : " not copied");
   DeleteObject(bitmap);
