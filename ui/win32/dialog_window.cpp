@@ -139,6 +139,8 @@ void DialogWindow::Initialise() {
     ::EndDialog(window_, -1);
     return;
   }
+  // Again after OnInitDialog, which may set the placement or resize the dialog.
+  PlaceWindow();
   if (!GetFocus() || !IsChild(window_, GetFocus())) {
     if (HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) SetFocus(first);
   }
