@@ -53,9 +53,9 @@ std::vector<lab::LabDevice> MixedVersionPrinters() {
   return devices;
 }
 
-// The lab's SNMPv3 user of the ID files, and its passwords as
-// `idfile create --password-stdin` reads them.
-constexpr const char* kIdFileUser = "--user shaaes --auth SHA --priv AES --password-stdin";
+// The arguments that seal an ID file for the lab user shaaes, and its
+// passwords as `idfile create --password-stdin` reads them.
+constexpr const char* kIdFileArguments = "--user shaaes --auth SHA --priv AES --password-stdin";
 std::string IdFilePasswords() { return std::string(lab::kAuthPassword) + "\n" + lab::kPrivPassword + "\n"; }
 
 std::multiset<std::string> Rows(const std::string& output) {
@@ -123,7 +123,7 @@ HostSetup BothVersionsWithIdFile() {
     const std::string idFile = env.root() + "/host.id";
     const std::string passwords = IdFilePasswords();
     const testing_support::ProgramResult made = testing_support::RunProgram(
-        {"/bin/sh", "-c", "exec \"$0\" idfile create \"$1\" " + std::string(kIdFileUser), tool, idFile}, &passwords);
+        {"/bin/sh", "-c", "exec \"$0\" idfile create \"$1\" " + std::string(kIdFileArguments), tool, idFile}, &passwords);
     ASSERT_EQ(made.exitCode, 0) << made.err;
     for (const std::vector<std::string>& reg :
          {std::vector<std::string>{"add", kHostSnmpKey}, {"set", kHostSnmpKey, "SNMPVersion", "--dword", "13"},
@@ -136,7 +136,7 @@ HostSetup BothVersionsWithIdFile() {
   };
   setup.onWindows = [](const lab::WinePrefix& wine) {
     const std::string idFile = "C:\\users\\Public\\host.id";
-    const lab::WineRun made = wine.Run(kTool, "idfile create '" + idFile + "' " + kIdFileUser, IdFilePasswords());
+    const lab::WineRun made = wine.Run(kTool, "idfile create '" + idFile + "' " + kIdFileArguments, IdFilePasswords());
     ASSERT_EQ(made.exitCode, 0) << made.output;
     const std::string key = std::string("'") + kHostSnmpKey + "'";
     ASSERT_EQ(wine.Run(kTool, "reg add " + key).exitCode, 0);
