@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// A discovery's results as the Windows build writes them to the settings
-// file, read back by a host through the system's own profile functions
+// A discovery's results as the Windows build writes them to the user's
+// settings file, read back by a host through the system's own profile functions
 // under Wine: an ANSI host (GetPrivateProfileStringA) gets each text in its
 // code page, a wide one (GetPrivateProfileStringW) every character, and no
 // device text can add a line, key or section. Skipped without a Windows
@@ -16,8 +16,6 @@ namespace {
 
 constexpr const char* kWriter = "results_writer.exe";
 constexpr const char* kHost = "profile_host.exe";
-constexpr const char* kFile = "C:\\users\\Public\\discovery.ini";
-constexpr const char* kSection = "labuser";
 
 // Device texts a network can send: a name in German, a location in
 // Japanese, and a name that tries to start a section of its own.
@@ -68,26 +66,32 @@ TEST(WineLab, ResultsFileReadsBackThroughTheWindowsProfileFunctions) {
     testing_support::TempEnvironment env;
     env.set("LC_ALL", c.locale);
     lab::WinePrefix wine;
-    const lab::WineRun written = wine.Run(kWriter, std::string("'") + kFile + "' " + kSection, rows);
-    ASSERT_EQ(written.exitCode, 0) << written.output;
+    const lab::WineRun written = wine.Run(kWriter, "", rows);
+    ASSERT_EQ(written.exitCode, 0);
+    // Where it wrote: the settings file, then the user's section.
+    const std::size_t lineEnd = written.output.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << written.output;
+    const std::string file = written.output.substr(0, lineEnd);
+    const std::string section = written.output.substr(lineEnd + 1, written.output.size() - lineEnd - 2);
+    ASSERT_FALSE(section.empty()) << written.output;
 
-    const auto readA = [&](const std::string& section, const std::string& key) {
-      return wine.Run(kHost, "read-a '" + std::string(kFile) + "' '" + section + "' '" + key + "'").output;
+    const auto readA = [&](const std::string& inSection, const std::string& key) {
+      return wine.Run(kHost, "read-a '" + file + "' '" + inSection + "' '" + key + "'").output;
     };
     const auto readW = [&](const std::string& key) {
-      return wine.Run(kHost, "read-w '" + std::string(kFile) + "' " + kSection + " '" + key + "'").output;
+      return wine.Run(kHost, "read-w '" + file + "' '" + section + "' '" + key + "'").output;
     };
-    EXPECT_EQ(readA(kSection, "Name0"), c.ansiName);
-    EXPECT_EQ(readA(kSection, "Last Selected Name"), c.ansiName);
-    EXPECT_EQ(readA(kSection, "Location0"), c.ansiLocation);
+    EXPECT_EQ(readA(section, "Name0"), c.ansiName);
+    EXPECT_EQ(readA(section, "Last Selected Name"), c.ansiName);
+    EXPECT_EQ(readA(section, "Location0"), c.ansiLocation);
     EXPECT_EQ(readW("Name0"), kGermanName) << "a wide host gets every character";
     EXPECT_EQ(readW("Location0"), kJapaneseLocation);
 
     // The line breaks are spaces: one value, no section "Other" and no key.
-    EXPECT_EQ(readA(kSection, "Name1"), "x  [Other]  Key=1");
+    EXPECT_EQ(readA(section, "Name1"), "x  [Other]  Key=1");
     EXPECT_EQ(readA("Other", "Key"), "");
-    EXPECT_EQ(readA(kSection, "Key"), "");
-    EXPECT_EQ(readA(kSection, "Location1"), "Tab\there");
-    EXPECT_EQ(readA(kSection, "Address1"), "fe80::d:3%2");
+    EXPECT_EQ(readA(section, "Key"), "");
+    EXPECT_EQ(readA(section, "Location1"), "Tab\there");
+    EXPECT_EQ(readA(section, "Address1"), "fe80::d:3%2");
   }
 }

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
-// A Windows program that leaves a discovery's results in a settings file as
-// the discovery dialog's OK does (store::WriteResultsSection), for tests
-// that read the file back the way hosts do.
+// A Windows program that leaves a discovery's results in the user's settings
+// file as the discovery dialog's OK does (store::WriteDiscoveryResults: the
+// settings folder made under %USERPROFILE%, the file created owner-only, the
+// section named after %USERNAME%), for tests that read the file back the way
+// hosts do.
 //
-//   results_writer FILE SECTION    reads the rows from standard input, one a
-//                                  line: name, address, version, location,
-//                                  model, tab-separated, with \r, \n, \t and
-//                                  \\ escaped; the first row is the one chosen
-// Arguments and rows are UTF-8. Exit status 0 when the section was written.
+//   results_writer    reads the rows from standard input, one a line: name,
+//                     address, version, location, model, tab-separated, with
+//                     \r, \n, \t and \\ escaped; the first row is the one
+//                     chosen. Prints the settings file and the section, one a
+//                     line (UTF-8).
+// Exit status 0 when the section was written.
 #include "platform/windows/windows_api.h"
 
 #include <fcntl.h>
@@ -18,8 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/wide_text.h"
 #include "store/discovery_results.h"
+#include "store/settings_file.h"
+#include "util/host_context.h"
+#include "util/language_library.h"
 
 namespace {
 
@@ -40,9 +45,9 @@ std::vector<std::string> Fields(const std::string& line) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    std::fputs("usage: results_writer FILE SECTION < rows\n", stderr);
+int main(int argc, char**) {
+  if (argc != 1) {
+    std::fputs("usage: results_writer < rows\n", stderr);
     return 2;
   }
   _setmode(_fileno(stdin), _O_BINARY);
@@ -55,5 +60,14 @@ int wmain(int argc, wchar_t** argv) {
     }
     rows.push_back({f[0], f[1], f[2], f[3], f[4]});
   }
-  return store::WriteResultsSection(platform::FromWide(argv[1]), platform::FromWide(argv[2]), "", rows, 0) ? 0 : 1;
+  const util::LanguageLibrary language;
+  const store::ResultsWritten written = store::WriteDiscoveryResults(util::CurrentHostContext(), language.handle(), rows, 0);
+  if (!written.written) {
+    std::fprintf(stderr, "results_writer: %s\n", written.reason.c_str());
+    return 1;
+  }
+  std::string section;
+  store::ExpandUserName(section);
+  std::printf("%s\n%s\n", store::SettingsFilePath(language.handle()).c_str(), section.c_str());
+  return 0;
 }
