@@ -29,6 +29,7 @@
 // guide (started as root, it does all its work as lp with lp's groups,
 // backend_user.h; settings readable by group lp, the ID file and the machine
 // key by group discovery).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -199,6 +200,11 @@ struct Run {
 
 int main(int argc, char** argv) {
   (void)argv;
+  // One heap for all threads: each run's query thread and the facts thread
+  // would otherwise each grow an arena of their own to the peak of the GETs
+  // they hold, and the process's peak would be the sum of those peaks. The
+  // threads allocate little and seldom at the same moment.
+  mallopt(M_ARENA_MAX, 1);
   if (std::string whyNot; !tool::BecomeBackendUser(whyNot)) {
     Log("ERROR", whyNot);
     return kBackendFailed;
