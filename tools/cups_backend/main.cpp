@@ -14,8 +14,9 @@
 // show loss on the link (a device left some of a pass's copies unanswered),
 // a device may have missed all of them, or answered and then lost its GETs:
 // a second round of the same workers starts as the first passes end and
-// queries only the addresses the listing does not hold yet, so the time up
-// to the deadline goes to what the first round missed. On a clean link the
+// queries only the addresses the listing does not know yet (neither listed
+// nor held nor with their facts being asked), so the time up to the
+// deadline goes to what the first round missed. On a clean link the
 // listing ends as early as before. The printer facts of all devices are
 // asked at once on a thread of their own, never on a run's query thread,
 // which goes on identifying the others.
@@ -145,7 +146,8 @@ snmp::SnmpGetRequest DeviceRequest(const engine::RunPlan& plan, const engine::Di
   return get.request();
 }
 
-// The sink of one worker: each row goes to the facts thread, and from there
+// The sink of one worker: each row goes to the facts thread (once per
+// address, whichever run or round found it first), and from there
 // to the listing with the device's hardware address and the device ID it
 // reports; with printersOnly, only when the device says it prints. A device
 // whose facts the deadline cut short is judged by the answers it gave by
@@ -164,6 +166,8 @@ class RunSink : public engine::DiscoverySink {
         firstRound_(firstRound) {}
 
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
+    // Found by another run or round first: its facts are asked already.
+    if (!listing_.StartJudging(device.strAddress)) return;
     finish_.Began(ipv6_);
     facts_.Ask(DeviceRequest(plan_, device), [this, device](const tool::PrinterFacts& facts) {
       if (!printersOnly_ || facts.prints)
@@ -286,7 +290,7 @@ int main(int argc, char** argv) {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
   });
-  // The second round: the same runs, leaving out what the listing holds.
+  // The second round: the same runs, leaving out what the listing knows.
   const std::size_t firstRuns = runs.size();
   for (std::size_t i = 0; i < firstRuns; ++i) {
     auto again = std::make_unique<Run>();
