@@ -66,7 +66,13 @@ namespace {
 
 constexpr int kBackendOk = 0;      // CUPS_BACKEND_OK
 constexpr int kBackendFailed = 1;  // CUPS_BACKEND_FAILED
+// The whole run, from the start of main to the exit.
 constexpr auto kDeadline = std::chrono::seconds(8);
+// What the end takes once the deadline stops the work: stopping the workers
+// and the facts thread and printing the lines still held take milliseconds,
+// so the work stops this much earlier and the exit still comes within the
+// deadline on a busy machine.
+constexpr auto kWindDown = std::chrono::milliseconds(250);
 // A second round's short pass and a second for its queries.
 constexpr auto kSecondRoundTime = std::chrono::seconds(snmp::kShortPassTimeout + 1);
 
@@ -204,6 +210,7 @@ struct Run {
 
 int main(int argc, char** argv) {
   (void)argv;
+  const auto started = std::chrono::steady_clock::now();
   // One heap for all threads: each run's query thread and the facts thread
   // would otherwise each grow an arena of their own to the peak of the GETs
   // they hold, and the process's peak would be the sum of those peaks. The
@@ -305,8 +312,7 @@ int main(int argc, char** argv) {
   Finish finish(listing, ipv4Runs, static_cast<int>(runs.size()), static_cast<int>(firstRuns));
   tool::PrinterFactsAsker facts;
 
-  const auto started = std::chrono::steady_clock::now();
-  const auto deadline = started + kDeadline;
+  const auto deadline = started + kDeadline - kWindDown;
   auto start = [&](Run& run, bool firstRound) {
     run.sink = std::make_unique<RunSink>(listing, finish, facts, run.plan, settings.printersOnly, run.ipv6, firstRound);
     run.worker = std::make_unique<engine::DiscoveryWorker>(run.plan, *run.sink);
