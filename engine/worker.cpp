@@ -27,6 +27,11 @@ namespace engine {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// While a list's addresses are begun, the answers already in are handled
+// after every this many: a pass brings hundreds of addresses at once, and
+// beginning them all first would hold every device's next GET, and so the
+// first rows, until the last one had begun.
+constexpr int kBeginsBetweenPolls = 8;
 
 std::string CutAt(const std::string& text, char c) {
   std::size_t at = text.find(c);
@@ -292,9 +297,10 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
     for (;;) {
       if (stop.stop_requested()) return false;
       int size = list.size();
-      while (index < size && hasRoom()) {
+      for (int begun = 1; index < size && hasRoom(); ++begun) {
         if (stop.stop_requested()) return false;
         handle(std::string(list[index++].get_printable()));
+        if (begun % kBeginsBetweenPolls == 0 && inFlight() > 0) overlapping->Poll(std::chrono::milliseconds(0));
       }
       if (lists.IsDone(transport) && index >= lists.FinalCount(which)) return true;
       wait();
