@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// discovery call: calls one export of libDiscovery.so the way a host does.
-// The library is loaded with dlopen (from beside the tool in a build tree,
-// from the library folder of the installation beside it) and the export
+// discovery call: calls one export of libDiscovery.so (Discovery.dll) the
+// way a host does. The library is loaded by its file name (from beside the
+// tool in a build tree, from the library folder of the installation beside
+// it), by the file rule of every library this system loads, and the export
 // looked up by name, so the call runs entirely in the library's own state
 // (its module configuration and application type), not in the copies this
 // tool links for its other subcommands. After a discovery export the
 // "Last Selected" keys of the user's settings file are printed, as a host
 // would read them, with whether this call chose them (OK) or not.
-#include <dlfcn.h>
-
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -19,9 +18,11 @@
 
 #include "exports/discovery.h"
 #include "module/module_model.h"
+#include "platform/dynamic_library.h"
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/named_guard.h"
+#include "platform/path_text.h"
 #include "platform/profile.h"
 #include "store/settings_file.h"
 #include "store/snmp_registry.h"
@@ -33,13 +34,13 @@
 namespace {
 
 constexpr const char* kName = "call";
-constexpr const char* kLibraryFile = DISCOVERY_LIBRARY_FILE;
+constexpr const char* kLibraryFile = DISCOVERY_CALL_LIBRARY_FILE;
 constexpr const char* kNull = "NULL";
 
 constexpr const char* kUsage =
     "usage: discovery call EXPORT [ARGS...]\n"
-    "Loads libDiscovery.so.1 (beside this tool, or in the library folder of its installation)\n"
-    "with dlopen, calls EXPORT with ARGS and prints what it returned. NULL passes a null\n"
+    "Loads " DISCOVERY_CALL_LIBRARY_FILE " (beside this tool, or in the library folder of its\n"
+    "installation) as a host does, calls EXPORT with ARGS and prints what it returned. NULL passes a null\n"
     "pointer. Argument kinds:\n"
     "  int      a decimal number (application type, SNMPv3 flag, n)\n"
     "  text     a file path, folder, port name or address\n"
@@ -312,14 +313,14 @@ int RunCall(std::span<char*> args) {
     arguments.push_back(*argument);
   }
 
-  const std::string library = platform::Companions().library + "/" + kLibraryFile;
-  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::string library = platform::PathIn(platform::Companions().library, kLibraryFile);
+  platform::HMODULE handle = platform::LoadLibrary(library);
   if (!handle) {
-    const char* error = dlerror();
-    std::cerr << "discovery call: cannot load " << library << ": " << (error ? error : "unknown error") << "\n";
+    std::cerr << "discovery call: cannot load " << library
+              << " (missing, not this system's library, or refused by the file rule: DISCOVERY_TRACE tells which)\n";
     return tool::kExitFailed;
   }
-  void* symbol = dlsym(handle, info->name);
+  void* symbol = platform::GetProcAddress(handle, info->name);
   if (!symbol) {
     std::cerr << "discovery call: " << library << " has no export " << info->name << "\n";
     return tool::kExitFailed;
@@ -338,7 +339,7 @@ int RunCall(std::span<char*> args) {
   return tool::kExitOk;
 }
 
-const tool::Registration kRegistration{kName, "call an export of libDiscovery.so as a host does", kFullUsage.c_str(),
+const tool::Registration kRegistration{kName, "call an export of the product library as a host does", kFullUsage.c_str(),
                                        RunCall};
 
 }  // namespace
