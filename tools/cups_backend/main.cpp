@@ -69,10 +69,10 @@ constexpr int kBackendFailed = 1;  // CUPS_BACKEND_FAILED
 // The whole run, from the start of main to the exit.
 constexpr auto kDeadline = std::chrono::seconds(8);
 // What the end takes once the deadline stops the work: stopping the workers
-// and the facts thread and printing the lines still held take milliseconds,
+// and the facts thread and printing the lines still held take about 10 ms,
 // so the work stops this much earlier and the exit still comes within the
 // deadline on a busy machine.
-constexpr auto kWindDown = std::chrono::milliseconds(250);
+constexpr auto kWindDown = std::chrono::milliseconds(100);
 // A second round's short pass and a second for its queries.
 constexpr auto kSecondRoundTime = std::chrono::seconds(snmp::kShortPassTimeout + 1);
 
