@@ -194,7 +194,10 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
       info.sendFailed = backend_.ipx(timeout, list, info, community, stop) < 0;
       addedSince(list, before);
     } else {
-      UdpAddressCollection* list = isShort ? lists.ShortUdpList(transport, version) : lists.FullUdpList(transport, version);
+      // Without a full pass to wait for, a short pass writes straight into
+      // the full list, so its addresses are queried as they answer.
+      const bool ownList = isShort && p.Sends(transport, false);
+      UdpAddressCollection* list = ownList ? lists.ShortUdpList(transport, version) : lists.FullUdpList(transport, version);
       auto& broadcast = transport == Transport::kIpv4 ? backend_.ipv4 : backend_.ipv6;
       const int before = list->size();
       info.sendFailed = broadcast(timeout, *list, info, community, stop) < 0;
