@@ -8,9 +8,10 @@
 // arguments it says so and fails.
 //
 // Schedule: the short passes of the engine alone (3 seconds each), one
-// worker per transport and SNMP version, all at once, so the listing ends
-// after about 3 seconds plus the last device's GETs, within CUPS's device
-// listing time-out; a deadline stops whatever still runs. When those passes
+// worker per transport and SNMP version, all at once; each device is
+// identified as it answers, while its pass still listens, so the listing
+// ends about 3 seconds after the start, within CUPS's device listing
+// time-out; a deadline stops whatever still runs. When those passes
 // show loss on the link (a device left some of a pass's copies unanswered),
 // a device may have missed all of them, or answered and then lost its GETs:
 // a second round of the same workers starts as the first passes end and
