@@ -132,6 +132,10 @@ def main():
                   "Milliseconds, median [min-max] of %d runs.\n\n" % (args.size, args.repeats))
         out.write("| tool | from | first query | first row | last row |\n|---|---|---|---|---|\n")
         out.write("\n".join(rows) + "\n")
+        out.write("\nNotes:\n\n- scan: its short pass is followed by a full pass, whose answers its query thread takes "
+                  "as they come; the first row waits for the device's identification GETs and for those of the "
+                  "devices begun before it.\n- backend: with its short passes alone, it identifies each device as it "
+                  "answers its pass, so its rows come during the pass; the run still ends when the pass does.\n")
 
 
 if __name__ == "__main__":
