@@ -491,8 +491,16 @@ LAB_TEST(CupsBackend, SecondRoundAsksNoDeviceAgainThatDoesNotPrint, ListingLab()
 // The printer facts of many devices on a lossy link are asked side by side,
 // away from the identification: a device whose GETs wait for resends holds
 // up neither the others' facts nor the finding of further devices, so every
-// printer is listed before the deadline cuts the run short.
-LAB_TEST(CupsBackend, FactsOfManyPrintersOnALossyLinkAreAllAskedInTime, NumberedPrinters(60)) {
+// printer is listed once before the deadline cuts the run short.
+//
+// A printer is listed by its IPv4 URI or, when none of its answers to the
+// IPv4 broadcasts came through, by its IPv6 one: with every third answer
+// dropped, one device's answers to all six IPv4 copies of the two rounds are
+// lost in about one run in twelve, and an address that never answered cannot
+// be asked. 61 printers, not a multiple of three: with the answers to each
+// copy coming in the same order, the dropped one is another device's each
+// time, instead of the same device's in every copy.
+LAB_TEST(CupsBackend, FactsOfManyPrintersOnALossyLinkAreAllAskedInTime, NumberedPrinters(61)) {
   lab::LinkConditions link;
   link.dropEveryNthAnswer = 3;
   std::string why;
@@ -500,11 +508,21 @@ LAB_TEST(CupsBackend, FactsOfManyPrintersOnALossyLinkAreAllAskedInTime, Numbered
   int exitCode = -1;
   const std::string output = RunBackend("/nonexistent", &exitCode);
   EXPECT_EQ(exitCode, 0);
-  std::vector<std::string> missing;
-  for (std::size_t i = 0; i < lab.size(); ++i)
-    if (output.find("network socket://" + lab.DeviceIpv4(i) + " ") == std::string::npos)
-      missing.push_back(lab.DeviceIpv4(i));
-  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << lab.size() << " missing, first " << missing.front();
+  auto times = [&](const std::string& uri) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = output.find("network socket://" + uri + " ", at)) != std::string::npos; ++at) ++count;
+    return count;
+  };
+  std::vector<std::string> missing, twice;
+  for (std::size_t i = 0; i < lab.size(); ++i) {
+    const std::size_t listed = times(lab.DeviceIpv4(i)) + times("[" + ZoneInUri(lab.DeviceIpv6LinkLocal(i)) + "]");
+    if (listed == 0) missing.push_back(lab.DeviceIpv4(i));
+    if (listed > 1) twice.push_back(lab.DeviceIpv4(i));
+  }
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << lab.size() << " missing, first " << missing.front()
+                               << "\n" << output;
+  EXPECT_TRUE(twice.empty()) << twice.size() << " listed more than once, first " << twice.front();
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), static_cast<long>(lab.size())) << output;
 }
 
 LAB_TEST(CupsBackend, CommunitySettingReachesBroadcastsAndGets, ListingLab()) {
