@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: Apache-2.0
+// The host's process and windows as the Win32 backend sees them.
+#include <windows.h>
+
+#include "ui/host_window.h"
+
+namespace ui {
+
+std::string WhyNoDialogCanShow() {
+  // A service's window station (or any without WSF_VISIBLE) has no desktop
+  // a user sees: a modal dialog there would wait for a click that never comes.
+  USEROBJECTFLAGS flags{};
+  HWINSTA station = GetProcessWindowStation();
+  if (station && GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, nullptr) &&
+      !(flags.dwFlags & WSF_VISIBLE))
+    return "the process's window station is not interactive";
+  return {};
+}
+
+// Only a window of this process owns a dialog: owning one of another
+// process would tie this dialog's input to that process, which may hang.
+HostWindow FindHostWindow(void* nativeHandle) {
+  HostWindow host;
+  HWND window = static_cast<HWND>(nativeHandle);
+  if (!window || !IsWindow(window)) return host;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  RECT frame{};
+  if (process != GetCurrentProcessId() || !GetWindowRect(window, &frame)) return host;
+  host.found = true;
+  host.topLeft = {frame.left, frame.top};
+  return host;
+}
+
+}  // namespace ui
