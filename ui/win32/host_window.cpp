@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The host's process and windows as the Win32 backend sees them.
-#include <windows.h>
-
 #include "ui/host_window.h"
+
+#include <windows.h>
 
 namespace ui {
 
