@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// discovery call: calls one export of libDiscovery.so the way a host does.
-// The library is loaded with dlopen (from beside the tool in a build tree,
-// from the library folder of the installation beside it) and the export
-// looked up by name, so the call runs entirely in the library's own state
+// discovery call: calls one export of the product library (libDiscovery.so,
+// Discovery.dll) the way a host does. The library is loaded at run time
+// (dlopen, LoadLibraryW; from beside the tool in a build tree, from the
+// library folder of the installation beside it) and the export looked up by
+// name, so the call runs entirely in the library's own state
 // (its module configuration and application type), not in the copies this
 // tool links for its other subcommands. After a discovery export the
 // "Last Selected" keys of the user's settings file are printed, as a host
 // would read them, with whether this call chose them (OK) or not.
-#include <dlfcn.h>
-
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -19,9 +18,11 @@
 
 #include "exports/discovery.h"
 #include "module/module_model.h"
+#include "platform/dynamic_library.h"
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/named_guard.h"
+#include "platform/printer_handle.h"
 #include "platform/profile.h"
 #include "store/settings_file.h"
 #include "store/snmp_registry.h"
@@ -38,12 +39,14 @@ constexpr const char* kNull = "NULL";
 
 constexpr const char* kUsage =
     "usage: discovery call EXPORT [ARGS...]\n"
-    "Loads libDiscovery.so.1 (beside this tool, or in the library folder of its installation)\n"
-    "with dlopen, calls EXPORT with ARGS and prints what it returned. NULL passes a null\n"
+    "Loads " DISCOVERY_LIBRARY_FILE
+    " (beside this tool, or in the library folder of its installation) as a host\n"
+    "does, calls EXPORT with ARGS and prints what it returned. NULL passes a null\n"
     "pointer. Argument kinds:\n"
     "  int      a decimal number (application type, SNMPv3 flag, n)\n"
     "  text     a file path, folder, port name or address\n"
-    "  printer  the name of a CUPS destination (the printer handle)\n"
+    "  printer  a printer's name: on Linux the CUPS destination, on Windows the printer\n"
+    "           whose spooler handle is passed (NULL when there is none)\n"
     "  window   a native window ID, or NULL (no owner)\n"
     "  unused   any text; a null pointer is passed\n"
     "After DoNetworkDiscovery and DoNetworkDiscoveryEx the settings file and section follow,\n"
@@ -59,6 +62,7 @@ enum class Kind { Int, Text, Printer, Window, Unused };
 struct Argument {
   int number = 0;
   void* pointer = nullptr;
+  std::shared_ptr<platform::PrinterHandle> printer;  // the handle `pointer` is, while the call runs
   const char* text() const { return static_cast<const char*>(pointer); }
 };
 using Arguments = std::vector<Argument>;
@@ -187,8 +191,15 @@ std::optional<Argument> ParseArgument(Kind kind, char* text, std::string* proble
       return argument;
     }
     case Kind::Text:
-    case Kind::Printer:
       if (value != kNull) argument.pointer = text;
+      return argument;
+    case Kind::Printer:
+      if (value != kNull) {
+        argument.printer = platform::PrinterHandle::Open(value);
+        if (!argument.printer)
+          std::cerr << "discovery call: no printer " << tool::TerminalText(value) << ": NULL passed\n";
+        argument.pointer = argument.printer ? argument.printer->get() : nullptr;
+      }
       return argument;
     case Kind::Window: {
       if (value == kNull) return argument;
@@ -313,13 +324,14 @@ int RunCall(std::span<char*> args) {
   }
 
   const std::string library = platform::Companions().library + "/" + kLibraryFile;
-  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept loaded until the process ends, as it is in a host that made no
+  // QApplication of its own.
+  const platform::HMODULE handle = platform::LoadLibrary(library);
   if (!handle) {
-    const char* error = dlerror();
-    std::cerr << "discovery call: cannot load " << library << ": " << (error ? error : "unknown error") << "\n";
+    std::cerr << "discovery call: cannot load " << library << " (DISCOVERY_TRACE=stderr says why)\n";
     return tool::kExitFailed;
   }
-  void* symbol = dlsym(handle, info->name);
+  void* symbol = platform::GetProcAddress(handle, info->name);
   if (!symbol) {
     std::cerr << "discovery call: " << library << " has no export " << info->name << "\n";
     return tool::kExitFailed;
@@ -333,12 +345,10 @@ int RunCall(std::span<char*> args) {
     if (refused) SayWhetherAnotherDiscoveryRuns(languageLibrary);
     PrintLastSelected(where, languageLibrary, refused);
   }
-  // The library stays loaded until the process ends, as it does in a host
-  // that made no QApplication of its own.
   return tool::kExitOk;
 }
 
-const tool::Registration kRegistration{kName, "call an export of libDiscovery.so as a host does", kFullUsage.c_str(),
-                                       RunCall};
+const tool::Registration kRegistration{kName, "call an export of " DISCOVERY_LIBRARY_FILE " as a host does",
+                                       kFullUsage.c_str(), RunCall};
 
 }  // namespace
