@@ -14,11 +14,9 @@
  * shipped DSCLANG.dll that is %USERPROFILE%\.config\discovery\discovery.ini.
  * Its section is the user name, %USERNAME%. */
 #include <windows.h>
-
+#include <discovery.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <discovery.h>
 
 /* A key of this host's own: OK rewrites the user's section as a whole, so
  * the key is gone after OK and still there after Cancel. */
