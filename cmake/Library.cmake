@@ -24,16 +24,11 @@ endfunction()
 # discovery_runtime_dependencies(target [extra...])
 # Builds, before `target`, what the product loads at run time from beside
 # itself: the language, cipher and SNMPv3 support libraries and the help
-# pages (those this build declares and builds by default), and any `extra`
-# targets.
+# pages (those this build declares), and any `extra` targets.
 function(discovery_runtime_dependencies target)
   foreach(needed DSCLANG DSCCIPHER DSCSNMPV3 discovery_help_pages ${ARGN})
     if(TARGET ${needed})
-      get_target_property(folder ${needed} SOURCE_DIR)
-      get_directory_property(left_out DIRECTORY ${folder} EXCLUDE_FROM_ALL)
-      if(NOT left_out)
-        add_dependencies(${target} ${needed})
-      endif()
+      add_dependencies(${target} ${needed})
     endif()
   endforeach()
 endfunction()

@@ -47,4 +47,13 @@ bool WriteFileAtomically(const std::string& file, std::string_view contents,
 // or when the rule of checked_file.h refuses it (a dangling link among them).
 bool CreateOwnerOnlyFile(const std::string& file);
 
+// Puts the file `from` in the place of `to` in one step (both in one
+// folder): Replace and ReplaceKeepMode replace a file there (a link at `to`
+// is itself replaced), Keep fails when `to` exists, so the first of two
+// callers wins. `from` is gone when it succeeds and left when it fails.
+bool MoveFileAtomically(const std::string& from, const std::string& to, ExistingFile existing);
+
+// Removes the file (or link) `path`; true when nothing is left there.
+bool RemoveFile(const std::string& path);
+
 }  // namespace platform

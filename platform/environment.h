@@ -17,4 +17,10 @@ bool ExpandEnvironmentStrings(const std::string& text, std::string& expanded);
 // Windows read in UTF-16, whatever the code page); none when it is unset.
 std::optional<std::string> EnvironmentVariable(const std::string& name);
 
+// Sets the process environment's variable `name` to `value` (UTF-8), for
+// this process and the libraries it loads (on Windows both the system's
+// environment block and the C runtime's copy that getenv reads). False when
+// it cannot be set.
+bool SetEnvironmentValue(const std::string& name, const std::string& value);
+
 }  // namespace platform

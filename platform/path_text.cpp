@@ -8,8 +8,10 @@ namespace {
 
 #ifdef _WIN32
 constexpr const char* kSeparators = "/\\";
+constexpr char kSeparator = '\\';
 #else
 constexpr const char* kSeparators = "/";
+constexpr char kSeparator = '/';
 #endif
 
 }  // namespace
@@ -27,6 +29,12 @@ std::string FolderOf(const std::string& path) {
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of(kSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (std::string(kSeparators).find(folder.back()) != std::string::npos) return folder + name;
+  return folder + kSeparator + name;
 }
 
 }  // namespace platform

@@ -15,4 +15,8 @@ std::string FolderOf(const std::string& path);
 // (as FolderOf counts them), or all of it.
 std::string FileNameOf(const std::string& path);
 
+// `name` in `folder`, joined by the system's separator ("/", on Windows
+// "\\"); a folder that ends in a separator keeps just that one.
+std::string PathIn(const std::string& folder, const std::string& name);
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,16 @@ int OpenRegularFile(const std::string& path);
 // Reads the whole regular file at `path`, refusing one larger than
 // `largest` bytes; false with `bytes` emptied on any failure.
 bool ReadRegularFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes);
+
+// Reads the regular file at `path` into `buffer` when it holds exactly
+// buffer.size() bytes; false otherwise. The bytes land nowhere else, so a
+// buffer in guarded memory keeps a secret (a key) out of the heap.
+bool ReadRegularFileExactly(const std::string& path, std::span<unsigned char> buffer);
+
+// Whether something exists at `path` that this user may open for reading
+// (access(2) with R_OK; on Windows an open for reading that succeeds, which
+// never waits on a pipe or device). Nothing is read, and the rule of
+// checked_file.h is not asked: the caller's open asks it.
+bool IsReadableFile(const std::string& path);
 
 }  // namespace platform

@@ -20,4 +20,8 @@ bool ReadSecretLine(std::FILE* in, SecretText& secret);
 // also when the read fails). False when standard input is no terminal.
 bool ReadSecretFromTerminal(const char* prompt, SecretText& secret);
 
+// Whether standard input is a terminal (on Windows a console) that
+// ReadSecretFromTerminal can read.
+bool StandardInputIsTerminal();
+
 }  // namespace platform

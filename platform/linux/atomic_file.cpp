@@ -140,4 +140,14 @@ bool CreateOwnerOnlyFile(const std::string& file) {
   return true;
 }
 
+bool MoveFileAtomically(const std::string& from, const std::string& to, ExistingFile existing) {
+  if (existing != ExistingFile::Keep) return rename(from.c_str(), to.c_str()) == 0;
+  // link() never replaces an existing name.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
+
 }  // namespace platform

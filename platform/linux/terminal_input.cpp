@@ -8,7 +8,7 @@
 namespace platform {
 
 bool ReadSecretFromTerminal(const char* prompt, SecretText& secret) {
-  if (!isatty(STDIN_FILENO)) return false;
+  if (!StandardInputIsTerminal()) return false;
   termios saved{};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
   termios quiet = saved;
@@ -24,5 +24,7 @@ bool ReadSecretFromTerminal(const char* prompt, SecretText& secret) {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
   return ok;
 }
+
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 }  // namespace platform

@@ -131,4 +131,12 @@ bool CreateOwnerOnlyFile(const std::string& file) {
   return true;
 }
 
+bool MoveFileAtomically(const std::string& from, const std::string& to, ExistingFile existing) {
+  return Replace(ToWide(from), ToWide(to), existing == ExistingFile::Keep ? ExistingFile::Keep : ExistingFile::Replace);
+}
+
+bool RemoveFile(const std::string& path) {
+  return DeleteFileW(ToWide(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 }  // namespace platform

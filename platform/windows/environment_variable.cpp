@@ -2,6 +2,8 @@
 // Environment variables on Windows, read in UTF-16 and given as UTF-8.
 #include "platform/windows/windows_api.h"
 
+#include <cstdlib>
+
 #include "platform/environment.h"
 #include "platform/windows/wide_text.h"
 
@@ -24,6 +26,12 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
     }
     value.resize(length);
   }
+}
+
+bool SetEnvironmentValue(const std::string& name, const std::string& value) {
+  const std::wstring wideName = ToWide(name), wideValue = ToWide(value);
+  return SetEnvironmentVariableW(wideName.c_str(), wideValue.c_str()) &&
+         _wputenv_s(wideName.c_str(), wideValue.c_str()) == 0;
 }
 
 }  // namespace platform

@@ -13,35 +13,46 @@
 #include <io.h>
 
 #include "platform/checked_file.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform {
 
 int OpenRegularFile(const std::string& path) { return OpenCheckedFile(path, _O_RDONLY); }
 
+namespace {
+
+// Reads from `file` into `data` until `size` bytes or the end of the file;
+// the count read, or -1 on an error.
+long long ReadUpTo(HANDLE file, unsigned char* data, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    const std::size_t left = size - filled;
+    ::DWORD got = 0;
+    if (!ReadFile(file, data + filled, left > 0x40000000 ? 0x40000000 : static_cast<::DWORD>(left), &got, nullptr))
+      return -1;
+    if (got == 0) break;
+    filled += got;
+  }
+  return static_cast<long long>(filled);
+}
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+}  // namespace
+
 bool ReadRegularFile(const std::string& path, std::size_t largest, std::vector<unsigned char>& bytes) {
   bytes.clear();
   const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
-  HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  HANDLE file = HandleOf(fd);
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 && static_cast<unsigned long long>(size.QuadPart) <= largest;
   if (ok) {
     // One byte more than allowed shows a file that grew while being read.
     bytes.resize(largest + 1);
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-      const std::size_t left = bytes.size() - filled;
-      ::DWORD got = 0;
-      if (!ReadFile(file, bytes.data() + filled, left > 0x40000000 ? 0x40000000 : static_cast<::DWORD>(left), &got,
-                    nullptr)) {
-        ok = false;
-        break;
-      }
-      if (got == 0) break;
-      filled += got;
-    }
-    bytes.resize(filled);
-    ok = ok && filled <= largest;
+    const long long filled = ReadUpTo(file, bytes.data(), bytes.size());
+    ok = filled >= 0 && static_cast<std::size_t>(filled) <= largest;
+    bytes.resize(filled < 0 ? 0 : static_cast<std::size_t>(filled));
   }
   _close(fd);
   if (!ok) {
@@ -49,6 +60,24 @@ bool ReadRegularFile(const std::string& path, std::size_t largest, std::vector<u
     bytes.clear();
   }
   return ok;
+}
+
+bool ReadRegularFileExactly(const std::string& path, std::span<unsigned char> buffer) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return false;
+  unsigned char extra = 0;
+  const bool ok = ReadUpTo(HandleOf(fd), buffer.data(), buffer.size()) == static_cast<long long>(buffer.size()) &&
+                  ReadUpTo(HandleOf(fd), &extra, 1) == 0;  // not longer either
+  _close(fd);
+  return ok;
+}
+
+bool IsReadableFile(const std::string& path) {
+  HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
 }
 
 }  // namespace platform

@@ -6,12 +6,27 @@
 
 namespace platform {
 
-bool ReadSecretFromTerminal(const char* prompt, SecretText& secret) {
+namespace {
+
+// The console of standard input and its mode; null when it is no console.
+HANDLE ConsoleInput(::DWORD& mode) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || !input || GetFileType(input) != FILE_TYPE_CHAR || !GetConsoleMode(input, &mode))
+    return nullptr;
+  return input;
+}
+
+}  // namespace
+
+bool StandardInputIsTerminal() {
+  ::DWORD mode = 0;
+  return ConsoleInput(mode) != nullptr;
+}
+
+bool ReadSecretFromTerminal(const char* prompt, SecretText& secret) {
   ::DWORD saved = 0;
-  if (input == INVALID_HANDLE_VALUE || !input || GetFileType(input) != FILE_TYPE_CHAR ||
-      !GetConsoleMode(input, &saved))
-    return false;
+  HANDLE input = ConsoleInput(saved);
+  if (!input) return false;
   std::fputs(prompt, stderr);
   std::fflush(stderr);
   if (!SetConsoleMode(input, saved & ~static_cast<::DWORD>(ENABLE_ECHO_INPUT))) return false;

@@ -7,10 +7,11 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/regular_file.h"
-#include "store/cipher/file_io.h"
 #include "store/cipher/guarded_memory.h"
 #include "store/cipher/id_cipher.h"
 #include "store/cipher/id_file_format.h"
@@ -47,7 +48,9 @@ unsigned char Encrypt(char* path, const char* context, const char* userName, con
   if (!key || !LoadKey(*key, true)) return 0;
   std::vector<unsigned char> file;
   if (!SealCredentials(set, *key, file)) return 0;
-  return ReplaceFile(path, file) ? 1 : 0;
+  // Whole or not at all, owner-only; a link is written through to its target.
+  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  return platform::WriteFileAtomically(path, bytes) ? 1 : 0;
 }
 
 unsigned char Decrypt(const char* path, char* context, char* userName, char* authPassword, char* privPassword,

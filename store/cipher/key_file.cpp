@@ -2,85 +2,58 @@
 // Finding, creating and loading the ID file key; see key_file.h.
 #include "store/cipher/key_file.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "platform/atomic_file.h"
 #include "platform/checked_file.h"
+#include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/path_text.h"
-#include "store/cipher/file_io.h"
+#include "platform/regular_file.h"
 #include "store/cipher/guarded_memory.h"
 
 namespace store::cipher {
 
 namespace {
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
-
 // Puts a new random key at `path` unless a file is already there. True when
 // a key file exists afterwards (ours or one another process made meanwhile).
 bool CreateKeyFile(const std::string& path) {
   if (!platform::CreateFolders(platform::FolderOf(path), 0700)) return false;
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());  // O_EXCL, mode 0600
-  if (fd < 0) return false;
   const Guarded<Key> key;  // wiped when it goes
-  bool written = static_cast<bool>(key);
-  if (written) {
-    randombytes_buf(key->data(), key->size());
-    written = fchmod(fd, 0600) == 0 && WriteAll(fd, key->data(), key->size()) && fsync(fd) == 0;
-  }
-  close(fd);
-  // link() never replaces an existing name: the first creator wins.
-  const bool linked = written && (link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST);
-  unlink(temporary.c_str());
-  return linked;
+  if (!key) return false;
+  randombytes_buf(key->data(), key->size());
+  const std::string_view bytes(reinterpret_cast<const char*>(key->data()), key->size());
+  // Written whole and owner-only beside the name, then given the name only
+  // if nothing has it yet: the first creator wins, the others use its key.
+  return platform::WriteFileAtomically(path, bytes, platform::ExistingFile::Keep) ||
+         platform::CheckFile(path, platform::FileUse::Read).accepted();
 }
 
 // The key variable may name anything: the rule of platform/checked_file.h
 // decides (a FIFO does not hang the caller; a link is followed only to a
 // key file of the user's or root's that nobody else may write).
 bool ReadKeyFile(const std::string& path, Key& key) {
-  const int fd = platform::OpenCheckedFile(path, O_RDONLY);
-  if (fd < 0) return false;
   const Guarded<Key> guarded;  // wiped when it goes
-  bool ok = static_cast<bool>(guarded);
-  Key dummy{};
-  Key& buffer = ok ? *guarded : dummy;
-  std::size_t filled = 0;
-  while (ok && filled < buffer.size()) {
-    const ssize_t got = read(fd, buffer.data() + filled, buffer.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) ok = false;
-    else filled += static_cast<std::size_t>(got);
-  }
-  unsigned char extra = 0;
-  if (ok && read(fd, &extra, 1) != 0) ok = false;  // longer than a key
-  close(fd);
-  if (ok) key = buffer;
-  return ok;
+  if (!guarded || !platform::ReadRegularFileExactly(path, *guarded)) return false;
+  key = *guarded;
+  return true;
 }
 
 }  // namespace
 
-std::string MachineKeyFilePath() { return platform::MachineDataFolder() + "/" + kKeyFileName; }
+std::string MachineKeyFilePath() { return platform::PathIn(platform::MachineDataFolder(), kKeyFileName); }
 
-std::string UserKeyFilePath() { return platform::UserConfigFolder() + "/" + kKeyFileName; }
+std::string UserKeyFilePath() { return platform::PathIn(platform::UserConfigFolder(), kKeyFileName); }
 
 std::string KeyFilePath() {
-  const std::string configured = Environment(kKeyFileVariable);
+  const std::string configured = platform::EnvironmentVariable(kKeyFileVariable).value_or(std::string());
   if (!configured.empty()) return configured;
   const std::string machineKey = MachineKeyFilePath();
-  if (access(machineKey.c_str(), R_OK) == 0) return machineKey;
+  if (platform::IsReadableFile(machineKey)) return machineKey;
   return UserKeyFilePath();
 }
 

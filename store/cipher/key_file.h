@@ -13,9 +13,14 @@
 //      ~/.config/discovery), created on first use.
 // The key file is opened by the rule of platform/checked_file.h: a link is
 // followed to a file of the user's or root's that nobody else may write.
-// A key file is created with mode 0600, race-free: the random key goes into
-// a fresh temporary file (O_EXCL) that is then linked to the final name, so
-// two processes starting at once end up with one key.
+// A key file is created owner-only, race-free: the random key goes into a
+// fresh temporary file that then takes the final name only if nothing has
+// it yet, so two processes starting at once end up with one key.
+//
+// On Windows the machine data folder is %ALLUSERSPROFILE% (C:\ProgramData)
+// and the user config folder %APPDATA%\Discovery (platform/locations.h); a
+// new key file takes the security of its folder, which there grants only
+// the user, SYSTEM and the administrators.
 //
 // Sharing ID files between users or machines: an ID file opens only with the
 // key that sealed it. To let an ID file made on one machine be picked on

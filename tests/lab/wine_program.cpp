@@ -55,10 +55,23 @@ WinePrefix::~WinePrefix() {
   fs::remove_all(fs::path(path_).parent_path(), ignored);
 }
 
-WineRun WinePrefix::Run(const std::string& name, const std::string& arguments) const {
+WineRun WinePrefix::Run(const std::string& name, const std::string& arguments, const std::string& input) const {
+  return RunFile(WindowsBinaryDir() + "/" + name, arguments, input);
+}
+
+WineRun WinePrefix::RunWineProgram(const std::string& name, const std::string& arguments) const {
+  return RunFile(name, arguments, "");
+}
+
+WineRun WinePrefix::RunFile(const std::string& program, const std::string& arguments, const std::string& input) const {
   WineRun run;
+  std::string stdinFile = "/dev/null";
+  if (!input.empty()) {
+    stdinFile = fs::path(path_).parent_path().string() + "/input";
+    if (!testing_support::WriteFile(stdinFile, input)) return run;
+  }
   const std::string command = "'" + testing_support::SourceDir() + "/scripts/wine-run.sh' '" + path_ + "' '" +
-                              WindowsBinaryDir() + "/" + name + "' " + arguments + " 2>/dev/null </dev/null";
+                              program + "' " + arguments + " 2>/dev/null <'" + stdinFile + "'";
   const auto start = std::chrono::steady_clock::now();
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

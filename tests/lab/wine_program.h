@@ -44,10 +44,15 @@ class WinePrefix {
   // The prefix folder; its C: drive is drive_c/ in it.
   const std::string& path() const { return path_; }
   // Runs the Windows program `name` with `arguments` (already quoted for
-  // the shell) through scripts/wine-run.sh, which makes the prefix at first.
-  WineRun Run(const std::string& name, const std::string& arguments) const;
+  // the shell) through scripts/wine-run.sh, which makes the prefix at first;
+  // `input` is its standard input (empty: none).
+  WineRun Run(const std::string& name, const std::string& arguments, const std::string& input = "") const;
+  // Runs one of Wine's own programs ("reg") in this prefix the same way.
+  WineRun RunWineProgram(const std::string& name, const std::string& arguments) const;
 
  private:
+  WineRun RunFile(const std::string& program, const std::string& arguments, const std::string& input) const;
+
   std::string path_;
 };
 

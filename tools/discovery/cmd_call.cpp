@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// discovery call: calls one export of the product library (libDiscovery.so,
-// Discovery.dll) the way a host does. The library is loaded at run time
-// (dlopen, LoadLibraryW; from beside the tool in a build tree, from the
-// library folder of the installation beside it) and the export looked up by
-// name, so the call runs entirely in the library's own state
+// discovery call: calls one export of libDiscovery.so (Discovery.dll) the
+// way a host does. The library is loaded by its file name (from beside the
+// tool in a build tree, from the library folder of the installation beside
+// it), by the file rule of every library this system loads, and the export
+// looked up by name, so the call runs entirely in the library's own state
 // (its module configuration and application type), not in the copies this
 // tool links for its other subcommands. After a discovery export the
 // "Last Selected" keys of the user's settings file are printed, as a host
@@ -22,6 +22,7 @@
 #include "platform/environment.h"
 #include "platform/locations.h"
 #include "platform/named_guard.h"
+#include "platform/path_text.h"
 #include "platform/printer_handle.h"
 #include "platform/profile.h"
 #include "store/settings_file.h"
@@ -39,9 +40,8 @@ constexpr const char* kNull = "NULL";
 
 constexpr const char* kUsage =
     "usage: discovery call EXPORT [ARGS...]\n"
-    "Loads " DISCOVERY_LIBRARY_FILE
-    " (beside this tool, or in the library folder of its installation) as a host\n"
-    "does, calls EXPORT with ARGS and prints what it returned. NULL passes a null\n"
+    "Loads " DISCOVERY_LIBRARY_FILE " (beside this tool, or in the library folder of its\n"
+    "installation) as a host does, calls EXPORT with ARGS and prints what it returned. NULL passes a null\n"
     "pointer. Argument kinds:\n"
     "  int      a decimal number (application type, SNMPv3 flag, n)\n"
     "  text     a file path, folder, port name or address\n"
@@ -323,12 +323,11 @@ int RunCall(std::span<char*> args) {
     arguments.push_back(*argument);
   }
 
-  const std::string library = platform::Companions().library + "/" + kLibraryFile;
-  // Kept loaded until the process ends, as it is in a host that made no
-  // QApplication of its own.
-  const platform::HMODULE handle = platform::LoadLibrary(library);
+  const std::string library = platform::PathIn(platform::Companions().library, kLibraryFile);
+  platform::HMODULE handle = platform::LoadLibrary(library);
   if (!handle) {
-    std::cerr << "discovery call: cannot load " << library << " (DISCOVERY_TRACE=stderr says why)\n";
+    std::cerr << "discovery call: cannot load " << library
+              << " (missing, not this system's library, or refused by the file rule: DISCOVERY_TRACE tells which)\n";
     return tool::kExitFailed;
   }
   void* symbol = platform::GetProcAddress(handle, info->name);
@@ -345,10 +344,12 @@ int RunCall(std::span<char*> args) {
     if (refused) SayWhetherAnotherDiscoveryRuns(languageLibrary);
     PrintLastSelected(where, languageLibrary, refused);
   }
+  // The library stays loaded until the process ends, as it does in a host
+  // that made no QApplication of its own.
   return tool::kExitOk;
 }
 
-const tool::Registration kRegistration{kName, "call an export of " DISCOVERY_LIBRARY_FILE " as a host does",
-                                       kFullUsage.c_str(), RunCall};
+const tool::Registration kRegistration{kName, "call an export of the product library as a host does", kFullUsage.c_str(),
+                                       RunCall};
 
 }  // namespace

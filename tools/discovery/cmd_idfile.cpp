@@ -3,11 +3,7 @@
 // for servers without a display (the CUPS backend's ID file above all).
 // Files are sealed and opened by the cipher library, through the same calls
 // the SNMP settings dialog makes, so a file made here opens there and back.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
+#include "platform/atomic_file_names.h"
+#include "platform/checked_file.h"
+#include "platform/environment.h"
+#include "platform/file_access.h"
 #include "platform/secret_text.h"
 #include "platform/terminal_input.h"
 #include "platform/text_case.h"
@@ -46,7 +47,7 @@ constexpr const char* kUsage =
     "made when missing) or a key file (made when missing); without --key the key rules of the\n"
     "library (DISCOVERY_ID_KEY_FILE, else the machine key when readable, else the user's key).\n"
     "A file sealed by the machine key gets mode 0640 and the key file's group (root:lp for the\n"
-    "CUPS backend); any other, mode 0600.\n"
+    "CUPS backend; on Windows the key's access list); any other, owner-only (mode 0600).\n"
     "show prints the user name, the protocols and the context, never a password.\n"
     "check sends one SNMPv3 GET of sysObjectID.0 (1.3.6.1.2.1.1.2.0) with the file's credentials\n"
     "and prints the value; time-out S seconds (default 3). Exit codes as discovery get: 0 the\n"
@@ -60,8 +61,6 @@ constexpr std::size_t kMinPasswordLength = 8;
 // What the SNMP settings dialog's fields take.
 constexpr std::size_t kMaxTypedLength = 31;
 constexpr const char* kCheckOid = "1.3.6.1.2.1.1.2.0";  // sysObjectID.0: every agent answers it
-constexpr mode_t kOwnerOnlyMode = 0600;
-constexpr mode_t kMachineWideMode = 0640;
 
 // Protocol codes of an ID file and their names on the command line.
 struct Protocol {
@@ -148,7 +147,7 @@ Key UseKey(const std::string& option) {
   else if (option.empty()) key.path = store::cipher::KeyFilePath();
   else key.path = option;
   key.machine = key.path == machineKey;
-  setenv(store::cipher::kKeyFileVariable, key.path.c_str(), 1);
+  platform::SetEnvironmentValue(store::cipher::kKeyFileVariable, key.path);
   return key;
 }
 
@@ -175,9 +174,10 @@ int CipherMissing() {
   return Failed("the cipher library (" + util::CurrentLanguageLibraryName() + ", string 224) could not be loaded");
 }
 
+// Something is there, a link that leads nowhere or a file the file rule
+// refuses among them.
 bool Exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
+  return platform::CheckFile(path, platform::FileUse::Read).state != platform::CheckedPath::State::Missing;
 }
 
 bool HasControlCharacter(const std::string& text) {
@@ -216,47 +216,28 @@ bool ReadPassword(bool fromStdin, const std::string& what, const std::string& us
   return true;
 }
 
-// Gives the sealed file at `path` the mode of its kind: owner-only, or for
-// the machine key its group and mode 0640, so that whoever may read the key
-// (user lp for the CUPS backend) may read the file.
-bool SetMode(const std::string& path, const Key& key, std::string& whyNot) {
-  if (!key.machine) return chmod(path.c_str(), kOwnerOnlyMode) == 0;
-  struct stat keyInfo {};
-  if (stat(key.path.c_str(), &keyInfo) != 0) {
-    whyNot = "cannot read the machine key " + key.path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (chown(path.c_str(), static_cast<uid_t>(-1), keyInfo.st_gid) != 0 || chmod(path.c_str(), kMachineWideMode) != 0) {
-    whyNot = "cannot give the ID file the group of " + key.path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-// Seals `credentials` into `file`: into a temporary file beside it first,
-// which gets its mode and is then put in place, so that `file` never holds a
-// half-written file or one with a wider mode than its own. Without `replace`
-// an existing `file` is kept (link() never replaces a name).
+// Seals `credentials` into `file`: into a temporary file beside it first
+// (owner-only, as the cipher library writes every file), which for the
+// machine key is then shared with whoever may read the key (user lp for the
+// CUPS backend) and then put in place, so that `file` never holds a
+// half-written file or one readable by more than it should. Without
+// `replace` an existing `file` is kept.
 bool Seal(const store::CipherLibrary& cipher, const std::string& file, const store::V3Credentials& credentials,
           const Key& key, bool replace, std::string& whyNot) {
-  std::string temporary = file + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    whyNot = "cannot write beside " + file + ": " + std::strerror(errno);
+  const std::string temporary = platform::RandomTemporaryNameOf(file);
+  if (Exists(temporary)) {
+    whyNot = "cannot write beside " + file + ": " + temporary + " is in the way";
     return false;
   }
-  close(fd);
   bool ok = cipher.EncryptIDFile(temporary, credentials);
   if (!ok) whyNot = "the cipher library could not seal the file with the key " + key.path;
-  else ok = SetMode(temporary, key, whyNot);
-  if (ok && replace) {
-    ok = rename(temporary.c_str(), file.c_str()) == 0;
-  } else if (ok) {
-    ok = link(temporary.c_str(), file.c_str()) == 0;
-    if (!ok && errno == EEXIST) whyNot = file + " exists; --force replaces it";
+  else if (key.machine) ok = platform::ShareReadingLike(temporary, key.path, whyNot);
+  if (ok) {
+    ok = platform::MoveFileAtomically(temporary, file,
+                                      replace ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
+    if (!ok) whyNot = !replace && Exists(file) ? file + " exists; --force replaces it" : "cannot write " + file;
   }
-  if (!ok && whyNot.empty()) whyNot = "cannot write " + file + ": " + std::strerror(errno);
-  unlink(temporary.c_str());
+  if (!ok) platform::RemoveFile(temporary);
   return ok;
 }
 
@@ -276,7 +257,7 @@ int Create(std::span<char*> args) {
   const std::optional<int> priv = CodeOf(kPrivProtocols, options.priv);
   if (!auth) return tool::UsageError(kSubcommand, "unknown authentication protocol '" + options.auth + "' (MD5 or SHA)");
   if (!priv) return tool::UsageError(kSubcommand, "unknown privacy protocol '" + options.priv + "' (none, DES or AES)");
-  if (!options.passwordStdin && !isatty(STDIN_FILENO))
+  if (!options.passwordStdin && !platform::StandardInputIsTerminal())
     return tool::UsageError(kSubcommand, "standard input is no terminal: give the passwords with --password-stdin");
 
   const Key key = UseKey(options.key);
@@ -299,8 +280,8 @@ int Create(std::span<char*> args) {
   if (!cipher.loaded()) return CipherMissing();
   if (!Seal(cipher.library(), file, credentials, key, options.force, whyNot)) return Failed(whyNot);
   std::cout << file << ": user " << options.user << ", " << NameOf(kAuthProtocols, *auth) << ", privacy "
-            << NameOf(kPrivProtocols, *priv) << "; sealed with " << key.path << ", mode "
-            << (key.machine ? "0640 (the key's group)" : "0600") << "\n";
+            << NameOf(kPrivProtocols, *priv) << "; sealed with " << key.path << ", "
+            << (key.machine ? "readable by the readers of the key" : "owner-only") << "\n";
   return tool::kExitOk;
 }
 
