@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// The QApplication a dialog needs. Hosts that have one keep theirs; for a
-// host without one, a QApplication is made on first use and kept for the
-// life of the process (with its argc/argv alive). A process without a
-// display gets false instead of Qt's abort, and the dialog's failure path.
+// What a dialog needs of its process before it can show. Qt (ui/qt/): the
+// QApplication. Hosts that have one keep theirs; for a host without one, a
+// QApplication is made on first use and kept for the life of the process
+// (with its argc/argv alive). A process without a display gets false instead
+// of Qt's abort, and the dialog's failure path. Win32 (ui/win32/): an
+// interactive window station, and the common controls registered once.
 #pragma once
 
 namespace ui {
@@ -13,8 +15,9 @@ namespace ui {
 // or no display: no QApplication is made then.
 bool EnsureApplication();
 
-// Whether a QApplication could start here: QT_QPA_PLATFORM names the
-// offscreen or minimal platform, or an X display or Wayland socket answers.
+// Whether dialogs could show here. Qt: QT_QPA_PLATFORM names the offscreen
+// or minimal platform, or an X display or Wayland socket answers. Win32:
+// the process's window station is an interactive one.
 bool DisplayAvailable();
 
 }  // namespace ui

@@ -8,9 +8,6 @@
 
 namespace util {
 
-namespace {
-}
-
 void PathJoin(std::string& folder, const std::string& name) {
   folder += '/';
   folder += name;

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // The binary module file: byte layout, string prefixes, merge rules on load
 // and the failure table, on hand-built byte fixtures.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "module/module_model.h"
+#include "tests/support/file_lock.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
@@ -377,9 +375,10 @@ TEST_F(ModuleFile, FilesThatCannotBeOpenedFailAndLeaveTheModuleAsItWas) {
   CDiscoveryModule golden;
   FillGolden(golden);
   ASSERT_EQ(golden.SaveToFile(locked), 0);
-  int writer = open(locked.c_str(), O_RDWR);
-  ASSERT_GE(writer, 0);
-  ASSERT_EQ(flock(writer, LOCK_EX), 0);  // a writer is replacing the file
+  // A writer is replacing the file.
+  auto writer =
+      std::make_unique<testing_support::HeldFileLock>(locked, testing_support::HeldFileLock::Kind::kExclusive);
+  ASSERT_TRUE(writer->held());
 
   for (const std::string& path : {PathOf("missing.bin"), env.root(), locked}) {
     SCOPED_TRACE(path);
@@ -388,7 +387,7 @@ TEST_F(ModuleFile, FilesThatCannotBeOpenedFailAndLeaveTheModuleAsItWas) {
     EXPECT_EQ(module.LoadFromFile(path), 1);
     EXPECT_EQ(module.GetModuleKey(), "KEPT");
   }
-  close(writer);
+  writer.reset();
   CDiscoveryModule module;
   EXPECT_EQ(module.LoadFromFile(locked), 0);
   EXPECT_EQ(module.GetModuleKey(), "NC");
@@ -399,14 +398,13 @@ TEST_F(ModuleFile, SaveFailsWithoutTouchingAFileInUse) {
   CDiscoveryModule golden;
   FillGolden(golden);
   ASSERT_EQ(golden.SaveToFile(path), 0);
-  int reader = open(path.c_str(), O_RDONLY);
-  ASSERT_GE(reader, 0);
-  ASSERT_EQ(flock(reader, LOCK_SH), 0);
+  auto reader = std::make_unique<testing_support::HeldFileLock>(path, testing_support::HeldFileLock::Kind::kShared);
+  ASSERT_TRUE(reader->held());
 
   CDiscoveryModule other;
   EXPECT_EQ(other.SaveToFile(path), 1);
   EXPECT_EQ(other.SaveToFile(PathOf("no/such/folder/module.bin")), 1);
-  close(reader);
+  reader.reset();
   const std::string contents = testing_support::ReadFile(path);
   EXPECT_EQ(Bytes(contents.begin(), contents.end()), kGolden);
 }

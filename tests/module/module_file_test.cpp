@@ -82,7 +82,8 @@ TEST_F(ModuleFileForms, FailedLoadSaysWhyAndLeavesTheModuleAsItWas) {
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {"no file", std::nullopt, std::nullopt, false, ModuleForm::kBinary, "No such file"},
+      // The file is named; each system words why it cannot be opened its own way.
+      {"no file", std::nullopt, std::nullopt, false, ModuleForm::kBinary, "missing.mod"},
       {"cut binary", std::string("\x05" "ab", 3), std::nullopt, true, ModuleForm::kBinary, "longer than the data"},
       {"XML the loader refuses", "<DISCOVERY><!-- c --><Module Key='K'/></DISCOVERY>", std::nullopt, true,
        ModuleForm::kXml, "GetAllNodesAndPopulateData() failed"},

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // Secrets in guarded memory: they keep their bytes through copies and moves,
-// compare by content, and live in pages left out of core dumps, while the
-// process's own dump settings stay as they were.
+// and compare by content (secret_text_linux_test.cpp: their pages are left
+// out of core dumps).
 #include "platform/secret_text.h"
 
 #include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
-
-#include "tests/support/memory_maps.h"
 
 namespace {
 
@@ -37,17 +35,6 @@ TEST(SecretText, KeepsItsBytesThroughCopiesMovesAndReassignment) {
   EXPECT_FALSE(SecretText("abc") == "abd");
   EXPECT_FALSE(SecretText("abc") == "abcd");
   EXPECT_TRUE(SecretText() == "");
-}
-
-TEST(SecretText, LivesInMemoryLeftOutOfCoreDumpsWithoutChangingTheProcess) {
-  const std::string before = testing_support::DumpSettings();
-  const std::string onHeap = "not a secret";
-  EXPECT_FALSE(testing_support::ExcludedFromCoreDumps(onHeap.data())) << "the check tells ordinary memory apart";
-  SecretText secret("auth-secret-123");
-  EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(secret.c_str()));
-  SecretText copy = secret;
-  EXPECT_TRUE(testing_support::ExcludedFromCoreDumps(copy.c_str()));
-  EXPECT_EQ(testing_support::DumpSettings(), before);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// The trace hook: silent unless asked, one whole prefixed line per call.
+// The trace hook: silent unless asked, one whole prefixed line per call
+// (trace_linux_test.cpp: a file the rule refuses).
 #include "platform/trace.h"
 
-#include <sys/stat.h>
-
-#include <filesystem>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -41,25 +39,6 @@ TEST(Trace, GoesToStderrOrAFileWithThePrefix) {
   env.set("DISCOVERY_TRACE", std::nullopt);
   Trace("not written");
   EXPECT_EQ(testing_support::ReadFile(file), "[NEW_DISCOVERY] first\n[NEW_DISCOVERY] second\n");
-}
-
-// A trace file the rule refuses (here: in a folder anyone may write, not
-// sticky) is never opened; the refusal is said once on stderr, then silence.
-TEST(Trace, ARefusedFileIsSaidOnceOnStderr) {
-  testing_support::TempEnvironment env;
-  const std::string shared = env.root() + "/shared";
-  ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
-  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
-  const std::string file = shared + "/trace.log";
-  env.set("DISCOVERY_TRACE", file);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(platform::TraceEnabled());
-  Trace("not written");
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said.rfind("[NEW_DISCOVERY] trace file refused: " + file + ": ", 0), 0u) << said;
-  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-  EXPECT_FALSE(std::filesystem::exists(file));
-  env.set("DISCOVERY_TRACE", std::nullopt);
 }
 
 TEST(Trace, LinesFromSeveralThreadsStayWhole) {

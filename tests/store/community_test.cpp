@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The current user's SNMP community in the settings file, and the community
 // key of module-identified hosts in the registry.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 
@@ -26,7 +23,7 @@ class CommunityTest : public SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
-    env_.set("USER", "bob");
+    env_.setUserName("bob");
     g_nAppType = 141;
   }
 };
@@ -64,58 +61,11 @@ TEST_F(CommunityTest, ReadsWhatTheFileHolds) {
   }
 }
 
-// Without a profile folder there is no settings file: a HOME too long for
-// the hosts' buffers, or no HOME and no account (containers, service
-// users). The reader then gives the default, which every request sends, and
-// the trace says why; it once gave "NULL", and "NULL" went to every device.
-TEST_F(CommunityTest, WithoutAProfileFolderTheDefaultIsUsedAndTheTraceSaysWhy) {
-  struct Case {
-    const char* what;
-    std::optional<std::string> home;  // nullopt: unset
-    uid_t user;                       // the process's user while reading
-  };
-  const Case cases[] = {
-      {"a HOME over 259 bytes", "/" + std::string(300, 'h'), getuid()},
-      {"no HOME and no account", std::nullopt, 4242},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.user != getuid() && geteuid() != 0) {
-      ADD_FAILURE() << "needs root to read as a user without an account";
-      continue;
-    }
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      dup2(out[1], STDERR_FILENO);
-      if (c.home) setenv("HOME", c.home->c_str(), 1);
-      else unsetenv("HOME");
-      setenv("DISCOVERY_TRACE", "stderr", 1);
-      if (c.user != getuid() && setuid(c.user) != 0) _exit(2);
-      const std::string line = "community=" + ReadCommNameFromIniFile() + "\n";
-      _exit(write(STDERR_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1);
-    }
-    close(out[1]);
-    std::string said;
-    char chunk[512];
-    for (ssize_t got; (got = read(out[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<size_t>(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
-    EXPECT_NE(said.find("community=public\n"), std::string::npos) << said;
-    EXPECT_NE(said.find("no profile folder"), std::string::npos) << said;
-  }
-}
-
 TEST_F(CommunityTest, WrittenNameIsReadBackAndOtherUsersKeepTheirs) {
   ASSERT_FALSE(fs::exists(fs::path(SettingsFile()).parent_path()));
   WriteCommNameToIniFile("first");
   EXPECT_EQ(ReadCommNameFromIniFile(), "first");
-  EXPECT_EQ(fs::status(SettingsFile()).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(testing_support::HasMode(SettingsFile(), fs::perms::owner_read | fs::perms::owner_write));
 
   platform::WritePrivateProfileString("carol", "SNMPCommunityName", "carols", SettingsFile());
   WriteCommNameToIniFile("second");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "module/module_model.h"
+#include "store/id_file.h"
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
@@ -31,6 +32,18 @@ class SettingsTest : public ::testing::Test {
   util::HLANG Language() const { return language_.handle(); }
   std::string Home() const { return env_.home(); }
   std::string SettingsFile() const { return Home() + Text(226) + Text(227); }
+
+  // The credentials a user types for a new ID file.
+  static store::V3Credentials TypedCredentials() {
+    store::V3Credentials typed;
+    typed.context = store::kGeneratedContext;
+    typed.userName = "operator";
+    typed.authPassword = "auth-pass";
+    typed.privPassword = "priv-pass";
+    typed.authProtocol = store::AuthProtocolCode(1);
+    typed.privProtocol = store::PrivProtocolCode(2);
+    return typed;
+  }
 
   // Makes the process a module-identified host with `moduleKey`, the built
   // language library and the given resource entries. An entry of -1 reads as

@@ -118,7 +118,7 @@ TEST_F(SettingsLocationsTest, ModuleWithoutSettingsStringGetsTheLocationsOfAHost
 
 TEST_F(SettingsLocationsTest, WithoutAProfileFolderThereIsNoPlaceForIdFiles) {
   // Too long for the hosts' buffers: the profile folder counts as unknown.
-  env_.set("HOME", Home() + "/" + std::string(300, 'p'));
+  env_.setHome(Home() + "/" + std::string(300, 'p'));
   const CSNMPRegistry registry(util::CurrentHostContext(129));
   EXPECT_EQ(registry.RegistryKeyPath(), Text(139) + "\\RV") << "the registry key needs no profile";
   EXPECT_EQ(registry.IdFileStem(), "");

@@ -120,8 +120,7 @@ TEST_F(SettingsStoreTest, SettingsFileRewritesBothPathsOnEverySave) {
   EXPECT_EQ(Ini("SNMPVersion"), "3");
   EXPECT_EQ(Ini("IDFilePath"), "/ids/typed.id");
   EXPECT_EQ(Ini("LastSelectedIDFilePath"), "/ids/typed.id");
-  EXPECT_EQ(fs::status(SettingsFile()).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(testing_support::HasMode(SettingsFile(), fs::perms::owner_read | fs::perms::owner_write));
 
   auto v1 = Record(kVersionIndexV1V2c, kOptionIdFile, "", "", kDiscoveryHost);
   ASSERT_TRUE(WriteToIniFile(v1, Language()));
@@ -149,8 +148,8 @@ TEST_F(SettingsStoreTest, SettingsFileKeepsOtherSectionsAndItsOwnMode) {
   ASSERT_TRUE(WriteToIniFile(record, Language()));
   EXPECT_EQ(platform::ReadProfileString(SettingsFile(), "alice", "SNMPCommunityName"), "private");
   EXPECT_EQ(Ini("Stale"), "<none>");
-  EXPECT_EQ(fs::status(SettingsFile()).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(testing_support::HasMode(SettingsFile(),
+                                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read));
 }
 
 TEST_F(SettingsStoreTest, StoredCodesOpenAsTheirChoices) {

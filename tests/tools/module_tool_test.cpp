@@ -1,66 +1,46 @@
 // SPDX-License-Identifier: Apache-2.0
 // `discovery module`: compile, dump and check, run as the built program.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_environment.h"
+#include "tests/support/tool_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ProgramResult;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 // The sample module of the source tree (the build passes its path).
 const std::string kSampleXml = DISCOVERY_SAMPLE_MODULE_XML;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-class ModuleTool : public ::testing::Test {
+class ModuleTool : public testing_support::ToolTest {
  protected:
-  void SetUp() override {
-    tool = testing_support::BinaryDir() + "/discovery";
-    if (!fs::exists(tool)) GTEST_SKIP() << "the discovery tool is not built: " << tool;
-  }
   std::string PathOf(const std::string& name) const { return env.root() + "/" + name; }
 
-  // Runs `discovery module ARGS` (arguments are temp paths without quotes).
-  ToolRun Module(const std::string& args) {
-    const std::string out = PathOf("stdout"), err = PathOf("stderr");
-    const std::string command = "'" + tool + "' module " + args + " >'" + out + "' 2>'" + err + "'";
-    ToolRun run;
-    int status = std::system(command.c_str());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
-  }
+  // Runs `discovery module ARGS`.
+  static ProgramResult Module(const std::vector<std::string>& args) { return RunTool("module", args); }
 
   // compile IN -> a.bin, dump a.bin -> d.xml, compile d.xml -> b.bin.
   void ExpectStableRoundTrip(const std::string& xmlPath) {
     const std::string a = PathOf("a.bin"), dumped = PathOf("d.xml"), b = PathOf("b.bin");
-    ToolRun compile = Module("compile '" + xmlPath + "' '" + a + "'");
+    ProgramResult compile = Module({"compile", xmlPath, a});
     ASSERT_EQ(compile.exitCode, 0) << compile.err;
-    ToolRun dump = Module("dump '" + a + "'");
+    ProgramResult dump = Module({"dump", a});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_EQ(dump.err, "");
     ASSERT_TRUE(WriteFile(dumped, dump.out));
-    ToolRun again = Module("compile '" + dumped + "' '" + b + "'");
+    ProgramResult again = Module({"compile", dumped, b});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_FALSE(ReadFile(a).empty());
     EXPECT_EQ(ReadFile(a), ReadFile(b)) << dump.out;
   }
 
   testing_support::TempEnvironment env;
-  std::string tool;
 };
 
 TEST_F(ModuleTool, CompileDumpCompileGivesIdenticalBytes) {
@@ -93,24 +73,24 @@ TEST_F(ModuleTool, CompileDumpCompileGivesIdenticalBytes) {
 TEST_F(ModuleTool, CheckPrintsWhatEitherFormHolds) {
   const std::string xml = kSampleXml;
   const std::string bin = PathOf("sample.bin");
-  ASSERT_EQ(Module("compile '" + xml + "' '" + bin + "'").exitCode, 0);
+  ASSERT_EQ(Module({"compile", xml, bin}).exitCode, 0);
   for (const std::string& path : {xml, bin}) {
     SCOPED_TRACE(path);
-    ToolRun check = Module("check '" + path + "'");
+    ProgramResult check = Module({"check", path});
     EXPECT_EQ(check.exitCode, 0) << check.err;
     EXPECT_NE(check.out.find("module key: JOBWATCH\n"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("language library: DSCLANG.dll\n"), std::string::npos);
     EXPECT_NE(check.out.find("products: 4\n"), std::string::npos);
     EXPECT_NE(check.out.find("  SNMP\tv1:v2:v3\n"), std::string::npos);
   }
-  EXPECT_NE(Module("check '" + xml + "'").out.find("form: XML\n"), std::string::npos);
-  EXPECT_NE(Module("check '" + bin + "'").out.find("form: binary\n"), std::string::npos);
+  EXPECT_NE(Module({"check", xml}).out.find("form: XML\n"), std::string::npos);
+  EXPECT_NE(Module({"check", bin}).out.find("form: binary\n"), std::string::npos);
 
   // A module key of 60 bytes: the length byte 0x3C is '<', as an XML file begins.
   const std::string key = "<" + std::string(59, 'k');
   const std::string lookalike = PathOf("lookalike.bin");
   ASSERT_TRUE(WriteFile(lookalike, std::string(1, '\x3C') + key + std::string(10, '\0')));
-  ToolRun check = Module("check '" + lookalike + "'");
+  ProgramResult check = Module({"check", lookalike});
   EXPECT_EQ(check.exitCode, 0) << check.err;
   EXPECT_NE(check.out.find("form: binary\nmodule key: " + key + "\n"), std::string::npos) << check.out;
 }
@@ -124,20 +104,21 @@ TEST_F(ModuleTool, CheckSaysWhyAFileDidNotLoad) {
   const std::string hostile = PathOf("hostile.bin");
   ASSERT_TRUE(WriteFile(hostile, std::string("\x05" "a\nb\x1b[", 6) + std::string(10, '\0')));
 
-  ToolRun cut = Module("check '" + truncated + "'");
+  ProgramResult cut = Module({"check", truncated});
   EXPECT_EQ(cut.exitCode, 1);
   EXPECT_NE(cut.err.find("not loaded"), std::string::npos) << cut.err;
   EXPECT_NE(cut.err.find("longer than the data"), std::string::npos) << cut.err;
 
-  ToolRun m4 = Module("check '" + broken + "'");
+  ProgramResult m4 = Module({"check", broken});
   EXPECT_EQ(m4.exitCode, 1);
   EXPECT_NE(m4.err.find("GetAllNodesAndPopulateData() failed"), std::string::npos) << m4.err;
 
-  ToolRun missing = Module("check '" + PathOf("missing.bin") + "'");
+  ProgramResult missing = Module({"check", PathOf("missing.bin")});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
+  // The file is named; each system words why it cannot be opened its own way.
+  EXPECT_NE(missing.err.find("cannot open " + PathOf("missing.bin") + ": "), std::string::npos) << missing.err;
 
-  ToolRun shown = Module("check '" + hostile + "'");
+  ProgramResult shown = Module({"check", hostile});
   EXPECT_EQ(shown.exitCode, 0) << shown.err;
   EXPECT_NE(shown.out.find("module key: a\\x0Ab\\x1B[\n"), std::string::npos) << shown.out;
 }
@@ -146,23 +127,23 @@ TEST_F(ModuleTool, DumpWarnsWhenTheXmlFormCannotHoldTheFile) {
   // A second path: the XML form has no place for it.
   const std::string bin = PathOf("second.bin");
   ASSERT_TRUE(WriteFile(bin, std::string("\x01K\x00\x02sp", 6) + std::string(8, '\0')));
-  ToolRun dump = Module("dump '" + bin + "'");
+  ProgramResult dump = Module({"dump", bin});
   EXPECT_EQ(dump.exitCode, 0);
   EXPECT_NE(dump.out.find("<Module Key=\"K\""), std::string::npos) << dump.out;
   EXPECT_NE(dump.err.find("warning"), std::string::npos);
 }
 
 TEST_F(ModuleTool, UnexpectedArgumentsAreAUsageError) {
-  EXPECT_EQ(Module("").exitCode, 2);
-  EXPECT_EQ(Module("compile only-one").exitCode, 2);
-  EXPECT_EQ(Module("frobnicate x").exitCode, 2);
+  EXPECT_EQ(Module({}).exitCode, 2);
+  EXPECT_EQ(Module({"compile", "only-one"}).exitCode, 2);
+  EXPECT_EQ(Module({"frobnicate", "x"}).exitCode, 2);
 }
 
 TEST_F(ModuleTool, BuildProducesTheCompiledSampleModule) {
   const std::string built = testing_support::BinaryDir() + "/sample-module.bin";
   if (!fs::exists(built)) GTEST_SKIP() << "sample_module was not built";
   const std::string fresh = PathOf("fresh.bin");
-  ASSERT_EQ(Module("compile '" + kSampleXml + "' '" + fresh + "'").exitCode,
+  ASSERT_EQ(Module({"compile", kSampleXml, fresh}).exitCode,
             0);
   EXPECT_EQ(ReadFile(built), ReadFile(fresh));
 }

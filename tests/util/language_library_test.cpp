@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "module/module_model.h"
-#include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
+#include "tests/support/tool_test.h"
 #include "util/host_context.h"
 #include "util/paths.h"
 
@@ -64,7 +64,7 @@ TEST(LanguageLibrary, MissingLibrariesAndStringsReadEmpty) {
   EXPECT_EQ(missing.text(1), "");
 
   // A library that is not a language library has no strings.
-  util::LanguageLibrary other("libm.so.6");
+  util::LanguageLibrary other(testing_support::SystemLibraryName());
   ASSERT_TRUE(other.loaded());
   EXPECT_EQ(other.text(1), "");
 
@@ -121,12 +121,9 @@ TEST_F(CurrentLanguageLibraryTest, AModuleIdentifiedHostUsesTheFileItsModuleName
   EXPECT_FALSE(util::LanguageLibrary().loaded());
 }
 
-class LangCommandTest : public ::testing::Test {
+class LangCommandTest : public testing_support::ToolTest {
  protected:
-  static testing_support::ProgramResult Lang(std::vector<std::string> args) {
-    args.insert(args.begin(), {testing_support::BinaryDir() + "/discovery", "lang"});
-    return testing_support::RunProgram(args);
-  }
+  static testing_support::ProgramResult Lang(const std::vector<std::string>& args) { return RunTool("lang", args); }
 };
 
 TEST_F(LangCommandTest, PrintsOneStringPerLine) {

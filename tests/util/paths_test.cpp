@@ -2,9 +2,9 @@
 // The two path functions.
 #include "util/paths.h"
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_environment.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(Paths, JoinAppendsTheNameAfterASeparatorCutAt259) {
 }
 
 TEST(Paths, ModuleRelativePathIsBesideThisModule) {
-  const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  const std::string folder = testing_support::BinaryDir();
   EXPECT_EQ(util::ModuleRelativePath("DSCLANG.dll"), folder + "/DSCLANG.dll");
   EXPECT_EQ(util::ModuleRelativePath(""), folder + "/");
 }

@@ -16,34 +16,13 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 
+#include "ui/address_fields.h"
+
 namespace ui {
 
 namespace {
 
-constexpr int kFields = 4;
-
-// The number of one field of a dotted text: one to three digits, 0-255.
-std::optional<unsigned> OctetOf(const QString& part) {
-  if (part.isEmpty() || part.size() > 3) return std::nullopt;
-  for (const QChar ch : part)
-    if (ch < u'0' || ch > u'9') return std::nullopt;
-  const unsigned value = part.toUInt();
-  if (value > 255) return std::nullopt;
-  return value;
-}
-
-// The numbers of a dotted text of one to `most` fields; none when any is not one.
-std::optional<std::vector<unsigned>> OctetsOf(const QString& text, int most) {
-  const QStringList parts = text.trimmed().split(u'.');
-  if (parts.size() > most) return std::nullopt;
-  std::vector<unsigned> octets;
-  for (const QString& part : parts) {
-    const std::optional<unsigned> octet = OctetOf(part);
-    if (!octet) return std::nullopt;
-    octets.push_back(*octet);
-  }
-  return octets;
-}
+constexpr int kFields = kAddressFields;
 
 }  // namespace
 
@@ -117,7 +96,7 @@ QString IpAddressEdit::text() const {
 }
 
 void IpAddressEdit::setText(const QString& text) {
-  const std::optional<std::vector<unsigned>> octets = OctetsOf(text, kFields);
+  const std::optional<std::vector<unsigned>> octets = AddressOctetsOf(text.toStdString());
   if (!octets || octets->size() != kFields) {
     ClearAddress();
     return;
@@ -152,15 +131,12 @@ void IpAddressEdit::focusInEvent(QFocusEvent* event) {
 }
 
 bool IpAddressEdit::PasteText(int index, const QString& text) {
-  const std::optional<std::vector<unsigned>> octets = OctetsOf(text, kFields);
-  if (!octets) return false;
-  // A whole address fills the whole control, wherever the caret is.
-  const int first = octets->size() == kFields ? 0 : index;
-  if (first + static_cast<int>(octets->size()) > kFields) return false;
-  int last = first;
-  for (size_t k = 0; k < octets->size(); ++k) {
-    last = first + static_cast<int>(k);
-    fields_[static_cast<size_t>(last)]->setText(QString::number((*octets)[k]));
+  const std::optional<PastedAddress> pasted = PastedAddressAt(text.toStdString(), index);
+  if (!pasted) return false;
+  int last = pasted->first;
+  for (size_t k = 0; k < pasted->octets.size(); ++k) {
+    last = pasted->first + static_cast<int>(k);
+    fields_[static_cast<size_t>(last)]->setText(QString::number(pasted->octets[k]));
   }
   MoveCaret(last, true);
   return true;

@@ -8,15 +8,8 @@
 #include "ui/dialog_base.h"
 #include "ui/file_dialog.h"
 #include "ui/help_launcher.h"
-#include "ui/image_list.h"
 
 namespace ui {
-
-struct ImageList::Images {};
-
-ImageList ImageList::FromFile(const std::string& /*path*/, Size /*imageSize*/, Colour /*maskColour*/) { return {}; }
-ImageList ImageList::CutBundled(const std::string& /*name*/, Size /*imageSize*/, Colour /*maskColour*/) { return {}; }
-int ImageList::count() const { return 0; }
 
 void CDialog::ClearRows(int /*id*/) {}
 void CDialog::AddCheckRow(int /*id*/, const std::string& /*text*/, bool /*checked*/) {}
@@ -31,9 +24,6 @@ void CDialog::ShowScrollBars(int /*id*/, bool /*vertical*/, bool /*horizontal*/)
 int CDialog::HeightForRows(int id, int /*rows*/) const { return ItemRect(id).height; }
 ReportList* CDialog::ReportListItem(int /*id*/) const { return nullptr; }
 void CDialog::SetButtonImage(int /*id*/, Size /*size*/, const std::function<void(Painter&)>& /*paint*/) {}
-
-void CDialog::AddControl(const ControlSpec& /*control*/, int /*tabAfterId*/) {}
-void CDialog::LabelItem(int /*labelId*/, int /*controlId*/) {}
 
 HelpWindow HtmlHelp(const CDialog* /*owner*/, const std::string& /*helpFile*/, unsigned /*command*/, std::uintptr_t /*data*/) {
   return 0;

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
+#include "ui/win32/address_control.h"
+#include "ui/win32/common_controls.h"
 #include "ui/win32/dialog_template.h"
+#include "ui/win32/key_hook.h"
 #include "ui/win32/wide_text.h"
 
 namespace ui {
@@ -77,6 +80,12 @@ std::vector<HWND> RadioGroup(HWND first) {
 // --- The window ----------------------------------------------------------
 
 int DialogWindow::Run(const std::vector<unsigned short>& dialogTemplate) {
+  const CommonControlsScope commonControls;
+  // The dialog's key hook sees the keys of the dialog and its controls.
+  const KeyHook keys([this](const MSG& message) {
+    const bool ours = window_ && (message.hwnd == window_ || IsChild(window_, message.hwnd));
+    return ours && dialog_.PreTranslateKey(KeyPressOf(message));
+  });
   const INT_PTR result =
       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()),
                               owner_, Procedure, reinterpret_cast<LPARAM>(this));
@@ -125,6 +134,12 @@ void DialogWindow::Initialise() {
     column.cx = client.right - GetSystemMetrics(SM_CXVSCROLL);
     ListView_InsertColumn(list, 0, &column);
   }
+  for (const ControlSpec& control : dialog_.template_.controls)
+    if (control.kind == ControlKind::IpAddress) TakeAddressPastes(Item(control.id));
+  // The dialog's base units, as MapDialogRect applies them.
+  RECT base{0, 0, 4, 8};
+  MapDialogRect(window_, &base);
+  dialog_.units_ = {base.right, base.bottom};
   PlaceWindow();
   if (!dialog_.UpdateData(false) || !dialog_.OnInitDialog()) {
     ::EndDialog(window_, -1);

@@ -4,16 +4,14 @@
 
 #include <windows.h>
 
+#include "ui/application.h"
+
 namespace ui {
 
+// Any thread can run a modal dialog; the process's window station must be
+// one a user sees (not a service's), and the common controls registered.
 std::string WhyNoDialogCanShow() {
-  // A service's window station (or any without WSF_VISIBLE) has no desktop
-  // a user sees: a modal dialog there would wait for a click that never comes.
-  USEROBJECTFLAGS flags{};
-  HWINSTA station = GetProcessWindowStation();
-  if (station && GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, nullptr) &&
-      !(flags.dwFlags & WSF_VISIBLE))
-    return "the process's window station is not interactive";
+  if (!EnsureApplication()) return "the process's window station is not interactive";
   return {};
 }
 

@@ -57,7 +57,9 @@ TEST(LocationsWindows, TheHostsNamesExpandToTheFoldersTheEnvironmentNames) {
   EXPECT_EQ(platform::UserConfigFolder(), env.configHome() + "\\Discovery");
   EXPECT_EQ(platform::RuntimeFolder(), env.runtimeDir() + "\\Discovery");
 
-  // Without the variables, the system's own folders of this user.
+  // Without the variables, the system's own folders of this user, which
+  // the system finds in its registry.
+  env.UseSystemRegistry();
   env.set("USERPROFILE", std::nullopt);
   env.set("USERNAME", std::nullopt);
   EXPECT_FALSE(platform::HomeFolder().empty());

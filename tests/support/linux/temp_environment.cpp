@@ -35,6 +35,12 @@ TempEnvironment::~TempEnvironment() {
   fs::remove_all(root_, ignored);
 }
 
+std::string TempEnvironment::UseSystemRegistry() { return "Software\\DiscoveryTest\\shared"; }
+
+void TempEnvironment::setUserName(const std::string& name) { set("USER", name); }
+
+void TempEnvironment::setHome(const std::string& folder) { set("HOME", folder); }
+
 void TempEnvironment::set(const std::string& name, const std::optional<std::string>& value) {
   if (!saved_.count(name)) {
     const char* old = std::getenv(name.c_str());
@@ -48,5 +54,18 @@ std::string BinaryDir() {
   if (const char* dir = std::getenv("DISCOVERY_TEST_BIN_DIR")) return dir;
   return fs::read_symlink("/proc/self/exe").parent_path().string();
 }
+
+::testing::AssertionResult HasMode(const std::string& path, fs::perms mode) {
+  std::error_code error;
+  const fs::perms actual = fs::status(path, error).permissions() & fs::perms::all;
+  if (error) return ::testing::AssertionFailure() << path << ": " << error.message();
+  if (actual == mode) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << " has mode " << std::oct << static_cast<unsigned>(actual)
+                                       << ", not " << static_cast<unsigned>(mode);
+}
+
+std::string ProgramFile(const std::string& name) { return BinaryDir() + "/" + name; }
+
+const char* SystemLibraryName() { return "libm.so.6"; }
 
 }  // namespace testing_support

@@ -3,7 +3,13 @@
 // and ALLUSERSPROFILE point into a fresh temporary folder (home() is the
 // profile folder, configHome() the roaming application data, runtimeDir()
 // the local one, machineDir() the all-users folder), and are restored
-// afterwards. The registry is the system's own; tests use keys of their own.
+// afterwards. The registry is the system's own, shared by the tests that
+// CTest runs at once: for the life of the object this process sees
+// HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE as two fresh keys of its own
+// (RegOverridePredefKey), which are removed afterwards. A program the test
+// starts, and a system function that reads the roots (the profile folder of
+// the user, ...), sees the real ones; UseSystemRegistry gives them back to
+// the test too, with a key of its own below them.
 #include "tests/support/temp_environment.h"
 
 #include <windows.h>
@@ -39,6 +45,32 @@ void SetVariable(const std::string& name, const std::optional<std::string>& valu
   _wputenv_s(wideName.c_str(), value ? Wide(*value).c_str() : L"");
 }
 
+// A key path of its own, one per call in each process.
+std::wstring KeyOfItsOwn() {
+  static int made = 0;
+  return L"Software\\DiscoveryTest\\" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
+}
+
+void RestoreRoots() {
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+}
+
+// Points the two roots at new keys below the real current user (made
+// before either root moves).
+void OverrideRoots(const std::wstring& path) {
+  HKEY user = nullptr, machine = nullptr;
+  const bool made = RegCreateKeyExW(HKEY_CURRENT_USER, (path + L"\\user").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                    nullptr, &user, nullptr) == ERROR_SUCCESS &&
+                    RegCreateKeyExW(HKEY_CURRENT_USER, (path + L"\\machine").c_str(), 0, nullptr, 0,
+                                    KEY_ALL_ACCESS, nullptr, &machine, nullptr) == ERROR_SUCCESS;
+  const bool overridden = made && RegOverridePredefKey(HKEY_CURRENT_USER, user) == ERROR_SUCCESS &&
+                          RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine) == ERROR_SUCCESS;
+  for (HKEY key : {user, machine})
+    if (key) RegCloseKey(key);
+  if (!overridden) throw std::runtime_error("no registry roots of its own");
+}
+
 }  // namespace
 
 TempEnvironment::TempEnvironment() {
@@ -53,13 +85,29 @@ TempEnvironment::TempEnvironment() {
   set("APPDATA", configHome());
   set("LOCALAPPDATA", runtimeDir());
   set("ALLUSERSPROFILE", machineDir());
+  registryRoots_ = Utf8(fs::path(KeyOfItsOwn()));
+  OverrideRoots(Wide(registryRoots_));
 }
 
 TempEnvironment::~TempEnvironment() {
+  RestoreRoots();
+  RegDeleteTreeW(HKEY_CURRENT_USER, Wide(registryRoots_).c_str());
+  if (!sharedKey_.empty())
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) RegDeleteTreeW(root, Wide(sharedKey_).c_str());
   for (const auto& [name, value] : saved_) SetVariable(name, value);
   std::error_code ignored;
   fs::remove_all(PathOf(root_), ignored);
 }
+
+std::string TempEnvironment::UseSystemRegistry() {
+  RestoreRoots();
+  if (sharedKey_.empty()) sharedKey_ = Utf8(fs::path(KeyOfItsOwn()));
+  return sharedKey_;
+}
+
+void TempEnvironment::setUserName(const std::string& name) { set("USERNAME", name); }
+
+void TempEnvironment::setHome(const std::string& folder) { set("USERPROFILE", folder); }
 
 void TempEnvironment::set(const std::string& name, const std::optional<std::string>& value) {
   if (!saved_.count(name)) saved_[name] = Variable(name);
@@ -71,5 +119,14 @@ std::string BinaryDir() {
   const DWORD length = GetModuleFileNameW(nullptr, file, MAX_PATH);
   return Utf8(fs::path(std::wstring(file, length)).parent_path());
 }
+
+::testing::AssertionResult HasMode(const std::string& path, fs::perms) {
+  if (fs::exists(PathOf(path))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << " is not there";
+}
+
+std::string ProgramFile(const std::string& name) { return BinaryDir() + "/" + name + ".exe"; }
+
+const char* SystemLibraryName() { return "kernel32.dll"; }
 
 }  // namespace testing_support
