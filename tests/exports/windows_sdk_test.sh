@@ -83,8 +83,9 @@ for program in linked_mingw linked_msvc; do
 done
 
 # The host from its own folder: another discovery holds the guard, so the
-# call loads the sample module, is refused and shows nothing, and the host
-# reads an earlier discovery's choice with GetPrivateProfileStringA.
+# call loads the sample module, takes the guard's name from DSCLANG.dll
+# beside Discovery.dll, is refused and shows nothing, and the host reads an
+# earlier discovery's choice with GetPrivateProfileStringA.
 user=$(id -un)
 "$source/scripts/wine-run.sh" "$prefix" "$build/bin/guard_holder.exe" DiscoveryGuard >"$work/guard.out" 2>&1 &
 holder=$!  # wine-run.sh execs Wine, so this is the holder's own process
@@ -109,7 +110,8 @@ $output
 instead of:
 $expected
 (its errors: $(cat "$work/host.err"))"
-grep -q 'another discovery is running' "$work/host.err" ||
-  fail "the refusal was not the guard's (the module did not load?): $(cat "$work/host.err")"
+grep -q 'another discovery is running (its guard "DiscoveryGuard" is held)' "$work/host.err" ||
+  fail "the refusal was not the guard's, which DSCLANG.dll beside Discovery.dll names (the module did not" \
+       "load, or the language library was not found?): $(cat "$work/host.err")"
 grep -qi 'Example Host Pending' "$settings" && fail "the host's own key stayed behind"
 echo "windows sdk: $(basename "$zip") checked"
