@@ -2,8 +2,9 @@
 // The exports that must show nothing, called in-process as a host calls them,
 // on every system: the application types that are refused (and what they
 // leave in the process-wide state), the guard held by another process, a
-// module file that cannot be read, the preparation calls, and the argument
-// and printer checks of the driver-host calls, in their order.
+// module file that cannot be read, the preparation calls, the argument and
+// printer checks of the driver-host calls, in their order, and module paths
+// in the host's own encoding.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "exports/export_steps.h"
 #include "tests/exports/dialog_watcher.h"
 #include "tests/exports/guard_holder_process.h"
+#include "tests/exports/host_encoding.h"
 #include "tests/exports/host_fixtures.h"
 #include "tests/support/temp_environment.h"
 #include "util/host_context.h"
@@ -140,6 +142,18 @@ TEST_F(ExportsWithoutDialog, DriverHostCallsCheckArgumentsInOrderThenThePrinter)
     EXPECT_FALSE(watcher.shown());
     EXPECT_EQ(exports::ModuleSupportsSnmpV3(), c.loadsModule);
   }
+}
+
+// A host passes a path as its system's texts are: on Windows in the ANSI
+// code page, so a folder with a letter beyond ASCII ("Müller") must reach the
+// file system as that letter, not as a byte taken for broken UTF-8.
+TEST_F(ExportsWithoutDialog, ModulePathInTheHostsEncodingLoads) {
+  const std::string file = ModuleFile({}, "M\xC3\xBCller.bin");
+  const std::string hostPath = exports_test::AsHostText(file);
+  g_nAppType = 130;
+  EXPECT_EQ(DoNetworkDiscoveryInstallerEx(hostPath.c_str(), "lang"), 1) << hostPath;
+  EXPECT_EQ(g_nAppType, -1);
+  EXPECT_EQ(GetPrinterAddressEx(nullptr, 0, hostPath.c_str()).nResult, 1);
 }
 
 }  // namespace
