@@ -324,7 +324,10 @@ int RunCall(std::span<char*> args) {
   }
 
   const std::string library = platform::PathIn(platform::Companions().library, kLibraryFile);
-  platform::HMODULE handle = platform::LoadLibrary(library);
+  // Kept loaded until the process ends, as in a host that made no
+  // QApplication of its own; held by a static, so that it is no leak.
+  static platform::HMODULE handle = nullptr;
+  handle = platform::LoadLibrary(library);
   if (!handle) {
     std::cerr << "discovery call: cannot load " << library
               << " (missing, not this system's library, or refused by the file rule: DISCOVERY_TRACE tells which)\n";
