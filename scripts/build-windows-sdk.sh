@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # The SDK for Windows host developers: one zip with Discovery.dll, its
-# companion DLLs (language, cipher and SNMPv3 support libraries where the
-# build makes them, and the DLLs they import), discovery.exe where the build
-# makes it, the help pages, the header, an import library for mingw-w64 and
+# companion DLLs (language, cipher and SNMPv3 support libraries, and the DLLs
+# they import), discovery.exe, the help pages, the header, an import library for mingw-w64 and
 # one for MSVC's linker (made from the module-definition file with dlltool),
 # the sample module, the example host and the README (docs/windows-sdk.md).
 #   usage: build-windows-sdk.sh [--no-build] [OUTPUT.zip]
@@ -31,8 +30,9 @@ fi
 bin=$build_dir/bin
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 output=${1:-$source_dir/build/windows-sdk/Discovery-SDK-$version-win64.zip}
-for needed in "$bin/Discovery.dll" "$bin/DSCLANG.dll" "$build_dir/archive/libDiscovery.dll.a" \
-              "$build_dir/exports/Discovery.def" "$bin/DiscoveryHelp/index.html"; do
+programs=(Discovery.dll DSCLANG.dll DSCCIPHER.dll DSCSNMPV3.dll discovery.exe)
+for needed in "${programs[@]/#/$bin/}" "$build_dir/archive/libDiscovery.dll.a" "$build_dir/exports/Discovery.def" \
+              "$bin/DiscoveryHelp/index.html"; do
   [[ -e $needed ]] || { echo "build-windows-sdk: $needed is missing: build the windows preset first" >&2; exit 1; }
 done
 
@@ -41,11 +41,8 @@ trap 'rm -rf "$stage"' EXIT
 sdk=$stage/Discovery-SDK-$version-win64
 mkdir -p "$sdk/bin" "$sdk/include" "$sdk/lib" "$sdk/modules" "$sdk/examples"
 
-# The product, the companions it loads by name and the tool, as far as the
-# build has made them.
-for file in Discovery.dll DSCLANG.dll DSCCIPHER.dll DSCSNMPV3.dll discovery.exe; do
-  if [[ -f $bin/$file ]]; then cp "$bin/$file" "$sdk/bin/"; fi
-done
+# The product, the companions it loads by name and the tool.
+for file in "${programs[@]}"; do cp "$bin/$file" "$sdk/bin/"; done
 cp -r "$bin/DiscoveryHelp" "$sdk/bin/"
 # Every DLL they import that is not the system's lies beside them in the
 # build (OpenSSL's), until no file of bin/ imports one more.

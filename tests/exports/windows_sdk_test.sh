@@ -26,14 +26,11 @@ unzip -q "$zip" -d "$work"
 sdk=$(echo "$work"/Discovery-SDK-*-win64)
 [[ -d $sdk ]] || fail "no SDK folder in $zip"
 
-for entry in bin/Discovery.dll bin/DSCLANG.dll bin/libcrypto-3-x64.dll bin/DiscoveryHelp/index.html \
+for entry in bin/Discovery.dll bin/DSCLANG.dll bin/DSCCIPHER.dll bin/DSCSNMPV3.dll bin/discovery.exe \
+             bin/libcrypto-3-x64.dll bin/DiscoveryHelp/index.html \
              include/discovery.h lib/libDiscovery.dll.a lib/Discovery.lib lib/Discovery.def \
              modules/sample-module.xml modules/sample-module.bin examples/host/host_windows.c README.md; do
   [[ -s $sdk/$entry ]] || fail "the SDK has no $entry"
-done
-# The companions and the tool that this build makes are in it too.
-for file in DSCCIPHER.dll DSCSNMPV3.dll discovery.exe; do
-  if [[ -f $build/bin/$file && ! -f $sdk/bin/$file ]]; then fail "the build has $file, the SDK not"; fi
 done
 # Every DLL of bin/ finds what it imports: the system's, or beside it.
 for file in "$sdk"/bin/*.dll; do
