@@ -5,8 +5,8 @@
 // library in a build tree, /usr/share/discovery when installed), one page per context
 // number: HELP_CONTEXT with data 1002 opens ".../DiscoveryHelp/1002.html".
 //
-// The engine that shows pages (the browser through Qt) is looked up once per
-// process. When there is none, a failure flag is set and every later call
+// The engine that shows pages (the user's browser, through the backend's
+// shell "open") is looked up once per process. When there is none, a failure flag is set and every later call
 // returns no window without trying again, as the help engine of the hosts'
 // platform behaves.
 #pragma once
@@ -42,6 +42,8 @@ std::string HelpPagePath(const std::string& helpFile, unsigned command, std::uin
 
 // The engine: shows a page file, true when it was handed over.
 using HelpEngine = std::function<bool(const std::string& pagePath)>;
+// The backend's lookup of its engine; an empty engine when there is none.
+HelpEngine LookUpHelpEngine();
 // Replaces how the engine is looked up and forgets the engine and the
 // failure flag (tests only: the process state is otherwise never reset).
 // A lookup that returns an empty engine means "no engine here"; an empty

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/support/dialog_driver.h"
 #include "ui/application.h"
 #include "ui/dialog_base.h"
 #include "ui/message_box.h"
@@ -113,19 +114,7 @@ int RunModal(Dialog& dialog, std::function<void(Dialog&)> script) {
 }
 
 // Records the message boxes shown while it lives; none of them waits.
-struct MessageBoxRecorder {
-  std::vector<ui::MessageBoxCall> calls;
-  ui::MessageBoxObserver previous;
-  MessageBoxRecorder() {
-    previous = ui::SetMessageBoxObserver([this](const ui::MessageBoxCall& call) {
-      calls.push_back(call);
-      return ui::IDOK;
-    });
-  }
-  ~MessageBoxRecorder() { ui::SetMessageBoxObserver(previous); }
-  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
-  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
-};
+using MessageBoxRecorder = dialog_driver::MessageBoxRecorder;
 
 inline QWidget* Control(const QWidget* dialog, int id) { return ui::FindControl(dialog, id); }
 

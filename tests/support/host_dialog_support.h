@@ -2,24 +2,20 @@
 // What the tests of dialogs that a host opens share: a private home, the
 // built language library, the message boxes a test saw, the host context
 // (application type, SNMPv3 flag) put back afterwards, the host's ID files,
-// and clicks and texts where a user would make them.
+// and clicks and texts where a user would make them (tests/support/
+// dialog_driver.h, on either toolkit backend).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "resources/string_ids.h"
 #include "store/id_file.h"
 #include "store/snmp_registry.h"
-#include "tests/support/dialog_test_support.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_environment.h"
 #include "ui/message_box.h"
 #include "util/host_context.h"
@@ -34,7 +30,7 @@ namespace ui_test {
 class HostDialogContext {
  public:
   explicit HostDialogContext(std::int32_t appType) {
-    if (!App()) ADD_FAILURE() << "no QApplication";
+    if (!dialog_driver::Prepare()) ADD_FAILURE() << "dialogs cannot be shown";
     if (!language_.loaded()) ADD_FAILURE() << "the language library must be built beside the test";
     previousObserver_ = ui::SetMessageBoxObserver([this](const ui::MessageBoxCall& call) {
       messages_.push_back(call);
@@ -65,24 +61,12 @@ class HostDialogContext {
 
   // Clicks button `id` where a user would: a radio button or check box
   // takes the click on its indicator.
-  static void Click(const QWidget* dialog, int id) {
-    auto* button = ControlAs<QAbstractButton>(dialog, id);
-    ASSERT_NE(button, nullptr) << "no button " << id;
-    ASSERT_TRUE(button->isEnabled()) << "button " << id << " is disabled";
-    const bool indicator = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
-    QTest::mouseClick(button, Qt::LeftButton, {}, indicator ? QPoint(6, button->height() / 2) : QPoint());
-  }
+  static void Click(const ui::CDialog* dialog, int id) { dialog_driver::Click(*dialog, id); }
 
-  static void Click(const ui::CDialog* dialog, int id) { Click(ui::WidgetOf(*dialog), id); }
-
-  static void SetText(const QWidget* dialog, int id, const std::string& text) {
-    auto* edit = ControlAs<QLineEdit>(dialog, id);
-    ASSERT_NE(edit, nullptr) << "no edit " << id;
-    edit->setText(QString::fromStdString(text));
-  }
-
-  static void SetText(const ui::CDialog* dialog, int id, const std::string& text) {
-    SetText(ui::WidgetOf(*dialog), id, text);
+  // Puts `text` into field `id` as code does (its change handler runs).
+  static void SetText(ui::CDialog* dialog, int id, const std::string& text) {
+    ASSERT_TRUE(dialog_driver::HasControl(*dialog, id)) << "no edit " << id;
+    dialog->SetItemText(id, text);
   }
 
   testing_support::TempEnvironment env_;

@@ -7,25 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/open_recorder.h"
 #include "tests/support/temp_environment.h"
 #include "ui/help_launcher.h"
 #include "ui/qt/hyperlink.h"
 
 namespace {
 
-// Records what the shell's "open" is asked for, answering `answer`.
-struct OpenRecorder {
-  std::vector<QString> opened;
-  bool answer = true;
-  ui::OpenUrlFunction previous;
-  OpenRecorder() {
-    previous = ui::SetOpenUrlHook([this](const QString& target) {
-      opened.push_back(target);
-      return answer;
-    });
-  }
-  ~OpenRecorder() { ui::SetOpenUrlHook(previous); }
-};
+using ui_test::OpenRecorder;
 
 TEST(StaticLink, OpensItsTextOrItsOwnStringOnAClick) {
   ASSERT_NE(ui_test::App(), nullptr);
@@ -37,7 +26,7 @@ TEST(StaticLink, OpensItsTextOrItsOwnStringOnAClick) {
   link.SetWindowText("http://printer/a&&b");
   QTest::mouseClick(&link, Qt::LeftButton);
   ASSERT_EQ(browser.opened.size(), 1u);
-  EXPECT_EQ(browser.opened[0], QStringLiteral("http://printer/a&b"));
+  EXPECT_EQ(browser.opened[0], "http://printer/a&b");
   EXPECT_EQ(link.text(), QStringLiteral("http://printer/a&b"));
 
   // A string of this library whose number is the control's ID wins over the text.
@@ -48,7 +37,7 @@ TEST(StaticLink, OpensItsTextOrItsOwnStringOnAClick) {
   QTest::mouseClick(&link, Qt::LeftButton);
   ui::SetStringResourceLookup(previousLookup);
   ASSERT_EQ(browser.opened.size(), 2u);
-  EXPECT_EQ(browser.opened[1], QStringLiteral("http://own-string/"));
+  EXPECT_EQ(browser.opened[1], "http://own-string/");
 
   link.SetWindowText("");
   EXPECT_EQ(link.Activate(), 0);
@@ -128,7 +117,7 @@ TEST_F(HelpLauncher, TheDefaultEngineOpensThePageInTheBrowser) {
   OpenRecorder browser;
   EXPECT_NE(ui::HtmlHelp(nullptr, helpFolder, ui::HH_HELP_CONTEXT, 1002), 0);
   ASSERT_EQ(browser.opened.size(), 1u);
-  EXPECT_EQ(browser.opened[0], QString::fromStdString("file://" + helpFolder + "/1002.html"));
+  EXPECT_EQ(browser.opened[0], "file://" + helpFolder + "/1002.html");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The hyperlink control and the shell's "open" on this platform.
+// The hyperlink control and the shell's "open" of the Qt backend.
 #include "ui/qt/hyperlink.h"
 
 #include <QApplication>
@@ -9,48 +9,12 @@
 
 namespace ui {
 
-namespace {
-OpenUrlFunction& Hook() {
-  static OpenUrlFunction hook;
-  return hook;
-}
-StringResourceLookup& Lookup() {
-  static StringResourceLookup lookup;
-  return lookup;
-}
-}  // namespace
-
-OpenUrlFunction SetOpenUrlHook(OpenUrlFunction hook) {
-  OpenUrlFunction previous = std::move(Hook());
-  Hook() = std::move(hook);
-  return previous;
-}
-
-bool OpenUrl(const QString& target) {
-  if (Hook()) return Hook()(target);
+bool OpenWithShell(const std::string& target) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-  return QDesktopServices::openUrl(QUrl::fromUserInput(target));
+  return QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(target)));
 }
-
-StringResourceLookup SetStringResourceLookup(StringResourceLookup lookup) {
-  StringResourceLookup previous = std::move(Lookup());
-  Lookup() = std::move(lookup);
-  return previous;
-}
-
-namespace {
-std::optional<std::string> OwnString(int number) {
-  if (!Lookup()) return std::nullopt;
-  return Lookup()(number);
-}
-}  // namespace
 
 }  // namespace ui
-
-std::intptr_t CHyperlink::OpenTarget() {
-  if (m_strLink.empty()) return 0;
-  return ui::OpenUrl(QString::fromStdString(m_strLink)) ? 42 : 2;
-}
 
 CStaticLink::CStaticLink(const std::string& linkText, bool deleteOnDestroy, QWidget* parent)
     : QLabel(parent), m_link(linkText), m_bDeleteOnDestroy(deleteOnDestroy) {
@@ -86,16 +50,8 @@ void CStaticLink::paintEvent(QPaintEvent* event) {
 }
 
 std::intptr_t CStaticLink::Activate() {
-  std::string target;
-  const int id = property("controlId").toInt();
-  if (auto own = ui::OwnString(id))
-    target = *own;
-  else
-    target = windowText_.toStdString();
-  if (target.empty()) return 0;
-  for (size_t at = target.find("&&"); at != std::string::npos; at = target.find("&&", at + 1)) target.erase(at, 1);
-  m_link.SetLink(target);
-  const std::intptr_t result = m_link.OpenTarget();
+  const std::intptr_t result = m_link.Activate(property("controlId").toInt(), windowText_.toStdString());
+  if (result == 0) return 0;
   if (result > 32)
     update();
   else

@@ -11,6 +11,7 @@
 #include "ui/win32/address_control.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/dialog_window.h"
+#include "ui/win32/link_control.h"
 #include "ui/win32/wide_text.h"
 
 namespace ui {
@@ -29,7 +30,8 @@ void CDialog::AddControl(const ControlSpec& control, int tabAfterId) {
                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), nullptr);
   if (!item) return;
   SendMessageW(item, WM_SETFONT, static_cast<WPARAM>(SendMessageW(dialog, WM_GETFONT, 0, 0)), FALSE);
-  if (control.kind == ControlKind::IpAddress) TakeAddressPastes(item);
+  if (control.kind == ControlKind::IpAddress) AttachAddressControl(item);
+  if (control.kind == ControlKind::LinkStatic) AttachLink(item);
   HWND before = tabAfterId ? window_->Item(tabAfterId) : nullptr;
   SetWindowPos(item, before ? before : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

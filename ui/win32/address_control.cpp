@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// Pasting into the IPv4 address control, through a subclass of its fields.
+// The IPv4 address control's pastes and dots, through a subclass of its fields.
 #include "ui/win32/address_control.h"
 
 #include <windows.h>
@@ -17,7 +17,7 @@ namespace ui {
 
 namespace {
 
-constexpr UINT_PTR kPasteSubclass = 0x1A0D;
+constexpr UINT_PTR kFieldSubclass = 0x1A0D;
 
 // The control's field edits from left to right.
 std::vector<HWND> FieldsOf(HWND control) {
@@ -121,7 +121,7 @@ LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM 
       if (state->advancedInto == field) state->advancedInto = nullptr;
       break;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(field, FieldProcedure, kPasteSubclass);
+      RemoveWindowSubclass(field, FieldProcedure, kFieldSubclass);
       if (--state->liveFields == 0) delete state;
       return DefSubclassProc(field, message, wParam, lParam);
     default:
@@ -132,12 +132,13 @@ LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace
 
-void TakeAddressPastes(HWND control) {
+void AttachAddressControl(HWND control) {
   const std::vector<HWND> fields = FieldsOf(control);
   if (fields.empty()) return;
   auto* state = new AddressState;  // deleted with the last field
   for (HWND field : fields)
-    if (SetWindowSubclass(field, FieldProcedure, kPasteSubclass, reinterpret_cast<DWORD_PTR>(state))) ++state->liveFields;
+    if (SetWindowSubclass(field, FieldProcedure, kFieldSubclass, reinterpret_cast<DWORD_PTR>(state)))
+      ++state->liveFields;
   if (state->liveFields == 0) delete state;
 }
 

@@ -87,6 +87,9 @@ NativeControl NativeControlOf(const ControlSpec& control) {
       // check boxes are an extended list style, set once it exists.
       native.windowClass = WC_LISTVIEWW;
       style |= LVS_REPORT;
+      // A report list's image lists are the toolkit's, shared by every
+      // dialog that shows them; a check list's check boxes are its own.
+      if (control.kind == ControlKind::ListView) style |= LVS_SHAREIMAGELISTS;
       if (control.kind == ControlKind::CheckList) style |= LVS_NOCOLUMNHEADER | LVS_SINGLESEL;
       if (flags & style::SingleSelection) style |= LVS_SINGLESEL;
       if (flags & style::ShowSelectionAlways) style |= LVS_SHOWSELALWAYS;

@@ -12,6 +12,7 @@
 #include "ui/win32/common_controls.h"
 #include "ui/win32/dialog_template.h"
 #include "ui/win32/key_hook.h"
+#include "ui/win32/link_control.h"
 #include "ui/win32/wide_text.h"
 
 namespace ui {
@@ -94,6 +95,8 @@ int DialogWindow::Run(const std::vector<unsigned short>& dialogTemplate) {
     window_ = nullptr;
   }
   timers_.clear();
+  ReleaseLists();
+  ReleaseButtonBitmaps();
   return static_cast<int>(result);
 }
 
@@ -122,20 +125,11 @@ void DialogWindow::Initialise() {
     std::lock_guard lock(postedMutex_);
     waitingCalls = posted_.size();
   }
-  // A check list is a report list of one column with check boxes.
+  PrepareLists();
   for (const ControlSpec& control : dialog_.template_.controls) {
-    if (control.kind != ControlKind::CheckList) continue;
-    HWND list = Item(control.id);
-    ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH;
-    RECT client{};
-    GetClientRect(list, &client);
-    column.cx = client.right - GetSystemMetrics(SM_CXVSCROLL);
-    ListView_InsertColumn(list, 0, &column);
+    if (control.kind == ControlKind::IpAddress) AttachAddressControl(Item(control.id));
+    if (control.kind == ControlKind::LinkStatic) AttachLink(Item(control.id));
   }
-  for (const ControlSpec& control : dialog_.template_.controls)
-    if (control.kind == ControlKind::IpAddress) TakeAddressPastes(Item(control.id));
   // The dialog's base units, as MapDialogRect applies them.
   RECT base{0, 0, 4, 8};
   MapDialogRect(window_, &base);
@@ -145,6 +139,8 @@ void DialogWindow::Initialise() {
     ::EndDialog(window_, -1);
     return;
   }
+  // Again after OnInitDialog, which may set the placement or resize the dialog.
+  PlaceWindow();
   if (!GetFocus() || !IsChild(window_, GetFocus())) {
     if (HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) SetFocus(first);
   }
@@ -171,11 +167,19 @@ void DialogWindow::PlaceWindow() {
   SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_PAINT:
+      Paint();
+      return TRUE;
+    case WM_PRINTCLIENT:
+      PaintOn(reinterpret_cast<HDC>(wParam));
+      return TRUE;
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
+    case WM_NOTIFY:
+      return Notify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_CLOSE:
       dialog_.OnClose();
       return TRUE;
@@ -220,6 +224,16 @@ void DialogWindow::Command(int id, int code) {
   if (found == handlers->end()) return;
   const std::vector<std::function<void()>> calls = found->second;  // a handler may register more
   for (const auto& call : calls) call();
+}
+
+INT_PTR DialogWindow::Notify(const NMHDR& notification) {
+  // A click on a link, or Enter while it has the focus.
+  if ((notification.code == NM_CLICK || notification.code == NM_RETURN) && IsLink(notification.hwndFrom)) {
+    ActivateLink(notification.hwndFrom);
+    return TRUE;
+  }
+  ListNotified(notification);
+  return FALSE;
 }
 
 void DialogWindow::ApplyFilter(int id) {
@@ -336,11 +350,18 @@ void CDialog::SetItemText(int id, const std::string& text) {
     SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     return;
   }
+  if (IsLink(item)) {
+    SetLinkText(item, text);
+    return;
+  }
   const TextLines lines = IsStatic(item) ? TextLines::Multiple : TextLines::Single;
   SetWindowTextW(item, WideText(text, lines).c_str());
 }
 
-std::string CDialog::GetItemText(int id) const { return Utf8Text(WindowTextOf(window_->Item(id))); }
+std::string CDialog::GetItemText(int id) const {
+  HWND item = window_->Item(id);
+  return IsLink(item) ? LinkText(item) : Utf8Text(WindowTextOf(item));
+}
 
 void CDialog::SetEditTextQuietly(int id, std::string_view text) {
   HWND item = window_->Item(id);
@@ -353,8 +374,8 @@ void CDialog::SetEditTextQuietly(int id, std::string_view text) {
 int CDialog::ItemTextWidth(int id) const {
   HWND item = window_->Item(id);
   if (!item) return 0;
-  std::wstring shown = WindowTextOf(item);
-  if (!IsEdit(item) && !(IsStatic(item) && (StyleOf(item) & SS_NOPREFIX)))
+  std::wstring shown = IsLink(item) ? LinkShownText(item) : WindowTextOf(item);
+  if (!IsEdit(item) && !IsLink(item) && !(IsStatic(item) && (StyleOf(item) & SS_NOPREFIX)))
     shown = WideText(StripMnemonic(Utf8Text(shown)));
   HDC context = GetDC(item);
   HGDIOBJ previous = SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(item, WM_GETFONT, 0, 0)));
@@ -499,7 +520,9 @@ void CDialog::Invalidate() { InvalidateRect(window_->Handle(), nullptr, TRUE); }
 
 void CDialog::RepaintNow(const Rect& area) {
   const RECT rect{area.x, area.y, area.x + area.width, area.y + area.height};
-  RedrawWindow(window_->Handle(), &rect, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Erased first: what is painted there (a frame of an animation with
+  // transparent parts) replaces what was, rather than piling up on it.
+  RedrawWindow(window_->Handle(), &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void CDialog::SetTimer(int id, int intervalMs, std::function<void()> handler) {

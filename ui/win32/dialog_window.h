@@ -3,9 +3,10 @@
 // DialogBoxIndirectParamW runs from the layout's in-memory template, owned
 // by the owner's window. Its dialog procedure routes the controls'
 // notifications to the handlers registered by ID (BN_CLICKED, EN_CHANGE
-// through the edit's filter, CBN_SELCHANGE), buttons 1 and 2 (also Enter and
-// Escape, which the dialog manager turns into them) and the close box to the
-// CDialog's hooks, and keeps timers and the calls posted from other threads.
+// through the edit's filter, CBN_SELCHANGE), opens a link on its click or
+// Enter, routes buttons 1 and 2 (also Enter and Escape, which the dialog
+// manager turns into them) and the close box to the CDialog's hooks, and
+// keeps timers and the calls posted from other threads.
 //
 // Only ui/win32/ and tests include this header.
 #pragma once
@@ -15,12 +16,14 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ui/dialog_base.h"
+#include "ui/win32/report_list_view.h"
 
 namespace ui {
 
@@ -51,6 +54,15 @@ class DialogWindow {
   void Post(std::function<void()> call);
   void DeliverPosted();
 
+  // The report list of list view `id` (made when the window first opens,
+  // kept as long as the dialog: without a window once it has gone); null
+  // for any other ID.
+  ReportListView* ReportList(int id) const;
+
+  // Shows `bitmap` on button `id`; the window keeps it until the button's
+  // next image or its own end.
+  void SetButtonBitmap(int id, HBITMAP bitmap);
+
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -59,9 +71,19 @@ class DialogWindow {
   // messages posted before it (keys, commands) and before those after it.
   void DeliverOnePosted();
   void Command(int id, int code);
+  INT_PTR Notify(const NMHDR& notification);
   // Applies edit `id`'s filter to its text and cursor.
   void ApplyFilter(int id);
   void PlaceWindow();
+  // Lists: the report lists' objects and the check lists' check boxes, as
+  // the window opens; their notifications; letting go of the window's lists.
+  void PrepareLists();
+  void ListNotified(const NMHDR& header);
+  void ReleaseLists();
+  // WM_PAINT and WM_PRINTCLIENT: the dialog's paint hook.
+  void Paint();
+  void PaintOn(HDC context);
+  void ReleaseButtonBitmaps();
 
   CDialog& dialog_;
   HWND owner_ = nullptr;
@@ -73,6 +95,8 @@ class DialogWindow {
   std::map<int, std::function<void()>> timers_;
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
+  std::map<int, std::unique_ptr<ReportListView>> reportLists_;
+  std::map<int, HBITMAP> buttonBitmaps_;
 };
 
 }  // namespace ui

@@ -79,17 +79,11 @@ StripBitmap Decode(MakeDecoder makeDecoder) {
     if (stride * height > kMostBytes || width > std::numeric_limits<LONG>::max() ||
         height > std::numeric_limits<LONG>::max())
       return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as WIC copies rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    const SIZE size{static_cast<LONG>(width), static_cast<LONG>(height)};
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = NewBitmap(size, &bits);  // top-down, as WIC copies rows
     if (!bitmap) return {};
-    decoded = StripBitmap(bitmap, SIZE{static_cast<LONG>(width), static_cast<LONG>(height)});
+    decoded = StripBitmap(bitmap, size);
     if (FAILED(converter->CopyPixels(nullptr, static_cast<UINT>(stride), static_cast<UINT>(stride * height),
                                      static_cast<BYTE*>(bits))))
       return {};
@@ -99,6 +93,20 @@ StripBitmap Decode(MakeDecoder makeDecoder) {
 }
 
 }  // namespace
+
+HBITMAP NewBitmap(SIZE size, void** bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = size.cx;
+  info.bmiHeader.biHeight = -size.cy;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* first = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &first, nullptr, 0);
+  if (bits) *bits = first;
+  return bitmap;
+}
 
 StripBitmap::~StripBitmap() {
   if (bitmap_) DeleteObject(bitmap_);
@@ -120,7 +128,7 @@ StripBitmap DecodeStripFile(const std::string& path) {
   const std::wstring widePath = platform::ToWide(path);
   return Decode([&](IWICImagingFactory* factory, IWICBitmapDecoder** decoder) {
     return SUCCEEDED(factory->CreateDecoderFromFilename(widePath.c_str(), nullptr, GENERIC_READ,
-                                                         WICDecodeMetadataCacheOnDemand, decoder));
+                                                        WICDecodeMetadataCacheOnDemand, decoder));
   });
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Bitmap strips decoded into GDI bitmaps by the Windows Imaging Component:
-// PNG, BMP and the other formats it reads, from a file or from memory.
+// The backend's GDI bitmaps: bitmap strips decoded by the Windows Imaging
+// Component (PNG, BMP and the other formats it reads, from a file or from
+// memory), and new bitmaps to paint on.
 #pragma once
 
 #include <windows.h>
@@ -29,6 +30,10 @@ class StripBitmap {
   HBITMAP bitmap_ = nullptr;
   SIZE size_{};
 };
+
+// A new 24-bit top-down DIB section of `size` (null when none can be
+// made); `bits`, if given, gets its first row.
+HBITMAP NewBitmap(SIZE size, void** bits = nullptr);
 
 // The picture of file `path` (UTF-8); an empty bitmap when it does not
 // decode.

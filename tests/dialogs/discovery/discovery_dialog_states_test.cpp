@@ -111,7 +111,7 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
     QTest::mouseClick(ui_test::Control(&d, ids::kIdDeviceLink), Qt::LeftButton, {}, QPoint(2, 2));
   });
   ASSERT_EQ(browser.opened.size(), 1u);
-  EXPECT_EQ(browser.opened[0], QStringLiteral("http://[::1]:8080"));
+  EXPECT_EQ(browser.opened[0], "http://[::1]:8080");
 }
 
 TEST_F(DiscoveryDialog, OpensWithTheLayoutTextsAndColumns) {
@@ -282,9 +282,8 @@ TEST_F(DiscoveryDialog, HelpButtonAndF1OpenTheDialogsHelpTopic) {
     DeviceList(d)->setFocus();
     QTest::keyClick(DeviceList(d), Qt::Key_F1);
   });
-  const QString page = QStringLiteral("file://") + QString::fromStdString(testing_support::BinaryDir()) +
-                       QStringLiteral("/DiscoveryHelp/1002.html");
-  EXPECT_EQ(browser.opened, (std::vector<QString>{page, page}));
+  const std::string page = "file://" + testing_support::BinaryDir() + "/DiscoveryHelp/1002.html";
+  EXPECT_EQ(browser.opened, (std::vector<std::string>{page, page}));
 }
 
 TEST_F(DiscoveryDialog, CancelPutsBackTheCommunityOfTheOpening) {

@@ -17,9 +17,9 @@
 #include "engine/broadcast_query.h"
 #include "module/module_model.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/open_recorder.h"
 #include "tests/support/temp_environment.h"
 #include "ui/message_box.h"
-#include "ui/qt/hyperlink.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/list_view.h"
 #include "util/host_context.h"
@@ -35,17 +35,7 @@ inline ui::ReportListView* DeviceList(const CDiscoveryLocal& dialog) {
   return ui_test::ControlAs<ui::ReportListView>(&dialog, ids::kIdDeviceList);
 }
 
-struct BrowserRecorder {
-  std::vector<QString> opened;
-  ui::OpenUrlFunction previous;
-  BrowserRecorder() {
-    previous = ui::SetOpenUrlHook([this](const QString& target) {
-      opened.push_back(target);
-      return true;
-    });
-  }
-  ~BrowserRecorder() { ui::SetOpenUrlHook(previous); }
-};
+using BrowserRecorder = ui_test::OpenRecorder;
 
 // A device the fake network reports.
 struct FakeDevice {

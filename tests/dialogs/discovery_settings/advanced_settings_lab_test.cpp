@@ -10,7 +10,7 @@
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "resources/string_ids.h"
 #include "store/snmp_settings_store.h"
-#include "tests/dialogs/discovery_settings/settings_dialog_support.h"
+#include "tests/dialogs/discovery_settings/settings_dialog_qt_support.h"
 #include "tests/lab/device_lab.h"
 
 namespace {
@@ -137,7 +137,7 @@ LAB_TEST(AdvancedLab, ChangedCommunityDropsTheV1V2Rows, lab::Devices(2)) {
             auto* field = qobject_cast<QLineEdit*>(ui::FindControl(&snmp, snmp_settings::ids::kCommunityName));
             ASSERT_NE(field, nullptr) << "the community field of a community-checking host";
             field->setText("private");
-            SettingsContext::Click(&snmp, snmp_settings::ids::kOk);
+            ui_test::Click(&snmp, snmp_settings::ids::kOk);
           },
           &s);
       SettingsContext::Click(&s, ids::kSnmpSettings);

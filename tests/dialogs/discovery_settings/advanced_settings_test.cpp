@@ -5,7 +5,7 @@
 #include "dialogs/discovery_settings/advanced_settings.h"
 
 #include "store/snmp_settings_store.h"
-#include "tests/dialogs/discovery_settings/settings_dialog_support.h"
+#include "tests/dialogs/discovery_settings/settings_dialog_qt_support.h"
 #include "ui/qt/ip_address_edit.h"
 
 namespace {

@@ -1,32 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
-// The discovery settings dialog headless: what it shows for the values and
-// the machine, its event rules, the product list and its keys, the checks of
-// OK and what OK returns, Cancel and Help.
-#include <QClipboard>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QScrollBar>
-
+// The discovery settings dialog driven as a user drives it, on either
+// toolkit backend: what it shows for the values and the machine, its event
+// rules, the product list's rows, the checks of OK and what OK returns,
+// and Cancel.
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "engine/local_network.h"
 #include "store/snmp_settings_store.h"
 #include "tests/dialogs/discovery_settings/settings_dialog_support.h"
-#include "ui/help_launcher.h"
-#include "ui/qt/ip_address_edit.h"
 
 namespace {
 
 using namespace settings_test;
-
-std::string AddressText(const CLocalDiscoveryCfgDlg& d, int id) {
-  return ui_test::ControlAs<ui::IpAddressEdit>(&d, id)->text().toStdString();
-}
-
-void Key(QWidget* target, Qt::Key key) { QTest::keyClick(target, key); }
-
-// The ID of the control that has the focus (a field of an IPv4 control
-// counts as the control).
-int FocusedControl(const ui::CDialog& dialog) { return ui_test::ControlIdOf(ui::WidgetOf(dialog)->focusWidget()); }
 
 TEST_F(SettingsDialogTest, WithoutUsableIpv6TheIpv6ControlsAreOffAndEmpty) {
   struct Case {
@@ -51,7 +35,7 @@ TEST_F(SettingsDialogTest, WithoutUsableIpv6TheIpv6ControlsAreOffAndEmpty) {
     values.strIpv6RangeTo = "2001:db8::ff";
     CLocalDiscoveryCfgDlg dialog(values);
     EXPECT_FALSE(dialog.IsIpv6Usable() && c.moduleHost);
-    const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+    const int result = dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
       for (int id : {ids::kIpv6, ids::kIpv6FromLabel, ids::kIpv6ToLabel})
         EXPECT_FALSE(d.IsItemEnabled(id)) << id;
       EXPECT_FALSE(d.IsDlgButtonChecked(ids::kIpv6));
@@ -68,6 +52,22 @@ TEST_F(SettingsDialogTest, WithoutUsableIpv6TheIpv6ControlsAreOffAndEmpty) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// The dialog opens with its product list closed, every control in its
+// place, and the user's machine's choices shown.
+TEST_F(SettingsDialogTest, OpensWithTheListClosedAndLeavesAScreenshot) {
+  CLocalDiscoveryCfgDlg dialog(Values(141));
+  dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+    EXPECT_FALSE(d.IsListOpen());
+    EXPECT_EQ(d.ListButtonBitmap(), discovery_settings::kBitmapListClosed);
+    EXPECT_EQ(Rows(d), (std::vector<std::pair<std::string, bool>>{{Text(181), true}, {Text(182), true}}));
+    EXPECT_TRUE(d.IsDlgButtonChecked(ids::kTcpIp));
+    EXPECT_TRUE(d.IsDlgButtonChecked(ids::kLocalSubnet));
+    EXPECT_EQ(d.GetItemText(ids::kIpv4From), "10.1.2.0");
+    EXPECT_EQ(d.GetItemText(ids::kIpv4To), "10.1.2.255");
+    EXPECT_FALSE(dialog_driver::SaveScreenshot(d, "discovery_settings_opened").empty());
+  });
+}
+
 TEST_F(SettingsDialogTest, Host163ListsFourRowsAndReturnsTheirChecks) {
   g_nAppType = 163;
   DiscoverySettingsValues values = Values(163);
@@ -77,11 +77,11 @@ TEST_F(SettingsDialogTest, Host163ListsFourRowsAndReturnsTheirChecks) {
   values.families.bSearch29 = true;
   values.families.bSearch32 = true;  // carried through
   CLocalDiscoveryCfgDlg dialog(values);
-  const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+  const int result = dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     const std::vector<std::pair<std::string, bool>> expected = {
         {Text(233), true}, {Text(234), false}, {Text(181), true}, {Text(182), true}};
     EXPECT_EQ(Rows(d), expected);
-    ProductList(d)->item(0)->setCheckState(Qt::Unchecked);
+    d.SetRowChecked(ids::kProductList, 0, false);
     Click(&d, ids::kOk);
   });
   ASSERT_EQ(result, ui::IDOK);
@@ -101,10 +101,10 @@ TEST_F(SettingsDialogTest, LocalSubnetShowsTheSubnetRangeDisabledAndReturnsIt) {
   values.ipRangeFrom = IpAddress("10.0.0.1");  // an earlier range, replaced by the subnet
   values.ipRangeTo = IpAddress("10.0.0.9");
   CLocalDiscoveryCfgDlg dialog(values);
-  const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+  const int result = dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     EXPECT_TRUE(d.IsDlgButtonChecked(ids::kLocalSubnet));
-    EXPECT_EQ(AddressText(d, ids::kIpv4From), "192.168.0.0");
-    EXPECT_EQ(AddressText(d, ids::kIpv4To), "192.168.255.255");
+    EXPECT_EQ(d.GetItemText(ids::kIpv4From), "192.168.0.0");
+    EXPECT_EQ(d.GetItemText(ids::kIpv4To), "192.168.255.255");
     for (int id : {ids::kIpv4From, ids::kIpv4To, ids::kIpv6From, ids::kIpv6To}) EXPECT_FALSE(d.IsItemEnabled(id)) << id;
     Click(&d, ids::kOk);
   });
@@ -116,7 +116,7 @@ TEST_F(SettingsDialogTest, LocalSubnetShowsTheSubnetRangeDisabledAndReturnsIt) {
 
 TEST_F(SettingsDialogTest, RangeAndSubnetChoicesEnableTheFieldsTheyUse) {
   CLocalDiscoveryCfgDlg dialog(Values(141));
-  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+  dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     Click(&d, ids::kRange);
     EXPECT_TRUE(d.IsRangeMode());
     for (int id : {ids::kIpv4From, ids::kIpv4To, ids::kIpv6From, ids::kIpv6To}) EXPECT_TRUE(d.IsItemEnabled(id)) << id;
@@ -162,8 +162,8 @@ TEST_F(SettingsDialogTest, OkRefusesWithTheMessageOfEachCase) {
        [](CLocalDiscoveryCfgDlg& d) {
          Click(&d, ids::kRange);
          Click(&d, ids::kIpv6);
-         ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4From)->setText("10.1.2.200");
-         ui_test::ControlAs<ui::IpAddressEdit>(&d, ids::kIpv4To)->setText("10.1.2.20");
+         d.SetItemText(ids::kIpv4From, "10.1.2.200");
+         d.SetItemText(ids::kIpv4To, "10.1.2.20");
        },
        24, 26, ui::MB_ICONWARNING, ids::kIpv4From},
       {"TCP/IP and IPX both off", [](CLocalDiscoveryCfgDlg& d) { Click(&d, ids::kTcpIp); }, 98, 46,
@@ -176,8 +176,8 @@ TEST_F(SettingsDialogTest, OkRefusesWithTheMessageOfEachCase) {
        136, 46, ui::MB_ICONERROR, ids::kOk},
       {"no product row checked",
        [](CLocalDiscoveryCfgDlg& d) {
-         ProductList(d)->item(0)->setCheckState(Qt::Unchecked);
-         ProductList(d)->item(1)->setCheckState(Qt::Unchecked);
+         d.SetRowChecked(ids::kProductList, 0, false);
+         d.SetRowChecked(ids::kProductList, 1, false);
        },
        111, 46, ui::MB_ICONERROR, ids::kOk},
   };
@@ -185,13 +185,13 @@ TEST_F(SettingsDialogTest, OkRefusesWithTheMessageOfEachCase) {
     SCOPED_TRACE(c.what);
     ClearMessages();
     CLocalDiscoveryCfgDlg dialog(Values(141));
-    ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+    dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
       c.act(d);
       Click(&d, ids::kOk);
-      EXPECT_TRUE(ui::WidgetOf(d)->isVisible()) << "the dialog stays open";
+      EXPECT_TRUE(dialog_driver::IsOpen(d)) << "the dialog stays open";
       ASSERT_EQ(Messages().size(), 1u);
       ExpectLastMessage(c.text, c.caption, c.icon);
-      EXPECT_EQ(FocusedControl(d), c.focus);
+      EXPECT_EQ(dialog_driver::FocusedId(d), c.focus);
     });
   }
 }
@@ -200,11 +200,11 @@ TEST_F(SettingsDialogTest, NoProductChosenLeavesTheModuleProductAsItWas) {
   UseModule();
   LDDM::COID* product = AddProduct("1.3.6.1.4.1.1129.2.3.15", 0, 181, true, true);
   CLocalDiscoveryCfgDlg dialog(Values(-1));
-  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+  dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     ASSERT_EQ(Rows(d), (std::vector<std::pair<std::string, bool>>{{Text(181), true}}));
-    ProductList(d)->item(0)->setCheckState(Qt::Unchecked);
+    d.SetRowChecked(ids::kProductList, 0, false);
     Click(&d, ids::kOk);
-    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
+    EXPECT_TRUE(dialog_driver::IsOpen(d));
     EXPECT_TRUE(d.IsListOpen()) << "the list opens to show what is missing";
   });
   ExpectLastMessage(111, 46, ui::MB_ICONERROR);
@@ -220,11 +220,11 @@ TEST_F(SettingsDialogTest, ModuleHostsChooseProductsThroughTheProductTable) {
   values.bIpxAvailable = true;
   values.families.bSearch32 = true;
   CLocalDiscoveryCfgDlg dialog(values);
-  const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+  const int result = dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     ASSERT_EQ(Rows(d), (std::vector<std::pair<std::string, bool>>{{Text(181), false}, {Text(182), true}}));
     EXPECT_TRUE(d.IsItemEnabled(ids::kIpx)) << "module hosts may search IPX";
-    ProductList(d)->item(0)->setCheckState(Qt::Checked);
-    ProductList(d)->item(1)->setCheckState(Qt::Unchecked);
+    d.SetRowChecked(ids::kProductList, 0, true);
+    d.SetRowChecked(ids::kProductList, 1, false);
     Click(&d, ids::kOk);
   });
   ASSERT_EQ(result, ui::IDOK);
@@ -234,58 +234,6 @@ TEST_F(SettingsDialogTest, ModuleHostsChooseProductsThroughTheProductTable) {
   EXPECT_TRUE(returned.bSearch32) << "carried through";
   returned.bSearch32 = false;
   EXPECT_FALSE(returned.AnyController() || returned.AnyProductFamily()) << "module hosts get the family flags as 0";
-}
-
-TEST_F(SettingsDialogTest, OpenedListTakesSpaceArrowsAndClosesOnTab) {
-  CLocalDiscoveryCfgDlg dialog(Values(141));
-  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
-    QListWidget* list = ProductList(d);
-    const int closedHeight = list->height();
-    EXPECT_EQ(d.ListButtonBitmap(), discovery_settings::kBitmapListClosed);
-    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-
-    Click(&d, ids::kListButton);
-    ASSERT_TRUE(d.IsListOpen());
-    EXPECT_EQ(list->height(), static_cast<int>(closedHeight * 4.5));
-    EXPECT_FALSE(d.IsItemVisible(ids::kIpx)) << "the opened list covers the IPX box";
-    EXPECT_EQ(d.ListButtonBitmap(), discovery_settings::kBitmapListOpen);
-    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(list->currentRow(), -1);
-    ui_test::SaveScreenshot(&d, "discovery_settings_list_open");
-
-    list->setFocus();
-    Key(list, Qt::Key_Space);  // nothing selected: nothing flips
-    EXPECT_EQ(Rows(d)[0].second, true);
-    Key(list, Qt::Key_Down);
-    EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_EQ(FocusedControl(d), ids::kOk) << "an arrow gives the focus to OK";
-    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Space);  // consumed: flips row 0, OK is not pressed
-    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
-    EXPECT_EQ(Rows(d)[0].second, false);
-    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Down);
-    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(list->currentRow(), 1) << "stays on the last row";
-    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Up);
-    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Up);
-    EXPECT_EQ(list->currentRow(), 0) << "stays on row 0";
-
-    Key(ui::WidgetOf(d)->focusWidget(), Qt::Key_Tab);
-    EXPECT_FALSE(d.IsListOpen());
-    EXPECT_EQ(list->height(), closedHeight);
-    EXPECT_TRUE(d.IsItemVisible(ids::kIpx));
-    EXPECT_EQ(d.ListButtonBitmap(), discovery_settings::kBitmapListClosed);
-    EXPECT_EQ(Rows(d)[0].second, false) << "the flipped check survives closing";
-
-    for (int round = 0; round < 5; ++round) {
-      Click(&d, ids::kListButton);
-      Click(&d, ids::kListButton);
-    }
-    EXPECT_EQ(list->height(), closedHeight) << "opening and closing keeps the list's height";
-    ui_test::SaveScreenshot(&d, "discovery_settings_closed");
-    Click(&d, ids::kOk);
-  });
-  EXPECT_FALSE(dialog.Values().families.bSearch28);
-  EXPECT_TRUE(dialog.Values().families.bSearch29);
 }
 
 TEST_F(SettingsDialogTest, SnmpSettingsButtonFollowsTheModuleAndTheV3Flag) {
@@ -315,29 +263,11 @@ TEST_F(SettingsDialogTest, SnmpSettingsButtonFollowsTheModuleAndTheV3Flag) {
     }
     g_bSnmpV3Support = c.v3Support;
     CLocalDiscoveryCfgDlg dialog(Values(c.module ? -1 : 141));
-    ui_test::RunModal<CLocalDiscoveryCfgDlg>(
+    dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(
         dialog, [&](CLocalDiscoveryCfgDlg& d) { EXPECT_EQ(d.IsItemVisible(ids::kSnmpSettings), c.shown); });
     ClearModule();
     g_nAppType = 141;
   }
-}
-
-TEST_F(SettingsDialogTest, SnmpSettingsButtonOpensTheSnmpSettingsDialogWithBothVersions) {
-  CLocalDiscoveryCfgDlg dialog(Values(141));
-  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
-    bool opened = false;
-    ui_test::OnNextModal(
-        [&](QDialog& snmp) {
-          opened = ui_test::DialogAs<CSNMPSettingsDlg>(&snmp) != nullptr;
-          ASSERT_NE(ui::FindControl(&snmp, snmp_settings::ids::kVersionBoth), nullptr);
-          EXPECT_TRUE(ui::FindControl(&snmp, snmp_settings::ids::kVersionBoth)->isEnabled())
-              << "SNMPv1/v2c and v3 together are allowed";
-        },
-        &d);
-    Click(&d, ids::kSnmpSettings);
-    EXPECT_TRUE(opened);
-    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
-  });
 }
 
 TEST_F(SettingsDialogTest, CancelPutsBackTheCheckpointCopyAndTheCommunity) {
@@ -348,7 +278,7 @@ TEST_F(SettingsDialogTest, CancelPutsBackTheCheckpointCopyAndTheCommunity) {
   confirmed.authPassword = "confirmed-pass";
   WriteIdFile(CheckpointFile(), confirmed);
   CLocalDiscoveryCfgDlg dialog(Values(141));
-  const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+  const int result = dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     // What an SNMP settings dialog opened from here would have stored.
     store::WriteCommNameToIniFile("changed");
     store::V3Credentials changed = confirmed;
@@ -369,7 +299,7 @@ TEST_F(SettingsDialogTest, OkKeepsTheHostIdFileAsTheCheckpointCopy) {
   WriteIdFile(HostIdFile(), credentials);
   CLocalDiscoveryCfgDlg dialog(Values(141));
   const int result =
-      ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) { Click(&d, ids::kOk); });
+      dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) { Click(&d, ids::kOk); });
   EXPECT_EQ(result, ui::IDOK);
   ASSERT_FALSE(testing_support::ReadFile(CheckpointFile()).empty());
   EXPECT_EQ(testing_support::ReadFile(HostIdFile()), testing_support::ReadFile(CheckpointFile()));
@@ -379,7 +309,7 @@ TEST_F(SettingsDialogTest, WithoutTheLanguageLibraryOnlyCancelWorks) {
   UseModule();
   LDDM::GetDiscoveryModule()->LangDLLPath32 = "NoSuchLanguage.dll";
   CLocalDiscoveryCfgDlg dialog(Values(-1));
-  const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
+  const int result = dialog_driver::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
     ASSERT_EQ(Messages().size(), 1u) << "the opening reports the missing library";
     // The controls keep the template's own captions.
     EXPECT_EQ(d.GetItemText(ids::kHelp), "Help");
@@ -387,7 +317,7 @@ TEST_F(SettingsDialogTest, WithoutTheLanguageLibraryOnlyCancelWorks) {
     Click(&d, ids::kListButton);
     EXPECT_FALSE(d.IsListOpen());
     Click(&d, ids::kOk);
-    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
+    EXPECT_TRUE(dialog_driver::IsOpen(d));
     Click(&d, ids::kCancel);
   });
   EXPECT_EQ(result, ui::IDCANCEL);
@@ -396,142 +326,6 @@ TEST_F(SettingsDialogTest, WithoutTheLanguageLibraryOnlyCancelWorks) {
     EXPECT_EQ(message.text, util::kLoadFailedText);
     EXPECT_EQ(message.caption, "");
   }
-}
-
-TEST_F(SettingsDialogTest, HelpAndF1OpenContext1003) {
-  std::vector<std::string> pages;
-  ui::SetEngineLookupForTesting([&pages] {
-    return ui::HelpEngine([&pages](const std::string& page) {
-      pages.push_back(page);
-      return true;
-    });
-  });
-  CLocalDiscoveryCfgDlg dialog(Values(141));
-  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
-    Click(&d, ids::kHelp);
-    Key(ui_test::Control(&d, ids::kTcpIp), Qt::Key_F1);
-    EXPECT_TRUE(d.IsHelpOpen());
-    EXPECT_NE(d.HelpWindow(), 0);
-  });
-  ui::SetEngineLookupForTesting({});
-  ASSERT_EQ(pages.size(), 2u);
-  for (const std::string& page : pages) EXPECT_TRUE(page.ends_with("/" + Text(185) + "/1003.html")) << page;
-}
-
-// ---------------------------------------------------------------------------
-// Typing, pasting and clicking as users do
-
-// Tabs from the focused control to control `id`; false when Tab never gets there.
-bool TabTo(int id) {
-  for (int i = 0; i < 30; ++i) {
-    if (ui_test::ControlIdOf(QApplication::focusWidget()) == id) return true;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  }
-  return false;
-}
-
-// Enters `text` where the focus is: typed key by key, or pasted with Ctrl+V.
-void Enter(bool paste, const char* text) {
-  if (!paste) {
-    ui_test::TypeAtFocus(QString::fromUtf8(text));
-    return;
-  }
-  QApplication::clipboard()->setText(QString::fromUtf8(text));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-}
-
-// The range fields show the stored range as the dialog opens; the user tabs
-// to them and types or pastes over it, and OK returns what was entered.
-TEST_F(SettingsDialogTest, RangeFieldsTakeTypedAndPastedAddresses) {
-  struct Case {
-    const char* what;
-    bool pasteFrom;
-    const char* from;
-    bool pasteTo;
-    const char* to;
-    const char* fromResult;
-    const char* toResult;
-  };
-  const Case cases[] = {
-      {"typed with three-digit groups", false, "198.18.0.1", false, "198.18.100.254", "198.18.0.1", "198.18.100.254"},
-      {"typed without three-digit groups", false, "10.1.2.3", false, "10.1.2.9", "10.1.2.3", "10.1.2.9"},
-      {"pasted", true, "198.18.0.1", true, "198.18.0.254", "198.18.0.1", "198.18.0.254"},
-      {"typed, then pasted", false, "172.16.0.1", true, "172.16.255.254", "172.16.0.1", "172.16.255.254"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DiscoverySettingsValues values = Values(141);
-    values.bUseLocalSubnet = false;
-    values.bIpv6Search = false;
-    CLocalDiscoveryCfgDlg dialog(values);
-    const int result = ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
-      ui::WidgetOf(d)->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(ui::WidgetOf(d)));
-      ASSERT_EQ(AddressText(d, ids::kIpv4From), "10.1.2.0");
-      ASSERT_TRUE(TabTo(ids::kIpv4From));
-      Enter(c.pasteFrom, c.from);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kIpv4To);
-      Enter(c.pasteTo, c.to);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
-    EXPECT_TRUE(Messages().empty()) << Messages().front().text;
-    ASSERT_EQ(result, ui::IDOK);
-    EXPECT_EQ(dialog.Values().ipRangeFrom.get_printable(), std::string(c.fromResult));
-    EXPECT_EQ(dialog.Values().ipRangeTo.get_printable(), std::string(c.toResult));
-  }
-}
-
-// Check boxes and radio buttons wider than their texts take a click where
-// the text ends and in the empty part beyond.
-TEST_F(SettingsDialogTest, CheckBoxesAndRadiosTakeClicksAcrossTheirWholeWidth) {
-  CLocalDiscoveryCfgDlg dialog(Values(141));
-  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
-    for (const int id : {ids::kIpv4, ids::kTcpIp}) {
-      auto* box = ui_test::ControlAs<QAbstractButton>(&d, id);
-      ASSERT_NE(box, nullptr);
-      const double textEnd = (ui_test::TextEnd(&d, id) + 2.0) / box->width();
-      ASSERT_LT(textEnd, 0.8) << id << " must be wider than its text for this test";
-      for (const double where : {textEnd, 0.9, 0.99}) {
-        SCOPED_TRACE(where);
-        const bool before = box->isChecked();
-        ui_test::ClickAcross(&d, id, where);
-        EXPECT_NE(box->isChecked(), before) << id;
-        ui_test::ClickAcross(&d, id, where);
-        EXPECT_EQ(box->isChecked(), before) << id;
-      }
-    }
-    // The range choice, clicked past its text, makes the range fields editable.
-    ui_test::ClickAcross(&d, ids::kRange, 0.95);
-    EXPECT_TRUE(d.IsRangeMode());
-    EXPECT_TRUE(d.IsItemEnabled(ids::kIpv4From));
-  });
-}
-
-// Tab follows the layout, and each input control has its label's name.
-TEST_F(SettingsDialogTest, TabFollowsTheLayoutAndEveryFieldIsNamed) {
-  DiscoverySettingsValues values = Values(141);
-  values.bUseLocalSubnet = false;
-  CLocalDiscoveryCfgDlg dialog(values);
-  ui_test::RunModal<CLocalDiscoveryCfgDlg>(dialog, [&](CLocalDiscoveryCfgDlg& d) {
-    using Stop = ui_test::FocusStop;
-    // IPX is for module hosts only; the range radio is in the subnet radio's group.
-    EXPECT_EQ(ui_test::WalkWithTab(&d, ids::kProductList),
-              (std::vector<Stop>{{ids::kProductList, "Devices"},
-                                 {ids::kListButton, ""},
-                                 {ids::kTcpIp, ""},
-                                 {ids::kRange, ""},
-                                 {ids::kIpv4, ""},
-                                 {ids::kIpv4From, "From"},
-                                 {ids::kIpv4To, "To"},
-                                 {ids::kIpv6, ""},
-                                 {ids::kIpv6From, "From"},
-                                 {ids::kIpv6To, "To"},
-                                 {ids::kSnmpSettings, ""},
-                                 {ids::kOk, ""},
-                                 {ids::kCancel, ""},
-                                 {ids::kHelp, ""}}));
-  });
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include "dialogs/discovery_settings/discovery_settings_dialog.h"
@@ -26,11 +25,6 @@ using discovery_settings::DiscoverySettingsValues;
 
 // The host context of one test: the discovery host 141 unless a test makes
 // it a module host.
-// The dialog's product list, as a user sees it.
-inline QListWidget* ProductList(const CLocalDiscoveryCfgDlg& dialog) {
-  return ui_test::ControlAs<QListWidget>(&dialog, ids::kProductList);
-}
-
 class SettingsContext : public ui_test::HostDialogContext {
  public:
   SettingsContext() : HostDialogContext(141) { ClearModule(); }
@@ -104,9 +98,8 @@ class SettingsContext : public ui_test::HostDialogContext {
   // The texts and checks of the product list's rows.
   static std::vector<std::pair<std::string, bool>> Rows(const CLocalDiscoveryCfgDlg& dialog) {
     std::vector<std::pair<std::string, bool>> rows;
-    QListWidget* list = ProductList(dialog);
-    for (int i = 0; i < list->count(); ++i)
-      rows.emplace_back(list->item(i)->text().toStdString(), list->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < dialog.RowCount(ids::kProductList); ++i)
+      rows.emplace_back(dialog.RowText(ids::kProductList, i), dialog.IsRowChecked(ids::kProductList, i));
     return rows;
   }
 };

@@ -7,7 +7,7 @@
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "store/snmp_settings_store.h"
-#include "tests/dialogs/manual_selection/manual_test_support.h"
+#include "tests/dialogs/manual_selection/manual_test_qt_support.h"
 #include "tests/lab/device_lab.h"
 #include "ui/qt/ip_address_edit.h"
 

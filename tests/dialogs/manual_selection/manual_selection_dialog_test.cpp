@@ -1,66 +1,33 @@
 // SPDX-License-Identifier: Apache-2.0
-// The manual selection dialog, headless, driven by control ID with the real
-// language, cipher and settings files in a temporary home: the OK tests with
-// their messages and focus, the address kind chosen at opening, the SNMP
-// settings button, and Cancel's restores.
+// The manual selection dialog driven by control ID as a user drives it, on
+// either toolkit backend, with the real language, cipher and settings files
+// in a temporary home: the OK tests with their messages and focus, the
+// address kind chosen at opening, the SNMP settings button, Cancel's
+// restores, and addresses typed and pasted into the IPv4 control.
 #include "dialogs/manual_selection/manual_selection_dialog.h"
 
 #include <optional>
 
-#include <QAbstractButton>
-#include <QClipboard>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QTest>
-
 #include "dialogs/manual_selection/manual_selection_layout.h"
 #include "store/snmp_settings_store.h"
 #include "tests/dialogs/manual_selection/manual_test_support.h"
-#include "ui/qt/ip_address_edit.h"
 
 namespace {
 
 namespace ids = manual_selection::ids;
-using manual_test::ManualTest;
+using dialog_driver::Key;
+using namespace manual_test;
 
 constexpr int kNoFocus = 0;
 
-bool Checked(const ui::CDialog* dialog, int id) {
-  auto* button = ui_test::ControlAs<QAbstractButton>(dialog, id);
-  return button && button->isChecked();
-}
-
-// Whether control `id` (or one of its parts) has the dialog's focus.
-bool HasFocus(const ui::CDialog* dialog, int id) {
-  const QWidget* control = ui_test::Control(dialog, id);
-  const QWidget* focused = ui::WidgetOf(*dialog)->focusWidget();
-  return control && focused && (focused == control || control->isAncestorOf(focused));
-}
-
-// Types an address into the IPv4 control key by key, as a user would.
-void TypeIpv4(CManualSelection& dialog, const std::string& typed) {
-  ui::WidgetOf(dialog)->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(ui::WidgetOf(dialog)));
-  manual_test::Ipv4Control(dialog)->ClearAddress();
-  manual_test::Ipv4Control(dialog)->SetFieldFocus(0);
-  for (const char ch : typed) QTest::keyClicks(QApplication::focusWidget(), QString(QChar(ch)));
-}
-
-struct Allowed {
-  bool tcpIp, ipv4, ipv6, ipx;
-};
-constexpr Allowed kIpv4Only{true, true, false, false};
-constexpr Allowed kIpv6Only{true, false, true, false};
-constexpr Allowed kIpv4AndIpx{true, true, false, true};
-constexpr Allowed kIpxOnly{false, false, false, true};
-constexpr Allowed kAll{true, true, true, true};
-
-CManualSelection& Allow(CManualSelection& dialog, const Allowed& allowed) {
-  dialog.m_bTcpIpAllowed = allowed.tcpIp;
-  dialog.m_bIpv4Allowed = allowed.ipv4;
-  dialog.m_bIpv6Allowed = allowed.ipv6;
-  dialog.m_bIpxAllowed = allowed.ipx;
-  return dialog;
+// Types an address over the preset one, as a user does: Tab from the IPv4
+// choice, which has the focus as the dialog opens, into the IPv4 control,
+// then the address key by key.
+void TypeIpv4(const CManualSelection& dialog, const std::string& typed) {
+  ASSERT_EQ(dialog_driver::FocusedId(dialog), ids::kIpv4Choice);
+  dialog_driver::Press(dialog, Key::Tab);
+  ASSERT_EQ(dialog_driver::FocusedId(dialog), ids::kIpv4Address);
+  dialog_driver::TypeAtFocus(dialog, typed);
 }
 
 // ---------------------------------------------------------------------------
@@ -165,7 +132,7 @@ TEST_P(ManualSelectionOk, ChecksInOrderWithMessageAndFocus) {
   CManualSelection dialog;
   Allow(dialog, c.allowed);
   bool stayedOpen = false;
-  const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+  const int result = dialog_driver::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
     if (c.ipv4) TypeIpv4(d, *c.ipv4);
     if (c.chooseIpv6) Click(&d, ids::kIpv6Choice);
     SetText(&d, ids::kIpv6Address, c.ipv6);
@@ -173,15 +140,14 @@ TEST_P(ManualSelectionOk, ChecksInOrderWithMessageAndFocus) {
     SetText(&d, ids::kIpxNode, c.node);
     SetText(&d, ids::kName, c.name);
     SetText(&d, ids::kLocation, c.location);
-    ui_test::Click(&d, ids::kOk);
-    stayedOpen = ui::WidgetOf(d)->isVisible();
+    Click(&d, ids::kOk);
+    stayedOpen = dialog_driver::IsOpen(d);
     if (!stayedOpen) return;
-    EXPECT_TRUE(HasFocus(&d, c.focus)) << "focus is on "
-                                       << ui::ControlId(ui::WidgetOf(d)->focusWidget() ? ui::WidgetOf(d)->focusWidget()->parentWidget() : nullptr);
+    EXPECT_EQ(dialog_driver::FocusedId(d), c.focus);
     if (c.message == 51) {
       EXPECT_EQ(d.GetItemText(ids::kName), "") << "the blank name is cleared";
-    } else if (auto* edit = ui_test::ControlAs<QLineEdit>(&d, c.focus)) {
-      EXPECT_EQ(edit->selectedText(), edit->text()) << "the refused field is selected whole";
+    } else if (dialog_driver::EditTraitsOf(d, c.focus).maxLength > 0) {
+      EXPECT_EQ(dialog_driver::SelectedText(d, c.focus), d.GetItemText(c.focus)) << "the refused field is selected whole";
     }
     // Every other field keeps what was typed.
     EXPECT_EQ(d.GetItemText(ids::kLocation), c.location);
@@ -212,8 +178,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ManualSelectionOk, ::testing::ValuesIn(kOkCases)
 // ---------------------------------------------------------------------------
 // Opening
 
-class ManualSelectionDialog : public ManualTest {};
-
 TEST_F(ManualSelectionDialog, ChoosesIpv4OrIpv6AtOpening) {
   struct Case {
     const char* label;
@@ -233,18 +197,18 @@ TEST_F(ManualSelectionDialog, ChoosesIpv4OrIpv6AtOpening) {
     if (!c.osVersion.empty()) UseModule("NC", {}, {{"OSVERSION", c.osVersion}});
     CManualSelection dialog;
     Allow(dialog, c.allowed);
-    ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-      EXPECT_EQ(manual_test::Ipv4Control(d)->text(), "255.255.255.255");
+    dialog_driver::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+      EXPECT_EQ(d.GetItemText(ids::kIpv4Address), "255.255.255.255");
       EXPECT_EQ(Checked(&d, ids::kIpv4Choice), c.ipv4Checked);
       EXPECT_EQ(d.m_bIpv4Selected, c.ipv4Checked ? 1 : 0);
       for (int id : {ids::kIpv4Choice, ids::kIpv4Address, ids::kIpv4Label})
-        EXPECT_EQ(ui_test::IsEnabled(&d, id), c.allowed.ipv4) << id;
-      EXPECT_EQ(ui_test::IsEnabled(&d, ids::kIpv6Choice), c.ipv6Enabled);
+        EXPECT_EQ(d.IsItemEnabled(id), c.allowed.ipv4) << id;
+      EXPECT_EQ(d.IsItemEnabled(ids::kIpv6Choice), c.ipv6Enabled);
       EXPECT_EQ(Checked(&d, ids::kIpv6Choice), c.ipv6Checked);
       EXPECT_EQ(d.m_bIpv6Selected, c.ipv6Checked ? 1 : 0);
-      for (int id : {ids::kIpv6Address, ids::kIpv6Label}) EXPECT_EQ(ui_test::IsEnabled(&d, id), c.ipv6Checked) << id;
+      for (int id : {ids::kIpv6Address, ids::kIpv6Label}) EXPECT_EQ(d.IsItemEnabled(id), c.ipv6Checked) << id;
       for (int id : {ids::kIpxNetwork, ids::kIpxNode, ids::kIpxLabel, ids::kIpxSeparator})
-        EXPECT_EQ(ui_test::IsEnabled(&d, id), c.allowed.ipx) << id;
+        EXPECT_EQ(d.IsItemEnabled(id), c.allowed.ipx) << id;
     });
     UseModule("", {}, {});
     g_nAppType = manual_test::kDiscoveryHost;
@@ -254,14 +218,14 @@ TEST_F(ManualSelectionDialog, ChoosesIpv4OrIpv6AtOpening) {
 TEST_F(ManualSelectionDialog, RadiosSwitchTheAddressFields) {
   CManualSelection dialog;
   Allow(dialog, kAll);
-  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+  dialog_driver::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
     Click(&d, ids::kIpv6Choice);
-    EXPECT_FALSE(ui_test::IsEnabled(&d, ids::kIpv4Address));
-    EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kIpv6Address));
+    EXPECT_FALSE(d.IsItemEnabled(ids::kIpv4Address));
+    EXPECT_TRUE(d.IsItemEnabled(ids::kIpv6Address));
     EXPECT_EQ(d.m_bIpv6Selected, 1);
     Click(&d, ids::kIpv4Choice);
-    EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kIpv4Address));
-    EXPECT_FALSE(ui_test::IsEnabled(&d, ids::kIpv6Address));
+    EXPECT_TRUE(d.IsItemEnabled(ids::kIpv4Address));
+    EXPECT_FALSE(d.IsItemEnabled(ids::kIpv6Address));
     EXPECT_EQ(d.m_bIpv4Selected, 1);
     EXPECT_EQ(d.m_bIpv6Selected, 0);
   });
@@ -270,15 +234,15 @@ TEST_F(ManualSelectionDialog, RadiosSwitchTheAddressFields) {
 TEST_F(ManualSelectionDialog, ShowsLanguageTextsAndLeavesAScreenshot) {
   CManualSelection dialog;
   Allow(dialog, kAll);
-  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-    EXPECT_EQ(ui::WidgetOf(d)->windowTitle().toStdString(), Text(69));
+  dialog_driver::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    EXPECT_EQ(d.WindowTitle(), Text(69));
     EXPECT_EQ(d.GetItemText(ids::kIpxLabel), Text(87));
     EXPECT_EQ(d.GetItemText(ids::kNameLabel), Text(43));
-    EXPECT_EQ(ui_test::ControlAs<QAbstractButton>(&d, ids::kSnmpSettings)->text().toStdString(), Text(190));
+    EXPECT_EQ(d.GetItemText(ids::kSnmpSettings), Text(190));
     TypeIpv4(d, "198.18.0.7");
     SetText(&d, ids::kName, "Office printer");
     SetText(&d, ids::kLocation, "Room 4");
-    EXPECT_FALSE(ui_test::SaveScreenshot(&d, "manual_selection").isEmpty());
+    EXPECT_FALSE(dialog_driver::SaveScreenshot(d, "manual_selection").empty());
   });
 }
 
@@ -321,28 +285,12 @@ TEST_F(ManualSelectionDialog, SnmpSettingsButtonFollowsTheHostsRules) {
     g_bSnmpV3Support = c.v3Support;
     CManualSelection dialog;
     Allow(dialog, kIpv4Only);
-    ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    dialog_driver::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
       EXPECT_EQ(d.IsItemVisible(ids::kSnmpSettings), c.shown);
     });
     UseModule("", {}, {});
     g_nAppType = manual_test::kDiscoveryHost;
   }
-}
-
-TEST_F(ManualSelectionDialog, SnmpSettingsButtonOpensTheSettingsDialog) {
-  CManualSelection dialog;
-  Allow(dialog, kIpv4Only);
-  int openedTemplate = 0;
-  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-    ui_test::OnNextModal(
-        [&](QDialog& settings) {
-          if (auto* opened = ui_test::DialogAs<ui::CDialog>(&settings)) openedTemplate = opened->TemplateId();
-        },
-        &d);
-    ui_test::Click(&d, ids::kSnmpSettings);
-    EXPECT_TRUE(ui::WidgetOf(d)->isVisible()) << "the manual dialog stays open";
-  });
-  EXPECT_EQ(openedTemplate, 3002);
 }
 
 // ---------------------------------------------------------------------------
@@ -359,14 +307,14 @@ TEST_F(ManualSelectionDialog, CancelPutsBackTheIdFileAndTheCommunity) {
 
   CManualSelection dialog;
   Allow(dialog, kIpv4Only);
-  const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+  const int result = dialog_driver::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
     // What the SNMP settings dialog may leave behind meanwhile.
     store::V3Credentials after;
     after.userName = "after";
     after.authPassword = "after-auth";
     WriteIdFile(HostIdFile(), after);
     store::WriteCommNameToIniFile("changed");
-    ui_test::Click(&d, ids::kCancel);
+    Click(&d, ids::kCancel);
   });
   EXPECT_EQ(result, ui::IDCANCEL);
   EXPECT_EQ(dialog.m_strCommunityAtOpen, "opening");
@@ -379,11 +327,11 @@ TEST_F(ManualSelectionDialog, OkKeepsWhatTheSettingsChanged) {
   store::WriteCommNameToIniFile("opening");
   CManualSelection dialog;
   Allow(dialog, kIpv4Only);
-  const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+  const int result = dialog_driver::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
     store::WriteCommNameToIniFile("changed");
     TypeIpv4(d, "10.1.2.3");
     SetText(&d, ids::kName, "Printer");
-    ui_test::Click(&d, ids::kOk);
+    Click(&d, ids::kOk);
   });
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_EQ(dialog.m_strCommunityAtOpen, "opening");
@@ -426,28 +374,25 @@ TEST_P(ManualSelectionAddressEntry, OkReturnsTheAddressTheUserEntered) {
   const AddressEntryCase& c = GetParam();
   CManualSelection dialog;
   Allow(dialog, kIpv4Only);
-  const int result = ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-    ui::WidgetOf(d)->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ui::WidgetOf(d)));
-    ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kIpv4Choice);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kIpv4Address);
+  const int result = dialog_driver::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
+    ASSERT_EQ(dialog_driver::FocusedId(d), ids::kIpv4Choice);
+    dialog_driver::Press(d, Key::Tab);
+    ASSERT_EQ(dialog_driver::FocusedId(d), ids::kIpv4Address);
     if (c.emptied) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-      for (int i = 0; i < 12; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-      ASSERT_TRUE(manual_test::Ipv4Control(d)->IsBlank());
+      dialog_driver::Press(d, Key::End);
+      for (int i = 0; i < 12; ++i) dialog_driver::Press(d, Key::Backspace);
+      std::uint32_t address = 0;
+      ASSERT_EQ(d.GetAddress(ids::kIpv4Address, address), 0) << "the control is not empty";
     }
-    if (c.entry == Entry::Typed) {
-      ui_test::TypeAtFocus(QString::fromUtf8(c.text));
-    } else {
-      QApplication::clipboard()->setText(QString::fromUtf8(c.text));
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-    }
+    if (c.entry == Entry::Typed)
+      dialog_driver::TypeAtFocus(d, c.text);
+    else
+      dialog_driver::PasteAtFocus(d, c.text);
     // The name field is next; the user types the name and presses Enter.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(ui_test::ControlIdOf(QApplication::focusWidget()), ids::kName);
-    ui_test::TypeAtFocus(QStringLiteral("Printer"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    dialog_driver::Press(d, Key::Tab);
+    ASSERT_EQ(dialog_driver::FocusedId(d), ids::kName);
+    dialog_driver::TypeAtFocus(d, "Printer");
+    dialog_driver::Press(d, Key::Enter);
   });
   if (*c.address == '\0') {
     ExpectOnlyMessage(119);
@@ -460,49 +405,5 @@ TEST_P(ManualSelectionAddressEntry, OkReturnsTheAddressTheUserEntered) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ManualSelectionAddressEntry, ::testing::ValuesIn(kAddressEntries),
                          CaseName<AddressEntryCase>);
-
-// A radio button wider than its text takes a click where its text ends and
-// in the empty part beyond, as the whole rectangle the layout gives it.
-TEST_F(ManualSelectionDialog, RadioButtonsTakeClicksAcrossTheirWholeWidth) {
-  CManualSelection dialog;
-  Allow(dialog, kAll);
-  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-    auto* ipv6 = ui_test::ControlAs<QAbstractButton>(&d, ids::kIpv6Choice);
-    ASSERT_NE(ipv6, nullptr);
-    const double textEnd = (ui_test::TextEnd(&d, ids::kIpv6Choice) + 2.0) / ipv6->width();
-    ASSERT_LT(textEnd, 0.6) << "the radio must be wider than its text for this test";
-    for (const double where : {textEnd, 0.75, 0.99}) {
-      SCOPED_TRACE(where);
-      ui_test::Click(&d, ids::kIpv4Choice);
-      ASSERT_EQ(d.m_bIpv6Selected, 0);
-      ui_test::ClickAcross(&d, ids::kIpv6Choice, where);
-      EXPECT_TRUE(Checked(&d, ids::kIpv6Choice));
-      EXPECT_EQ(d.m_bIpv6Selected, 1);
-      EXPECT_TRUE(ui_test::IsEnabled(&d, ids::kIpv6Address));
-    }
-  });
-}
-
-// Tab follows the layout, and each input control has its label's name.
-TEST_F(ManualSelectionDialog, TabFollowsTheLayoutAndEveryFieldIsNamed) {
-  CManualSelection dialog;
-  Allow(dialog, kAll);
-  ui_test::RunModal<CManualSelection>(dialog, [&](CManualSelection& d) {
-    using Stop = ui_test::FocusStop;
-    // The IPv6 radio is in the IPv4 radio's group: Tab visits the chosen one.
-    EXPECT_EQ(ui_test::WalkWithTab(&d, ids::kIpv4Choice),
-              (std::vector<Stop>{{ids::kIpv4Choice, ""},
-                                 {ids::kIpv4Address, "IP Address"},
-                                 {ids::kIpxNetwork, "IPX Address"},
-                                 {ids::kIpxNode, "IPX Address"},
-                                 {ids::kName, "Name"},
-                                 {ids::kLocation, "Location"},
-                                 {ids::kSnmpSettings, ""},
-                                 {ids::kOk, ""},
-                                 {ids::kCancel, ""}}));
-    // The IPv6 field, off until IPv6 is chosen, has its name all the same.
-    EXPECT_EQ(ui_test::AccessibleName(ui_test::Control(&d, ids::kIpv6Address)), "IP Address");
-  });
-}
 
 }  // namespace

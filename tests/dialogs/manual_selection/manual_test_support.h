@@ -15,16 +15,10 @@
 #include "resources/string_ids.h"
 #include "tests/support/host_dialog_support.h"
 #include "ui/message_box.h"
-#include "ui/qt/ip_address_edit.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
 
 namespace manual_test {
-
-// The dialog's IPv4 address control, as a user sees it.
-inline ui::IpAddressEdit* Ipv4Control(const CManualSelection& dialog) {
-  return ui_test::ControlAs<ui::IpAddressEdit>(&dialog, manual_selection::ids::kIpv4Address);
-}
 
 // The discovery host 141 keeps its SNMP settings in the settings file.
 constexpr std::int32_t kDiscoveryHost = 141;
@@ -72,5 +66,27 @@ class ManualContext : public ui_test::HostDialogContext {
 };
 
 class ManualTest : public ::testing::Test, public ManualContext {};
+// The fixture of the tests of the dialog itself (on either backend).
+class ManualSelectionDialog : public ManualTest {};
+
+// The address kinds a host allows the dialog.
+struct Allowed {
+  bool tcpIp, ipv4, ipv6, ipx;
+};
+constexpr Allowed kIpv4Only{true, true, false, false};
+constexpr Allowed kIpv6Only{true, false, true, false};
+constexpr Allowed kIpv4AndIpx{true, true, false, true};
+constexpr Allowed kIpxOnly{false, false, false, true};
+constexpr Allowed kAll{true, true, true, true};
+
+inline CManualSelection& Allow(CManualSelection& dialog, const Allowed& allowed) {
+  dialog.m_bTcpIpAllowed = allowed.tcpIp;
+  dialog.m_bIpv4Allowed = allowed.ipv4;
+  dialog.m_bIpv6Allowed = allowed.ipv6;
+  dialog.m_bIpxAllowed = allowed.ipx;
+  return dialog;
+}
+
+inline bool Checked(const ui::CDialog* dialog, int id) { return dialog->IsDlgButtonChecked(id) == 1; }
 
 }  // namespace manual_test

@@ -17,6 +17,7 @@
 #include "dialogs/snmp_settings/snmp_settings_layout.h"
 #include "module/module_model.h"
 #include "store/snmp_settings_store.h"
+#include "tests/support/dialog_test_support.h"
 #include "tests/support/host_dialog_support.h"
 
 namespace {
@@ -32,18 +33,20 @@ struct Confirmed {
 
 // Fills an open SNMP settings dialog with the community or the credentials
 // of `settings` and clicks OK.
-void ConfirmSnmpSettings(QDialog& dialog, const Confirmed& settings, bool credentials) {
+void ConfirmSnmpSettings(QDialog& window, const Confirmed& settings, bool credentials) {
   using ui_test::HostDialogContext;
+  ui::CDialog* dialog = ui::DialogOf(&window);
+  ASSERT_NE(dialog, nullptr);
   if (credentials) {
-    HostDialogContext::Click(&dialog, snmp_ids::kVersionV3);
-    HostDialogContext::Click(&dialog, snmp_ids::kOptionUserName);
-    HostDialogContext::SetText(&dialog, snmp_ids::kUserName, settings.userName);
-    HostDialogContext::SetText(&dialog, snmp_ids::kAuthPassword, "authpass");
+    HostDialogContext::Click(dialog, snmp_ids::kVersionV3);
+    HostDialogContext::Click(dialog, snmp_ids::kOptionUserName);
+    HostDialogContext::SetText(dialog, snmp_ids::kUserName, settings.userName);
+    HostDialogContext::SetText(dialog, snmp_ids::kAuthPassword, "authpass");
   } else {
-    HostDialogContext::Click(&dialog, snmp_ids::kVersionV1V2c);
-    HostDialogContext::SetText(&dialog, snmp_ids::kCommunityName, settings.community);
+    HostDialogContext::Click(dialog, snmp_ids::kVersionV1V2c);
+    HostDialogContext::SetText(dialog, snmp_ids::kCommunityName, settings.community);
   }
-  HostDialogContext::Click(&dialog, snmp_ids::kOk);
+  HostDialogContext::Click(dialog, snmp_ids::kOk);
 }
 
 // One dialog that opens the SNMP settings dialog: `run` shows it, and
@@ -140,12 +143,12 @@ TEST_P(CancelElsewhere, PutsBackWhatTheDialogOpenedWith) {
       for (const bool credentials : {false, true}) {
         ui_test::OnNextModal(
             [&](QDialog& snmp) { ConfirmSnmpSettings(snmp, {"user-b", "community-b"}, credentials); }, &d);
-        Click(&d, c.opener->snmpSettingsButton);
+        ui_test::Click(&d, c.opener->snmpSettingsButton);
       }
       ASSERT_EQ(StoredUserName(), "user-b") << "the SNMP settings dialog stored B";
       ASSERT_EQ(store::ReadCommNameFromIniFile(), "community-b");
     }
-    Click(&d, c.opener->cancelButton);
+    ui_test::Click(&d, c.opener->cancelButton);
   });
 
   EXPECT_EQ(result, ui::IDCANCEL);

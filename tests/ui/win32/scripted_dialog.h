@@ -44,6 +44,8 @@ class ScriptedDialog : public ui::CDialog {
 
   // Runs before the script, in OnInitDialog.
   std::function<void(ScriptedDialog&)> onInit;
+  // What the dialog paints behind its controls (its paint hook).
+  std::function<void(ui::Painter&)> paint;
   // The key hook's answer: true eats the key; every key seen is kept.
   std::function<bool(const ui::KeyPress&)> keyHook;
   std::vector<ui::KeyPress> keysSeen;
@@ -77,6 +79,9 @@ class ScriptedDialog : public ui::CDialog {
   void OnCancel() override {
     ++cancels;
     CDialog::OnCancel();
+  }
+  void OnPaint(ui::Painter& painter) override {
+    if (paint) paint(painter);
   }
 
  private:
@@ -133,16 +138,22 @@ inline void TypeText(const std::wstring& text) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// A click (left, or right) at the centre of `window`.
-inline void ClickOn(HWND window, bool right = false) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+// A click (left, or right) at `point` of `window`'s client area.
+inline void ClickAt(HWND window, POINT point, bool right = false) {
+  ClientToScreen(window, &point);
+  SetCursorPos(point.x, point.y);
   INPUT inputs[2]{};
   inputs[0].type = inputs[1].type = INPUT_MOUSE;
   inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A click (left, or right) at the centre of `window`.
+inline void ClickOn(HWND window, bool right = false) {
+  RECT rect{};
+  GetClientRect(window, &rect);
+  ClickAt(window, {rect.right / 2, rect.bottom / 2}, right);
 }
 
 }  // namespace win32_test

@@ -163,6 +163,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, Win32EndKeyTest,
                            return std::string(param.param.name);
                          });
 
+// A placement set while the dialog initialises (a dialog that learns it
+// from the layout it picks there) is where the dialog opens.
+class PlacedWhileInitialising : public DrivenDialog {
+ public:
+  using DrivenDialog::DrivenDialog;
+
+ protected:
+  bool OnInitDialog() override {
+    SetPlacement({123, 77});
+    return DrivenDialog::OnInitDialog();
+  }
+};
+
+TEST_F(Win32DialogTest, OpensWhereItsInitialisationPlacedIt) {
+  ui::Point opened{};
+  PlacedWhileInitialising dialog([&](DrivenDialog& d) {
+    opened = d.WindowTopLeft();
+    d.EndDialog(ui::IDCANCEL);
+  });
+  dialog.DoModal();
+  EXPECT_EQ(opened, (ui::Point{123, 77}));
+}
+
 TEST_F(Win32DialogTest, CloseBoxCancels) {
   DrivenDialog dialog([](DrivenDialog& d) { PostMessageW(d.Window().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); });
   EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/win32/win32_canvas.h"
 #include "ui/image_list.h"
 #include "ui/win32/image_list_win32.h"
-#include "win32_canvas.h"
 
 namespace {
 

@@ -207,4 +207,36 @@ TEST_F(Win32KeysTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
   EXPECT_EQ(dialog.oks, 1);
 }
 
+// A dialog opened over another (by a button, as the discovery dialog opens
+// its settings) gets the keys of its own controls first; the one below sees
+// none of them, and its own again once the one above has closed.
+TEST_F(Win32KeysTest, ADialogAboveGetsItsOwnKeysAndTheOneBelowNone) {
+  std::vector<ui::KeyPress> aboveSaw;
+  ScriptedDialog below(KeysLayout(), {
+                                         [&](ScriptedDialog& d) {
+                                           ScriptedDialog above(KeysLayout(), {
+                                                                                  [](ScriptedDialog& a) {
+                                                                                    a.SetFocusItem(kName);
+                                                                                    PressKeys(VK_F1);
+                                                                                  },
+                                                                                  [](ScriptedDialog& a) {
+                                                                                    a.EndDialog(ui::IDCANCEL);
+                                                                                  },
+                                                                              });
+                                           above.keyHook = [](const ui::KeyPress&) { return true; };
+                                           above.DoModal();
+                                           aboveSaw = above.keysSeen;
+                                           d.SetFocusItem(kName);
+                                           PressKeys(VK_F1);
+                                         },
+                                         [](ScriptedDialog& d) { d.EndDialog(ui::IDCANCEL); },
+                                     });
+  below.keyHook = [](const ui::KeyPress&) { return true; };
+  below.DoModal();
+  ASSERT_EQ(aboveSaw.size(), 1u);
+  EXPECT_EQ(aboveSaw[0].key, Key::F1);
+  ASSERT_EQ(below.keysSeen.size(), 1u) << "only the F1 pressed after the dialog above closed";
+  EXPECT_EQ(below.keysSeen[0].key, Key::F1);
+}
+
 }  // namespace
