@@ -421,6 +421,18 @@ std::string RunBackend(const std::string& settingsFile, int* exitCode, const std
   return CommandOutput(command, exitCode);
 }
 
+// How often the backend's output lists lab device `i`: by its IPv4 URI or,
+// when none of its answers to the IPv4 broadcasts came through, by its IPv6
+// link-local one. With every third answer dropped, one device's answers to
+// all the IPv4 copies of both rounds are lost now and then, and an address
+// that never answered cannot be asked.
+std::size_t TimesListed(const std::string& output, const lab::DeviceLab& lab, std::size_t i) {
+  std::size_t count = 0;
+  for (const std::string& uri : {lab.DeviceIpv4(i), "[" + ZoneInUri(lab.DeviceIpv6LinkLocal(i)) + "]"})
+    for (std::size_t at = 0; (at = output.find("network socket://" + uri + " ", at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
 // On a link that loses answers the backend listens a second time for what
 // its first passes may have missed, and still lists each device once; on a
 // clean link it does not (the listing ends as early as it can). Four
@@ -443,12 +455,8 @@ LAB_TEST(CupsBackend, LossOnTheLinkBringsASecondRoundAndEachDeviceStaysOnce, Num
     const std::string said = testing_support::ReadFile(log);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(said.find("listening again") != std::string::npos, c.secondRound) << link.Describe() << "\n" << said;
-    for (std::size_t i = 0; i < lab.size(); ++i) {
-      const std::string uri = "network socket://" + lab.DeviceIpv4(i) + " ";
-      const std::size_t first = output.find(uri);
-      EXPECT_NE(first, std::string::npos) << link.Describe() << ": " << uri << "missing\n" << output;
-      EXPECT_EQ(output.find(uri, first + 1), std::string::npos) << link.Describe() << ": " << uri << "twice";
-    }
+    for (std::size_t i = 0; i < lab.size(); ++i)
+      EXPECT_EQ(TimesListed(output, lab, i), 1u) << link.Describe() << ": " << lab.DeviceIpv4(i) << "\n" << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), static_cast<long>(lab.size())) << output;
   }
 }
@@ -491,13 +499,9 @@ LAB_TEST(CupsBackend, SecondRoundAsksNoDeviceAgainThatDoesNotPrint, ListingLab()
 // The printer facts of many devices on a lossy link are asked side by side,
 // away from the identification: a device whose GETs wait for resends holds
 // up neither the others' facts nor the finding of further devices, so every
-// printer is listed once before the deadline cuts the run short.
-//
-// A printer is listed by its IPv4 URI or, when none of its answers to the
-// IPv4 broadcasts came through, by its IPv6 one: with every third answer
-// dropped, one device's answers to all six IPv4 copies of the two rounds are
-// lost in about one run in twelve, and an address that never answered cannot
-// be asked. 61 printers, not a multiple of three: with the answers to each
+// printer is listed once (TimesListed) before the deadline cuts the run
+// short; with 60 devices one of them lost all its IPv4 answers about one run
+// in twelve. 61 printers, not a multiple of three: with the answers to each
 // copy coming in the same order, the dropped one is another device's each
 // time, instead of the same device's in every copy.
 LAB_TEST(CupsBackend, FactsOfManyPrintersOnALossyLinkAreAllAskedInTime, NumberedPrinters(61)) {
@@ -508,14 +512,9 @@ LAB_TEST(CupsBackend, FactsOfManyPrintersOnALossyLinkAreAllAskedInTime, Numbered
   int exitCode = -1;
   const std::string output = RunBackend("/nonexistent", &exitCode);
   EXPECT_EQ(exitCode, 0);
-  auto times = [&](const std::string& uri) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; (at = output.find("network socket://" + uri + " ", at)) != std::string::npos; ++at) ++count;
-    return count;
-  };
   std::vector<std::string> missing, twice;
   for (std::size_t i = 0; i < lab.size(); ++i) {
-    const std::size_t listed = times(lab.DeviceIpv4(i)) + times("[" + ZoneInUri(lab.DeviceIpv6LinkLocal(i)) + "]");
+    const std::size_t listed = TimesListed(output, lab, i);
     if (listed == 0) missing.push_back(lab.DeviceIpv4(i));
     if (listed > 1) twice.push_back(lab.DeviceIpv4(i));
   }
