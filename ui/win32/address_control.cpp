@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The IPv4 address control's pastes and dots, through a subclass of its fields.
+// The IPv4 address control's pastes, dots and editing keys, through a subclass of its fields.
 #include "ui/win32/address_control.h"
 
 #include <windows.h>
@@ -87,12 +87,50 @@ void SelectField(HWND field) {
   SendMessageW(field, EM_SETSEL, 0, -1);
 }
 
+bool ShiftOrControlDown() { return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0; }
+
+// Home and End go to the start and the end of the whole address, as in any
+// one-line field; with Shift or Ctrl they are the field edit's own.
+bool MoveToAddressEdge(HWND field, bool end) {
+  if (ShiftOrControlDown()) return false;
+  const std::vector<HWND> fields = FieldsOf(GetParent(field));
+  if (fields.empty()) return false;
+  HWND target = end ? fields.back() : fields.front();
+  SetFocus(target);
+  const int position = end ? GetWindowTextLengthW(target) : 0;
+  SendMessageW(target, EM_SETSEL, static_cast<WPARAM>(position), position);
+  return true;
+}
+
+// Backspace at the start of a field deletes the last digit of the field
+// before it, the caret going there: the separators are not characters to
+// delete, so each press takes one digit until the address is empty.
+bool DeleteBackIntoPreviousField(HWND field) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  if (start != 0 || end != 0) return false;
+  const std::vector<HWND> fields = FieldsOf(GetParent(field));
+  const auto at = std::find(fields.begin(), fields.end(), field);
+  if (at == fields.end() || at == fields.begin()) return false;
+  HWND previous = *(at - 1);
+  SetFocus(previous);
+  const int length = GetWindowTextLengthW(previous);
+  SendMessageW(previous, EM_SETSEL, static_cast<WPARAM>(std::max(length - 1, 0)), length);
+  SendMessageW(previous, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+  return true;
+}
+
 LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                                 DWORD_PTR data) {
   auto* state = reinterpret_cast<AddressState*>(data);
   switch (message) {
     case WM_PASTE:
       if (PasteAddress(field)) return 0;
+      break;
+    case WM_KEYDOWN:
+      if ((wParam == VK_HOME || wParam == VK_END) && MoveToAddressEdge(field, wParam == VK_END)) return 0;
+      if (wParam == VK_BACK && DeleteBackIntoPreviousField(field)) return 0;
       break;
     case WM_CHAR: {
       const bool afterAdvance = state->advancedInto == field;
@@ -140,6 +178,29 @@ void AttachAddressControl(HWND control) {
     if (SetWindowSubclass(field, FieldProcedure, kFieldSubclass, reinterpret_cast<DWORD_PTR>(state)))
       ++state->liveFields;
   if (state->liveFields == 0) delete state;
+}
+
+std::string AddressText(HWND control) {
+  if (SendMessageW(control, IPM_ISBLANK, 0, 0)) return {};
+  DWORD address = 0;
+  SendMessageW(control, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address));
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    if (!text.empty()) text += '.';
+    text += std::to_string((address >> shift) & 0xffu);
+  }
+  return text;
+}
+
+void SetAddressText(HWND control, std::string_view text) {
+  const std::optional<std::vector<unsigned>> octets = AddressOctetsOf(text);
+  if (!octets || octets->size() != kAddressFields) {
+    SendMessageW(control, IPM_CLEARADDRESS, 0, 0);
+    return;
+  }
+  DWORD address = 0;
+  for (const unsigned octet : *octets) address = (address << 8) | octet;
+  SendMessageW(control, IPM_SETADDRESS, 0, static_cast<LPARAM>(address));
 }
 
 }  // namespace ui

@@ -51,6 +51,30 @@ TextLines LinesOf(ControlKind kind) {
   return kind == ControlKind::StaticText ? TextLines::Multiple : TextLines::Single;
 }
 
+bool StartsGroup(const ControlSpec& control) { return (control.style & style::Group) != 0; }
+
+// True when the control at `at` (not a radio) sits between two radios of one
+// group, as an ID file field between two options: the group, which only a
+// control that starts a group ends, goes on over it, so the native group
+// (up to the next WS_GROUP) holds both radios and their exclusion.
+bool InsideRadioGroup(const std::vector<ControlSpec>& controls, std::size_t at) {
+  if (controls[at].kind == ControlKind::Radio || StartsGroup(controls[at])) return false;
+  bool radioBefore = false;
+  for (std::size_t i = at; i-- > 0;) {
+    if (controls[i].kind == ControlKind::Radio) {
+      radioBefore = true;
+      break;
+    }
+    if (StartsGroup(controls[i])) return false;
+  }
+  if (!radioBefore) return false;
+  for (std::size_t i = at + 1; i < controls.size(); ++i) {
+    if (StartsGroup(controls[i])) return false;
+    if (controls[i].kind == ControlKind::Radio) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 NativeControl NativeControlOf(const ControlSpec& control) {
@@ -140,7 +164,8 @@ std::vector<unsigned short> BuildDialogTemplate(const DialogTemplate& layout, co
 
   for (std::size_t i = 0; i < layout.controls.size(); ++i) {
     const ControlSpec& control = layout.controls[i];
-    const NativeControl native = NativeControlOf(control);
+    NativeControl native = NativeControlOf(control);
+    if (InsideRadioGroup(layout.controls, i)) native.style &= ~static_cast<unsigned long>(WS_GROUP);
     out.AlignToDword();
     out.Dword(0);  // helpID
     out.Dword(native.extendedStyle);

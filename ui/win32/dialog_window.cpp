@@ -42,6 +42,7 @@ LONG_PTR StyleOf(HWND window) { return window ? GetWindowLongPtrW(window, GWL_ST
 bool IsEdit(HWND window) { return IsClass(window, L"Edit"); }
 bool IsCombo(HWND window) { return IsClass(window, L"ComboBox"); }
 bool IsStatic(HWND window) { return IsClass(window, L"Static"); }
+bool IsAddressControl(HWND window) { return IsClass(window, WC_IPADDRESSW); }
 
 // Byte offset into the UTF-8 form of `text` of UTF-16 position `position`, and back.
 int Utf8Offset(const std::wstring& text, int position) {
@@ -65,13 +66,17 @@ HWND OwnerWindow(const Owner& owner) {
   return static_cast<HWND>(owner.nativeHandle);
 }
 
+bool IsRadio(HWND window) {
+  return IsClass(window, L"Button") && (StyleOf(window) & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
+
 // The radio buttons of the group that starts at `first`, in Tab order.
 std::vector<HWND> RadioGroup(HWND first) {
   std::vector<HWND> group;
   if (!first) return group;
   for (HWND item = first; item; item = GetWindow(item, GW_HWNDNEXT)) {
     if (item != first && (StyleOf(item) & WS_GROUP)) break;
-    if (IsClass(item, L"Button") && (StyleOf(item) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) group.push_back(item);
+    if (IsRadio(item)) group.push_back(item);
   }
   return group;
 }
@@ -212,7 +217,7 @@ void DialogWindow::Command(int id, int code) {
   std::map<int, std::vector<std::function<void()>>>* handlers = nullptr;
   if (code == BN_CLICKED) {
     handlers = &clicked_;
-  } else if ((code == EN_CHANGE && (IsEdit(control) || IsClass(control, WC_IPADDRESSW))) ||
+  } else if ((code == EN_CHANGE && (IsEdit(control) || IsAddressControl(control))) ||
              (code == CBN_SELCHANGE && IsCombo(control))) {
     if (quiet_) return;
     if (code == EN_CHANGE && filters_.count(id)) ApplyFilter(id);
@@ -354,13 +359,18 @@ void CDialog::SetItemText(int id, const std::string& text) {
     SetLinkText(item, text);
     return;
   }
+  if (IsAddressControl(item)) {
+    SetAddressText(item, text);
+    return;
+  }
   const TextLines lines = IsStatic(item) ? TextLines::Multiple : TextLines::Single;
   SetWindowTextW(item, WideText(text, lines).c_str());
 }
 
 std::string CDialog::GetItemText(int id) const {
   HWND item = window_->Item(id);
-  return IsLink(item) ? LinkText(item) : Utf8Text(WindowTextOf(item));
+  if (IsLink(item)) return LinkText(item);
+  return IsAddressControl(item) ? AddressText(item) : Utf8Text(WindowTextOf(item));
 }
 
 void CDialog::SetEditTextQuietly(int id, std::string_view text) {

@@ -242,6 +242,69 @@ TEST_F(Win32DialogTest, RadioGroupAndComboSelection) {
   EXPECT_EQ(changes, 0);
 }
 
+// Two options with a field of the first between them, as an ID file path
+// below its option: one group all the same.
+ui::DialogTemplate SplitGroupLayout() {
+  ui::DialogTemplate t;
+  t.id = 9001;
+  t.caption = "Options";
+  t.width = 200;
+  t.height = 80;
+  t.controls = {
+      {ControlKind::Edit, kNumber, {8, 8, 80, 14}, 0, 0, ""},
+      {ControlKind::Radio, kFirstRadio, {8, 26, 90, 10}, style::Group, 0, "&File"},
+      {ControlKind::Edit, kChoice, {20, 38, 80, 14}, style::ReadOnly, 0, ""},
+      {ControlKind::Radio, kSecondRadio, {8, 54, 90, 10}, 0, 0, "&Name"},
+      {ControlKind::Button, ui::IDCANCEL, {144, 62, 50, 14}, 0, 0, "Cancel"},
+  };
+  return t;
+}
+
+class SplitGroupDialog : public ui::CDialog {
+ public:
+  explicit SplitGroupDialog(std::function<void(SplitGroupDialog&)> drive)
+      : CDialog(SplitGroupLayout()), drive_(std::move(drive)) {}
+  int firstClicks = 0;
+  HWND Item(int id) const { return Window().Item(id); }
+
+ protected:
+  bool OnInitDialog() override {
+    OnClicked(kFirstRadio, [this] { ++firstClicks; });
+    Post([this] { drive_(*this); });
+    return true;
+  }
+
+ private:
+  std::function<void(SplitGroupDialog&)> drive_;
+};
+
+// The second option chosen, the group reads it back; the focus reaching the
+// unchecked first option chooses nothing; a click on the first checks it
+// and clears the second.
+TEST_F(Win32DialogTest, RadioGroupSpansAFieldBetweenItsOptions) {
+  int chosen = -2, afterFocus = -2, focusClicks = -1, afterClick = -2, clicks = -1;
+  LRESULT secondAfterClick = -1;
+  SplitGroupDialog dialog([&](SplitGroupDialog& d) {
+    d.SetRadioGroupValue(kFirstRadio, 1);
+    chosen = d.GetRadioGroupValue(kFirstRadio);
+    d.SetFocusItem(kFirstRadio);
+    afterFocus = d.GetRadioGroupValue(kFirstRadio);
+    focusClicks = d.firstClicks;
+    SendMessageW(d.Item(kFirstRadio), BM_CLICK, 0, 0);
+    afterClick = d.GetRadioGroupValue(kFirstRadio);
+    secondAfterClick = SendMessageW(d.Item(kSecondRadio), BM_GETCHECK, 0, 0);
+    clicks = d.firstClicks;
+    d.EndDialog(ui::IDCANCEL);
+  });
+  dialog.DoModal();
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(afterFocus, 1);
+  EXPECT_EQ(focusClicks, 0);
+  EXPECT_EQ(afterClick, 0);
+  EXPECT_EQ(secondAfterClick, BST_UNCHECKED);
+  EXPECT_EQ(clicks, 1);
+}
+
 // The IPv4 control: field 0 in the top byte, blank fields not counted, and
 // typing into a field raises the control's change handler.
 TEST_F(Win32DialogTest, AddressControlReportsItsFieldsAndChanges) {
