@@ -30,16 +30,16 @@ add_library(netsnmp INTERFACE)
 target_link_libraries(netsnmp INTERFACE ${NETSNMP_LIBS})
 target_compile_options(netsnmp INTERFACE ${NETSNMP_CFLAGS})
 
-# SimpleIni is a header-only library.
+# SimpleIni is a header-only library. Debian's header holds only
+# declarations unless SI_IMPLEMENTATION is set; the library it ships beside
+# it is built with ICU's converters, which profile files never use (they are
+# read and written as bytes, platform/profile.cpp), and loading ICU costs
+# every program half a megabyte. So the header's own definitions are
+# compiled in, as on Windows.
 find_path(SIMPLEINI_INCLUDE_DIR SimpleIni.h REQUIRED)
 add_library(simpleini INTERFACE)
 target_include_directories(simpleini SYSTEM INTERFACE ${SIMPLEINI_INCLUDE_DIR})
-# Debian's header holds only declarations unless SI_IMPLEMENTATION is set;
-# the definitions come from the library it ships beside it.
-find_library(SIMPLEINI_LIBRARY simpleini)
-if(SIMPLEINI_LIBRARY)
-  target_link_libraries(simpleini INTERFACE ${SIMPLEINI_LIBRARY})
-endif()
+target_compile_definitions(simpleini INTERFACE SI_IMPLEMENTATION)
 
 if(DISCOVERY_BUILD_TESTS)
   find_package(GTest REQUIRED)

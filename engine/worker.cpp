@@ -27,6 +27,11 @@ namespace engine {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// While a list's addresses are begun, the answers already in are handled
+// after every this many: a pass brings hundreds of addresses at once, and
+// beginning them all first would hold every device's next GET, and so the
+// first rows, until the last one had begun.
+constexpr int kBeginsBetweenPolls = 8;
 
 std::string CutAt(const std::string& text, char c) {
   std::size_t at = text.find(c);
@@ -189,7 +194,10 @@ void DiscoveryWorker::BroadcastThread(std::stop_token stop) {
       info.sendFailed = backend_.ipx(timeout, list, info, community, stop) < 0;
       addedSince(list, before);
     } else {
-      UdpAddressCollection* list = isShort ? lists.ShortUdpList(transport, version) : lists.FullUdpList(transport, version);
+      // Without a full pass to wait for, a short pass writes straight into
+      // the full list, so its addresses are queried as they answer.
+      const bool ownList = isShort && p.Sends(transport, false);
+      UdpAddressCollection* list = ownList ? lists.ShortUdpList(transport, version) : lists.FullUdpList(transport, version);
       auto& broadcast = transport == Transport::kIpv4 ? backend_.ipv4 : backend_.ipv6;
       const int before = list->size();
       info.sendFailed = broadcast(timeout, *list, info, community, stop) < 0;
@@ -292,9 +300,10 @@ void DiscoveryWorker::QueryThread(std::stop_token stop) {
     for (;;) {
       if (stop.stop_requested()) return false;
       int size = list.size();
-      while (index < size && hasRoom()) {
+      for (int begun = 1; index < size && hasRoom(); ++begun) {
         if (stop.stop_requested()) return false;
         handle(std::string(list[index++].get_printable()));
+        if (begun % kBeginsBetweenPolls == 0 && inFlight() > 0) overlapping->Poll(std::chrono::milliseconds(0));
       }
       if (lists.IsDone(transport) && index >= lists.FinalCount(which)) return true;
       wait();

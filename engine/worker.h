@@ -18,6 +18,8 @@
 // A full pass listens for the plan's broadcast time-out, a short one for 3 s.
 // The query thread merges each short list into its full list once the
 // transport is done, so an address only the short pass found is queried too.
+// A transport with no full pass has its short passes write into the full
+// list itself: their addresses are queried as they answer, during the pass.
 //
 // Stop: a stop token reaches both threads; passes, waits and the queries in
 // flight end at once (a test backend's query ends by its own time-out). Stop() returns when both threads

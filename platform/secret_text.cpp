@@ -10,17 +10,11 @@
 namespace platform {
 
 SecretText::SecretText(SecretText&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-
-SecretText& SecretText::operator=(const SecretText& other) {
-  if (this != &other) assign(other.view());
-  return *this;
-}
+    : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0)) {}
 
 SecretText& SecretText::operator=(SecretText&& other) noexcept {
   if (this != &other) {
-    clear();
-    data_ = std::exchange(other.data_, nullptr);
+    data_ = std::move(other.data_);
     size_ = std::exchange(other.size_, 0);
   }
   return *this;
@@ -28,24 +22,25 @@ SecretText& SecretText::operator=(SecretText&& other) noexcept {
 
 bool SecretText::assign(std::string_view text) {
   // The new copy is made before the old one goes: `text` may lie in it.
-  char* memory = nullptr;
+  std::shared_ptr<const char> memory;
   if (!text.empty()) {
-    if (sodium_init() < 0 || !(memory = static_cast<char*>(sodium_malloc(text.size() + 1)))) {
+    char* block = nullptr;
+    if (sodium_init() < 0 || !(block = static_cast<char*>(sodium_malloc(text.size() + 1)))) {
       clear();
       return false;
     }
-    std::memcpy(memory, text.data(), text.size());
-    memory[text.size()] = '\0';
+    std::memcpy(block, text.data(), text.size());
+    block[text.size()] = '\0';
+    // sodium_free wipes the bytes before it releases them.
+    memory.reset(block, [](const char* bytes) { sodium_free(const_cast<char*>(bytes)); });
   }
-  clear();
-  data_ = memory;
+  data_ = std::move(memory);
   size_ = text.size();
   return true;
 }
 
 void SecretText::clear() {
-  if (data_) sodium_free(data_);  // wipes the bytes before it releases them
-  data_ = nullptr;
+  data_.reset();
   size_ = 0;
 }
 

@@ -42,6 +42,11 @@ void CDevSnmp::PopulateV3Parameters(const char* contextEngineId, const char* pri
   request_.privProtocol = privProtocol;
 }
 
+void CDevSnmp::SetV3Passwords(const platform::SecretText& authPassword, const platform::SecretText& privPassword) {
+  request_.authPassword = authPassword;
+  request_.privPassword = privPassword;
+}
+
 std::optional<std::string> CDevSnmp::Get() {
   snmp::OverlappedGets gets(engines_);
   snmp::GetOutcome result;

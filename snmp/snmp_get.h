@@ -51,6 +51,9 @@ class CDevSnmp {
   void PopulateV3Parameters(const char* contextEngineId, const char* privPassword, const char* userName,
                             const char* authPassword, const char* contextName, const char* securityEngineId,
                             int version, int securityLevel, int securityModel, long authProtocol, long privProtocol);
+  // The SNMPv3 passwords as secrets already held: the request shares their
+  // guarded memory instead of copying the bytes into blocks of its own.
+  void SetV3Passwords(const platform::SecretText& authPassword, const platform::SecretText& privPassword);
   void SetIPOrIPXAddress(const char* address);
   void SetTimeOut(int seconds);
   void SetPduAndTimeoutAndAddress(const char* oid, int timeoutSeconds, const char* address);

@@ -175,10 +175,11 @@ bool ReadIdFile(const std::string& path, V3Credentials& credentials, const util:
 void ApplyV3Credentials(CDevSnmp& request, const V3Credentials& credentials) {
   constexpr int kSnmpV3 = 3;
   constexpr int kUserSecurityModel = 1;
-  request.PopulateV3Parameters("", credentials.privPassword.c_str(), credentials.userName.c_str(),
-                               credentials.authPassword.c_str(), credentials.context.c_str(), "", kSnmpV3,
-                               SecurityLevelOf(credentials.privProtocol), kUserSecurityModel,
+  request.PopulateV3Parameters("", nullptr, credentials.userName.c_str(), nullptr, credentials.context.c_str(), "",
+                               kSnmpV3, SecurityLevelOf(credentials.privProtocol), kUserSecurityModel,
                                credentials.authProtocol, credentials.privProtocol);
+  // Shared, not copied: every request of a run carries the same secrets.
+  request.SetV3Passwords(credentials.authPassword, credentials.privPassword);
 }
 
 bool CopyIdFile(const std::string& from, const std::string& to, bool replace) {

@@ -317,6 +317,36 @@ TEST(Worker, ShortPassesOnlySendsNoFullPassAndQueriesWhatTheShortPassesFound) {
   EXPECT_EQ(sink.Finishes(), std::vector<engine::RunEnd>{engine::RunEnd::kCompleted});
 }
 
+// With the short passes alone there is no full pass to wait for: an address
+// is queried while its pass still listens (the pass here ends only once the
+// query came, or after five seconds).
+TEST(Worker, ShortPassesAloneQueryEachAddressWhileThePassListens) {
+  engine::RunPlan plan = Ipv4Plan(141, 1);
+  SetPasses(plan, Transport::kIpv4, engine::Passes::kShortOnly);
+  std::mutex mutex;
+  std::condition_variable queried;
+  bool asked = false, askedDuringPass = false;
+  engine::WorkerBackend backend;
+  backend.ipv4 = [&](int, UdpAddressCollection& list, PassInfo&, const std::string&, std::stop_token) {
+    list += UdpAddress("198.18.0.2/161");
+    std::unique_lock lock(mutex);
+    askedDuringPass = queried.wait_for(lock, 5s, [&] { return asked; });
+    return 1;
+  };
+  backend.query = [&](const std::string&, int, std::stop_token) {
+    std::lock_guard lock(mutex);
+    asked = true;
+    queried.notify_all();
+  };
+  RecordingSink sink;
+  engine::DiscoveryWorker worker(plan, sink, backend);
+  worker.Start();
+  ASSERT_TRUE(sink.WaitFinished());
+  worker.Wait();
+  EXPECT_TRUE(askedDuringPass);
+  EXPECT_TRUE(asked);
+}
+
 // A second round of a listing leaves out the addresses it listed already;
 // they are named as rows show them (an IPv6 answer in its compressed form).
 TEST(Worker, SkippedAddressesAreNotQueried) {

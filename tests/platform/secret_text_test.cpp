@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Secrets in guarded memory: they keep their bytes through copies and moves,
-// and compare by content (secret_text_linux_test.cpp: their pages are left
-// out of core dumps).
+// Secrets in guarded memory: they keep their bytes through copies (which
+// share one block) and moves, and compare by content
+// (secret_text_linux_test.cpp: their pages are left out of core dumps).
 #include "platform/secret_text.h"
 
 #include <string>
@@ -22,7 +22,16 @@ TEST(SecretText, KeepsItsBytesThroughCopiesMovesAndReassignment) {
     EXPECT_EQ(secret.c_str()[secret.size()], '\0');
     SecretText copy = secret;
     EXPECT_TRUE(copy == secret);
-    EXPECT_TRUE(text.empty() || copy.c_str() != secret.c_str()) << "a copy has memory of its own";
+    EXPECT_EQ(copy.c_str(), secret.c_str()) << "a copy shares the guarded block";
+    {
+      // Reassigned or cleared, a copy leaves the others' bytes as they were.
+      SecretText other = secret;
+      other = "replaced";
+      EXPECT_EQ(other.view(), "replaced");
+      other = secret;
+      other.clear();
+      EXPECT_EQ(secret.view(), text);
+    }
     SecretText moved = std::move(copy);
     EXPECT_EQ(moved.view(), text);
     EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from secret is empty

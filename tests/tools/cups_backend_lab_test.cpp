@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "snmp/snmp_get.h"
 #include "store/id_file.h"
 #include "tests/lab/device_lab.h"
 #include "tests/support/temp_environment.h"
@@ -450,6 +451,41 @@ LAB_TEST(CupsBackend, LossOnTheLinkBringsASecondRoundAndEachDeviceStaysOnce, Num
     }
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), static_cast<long>(lab.size())) << output;
   }
+}
+
+// A device is identified and its facts asked once per address, however many
+// rounds run: with only printers listed, a device that does not print is
+// never offered, and the second round must not take it for one the first
+// round missed. Its agent's snmpInPkts counts the requests that reached it;
+// a printer beside it, which every round knows once it is listed, is the
+// yardstick. Both get the same broadcasts; a device asked again would get
+// its four identification GETs and four facts GETs once more per address.
+LAB_TEST(CupsBackend, SecondRoundAsksNoDeviceAgainThatDoesNotPrint, ListingLab()) {
+  constexpr std::size_t kPrinter = 0, kNoPrinter = 4;  // "Front desk", "Archive"
+  auto requestsSeen = [&](std::size_t device) {
+    CDevSnmp get("1.3.6.1.2.1.11.1.0", 3, lab.DeviceIpv4(device).c_str(), 1);  // snmpInPkts.0
+    const std::optional<std::string> value = get.Get();
+    return value ? std::stol(*value) : -1L;
+  };
+  lab::LinkConditions link;
+  link.dropEveryNthAnswer = 3;
+  std::string why;
+  ASSERT_TRUE(lab.SetLinkConditions(link, &why)) << why;
+  const long printerBefore = requestsSeen(kPrinter), noPrinterBefore = requestsSeen(kNoPrinter);
+  ASSERT_GE(printerBefore, 0);
+  ASSERT_GE(noPrinterBefore, 0);
+  const SettingsFolder folder;
+  const std::string log = folder.path + "/backend.log";
+  int exitCode = -1;
+  const std::string output = RunBackend("/nonexistent", &exitCode, "", log);
+  const long printer = requestsSeen(kPrinter) - printerBefore, noPrinter = requestsSeen(kNoPrinter) - noPrinterBefore;
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_NE(testing_support::ReadFile(log).find("listening again"), std::string::npos) << "no second round";
+  EXPECT_EQ(output.find(lab.DeviceIpv4(kNoPrinter) + " "), std::string::npos) << output;
+  // The device that does not print gets two more facts GETs per address
+  // than the printer, and resends; asked again, eight more per address.
+  EXPECT_LT(noPrinter - printer, 11) << "requests: printer " << printer << ", the device that does not print "
+                                     << noPrinter;
 }
 
 // The printer facts of many devices on a lossy link are asked side by side,

@@ -213,15 +213,32 @@ TEST_F(Listing, EachDeviceOnceWhateverTheVersionOrTexts) {
 }
 
 // A second round asks the listing which addresses need no query: those it
-// printed and the IPv6 ones it holds.
-TEST_F(Listing, KnowsPrintedAndHeldAddresses) {
+// printed, the IPv6 ones it holds, and those whose facts are being asked
+// (pending, or never offered because the device does not print).
+TEST_F(Listing, KnowsPrintedHeldAndJudgedAddresses) {
   listing.Offer(Device("198.18.0.2", "A", "M", "L"), false, "");
   listing.Offer(Device("fe80::d:4%lo", "B", "M", "L"), true, "02:04");
   EXPECT_TRUE(listing.Knows("198.18.0.2"));
   EXPECT_TRUE(listing.Knows("fe80::d:4%lo")) << "held until IPv4 ends";
   EXPECT_FALSE(listing.Knows("198.18.0.3"));
+  EXPECT_TRUE(listing.StartJudging("198.18.0.3"));
+  EXPECT_TRUE(listing.Knows("198.18.0.3")) << "facts pending";
+  EXPECT_EQ(lines.size(), 1u);
   listing.Ipv4Finished();
   EXPECT_TRUE(listing.Knows("fe80::d:4%lo"));
+}
+
+// Each address is judged once, whichever run (version, round) identified
+// it first; a judged device, once offered, is printed once.
+TEST_F(Listing, EachAddressIsJudgedOnce) {
+  EXPECT_TRUE(listing.StartJudging("198.18.0.2"));
+  EXPECT_FALSE(listing.StartJudging("198.18.0.2")) << "the same address from the SNMPv3 run";
+  listing.Offer(Device("198.18.0.2", "A", "M", "L"), false, "");
+  listing.Offer(Device("198.18.0.2", "A", "M", "L"), false, "");
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_FALSE(listing.StartJudging("198.18.0.2")) << "listed already";
+  listing.Offer(Device("fe80::d:4%lo", "B", "M", "L"), true, "02:04");
+  EXPECT_FALSE(listing.StartJudging("fe80::d:4%lo")) << "held";
 }
 
 class BackendSettings : public ::testing::Test {

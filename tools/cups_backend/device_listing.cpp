@@ -41,12 +41,23 @@ void DeviceListing::Ipv4Finished() {
   held_.clear();
 }
 
-bool DeviceListing::Knows(const std::string& address) const {
+bool DeviceListing::StartJudging(const std::string& address) {
   std::lock_guard lock(mutex_);
-  if (addresses_.contains(address)) return true;
+  if (KnowsLocked(address)) return false;
+  judging_.insert(address);
+  return true;
+}
+
+bool DeviceListing::KnowsLocked(const std::string& address) const {
+  if (addresses_.contains(address) || judging_.contains(address)) return true;
   for (const Entry& entry : held_)
     if (entry.device.strAddress == address) return true;
   return false;
+}
+
+bool DeviceListing::Knows(const std::string& address) const {
+  std::lock_guard lock(mutex_);
+  return KnowsLocked(address);
 }
 
 int DeviceListing::Printed() const {

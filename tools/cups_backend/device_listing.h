@@ -34,7 +34,14 @@ class DeviceListing {
   // are printed now, later ones at once.
   void Ipv4Finished();
   int Printed() const;
-  // Whether a device at `address` (its display form) was offered and is
+  // A device at `address` (its display form) was identified and its facts
+  // are being asked; false when the address is known already (another run
+  // or round identified it first), so its facts are asked once. From now
+  // on the address counts as known whether or not it is offered later:
+  // with only printers listed, a device that does not print never is, and
+  // asking it again would tell nothing new.
+  bool StartJudging(const std::string& address);
+  // Whether a device at `address` is being judged, or was offered and is
   // listed or held: another query of that address would list nothing new.
   bool Knows(const std::string& address) const;
 
@@ -45,12 +52,14 @@ class DeviceListing {
     std::string deviceId;
   };
   bool Listed(const Entry& entry) const;
+  bool KnowsLocked(const std::string& address) const;
   void Print(const Entry& entry);
 
   Writer writer_;
   mutable std::mutex mutex_;
   bool ipv4Finished_ = false;
   std::set<std::string> addresses_;
+  std::set<std::string> judging_;  // identified; facts asked, perhaps still pending
   std::set<std::string> identities_;
   std::vector<Entry> held_;
   int printed_ = 0;

@@ -8,14 +8,16 @@
 // arguments it says so and fails.
 //
 // Schedule: the short passes of the engine alone (3 seconds each), one
-// worker per transport and SNMP version, all at once, so the listing ends
-// after about 3 seconds plus the last device's GETs, within CUPS's device
-// listing time-out; a deadline stops whatever still runs. When those passes
+// worker per transport and SNMP version, all at once; each device is
+// identified as it answers, while its pass still listens, so the listing
+// ends about 3 seconds after the start, within CUPS's device listing
+// time-out; a deadline stops whatever still runs. When those passes
 // show loss on the link (a device left some of a pass's copies unanswered),
 // a device may have missed all of them, or answered and then lost its GETs:
 // a second round of the same workers starts as the first passes end and
-// queries only the addresses the listing does not hold yet, so the time up
-// to the deadline goes to what the first round missed. On a clean link the
+// queries only the addresses the listing does not know yet (neither listed
+// nor held nor with their facts being asked), so the time up to the
+// deadline goes to what the first round missed. On a clean link the
 // listing ends as early as before. The printer facts of all devices are
 // asked at once on a thread of their own, never on a run's query thread,
 // which goes on identifying the others.
@@ -29,6 +31,7 @@
 // guide (started as root, it does all its work as lp with lp's groups,
 // backend_user.h; settings readable by group lp, the ID file and the machine
 // key by group discovery).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -64,7 +67,13 @@ namespace {
 
 constexpr int kBackendOk = 0;      // CUPS_BACKEND_OK
 constexpr int kBackendFailed = 1;  // CUPS_BACKEND_FAILED
+// The whole run, from the start of main to the exit.
 constexpr auto kDeadline = std::chrono::seconds(8);
+// What the end takes once the deadline stops the work: stopping the workers
+// and the facts thread and printing the lines still held take about 10 ms,
+// so the work stops this much earlier and the exit still comes within the
+// deadline on a busy machine.
+constexpr auto kWindDown = std::chrono::milliseconds(100);
 // A second round's short pass and a second for its queries.
 constexpr auto kSecondRoundTime = std::chrono::seconds(snmp::kShortPassTimeout + 1);
 
@@ -144,7 +153,8 @@ snmp::SnmpGetRequest DeviceRequest(const engine::RunPlan& plan, const engine::Di
   return get.request();
 }
 
-// The sink of one worker: each row goes to the facts thread, and from there
+// The sink of one worker: each row goes to the facts thread (once per
+// address, whichever run or round found it first), and from there
 // to the listing with the device's hardware address and the device ID it
 // reports; with printersOnly, only when the device says it prints. A device
 // whose facts the deadline cut short is judged by the answers it gave by
@@ -163,6 +173,8 @@ class RunSink : public engine::DiscoverySink {
         firstRound_(firstRound) {}
 
   void OnDeviceAdded(const engine::DiscoveredDevice& device) override {
+    // Found by another run or round first: its facts are asked already.
+    if (!listing_.StartJudging(device.strAddress)) return;
     finish_.Began(ipv6_);
     facts_.Ask(DeviceRequest(plan_, device), [this, device](const tool::PrinterFacts& facts) {
       if (!printersOnly_ || facts.prints)
@@ -199,6 +211,12 @@ struct Run {
 
 int main(int argc, char** argv) {
   (void)argv;
+  const auto started = std::chrono::steady_clock::now();
+  // One heap for all threads: each run's query thread and the facts thread
+  // would otherwise each grow an arena of their own to the peak of the GETs
+  // they hold, and the process's peak would be the sum of those peaks. The
+  // threads allocate little and seldom at the same moment.
+  mallopt(M_ARENA_MAX, 1);
   if (std::string whyNot; !tool::BecomeBackendUser(whyNot)) {
     Log("ERROR", whyNot);
     return kBackendFailed;
@@ -280,7 +298,7 @@ int main(int argc, char** argv) {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
   });
-  // The second round: the same runs, leaving out what the listing holds.
+  // The second round: the same runs, leaving out what the listing knows.
   const std::size_t firstRuns = runs.size();
   for (std::size_t i = 0; i < firstRuns; ++i) {
     auto again = std::make_unique<Run>();
@@ -295,8 +313,7 @@ int main(int argc, char** argv) {
   Finish finish(listing, ipv4Runs, static_cast<int>(runs.size()), static_cast<int>(firstRuns));
   tool::PrinterFactsAsker facts;
 
-  const auto started = std::chrono::steady_clock::now();
-  const auto deadline = started + kDeadline;
+  const auto deadline = started + kDeadline - kWindDown;
   auto start = [&](Run& run, bool firstRound) {
     run.sink = std::make_unique<RunSink>(listing, finish, facts, run.plan, settings.printersOnly, run.ipv6, firstRound);
     run.worker = std::make_unique<engine::DiscoveryWorker>(run.plan, *run.sink);

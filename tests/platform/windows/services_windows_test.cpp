@@ -194,7 +194,7 @@ TEST(SecretTextWindows, SecretsLiveInGuardedMemoryAndCompareByValue) {
   platform::SecretText secret("auth pass \xC3\xBC");
   EXPECT_EQ(secret, "auth pass \xC3\xBC");
   platform::SecretText copy = secret;
-  EXPECT_NE(copy.c_str(), secret.c_str()) << "a deep copy";
+  EXPECT_EQ(copy.c_str(), secret.c_str()) << "copies share one guarded block";
   // The page after the text is a guard page that nothing may touch.
   SYSTEM_INFO system{};
   GetSystemInfo(&system);
