@@ -183,10 +183,9 @@ std::vector<std::string> ListRowTexts(const ui::CDialog& dialog, int id, int row
 }
 
 int ListRowImage(const ui::CDialog& dialog, int id, int row) {
-  // The number the list keeps beside the icon it made from the image list.
-  ui::ReportListView* list = ListOf(dialog, id);
-  if (!ListRow(dialog, id, row)) return -1;
-  return ListRow(dialog, id, row)->icon(0).isNull() ? -1 : list->GetItemImage(row);
+  // A row with an icon shows the image whose number the list keeps beside it.
+  QTreeWidgetItem* item = ListRow(dialog, id, row);
+  return item && !item->icon(0).isNull() ? ListOf(dialog, id)->GetItemImage(row) : -1;
 }
 
 std::vector<int> SelectedListRows(const ui::CDialog& dialog, int id) {
