@@ -5,6 +5,7 @@
 #include "engine/broadcast_query.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
+#include "platform/host_text.h"
 #include "platform/win_types.h"
 #include "util/host_context.h"
 #include "util/language_library.h"
@@ -47,7 +48,8 @@ int IsControllerCompatible(const char* strPortAddress) {
     // application type, which is never that of a module host.
     util::LanguageLibrary language;
     constexpr std::int32_t kDialogAppType = 0;
-    const int modelType = engine::GetControllerModelType(strPortAddress, kDialogAppType, language.handle());
+    const std::string address = platform::HostText(strPortAddress).value_or("");
+    const int modelType = engine::GetControllerModelType(address.c_str(), kDialogAppType, language.handle());
     return modelType == kCompatibleModelType ? kCompatible : kNotCompatible;
   });
 }

@@ -69,6 +69,26 @@ extern "C" {
  *    Each load goes into the one module configuration of the process and
  *    stays loaded for later calls.
  *
+ * \section abi_windows On Windows: Discovery.dll
+ * What differs from the above (the stores are then the system's own: the
+ * registry and profile files, as the SDK's README tells):
+ *  - The eighteen names are exported undecorated by a module-definition file,
+ *    with the C calling convention (`__cdecl`; x64 has only one); a host links
+ *    the import library (`libDiscovery.dll.a` for mingw, `Discovery.lib` for
+ *    MSVC) or takes them with `LoadLibraryW` and `GetProcAddress`. The
+ *    companion DLLs (language, cipher, SNMPv3 support, OpenSSL) lie beside
+ *    Discovery.dll: load it by its full path with
+ *    `LOAD_WITH_ALTERED_SEARCH_PATH`, or from the host's own folder.
+ *  - Strings are in the process's ANSI code page, as the system's ANSI
+ *    functions take them; `int` is 32 bits, pointers 64 bits.
+ *  - A printer handle is the spooler's, from `OpenPrinter`; the value is
+ *    read with `GetPrinterData`. A window handle is an `HWND` of the calling
+ *    process; any other window gives no owner and the point (0, 0).
+ *  - Any thread may call a function that shows a dialog; the dialog runs on
+ *    that thread. In a process whose window station is not interactive (a
+ *    service) it returns its failure result.
+ *  - The discovery guard is a named mutex of the logon session.
+ *
  * \section stores Where results and settings are stored
  * Two stores stand in for the host platform's own. Key paths below are the
  * texts of the English language library; a module can name other strings.
@@ -160,10 +180,19 @@ extern "C" {
  */
 
 /** \cond internal */
-#if defined(__GNUC__)
+#if defined(_WIN32)
+/* Discovery.dll exports its functions by a module-definition file, and a
+   host calls them through its import library or GetProcAddress: functions
+   need no dllimport. They use the C calling convention (__cdecl; x64 has only
+   one). */
+#define DISCOVERY_EXPORT
+#define DISCOVERY_CALL __cdecl
+#elif defined(__GNUC__)
 #define DISCOVERY_EXPORT __attribute__((visibility("default")))
+#define DISCOVERY_CALL
 #else
 #define DISCOVERY_EXPORT
+#define DISCOVERY_CALL
 #endif
 /** \endcond */
 
@@ -177,7 +206,11 @@ extern "C" {
  * are its ABI; a change to any of them that an existing host would notice
  * changes this name.
  */
+#if defined(_WIN32)
+#define DISCOVERY_LIBRARY_FILE "Discovery.dll"
+#else
 #define DISCOVERY_LIBRARY_FILE "libDiscovery.so.1"
+#endif
 
 /** Application type of a host described by its module file. */
 #define DISCOVERY_APP_TYPE_MODULE (-1)
@@ -249,7 +282,7 @@ typedef void* DiscoveryWindowHandle;
  * puts the host's ID file (and so its checkpoint copy) and the community name
  * back as they were when the dialog opened.
  */
-DISCOVERY_EXPORT int DoNetworkDiscovery(int nAppType, int bSnmpV3);
+DISCOVERY_EXPORT int DISCOVERY_CALL DoNetworkDiscovery(int nAppType, int bSnmpV3);
 
 /**
  * \brief Loads a module file and runs the discovery dialog for that host.
@@ -268,7 +301,7 @@ DISCOVERY_EXPORT int DoNetworkDiscovery(int nAppType, int bSnmpV3);
  * \par Reads, Writes
  * As DoNetworkDiscovery for a module host.
  */
-DISCOVERY_EXPORT int DoNetworkDiscoveryEx(const char* lpszBinFilePath);
+DISCOVERY_EXPORT int DISCOVERY_CALL DoNetworkDiscoveryEx(const char* lpszBinFilePath);
 
 /** @} */
 
@@ -288,7 +321,7 @@ DISCOVERY_EXPORT int DoNetworkDiscoveryEx(const char* lpszBinFilePath);
  * \par Reads
  * The module file only. Shows no dialog and writes nothing.
  */
-DISCOVERY_EXPORT int DoNetworkDiscoveryInstallerEx(const char* lpszBinFilePath, const char* lpszLangDir);
+DISCOVERY_EXPORT int DISCOVERY_CALL DoNetworkDiscoveryInstallerEx(const char* lpszBinFilePath, const char* lpszLangDir);
 
 /**
  * \brief Loads a module file for later calls.
@@ -302,25 +335,26 @@ DISCOVERY_EXPORT int DoNetworkDiscoveryInstallerEx(const char* lpszBinFilePath, 
  * \par Reads
  * The module file only. Shows no dialog and writes nothing.
  */
-DISCOVERY_EXPORT int DoNetworkDiscoveryRhEx(void* reserved1, void* reserved2, const char* lpszBinFilePath);
+DISCOVERY_EXPORT int DISCOVERY_CALL DoNetworkDiscoveryRhEx(void* reserved1, void* reserved2,
+                                                           const char* lpszBinFilePath);
 
 /**
  * \brief Kept for older installer hosts: does nothing.
  * \retval 1 always.
  */
-DISCOVERY_EXPORT int DoNetworkDiscoveryInstaller(void);
+DISCOVERY_EXPORT int DISCOVERY_CALL DoNetworkDiscoveryInstaller(void);
 
 /**
  * \brief Kept for older hosts: does nothing.
  * \retval 1 always.
  */
-DISCOVERY_EXPORT int DoNetworkDiscoveryRh(void);
+DISCOVERY_EXPORT int DISCOVERY_CALL DoNetworkDiscoveryRh(void);
 
 /**
  * \brief Kept for older fax hosts: does nothing.
  * \retval 0 always.
  */
-DISCOVERY_EXPORT int DoNetworkDiscoveryFax(void);
+DISCOVERY_EXPORT int DISCOVERY_CALL DoNetworkDiscoveryFax(void);
 
 /** @} */
 
@@ -354,8 +388,8 @@ DISCOVERY_EXPORT int DoNetworkDiscoveryFax(void);
  * \par Reads
  * The printer's options through CUPS and the module file. Writes nothing.
  */
-DISCOVERY_EXPORT int DoNetworkDiscoveryPDEx(const char* lpszBinFilePath, const char* lpszPortName,
-                                            DiscoveryPrinterHandle hDriver, const char* lpszIniFilePath);
+DISCOVERY_EXPORT int DISCOVERY_CALL DoNetworkDiscoveryPDEx(const char* lpszBinFilePath, const char* lpszPortName,
+                                                           DiscoveryPrinterHandle hDriver, const char* lpszIniFilePath);
 
 /**
  * \brief As DoNetworkDiscoveryPDEx, without the INI path.
@@ -374,8 +408,8 @@ DISCOVERY_EXPORT int DoNetworkDiscoveryPDEx(const char* lpszBinFilePath, const c
  * \par Reads
  * The printer's options through CUPS and the module file. Writes nothing.
  */
-DISCOVERY_EXPORT int DoNetworkDiscoveryFaxEx(const char* lpszBinFilePath, const char* lpszPortName,
-                                             DiscoveryPrinterHandle hDriver);
+DISCOVERY_EXPORT int DISCOVERY_CALL DoNetworkDiscoveryFaxEx(const char* lpszBinFilePath, const char* lpszPortName,
+                                                            DiscoveryPrinterHandle hDriver);
 
 /** @} */
 
@@ -408,7 +442,7 @@ DISCOVERY_EXPORT int DoNetworkDiscoveryFaxEx(const char* lpszBinFilePath, const 
  * typed credentials, or a copy of the picked one) and its checkpoint copy
  * when there is none yet (\ref stores_snmp). Cancel writes nothing.
  */
-DISCOVERY_EXPORT int CallSNMPSettingsDlg(int nAppType, int bSnmpV3);
+DISCOVERY_EXPORT int DISCOVERY_CALL CallSNMPSettingsDlg(int nAppType, int bSnmpV3);
 
 /**
  * \brief Loads a module file and runs the SNMP settings dialog for that host.
@@ -428,7 +462,7 @@ DISCOVERY_EXPORT int CallSNMPSettingsDlg(int nAppType, int bSnmpV3);
  * \par Reads, Writes
  * As CallSNMPSettingsDlg for the module host.
  */
-DISCOVERY_EXPORT int CallSNMPSettingsDlgEx(const char* lpszBinFilePath, const char* lpszLangDir);
+DISCOVERY_EXPORT int DISCOVERY_CALL CallSNMPSettingsDlgEx(const char* lpszBinFilePath, const char* lpszLangDir);
 
 /**
  * \brief As CallSNMPSettingsDlgEx, the dialog owned by a host window.
@@ -447,8 +481,8 @@ DISCOVERY_EXPORT int CallSNMPSettingsDlgEx(const char* lpszBinFilePath, const ch
  * \par Reads, Writes
  * As CallSNMPSettingsDlg for the module host.
  */
-DISCOVERY_EXPORT int CallSNMPSettingsDlgEx1(const char* lpszBinFilePath, DiscoveryWindowHandle hWndParent,
-                                            const char* lpszLangDir);
+DISCOVERY_EXPORT int DISCOVERY_CALL CallSNMPSettingsDlgEx1(const char* lpszBinFilePath,
+                                                           DiscoveryWindowHandle hWndParent, const char* lpszLangDir);
 
 /** @} */
 
@@ -486,8 +520,10 @@ DISCOVERY_EXPORT int CallSNMPSettingsDlgEx1(const char* lpszBinFilePath, Discove
  * \par Writes
  * As CallSNMPSettingsDlg for the module host.
  */
-DISCOVERY_EXPORT int CallSNMPSettingsDlgPDEx1(const char* lpszBinFilePath, DiscoveryPrinterHandle hDriver,
-                                              DiscoveryWindowHandle hWndParent, const char* lpszIniFilePath);
+DISCOVERY_EXPORT int DISCOVERY_CALL CallSNMPSettingsDlgPDEx1(const char* lpszBinFilePath,
+                                                             DiscoveryPrinterHandle hDriver,
+                                                             DiscoveryWindowHandle hWndParent,
+                                                             const char* lpszIniFilePath);
 
 /**
  * \brief As CallSNMPSettingsDlgPDEx1 without the INI path; the dialog never
@@ -509,8 +545,9 @@ DISCOVERY_EXPORT int CallSNMPSettingsDlgPDEx1(const char* lpszBinFilePath, Disco
  * \par Reads, Writes
  * As CallSNMPSettingsDlgPDEx1.
  */
-DISCOVERY_EXPORT int CallSNMPSettingsDlgFaxEx1(const char* lpszBinFilePath, DiscoveryPrinterHandle hDriver,
-                                               DiscoveryWindowHandle hWndParent);
+DISCOVERY_EXPORT int DISCOVERY_CALL CallSNMPSettingsDlgFaxEx1(const char* lpszBinFilePath,
+                                                              DiscoveryPrinterHandle hDriver,
+                                                              DiscoveryWindowHandle hWndParent);
 
 /**
  * \brief As CallSNMPSettingsDlgFaxEx1 with no owner window and no placement
@@ -530,7 +567,8 @@ DISCOVERY_EXPORT int CallSNMPSettingsDlgFaxEx1(const char* lpszBinFilePath, Disc
  * \par Reads, Writes
  * As CallSNMPSettingsDlgPDEx1.
  */
-DISCOVERY_EXPORT int CallSNMPSettingsDlgFaxEx(const char* lpszBinFilePath, DiscoveryPrinterHandle hDriver);
+DISCOVERY_EXPORT int DISCOVERY_CALL CallSNMPSettingsDlgFaxEx(const char* lpszBinFilePath,
+                                                             DiscoveryPrinterHandle hDriver);
 
 /** @} */
 
@@ -545,7 +583,7 @@ DISCOVERY_EXPORT int CallSNMPSettingsDlgFaxEx(const char* lpszBinFilePath, Disco
  * \return an empty strAddress and nResult 1.
  * \retval 1 in nResult, always.
  */
-DISCOVERY_EXPORT PrinterAddressResult GetPrinterAddress(const char* str, int n);
+DISCOVERY_EXPORT PrinterAddressResult DISCOVERY_CALL GetPrinterAddress(const char* str, int n);
 
 /**
  * \brief Loads a module file, then answers as GetPrinterAddress.
@@ -561,7 +599,8 @@ DISCOVERY_EXPORT PrinterAddressResult GetPrinterAddress(const char* str, int n);
  * \par Reads
  * The module file only. Shows no dialog and writes nothing.
  */
-DISCOVERY_EXPORT PrinterAddressResult GetPrinterAddressEx(const char* str, int n, const char* lpszBinFilePath);
+DISCOVERY_EXPORT PrinterAddressResult DISCOVERY_CALL GetPrinterAddressEx(const char* str, int n,
+                                                                         const char* lpszBinFilePath);
 
 /** @} */
 
@@ -584,7 +623,7 @@ DISCOVERY_EXPORT PrinterAddressResult GetPrinterAddressEx(const char* str, int n
  * No setting; the model texts of the default language library. Writes
  * nothing.
  */
-DISCOVERY_EXPORT int IsControllerCompatible(const char* strPortAddress);
+DISCOVERY_EXPORT int DISCOVERY_CALL IsControllerCompatible(const char* strPortAddress);
 
 /** @} */
 

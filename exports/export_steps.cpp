@@ -3,15 +3,13 @@
 #include "exports/export_steps.h"
 
 #include <array>
-
-#include <QCoreApplication>
-#include <QThread>
-#include <QWidget>
+#include <optional>
 
 #include "module/module_model.h"
+#include "platform/host_text.h"
 #include "platform/printer_data.h"
 #include "platform/win_types.h"
-#include "ui/application.h"
+#include "ui/host_window.h"
 #include "util/discovery_guard_name.h"
 
 namespace exports {
@@ -24,14 +22,15 @@ constexpr const char* kCommunityValueKey = "COMMUNITY_NAME";
 
 }  // namespace
 
-bool LoadModuleFile(const char* path) {
+bool LoadModuleFile(const char* hostPath) {
+  const std::optional<std::string> path = platform::HostText(hostPath);
   if (!path) {
     platform::Trace("Bin file path is null");
     return false;
   }
-  platform::Trace("Bin file path: %s", path);
+  platform::Trace("Bin file path: %s", path->c_str());
   LDDM::CDiscoveryModule* module = LDDM::GetDiscoveryModule();
-  if (!module || module->LoadFromFile(path) != 0) {
+  if (!module || module->LoadFromFile(*path) != 0) {
     platform::Trace("the module file could not be loaded");
     return false;
   }
@@ -85,27 +84,22 @@ std::unique_ptr<platform::NamedGuard> TakeDiscoveryGuard() {
 }
 
 bool DialogCanRun(const char* exportName) {
-  if (!ui::EnsureApplication()) {
-    platform::Trace("%s: no display, the dialog cannot be shown", exportName);
-    return false;
-  }
-  if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-    platform::Trace("%s: called on another thread than the application's, the dialog cannot be shown", exportName);
-    return false;
-  }
-  return true;
+  const std::string whyNot = ui::WhyNoDialogCanShow();
+  if (whyNot.empty()) return true;
+  platform::Trace("%s: %s, the dialog cannot be shown", exportName, whyNot.c_str());
+  return false;
 }
 
 OwnerWindow ResolveOwnerWindow(void* windowHandle) {
   OwnerWindow owner;
   if (!windowHandle) return owner;
-  QWidget* widget = QWidget::find(reinterpret_cast<WId>(windowHandle));
-  if (!widget) {
+  const ui::HostWindow host = ui::FindHostWindow(windowHandle);
+  if (!host.found) {
     platform::Trace("owner window %p is not a window of this process", windowHandle);
     return owner;
   }
-  owner.widget = widget;
-  owner.topLeft = widget->isWindow() ? widget->frameGeometry().topLeft() : widget->mapToGlobal(QPoint(0, 0));
+  owner.handle = windowHandle;
+  owner.topLeft = host.topLeft;
   return owner;
 }
 

@@ -4,20 +4,18 @@
 // handle, the discovery guard, the owner window of a settings dialog, and the
 // boundary that keeps every failure inside the library.
 //
-// The library's own resources need no switching around a call: its Qt
-// resources live under ":/bundled" and its language libraries are loaded by
-// file for the span of a dialog, so nothing of a host's is replaced.
+// The library's own resources need no switching around a call: its dialog
+// layouts and bitmaps are built into it (not looked up among the host's),
+// and its language libraries are loaded by file for the span of a dialog,
+// so nothing of a host's is replaced.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include <QPoint>
-
 #include "platform/named_guard.h"
 #include "platform/trace.h"
-
-class QWidget;
+#include "ui/geometry.h"
 
 namespace exports {
 
@@ -52,19 +50,18 @@ std::string DiscoveryGuardName();
 // this one) holds it, or it cannot be made.
 std::unique_ptr<platform::NamedGuard> TakeDiscoveryGuard();
 
-// Whether this call can show a dialog: there is a QApplication (the host's,
-// or one made here for a usable display) and the call runs on its thread,
-// the only thread on which Qt can make and run widgets. When not, the reason
-// is traced under `exportName` and the export returns its failure result.
+// Whether this call can show a dialog (ui::WhyNoDialogCanShow: with Qt, an
+// application on this thread). When not, the reason is traced under
+// `exportName` and the export returns its failure result.
 bool DialogCanRun(const char* exportName);
 
 // The owner and placement point a window handle gives a settings dialog:
-// the Qt widget of this process whose native window ID the handle carries
-// and its top-left corner on screen; no owner and (0, 0) for a null or
-// unknown handle. Needs the QApplication.
+// the handle itself when it names a window of this process, and that
+// window's top-left corner on screen; no owner and (0, 0) for a null or
+// unknown handle. Call it once DialogCanRun said yes.
 struct OwnerWindow {
-  QWidget* widget = nullptr;
-  QPoint topLeft{0, 0};
+  void* handle = nullptr;
+  ui::Point topLeft;
 };
 OwnerWindow ResolveOwnerWindow(void* windowHandle);
 

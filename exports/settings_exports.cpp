@@ -4,9 +4,6 @@
 // that pass a printer handle (PDEx1, FaxEx1, FaxEx).
 #include <optional>
 
-#include <QPoint>
-#include <QWidget>
-
 #include "dialogs/snmp_settings/snmp_settings_dialog.h"
 #include "exports/discovery.h"
 #include "exports/export_steps.h"
@@ -14,19 +11,22 @@
 
 namespace {
 
+// Where the dialog of the application and module hosts opens on screen.
+constexpr ui::Point kApplicationHostPlacement{150, 150};
+
 // How one settings dialog is made.
 struct SettingsDialogInputs {
   std::int32_t appType = 0;
   bool bothAllowed = false;
   void* ownerWindow = nullptr;  // the host's window, by its native handle
-  std::optional<QPoint> placement;
+  std::optional<ui::Point> placement;
 };
 
 // Runs the dialog modally; IDOK, IDCANCEL, or -1 when no dialog can be shown
 // in this process.
 int RunSettingsDialog(const SettingsDialogInputs& inputs) {
   CSNMPSettingsDlg dialog(ui::Owner::NativeWindow(inputs.ownerWindow));
-  if (inputs.placement) dialog.SetPlacementPoint(inputs.placement->x(), inputs.placement->y());
+  if (inputs.placement) dialog.SetPlacementPoint(inputs.placement->x, inputs.placement->y);
   dialog.SetBothAllowed(inputs.bothAllowed);
   dialog.SetApplicationType(inputs.appType);
   return dialog.DoModal();
@@ -35,7 +35,7 @@ int RunSettingsDialog(const SettingsDialogInputs& inputs) {
 // Owner and placement from a host window handle.
 void PlaceAtOwner(SettingsDialogInputs& inputs, void* hWndParent) {
   const exports::OwnerWindow owner = exports::ResolveOwnerWindow(hWndParent);
-  if (owner.widget) inputs.ownerWindow = hWndParent;
+  inputs.ownerWindow = owner.handle;
   inputs.placement = owner.topLeft;
 }
 
@@ -51,7 +51,7 @@ int RunModuleHostSettings(const char* exportName, const char* binFilePath, void*
   if (withOwner)
     PlaceAtOwner(inputs, hWndParent);
   else
-    inputs.placement = QPoint(150, 150);
+    inputs.placement = kApplicationHostPlacement;
   return RunSettingsDialog(inputs) == ui::IDOK ? 1 : 0;
 }
 
@@ -86,7 +86,7 @@ int CallSNMPSettingsDlg(int nAppType, int bSnmpV3) {
     SettingsDialogInputs inputs;
     inputs.appType = nAppType;
     inputs.bothAllowed = (bSnmpV3 & 0xFF) != 0;
-    inputs.placement = QPoint(150, 150);
+    inputs.placement = kApplicationHostPlacement;
     return RunSettingsDialog(inputs) == ui::IDOK ? 1 : 0;
   });
 }

@@ -14,7 +14,9 @@ export WINEPREFIX=$1
 shift
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko: nothing here needs them, and their installers would ask.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No debugger on a crash: on a display, winedbg's crash window would wait for
+# a click and hold the test until its time-out; without it the program ends.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}
 # Console programs need no display; a test that draws a window sets
 # DISCOVERY_WINE_DISPLAY to the X display it started.
 if [[ -n ${DISCOVERY_WINE_DISPLAY:-} ]]; then

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "exports/discovery.h"
-#include "tests/exports/exports_test_support.h"
+#include "tests/exports/host_fixtures.h"
+#include "tests/support/temp_environment.h"
 #include "util/host_context.h"
 
 namespace {

@@ -23,55 +23,16 @@
 
 namespace {
 
-using exports_test::DialogWatcher;
 using exports_test::ModuleFacts;
 using exports_test::OnExportDialog;
-using exports_test::WriteModuleFile;
 
-class DiscoveryExports : public ::testing::Test {
+class DiscoveryExports : public exports_test::HostTest {
  protected:
   void SetUp() override {
-    env_.set("USER", "tester");
     ASSERT_NE(ui_test::App(), nullptr);
-    g_nAppType = 0;
-    g_bSnmpV3Support = 0;
-    exports_test::ForgetModuleChecks();
-    // A module host's dialog needs its module loaded.
-    ASSERT_TRUE(exports::LoadModuleFile(ModuleFile({}).c_str()));
+    HostTest::SetUp();
   }
-  std::string ModuleFile(const ModuleFacts& facts, const std::string& name = "host.bin") {
-    const std::string path = env_.root() + "/" + name;
-    WriteModuleFile(path, facts);
-    return path;
-  }
-  std::string GarbageFile() {
-    const std::string path = env_.root() + "/garbage.bin";
-    testing_support::WriteFile(path, "not a module");
-    return path;
-  }
-
-  // No export shows a message box of its own, and these dialogs have no cause to.
-  void TearDown() override { EXPECT_EQ(boxes_.count, 0); }
-
-  testing_support::TempEnvironment env_;
-  exports_test::MessageBoxes boxes_;
 };
-
-TEST_F(DiscoveryExports, RefusedApplicationTypesStoreBothArgumentsAndShowNothing) {
-  struct Case {
-    int appType, snmpV3;
-    std::uint8_t storedFlag;
-  };
-  for (const Case& c : std::vector<Case>{{129, 1, 1}, {0, 0, 0}, {142, 0x101, 1}, {-2, 0x100, 0}, {164, 1, 1}}) {
-    SCOPED_TRACE(c.appType);
-    g_nAppType = 77;
-    DialogWatcher watcher;
-    EXPECT_EQ(DoNetworkDiscovery(c.appType, c.snmpV3), 0);
-    EXPECT_FALSE(watcher.shown());
-    EXPECT_EQ(g_nAppType, c.appType);
-    EXPECT_EQ(g_bSnmpV3Support, c.storedFlag);
-  }
-}
 
 TEST_F(DiscoveryExports, DiscoveryHostsRunTheDialogHoldingTheGuardAndReturnOne) {
   // Each round takes the guard again, so each also shows that the one
@@ -127,15 +88,6 @@ TEST_F(DiscoveryExports, OkRewritesTheUserSectionAndCancelLeavesTheHostsOwnKey) 
   }
 }
 
-TEST_F(DiscoveryExports, GuardHeldByAnotherProcessRefusesWithoutShowing) {
-  exports_test::GuardHolder holder(exports::DiscoveryGuardName());
-  ASSERT_TRUE(holder.held());
-  DialogWatcher watcher;
-  EXPECT_EQ(DoNetworkDiscovery(-1, 0), 0);
-  EXPECT_FALSE(watcher.shown());
-  EXPECT_EQ(g_nAppType, -1);
-}
-
 // The refused call returns 0 as a finished one does; `discovery call` and
 // the trace say why. Both used to be silent (the trace named only the guard).
 TEST_F(DiscoveryExports, RefusedSecondDiscoverySaysAnotherIsRunning) {
@@ -150,7 +102,7 @@ TEST_F(DiscoveryExports, RefusedSecondDiscoverySaysAnotherIsRunning) {
   EXPECT_NE(call.err.find("discovery call: another discovery is running"), std::string::npos) << call.err;
   EXPECT_NE(call.err.find("[NEW_DISCOVERY] another discovery is running"), std::string::npos) << call.err;
 
-  holder.Kill(SIGKILL);
+  holder.Kill();
   const testing_support::ProgramResult refusedType =
       testing_support::RunProgram({testing_support::BinaryDir() + "/discovery", "call", "DoNetworkDiscovery", "129", "0"});
   EXPECT_EQ(refusedType.out.substr(0, refusedType.out.find('\n')), "DoNetworkDiscovery returned 0");
@@ -160,15 +112,11 @@ TEST_F(DiscoveryExports, RefusedSecondDiscoverySaysAnotherIsRunning) {
 TEST_F(DiscoveryExports, CrashedHolderDoesNotKeepTheGuard) {
   exports_test::GuardHolder holder(exports::DiscoveryGuardName());
   ASSERT_TRUE(holder.held());
-  holder.Kill(SIGKILL);
+  holder.Kill();
   bool shown = false;
   OnExportDialog([&](QDialog&) { shown = true; });
   EXPECT_EQ(DoNetworkDiscovery(-1, 0), 1);
   EXPECT_TRUE(shown);
-}
-
-TEST_F(DiscoveryExports, GuardIsNamedByTheLanguageLibrary) {
-  EXPECT_EQ(exports::DiscoveryGuardName(), "DiscoveryGuard");
 }
 
 TEST_F(DiscoveryExports, ModuleHostSnmpV3FlagFollowsTheExactSnmpValue) {
@@ -195,92 +143,6 @@ TEST_F(DiscoveryExports, ModuleHostSnmpV3FlagFollowsTheExactSnmpValue) {
     EXPECT_EQ(DoNetworkDiscoveryEx(file.c_str()), 1);
     EXPECT_EQ(flagWhileOpen, c.flag);
     EXPECT_EQ(g_nAppType, -1);
-  }
-}
-
-TEST_F(DiscoveryExports, ModuleHostWithoutReadableModuleFileGetsNoDialog) {
-  const std::string garbage = GarbageFile();
-  const std::string missing = env_.root() + "/missing.bin";
-  for (const char* file : {garbage.c_str(), missing.c_str(), static_cast<const char*>(nullptr)}) {
-    SCOPED_TRACE(file ? file : "NULL");
-    g_nAppType = 130;
-    DialogWatcher watcher;
-    EXPECT_EQ(DoNetworkDiscoveryEx(file), 0);
-    EXPECT_FALSE(watcher.shown());
-    EXPECT_EQ(g_nAppType, 130);
-  }
-}
-
-TEST_F(DiscoveryExports, PreparationCallsLoadTheModuleAndShowNothing) {
-  const std::string good = ModuleFile({});
-  const std::string bad = GarbageFile();
-  constexpr int kBefore = 152;
-  struct Case {
-    const char* name;
-    std::function<int()> call;
-    int result;
-    int appTypeAfter;
-  };
-  const std::vector<Case> cases = {
-      {"InstallerEx loads", [&] { return DoNetworkDiscoveryInstallerEx(good.c_str(), "/usr/share/lang"); }, 1, -1},
-      {"InstallerEx without folder", [&] { return DoNetworkDiscoveryInstallerEx(good.c_str(), nullptr); }, 0, kBefore},
-      {"InstallerEx bad module", [&] { return DoNetworkDiscoveryInstallerEx(bad.c_str(), "/lang"); }, 0, kBefore},
-      {"InstallerEx no module", [&] { return DoNetworkDiscoveryInstallerEx(nullptr, "/lang"); }, 0, kBefore},
-      {"RhEx loads", [&] { return DoNetworkDiscoveryRhEx(&env_, nullptr, good.c_str()); }, 1, -1},
-      {"RhEx bad module", [&] { return DoNetworkDiscoveryRhEx(nullptr, nullptr, bad.c_str()); }, 0, kBefore},
-      {"Installer", [] { return DoNetworkDiscoveryInstaller(); }, 1, kBefore},
-      {"Rh", [] { return DoNetworkDiscoveryRh(); }, 1, kBefore},
-      {"Fax", [] { return DoNetworkDiscoveryFax(); }, 0, kBefore},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    g_nAppType = kBefore;
-    DialogWatcher watcher;
-    EXPECT_EQ(c.call(), c.result);
-    EXPECT_EQ(g_nAppType, c.appTypeAfter);
-    EXPECT_FALSE(watcher.shown());
-  }
-}
-
-TEST_F(DiscoveryExports, DriverHostCallsCheckArgumentsInOrderThenThePrinter) {
-  ModuleFacts facts;
-  facts.snmp = "v1:v2:v3";  // tells whether the call went as far as the load
-  facts.communityValue = "Community";
-  const std::string good = ModuleFile(facts);
-  const std::string bad = GarbageFile();
-  exports_test::FakePrinters printers({{"office", "Community=private"}, {"bare", "media=a4"}});
-  char office[] = "office", bare[] = "bare", unknown[] = "nosuch";
-  const char* port = "socket://198.18.0.2";
-  const char* ini = "/etc/host.ini";
-  struct Case {
-    const char* name;
-    std::function<int()> call;
-    int result;
-    bool loadsModule;
-  };
-  const std::vector<Case> cases = {
-      {"PD no module path", [&] { return DoNetworkDiscoveryPDEx(nullptr, port, nullptr, ini); }, -600, false},
-      {"PD no port", [&] { return DoNetworkDiscoveryPDEx(good.c_str(), nullptr, office, ini); }, -600, false},
-      {"PD no INI path", [&] { return DoNetworkDiscoveryPDEx(good.c_str(), port, nullptr, nullptr); }, -600, false},
-      {"PD no printer", [&] { return DoNetworkDiscoveryPDEx(good.c_str(), port, nullptr, ini); }, -546, false},
-      {"PD unknown printer", [&] { return DoNetworkDiscoveryPDEx(good.c_str(), port, unknown, ini); }, -546, false},
-      {"PD printer with community", [&] { return DoNetworkDiscoveryPDEx(good.c_str(), port, office, ini); }, 0, true},
-      {"PD printer without community", [&] { return DoNetworkDiscoveryPDEx(good.c_str(), port, bare, ini); }, 0, true},
-      {"PD bad module", [&] { return DoNetworkDiscoveryPDEx(bad.c_str(), port, office, ini); }, 0, false},
-      {"Fax no module path", [&] { return DoNetworkDiscoveryFaxEx(nullptr, nullptr, nullptr); }, -600, false},
-      {"Fax no port", [&] { return DoNetworkDiscoveryFaxEx(good.c_str(), nullptr, nullptr); }, -600, false},
-      {"Fax no printer", [&] { return DoNetworkDiscoveryFaxEx(good.c_str(), port, nullptr); }, -546, false},
-      {"Fax printer", [&] { return DoNetworkDiscoveryFaxEx(good.c_str(), port, bare); }, 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    exports_test::ForgetModuleChecks();
-    g_nAppType = 130;
-    DialogWatcher watcher;
-    EXPECT_EQ(c.call(), c.result);
-    EXPECT_EQ(g_nAppType, 130);
-    EXPECT_FALSE(watcher.shown());
-    EXPECT_EQ(exports::ModuleSupportsSnmpV3(), c.loadsModule);
   }
 }
 

@@ -2,10 +2,10 @@
 // Holds the discovery guard named by its argument, as a discovery in another
 // process of the user does, until it is killed. Prints "held" once it has it,
 // "busy" or "failed" (exit 1) when it cannot take it.
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "platform/named_guard.h"
 
@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
   }
   std::puts("held");
   std::fflush(stdout);
-  for (;;) pause();
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }

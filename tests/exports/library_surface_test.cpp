@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/discovery.h"
+#include "tests/exports/export_names.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_environment.h"
 
@@ -19,13 +20,7 @@ namespace {
 using testing_support::BinaryDir;
 using testing_support::RunProgram;
 
-const std::set<std::string> kExports = {
-    "DoNetworkDiscovery",        "DoNetworkDiscoveryEx",        "DoNetworkDiscoveryFax",
-    "DoNetworkDiscoveryFaxEx",   "DoNetworkDiscoveryInstaller", "DoNetworkDiscoveryInstallerEx",
-    "DoNetworkDiscoveryPDEx",    "DoNetworkDiscoveryRh",        "DoNetworkDiscoveryRhEx",
-    "CallSNMPSettingsDlg",       "CallSNMPSettingsDlgEx",       "CallSNMPSettingsDlgEx1",
-    "CallSNMPSettingsDlgFaxEx",  "CallSNMPSettingsDlgFaxEx1",   "CallSNMPSettingsDlgPDEx1",
-    "GetPrinterAddress",         "GetPrinterAddressEx",         "IsControllerCompatible"};
+using exports_test::kExportNames;
 
 TEST(LibrarySurface, DynamicSymbolsAreExactlyTheEighteenExports) {
   const testing_support::ProgramResult nm =
@@ -48,7 +43,7 @@ TEST(LibrarySurface, DynamicSymbolsAreExactlyTheEighteenExports) {
     EXPECT_EQ(type, "T") << name << " is not a function";
     defined.insert(name);
   }
-  EXPECT_EQ(defined, kExports);
+  EXPECT_EQ(defined, kExportNames);
 }
 
 // Hosts dlopen the name the header gives; the build must give the library

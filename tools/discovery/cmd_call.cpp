@@ -23,6 +23,7 @@
 #include "platform/locations.h"
 #include "platform/named_guard.h"
 #include "platform/path_text.h"
+#include "platform/printer_handle.h"
 #include "platform/profile.h"
 #include "store/settings_file.h"
 #include "store/snmp_registry.h"
@@ -34,17 +35,18 @@
 namespace {
 
 constexpr const char* kName = "call";
-constexpr const char* kLibraryFile = DISCOVERY_CALL_LIBRARY_FILE;
+constexpr const char* kLibraryFile = DISCOVERY_LIBRARY_FILE;
 constexpr const char* kNull = "NULL";
 
 constexpr const char* kUsage =
     "usage: discovery call EXPORT [ARGS...]\n"
-    "Loads " DISCOVERY_CALL_LIBRARY_FILE " (beside this tool, or in the library folder of its\n"
+    "Loads " DISCOVERY_LIBRARY_FILE " (beside this tool, or in the library folder of its\n"
     "installation) as a host does, calls EXPORT with ARGS and prints what it returned. NULL passes a null\n"
     "pointer. Argument kinds:\n"
     "  int      a decimal number (application type, SNMPv3 flag, n)\n"
     "  text     a file path, folder, port name or address\n"
-    "  printer  the name of a CUPS destination (the printer handle)\n"
+    "  printer  a printer's name: on Linux the CUPS destination, on Windows the printer\n"
+    "           whose spooler handle is passed (NULL when there is none)\n"
     "  window   a native window ID, or NULL (no owner)\n"
     "  unused   any text; a null pointer is passed\n"
     "After DoNetworkDiscovery and DoNetworkDiscoveryEx the settings file and section follow,\n"
@@ -60,6 +62,7 @@ enum class Kind { Int, Text, Printer, Window, Unused };
 struct Argument {
   int number = 0;
   void* pointer = nullptr;
+  std::shared_ptr<platform::PrinterHandle> printer;  // the handle `pointer` is, while the call runs
   const char* text() const { return static_cast<const char*>(pointer); }
 };
 using Arguments = std::vector<Argument>;
@@ -188,8 +191,15 @@ std::optional<Argument> ParseArgument(Kind kind, char* text, std::string* proble
       return argument;
     }
     case Kind::Text:
-    case Kind::Printer:
       if (value != kNull) argument.pointer = text;
+      return argument;
+    case Kind::Printer:
+      if (value != kNull) {
+        argument.printer = platform::PrinterHandle::Open(value);
+        if (!argument.printer)
+          std::cerr << "discovery call: no printer " << tool::TerminalText(value) << ": NULL passed\n";
+        argument.pointer = argument.printer ? argument.printer->get() : nullptr;
+      }
       return argument;
     case Kind::Window: {
       if (value == kNull) return argument;
@@ -314,7 +324,10 @@ int RunCall(std::span<char*> args) {
   }
 
   const std::string library = platform::PathIn(platform::Companions().library, kLibraryFile);
-  platform::HMODULE handle = platform::LoadLibrary(library);
+  // Kept loaded until the process ends, as in a host that made no
+  // QApplication of its own; held by a static, so that it is no leak.
+  static platform::HMODULE handle = nullptr;
+  handle = platform::LoadLibrary(library);
   if (!handle) {
     std::cerr << "discovery call: cannot load " << library
               << " (missing, not this system's library, or refused by the file rule: DISCOVERY_TRACE tells which)\n";
