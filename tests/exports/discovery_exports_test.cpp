@@ -17,6 +17,7 @@
 #include "platform/profile.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
 #include "tests/exports/exports_test_support.h"
+#include "tests/support/dialog_test_support.h"
 #include "tests/support/run_program.h"
 #include "util/host_context.h"
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,41 @@ EditTraits EditTraitsOf(const ui::CDialog& dialog, int id);
 std::vector<std::string> ComboItems(const ui::CDialog& dialog, int id);
 // The height of the dialog's client area.
 int ClientHeight(const ui::CDialog& dialog);
+
+// Report lists (a list view in report view), read from the control the
+// user sees: its columns, its rows' texts and images, the selection.
+struct ListColumn {
+  std::string header;
+  int width = 0;
+  bool operator==(const ListColumn&) const = default;
+};
+std::vector<ListColumn> ListColumns(const ui::CDialog& dialog, int id);
+int ListRowCount(const ui::CDialog& dialog, int id);
+// The texts of row `row`, one per column; empty when there is no such row.
+std::vector<std::string> ListRowTexts(const ui::CDialog& dialog, int id, int row);
+// The image a row shows, as its index in the list's small images; -1: none.
+int ListRowImage(const ui::CDialog& dialog, int id, int row);
+// The selected rows, top to bottom.
+std::vector<int> SelectedListRows(const ui::CDialog& dialog, int id);
+// Clicks row `row` of list `id` where a user aims at a row: in its first
+// column, halfway down. Fails the test when there is no such row or list.
+void ClickListRow(const ui::CDialog& dialog, int id, int row);
+
+// Timers of a dialog (ui::CDialog::SetTimer): the interval of timer `id`
+// while it runs (0 when it does not), and a watch that calls `tick` each time
+// the timer's handler has run, while the watch lives.
+int TimerInterval(const ui::CDialog& dialog, int id);
+class TimerWatch {
+ public:
+  TimerWatch(const ui::CDialog& dialog, int id, std::function<void()> tick);
+  ~TimerWatch();
+  TimerWatch(const TimerWatch&) = delete;
+  TimerWatch& operator=(const TimerWatch&) = delete;
+  struct State;  // the backend's
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // A control's rectangle by its edges; right and bottom are its last pixels.
 struct Box {

@@ -3,22 +3,35 @@
 // was written to it.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "module/binary_form.h"
+
 namespace testing_support {
+
+// The text of a settings file's bytes as UTF-8: a file that starts with the
+// UTF-16LE byte order mark (as Windows writes them) is UTF-16 after it.
+inline std::string SettingsFileText(const std::string& bytes) {
+  if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE') return bytes;
+  return LDDM::Utf16LeToUtf8({reinterpret_cast<const std::uint8_t*>(bytes.data()) + 2, bytes.size() - 2});
+}
 
 // The settings file as written: section -> keys in order -> values. Every
 // line must be a section header or a key=value line.
 using IniSections = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
 inline IniSections ParseSettingsFile(const std::string& path, std::vector<std::string>* sectionOrder = nullptr) {
   IniSections sections;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary);
+  std::istringstream in(SettingsFileText(std::string(std::istreambuf_iterator<char>(file), {})));
   std::string line, current;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

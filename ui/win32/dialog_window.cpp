@@ -191,7 +191,7 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER: {
       const auto found = timers_.find(static_cast<int>(wParam));
       if (found != timers_.end()) {
-        const std::function<void()> handler = found->second;  // may stop or restart its own timer
+        const std::function<void()> handler = found->second.handler;  // may stop or restart its own timer
         handler();
       }
       return TRUE;
@@ -269,7 +269,7 @@ void DialogWindow::SetTextQuietly(int id, const std::wstring& text) {
 }
 
 void DialogWindow::StartTimer(int id, int intervalMs, std::function<void()> handler) {
-  timers_[id] = std::move(handler);
+  timers_[id] = {intervalMs, std::move(handler)};
   if (window_) ::SetTimer(window_, static_cast<UINT_PTR>(id), static_cast<UINT>(intervalMs), nullptr);
 }
 

@@ -50,6 +50,11 @@ class DialogWindow {
   void StartTimer(int id, int intervalMs, std::function<void()> handler);
   void StopTimer(int id);
   bool TimerRunning(int id) const { return timers_.count(id) != 0; }
+  // The interval of timer `id` while it runs; 0 otherwise.
+  int TimerInterval(int id) const {
+    const auto found = timers_.find(id);
+    return found == timers_.end() ? 0 : found->second.intervalMs;
+  }
 
   void Post(std::function<void()> call);
   void DeliverPosted();
@@ -92,7 +97,11 @@ class DialogWindow {
   std::map<int, std::vector<std::function<void()>>> clicked_;
   std::map<int, std::vector<std::function<void()>>> changed_;
   std::map<int, TextFilter> filters_;
-  std::map<int, std::function<void()>> timers_;
+  struct RunningTimer {
+    int intervalMs = 0;
+    std::function<void()> handler;
+  };
+  std::map<int, RunningTimer> timers_;
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
   std::map<int, std::unique_ptr<ReportListView>> reportLists_;

@@ -17,6 +17,7 @@
 #include "store/discovery_results.h"
 #include "tests/dialogs/discovery/discovery_dialog_support.h"
 #include "tests/lab/device_lab.h"
+#include "tests/support/dialog_test_support.h"
 
 namespace {
 

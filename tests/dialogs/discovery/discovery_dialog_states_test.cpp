@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// The discovery dialog driven headless by control ID over a fake network:
-// the enable table in each state, the animation, the run's ends, the link
-// of a selected row, help, Cancel, and the opening rules.
-#include <sched.h>
-
+// The discovery dialog driven by control ID as a user drives it over a fake
+// network, on either toolkit backend: the enable table in each state, the
+// animation, the run's ends, the link of a selected row, help, Cancel, and
+// the opening rules.
 #include <cstdio>
-#include <filesystem>
-
-#include <QHeaderView>
 
 #include "dialogs/discovery/discovery_dialog.h"
 #include "engine/local_network.h"
@@ -21,25 +17,6 @@ namespace {
 
 using namespace discovery_test;
 
-class DiscoveryDialog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(ui_test::App(), nullptr);
-    g_nAppType = 141;
-  }
-  void TearDown() override { g_nAppType = 0; }
-
-  // Opens the dialog as the discovery export does and runs `script` in it.
-  int Run(CDiscoveryLocal& dialog, std::function<void(CDiscoveryLocal&)> script) {
-    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
-    return ui_test::RunModal<CDiscoveryLocal>(dialog, std::move(script));
-  }
-
-  testing_support::TempEnvironment env;
-  MessageBoxRecorder boxes;
-  BrowserRecorder browser;
-};
-
 const std::vector<FakeDevice> kTwoDevices = {
     {"Printer one", "127.0.0.1", "Room 1", "Model 1", 1},
     {"Printer two", "::1", "Room 2", "Model 2", 1},
@@ -51,64 +28,62 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
     ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusReady, strings::kStart}, "opened");
-    EXPECT_EQ(ui_test::ItemQRect(d, ids::kIdDeviceLink).width(), 0);
+    EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).width, 0);
     EXPECT_EQ(d.m_nAnimFrame, 1);
 
     // Frames are recorded from the start of the run, however long the rows
     // below take to arrive.
     std::vector<int> frames;
-    auto record = QObject::connect(&d.Window(), &ui::DialogWindow::timerFired, [&](int timer) {
-      if (timer == ids::kAnimationTimer) frames.push_back(d.m_nAnimFrame);
-    });
-    ui_test::Click(&d, ids::kIdStartStop);
+    const dialog_driver::TimerWatch record(d, ids::kAnimationTimer, [&] { frames.push_back(d.m_nAnimFrame); });
+    dialog_driver::Click(d, ids::kIdStartStop);
     ExpectStates(d, {true, false, false, false, false, false, false, strings::kStatusSearching, strings::kStop},
                  "discovering");
     EXPECT_TRUE(d.Session().IsDiscovering());
-    EXPECT_EQ(ui_test::ItemQRect(d, ids::kIdDeviceLink).size(), QSize(0, ids::kLinkHeight));
+    EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).width, 0);
+    EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).height, ids::kLinkHeight);
 
     // Rows arrive while the run goes on.
-    ASSERT_TRUE(ui_test::WaitFor([&] { return d.m_listDevices->GetItemCount() == 2; }));
+    ASSERT_TRUE(dialog_driver::WaitFor([&] { return ShownRows(d) == 2; }));
     EXPECT_TRUE(d.Session().IsDiscovering());
-    EXPECT_EQ(d.m_listDevices->GetItemText(0, 0), "Printer one");
-    EXPECT_EQ(d.m_listDevices->GetItemText(1, 1), "::1");
-    EXPECT_EQ(d.m_listDevices->GetItemText(1, 2), "V1/V2");
-    EXPECT_EQ(d.m_listDevices->GetItemImage(0), 2);
+    EXPECT_EQ(ShownText(d, 0, 0), "Printer one");
+    EXPECT_EQ(ShownText(d, 1, 1), "::1");
+    EXPECT_EQ(ShownText(d, 1, 2), "V1/V2");
+    EXPECT_EQ(dialog_driver::ListRowImage(d, ids::kIdDeviceList, 0), 2);
 
     // The animation: frames 2..6, then 2 again, one every 250 ms.
-    ASSERT_NE(d.Window().Timer(ids::kAnimationTimer), nullptr);
-    EXPECT_EQ(d.Window().Timer(ids::kAnimationTimer)->interval(), 250);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return frames.size() >= 6; }));
-    QObject::disconnect(record);
+    EXPECT_EQ(dialog_driver::TimerInterval(d, ids::kAnimationTimer), 250);
+    ASSERT_TRUE(dialog_driver::WaitFor([&] { return frames.size() >= 6; }));
     EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + 6), (std::vector<int>{2, 3, 4, 5, 6, 2}));
 
     // The close box does nothing during a run.
-    ui::WidgetOf(d)->close();
-    EXPECT_TRUE(ui::WidgetOf(d)->isVisible());
+    dialog_driver::ClickCloseBox(d);
+    EXPECT_TRUE(dialog_driver::IsOpen(d));
 
-    ui_test::Click(&d, ids::kIdStartStop);
+    dialog_driver::Click(d, ids::kIdStartStop);
     ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusComplete, strings::kStart}, "stopped");
     EXPECT_FALSE(d.Session().IsDiscovering());
     EXPECT_EQ(d.m_nAnimFrame, 1);
     EXPECT_FALSE(d.IsTimerRunning(ids::kAnimationTimer));
-    EXPECT_EQ(d.m_listDevices->GetItemCount(), 2);
+    EXPECT_EQ(ShownRows(d), 2);
 
     // Selecting the IPv6 row asks the device (nobody answers on loopback)
     // and shows its link in brackets; then OK may be pressed.
-    d.m_listDevices->SelectRow(1);
+    ClickRow(d, 1);
+    EXPECT_EQ(dialog_driver::SelectedListRows(d, ids::kIdDeviceList), std::vector<int>{1});
     EXPECT_EQ(d.m_nSelItem, 1);
     EXPECT_TRUE(d.IsItemEnabled(ids::kIdOk));
     EXPECT_TRUE(d.IsItemEnabled(ids::kIdDeviceLink));
     EXPECT_EQ(d.GetItemText(ids::kIdDeviceLink), "http://[::1]:8080");
-    EXPECT_GT(ui_test::ItemQRect(d, ids::kIdDeviceLink).width(), 0);
-    EXPECT_EQ(ui_test::ItemQRect(d, ids::kIdDeviceLink).height(), ids::kLinkHeight);
-    ui_test::SaveScreenshot(&d, "discovery_dialog_selected");
+    EXPECT_GT(d.ItemRect(ids::kIdDeviceLink).width, 0);
+    EXPECT_EQ(d.ItemRect(ids::kIdDeviceLink).height, ids::kLinkHeight);
+    dialog_driver::SaveScreenshot(d, "discovery_dialog_selected");
 
     // A change that is not a selection takes OK away again.
     d.m_listDevices->SetItemText(0, 3, "Moved");
     EXPECT_FALSE(d.IsItemEnabled(ids::kIdOk));
 
     // The link opens the device page.
-    QTest::mouseClick(ui_test::Control(&d, ids::kIdDeviceLink), Qt::LeftButton, {}, QPoint(2, 2));
+    dialog_driver::Click(d, ids::kIdDeviceLink);
   });
   ASSERT_EQ(browser.opened.size(), 1u);
   EXPECT_EQ(browser.opened[0], "http://[::1]:8080");
@@ -117,46 +92,34 @@ TEST_F(DiscoveryDialog, ControlsFollowTheStatesOfARun) {
 TEST_F(DiscoveryDialog, OpensWithTheLayoutTextsAndColumns) {
   CDiscoveryLocal dialog;
   Run(dialog, [](CDiscoveryLocal& d) {
-    EXPECT_EQ(ui::WidgetOf(d)->windowTitle().toStdString(), d.LoadString(strings::kDiscoveryTitle));
+    EXPECT_EQ(d.WindowTitle(), d.LoadString(strings::kDiscoveryTitle));
     EXPECT_EQ(d.GetItemText(ids::kIdLinkCaption), d.LoadString(strings::kDeviceWebPageLabel));
     EXPECT_EQ(d.GetItemText(ids::kIdManualSelection), d.LoadString(strings::kManualSelection));
     EXPECT_FALSE(d.IsItemVisible(ids::kIdAnimationMark));
     EXPECT_EQ(d.m_ptAnim, d.ItemRect(ids::kIdAnimationMark).topLeft());
     EXPECT_EQ(d.m_imlDevices.count(), 4);
     EXPECT_EQ(d.m_imlAnim.count(), 7);
-    ASSERT_EQ(d.m_listDevices->GetColumnCount(), 5);
     const int widths[] = {158, 106, 105, 106, 104};
     const int headers[] = {14, 15, 205, 18, 59};
-    for (int c = 0; c < 5; ++c) {
-      EXPECT_EQ(DeviceList(d)->columnWidth(c), widths[c]);
-      EXPECT_EQ(DeviceList(d)->headerItem()->text(c).toStdString(), d.LoadString(headers[c]));
-    }
-    ui_test::SaveScreenshot(&d, "discovery_dialog_opened");
+    std::vector<dialog_driver::ListColumn> expected;
+    for (int c = 0; c < 5; ++c) expected.push_back({d.LoadString(headers[c]), widths[c]});
+    EXPECT_EQ(dialog_driver::ListColumns(d, ids::kIdDeviceList), expected);
+    dialog_driver::SaveScreenshot(d, "discovery_dialog_opened");
   });
 }
 
 // A host that opens the dialog again and again must not grow by the images
-// of each dialog: every dialog shows the images cut once for the process,
-// down to the pixmaps Qt caches.
+// of each dialog: every dialog shows the images cut once for the process.
 TEST_F(DiscoveryDialog, DialogsOpenedOneAfterAnotherShareTheirImages) {
-  struct Seen {
-    ui::ImageList devices, frames;
-    qint64 deviceKey = 0, frameKey = 0;
-  };
-  std::vector<Seen> seen;
+  std::vector<std::pair<ui::ImageList, ui::ImageList>> seen;
   for (int i = 0; i < 2; ++i) {
     CDiscoveryLocal dialog;
-    Run(dialog, [&](CDiscoveryLocal& d) {
-      seen.push_back({d.m_imlDevices, d.m_imlAnim, ui::PixmapOf(d.m_imlDevices, 2).cacheKey(),
-                      ui::PixmapOf(d.m_imlAnim, 3).cacheKey()});
-    });
+    Run(dialog, [&](CDiscoveryLocal& d) { seen.emplace_back(d.m_imlDevices, d.m_imlAnim); });
   }
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_TRUE(seen[0].devices.SameImages(seen[1].devices));
-  EXPECT_TRUE(seen[0].frames.SameImages(seen[1].frames));
-  EXPECT_FALSE(seen[0].devices.SameImages(seen[0].frames));
-  EXPECT_EQ(seen[0].deviceKey, seen[1].deviceKey);
-  EXPECT_EQ(seen[0].frameKey, seen[1].frameKey);
+  EXPECT_TRUE(seen[0].first.SameImages(seen[1].first));
+  EXPECT_TRUE(seen[0].second.SameImages(seen[1].second));
+  EXPECT_FALSE(seen[0].first.SameImages(seen[0].second));
 }
 
 TEST_F(DiscoveryDialog, ARunThatEndsByItselfStoresItsAddressesOnce) {
@@ -174,11 +137,11 @@ TEST_F(DiscoveryDialog, ARunThatEndsByItselfStoresItsAddressesOnce) {
       /*holdUntilStopped=*/false);
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
-    ui_test::Click(&d, ids::kIdStartStop);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }));
+    dialog_driver::Click(d, ids::kIdStartStop);
+    ASSERT_TRUE(dialog_driver::WaitFor([&] { return !d.Session().IsDiscovering(); }));
     ExpectStates(d, {true, true, true, false, true, false, true, strings::kStatusComplete, strings::kStart}, "finished");
-    EXPECT_EQ(d.m_listDevices->GetItemCount(), 4);
-    EXPECT_EQ(d.m_listDevices->GetItemText(2, 2), d.LoadString(strings::kV3Label));
+    EXPECT_EQ(ShownRows(d), 4);
+    EXPECT_EQ(ShownText(d, 2, 2), d.LoadString(strings::kV3Label));
   });
 
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, "Software\\Discovery\\LastDiscovered", key.out()),
@@ -204,10 +167,10 @@ TEST_F(DiscoveryDialog, StartAndStopGoByTheRunNotByTheButtonsText) {
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
     d.SetItemText(ids::kIdStartStop, d.LoadString(strings::kStop));
-    ui_test::Click(&d, ids::kIdStartStop);
+    dialog_driver::Click(d, ids::kIdStartStop);
     EXPECT_TRUE(d.Session().IsDiscovering()) << "the click started a run";
     d.SetItemText(ids::kIdStartStop, d.LoadString(strings::kStart));
-    ui_test::Click(&d, ids::kIdStartStop);
+    dialog_driver::Click(d, ids::kIdStartStop);
     EXPECT_FALSE(d.Session().IsDiscovering()) << "the click stopped the run";
     EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusComplete));
   });
@@ -218,8 +181,8 @@ TEST_F(DiscoveryDialog, WithoutLastDiscoveredKeyNothingIsCreated) {
   dialog.m_workerBackend = FakeNetwork(dialog, {{"A", "127.0.0.1", "", "", 1}}, false);
   Run(dialog, [](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
-    ui_test::Click(&d, ids::kIdStartStop);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return !d.Session().IsDiscovering(); }));
+    dialog_driver::Click(d, ids::kIdStartStop);
+    ASSERT_TRUE(dialog_driver::WaitFor([&] { return !d.Session().IsDiscovering(); }));
     EXPECT_TRUE(d.Session().FoundAddresses().empty()) << "the found-address list is emptied all the same";
   });
   platform::RegKeyHolder key;
@@ -246,11 +209,11 @@ TEST_F(DiscoveryDialog, StopEndsTheThreadsBeforeTheCommunityIsReadAgain) {
   };
   Run(dialog, [&](CDiscoveryLocal& d) {
     SearchIpv4Only(d);
-    ui_test::Click(&d, ids::kIdStartStop);
-    ASSERT_TRUE(ui_test::WaitFor([&] { return sending.load(); }));
+    dialog_driver::Click(d, ids::kIdStartStop);
+    ASSERT_TRUE(dialog_driver::WaitFor([&] { return sending.load(); }));
     EXPECT_EQ(g_strCommunityName, "first");
     store::WriteCommNameToIniFile("second");
-    ui_test::Click(&d, ids::kIdStartStop);
+    dialog_driver::Click(d, ids::kIdStartStop);
     EXPECT_FALSE(d.Session().IsDiscovering());
   });
   EXPECT_EQ(seenAtStop, "first") << "the community changed under a running thread";
@@ -267,23 +230,25 @@ TEST_F(DiscoveryDialog, NothingToSearchForEmptiesTheListWithoutARun) {
     engine::DiscoveredDevice stale;
     stale.strName = "stale";
     d.AddDeviceRow(stale);
-    ASSERT_EQ(d.m_listDevices->GetItemCount(), 1);
-    ui_test::Click(&d, ids::kIdStartStop);
+    ASSERT_EQ(ShownRows(d), 1);
+    dialog_driver::Click(d, ids::kIdStartStop);
     EXPECT_FALSE(d.Session().IsDiscovering());
-    EXPECT_EQ(d.m_listDevices->GetItemCount(), 0);
+    EXPECT_EQ(ShownRows(d), 0);
     EXPECT_EQ(d.GetItemText(ids::kIdStatus), d.LoadString(strings::kStatusReady));
   });
 }
 
 TEST_F(DiscoveryDialog, HelpButtonAndF1OpenTheDialogsHelpTopic) {
+  HelpRecorder help;
   CDiscoveryLocal dialog;
   Run(dialog, [](CDiscoveryLocal& d) {
-    ui_test::Click(&d, ids::kIdHelp);
-    DeviceList(d)->setFocus();
-    QTest::keyClick(DeviceList(d), Qt::Key_F1);
+    // F1 where the focus is as the dialog opens (in the device list), then the button.
+    EXPECT_EQ(dialog_driver::FocusedId(d), ids::kIdDeviceList);
+    dialog_driver::Press(d, dialog_driver::Key::F1);
+    dialog_driver::Click(d, ids::kIdHelp);
   });
-  const std::string page = "file://" + testing_support::BinaryDir() + "/DiscoveryHelp/1002.html";
-  EXPECT_EQ(browser.opened, (std::vector<std::string>{page, page}));
+  const std::string page = testing_support::BinaryDir() + "/DiscoveryHelp/1002.html";
+  EXPECT_EQ(help.pages, (std::vector<std::string>{page, page}));
 }
 
 TEST_F(DiscoveryDialog, CancelPutsBackTheCommunityOfTheOpening) {
@@ -291,7 +256,7 @@ TEST_F(DiscoveryDialog, CancelPutsBackTheCommunityOfTheOpening) {
   CDiscoveryLocal dialog;
   const int result = Run(dialog, [](CDiscoveryLocal& d) {
     store::WriteCommNameToIniFile("changed");
-    ui::WidgetOf(d)->close();  // the close box ends the dialog as Cancel does
+    dialog_driver::ClickCloseBox(d);  // the close box ends the dialog as Cancel does
   });
   EXPECT_EQ(result, ui::IDCANCEL);
   EXPECT_EQ(store::ReadCommNameFromIniFile(), "atopening");
@@ -333,7 +298,7 @@ TEST_F(DiscoveryDialog, CancelPutsBackTheHostIdFileReadAtOpening) {
     Run(dialog, [&](CDiscoveryLocal& d) {
       // The settings dialogs replace the host ID file meanwhile.
       ASSERT_TRUE(cipher.EncryptIDFile(hostFile, credentials("changed")));
-      ui_test::Click(&d, ids::kIdCancel);
+      dialog_driver::Click(d, ids::kIdCancel);
     });
     EXPECT_TRUE(boxes.calls.empty());
 
@@ -394,43 +359,6 @@ TEST_F(DiscoveryDialog, NewerSystemTest) {
     dialog.Session().m_nAppType = c.appType;
     EXPECT_EQ(dialog.NewerOsTest(), c.expected) << c.appType << " " << c.osVersionCheck;
   }
-}
-
-// In a network namespace of its own the process has no IPv4, IPv6 or IPX.
-TEST(DiscoveryDialogNoNetwork, ManualSelectionIsDisabledWithoutAnyProtocol) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root for a network namespace of its own";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The child writes the name of its temporary home into a file the parent
-  // names (the child runs this body again from the top: it keeps the name).
-  setenv("DISCOVERY_TEST_CHILD_HOME_NOTE", (testing::TempDir() + "child-home-" + std::to_string(getpid())).c_str(), 0);
-  const std::string note = std::getenv("DISCOVERY_TEST_CHILD_HOME_NOTE");
-  EXPECT_EXIT(
-      {
-        if (unshare(CLONE_NEWNET) != 0) std::_Exit(3);
-        // _Exit runs no destructors: the home is removed before it.
-        const int code = [&note] {
-          testing_support::TempEnvironment env;
-          if (!testing_support::WriteFile(note, env.root())) return 5;
-          if (!ui_test::App()) return 4;
-          g_nAppType = 141;
-          CDiscoveryLocal dialog;
-          dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
-          bool disabled = false;
-          bool noProtocol = false;
-          ui_test::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
-            noProtocol = !d.Session().bIpv4Available && !d.Session().bIpv6Available && !d.Session().bIpxAvailable;
-            disabled = !d.IsItemEnabled(ids::kIdManualSelection);
-          });
-          return noProtocol && disabled ? 0 : 1;
-        }();
-        std::_Exit(code);
-      },
-      ::testing::ExitedWithCode(0), "");
-  const std::string childHome = testing_support::ReadFile(note);
-  std::filesystem::remove(note);
-  unsetenv("DISCOVERY_TEST_CHILD_HOME_NOTE");
-  EXPECT_FALSE(childHome.empty());
-  EXPECT_FALSE(std::filesystem::exists(childHome)) << "the child left its temporary home behind: " << childHome;
 }
 
 }  // namespace

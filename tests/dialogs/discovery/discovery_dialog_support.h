@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // Shared pieces of the discovery dialog tests: a private home with the
 // language library, recorders for message boxes and the browser, a fake
-// network for runs that must not touch a real one, and the enable table.
+// network for runs that must not touch a real one, the enable table, and the
+// device list as the user sees it. The dialog is driven through
+// dialog_driver (either toolkit backend).
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,26 +19,61 @@
 #include "dialogs/discovery/discovery_layout.h"
 #include "engine/broadcast_query.h"
 #include "module/module_model.h"
-#include "tests/support/dialog_test_support.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/open_recorder.h"
 #include "tests/support/temp_environment.h"
+#include "ui/help_launcher.h"
 #include "ui/message_box.h"
-#include "ui/qt/image_list_qt.h"
-#include "ui/qt/list_view.h"
 #include "util/host_context.h"
+#include "util/language_library.h"
 
 namespace discovery_test {
 
 namespace ids = discovery_dialog;
 
-using ui_test::MessageBoxRecorder;
-
-// The dialog's device list as the Qt widget a user sees.
-inline ui::ReportListView* DeviceList(const CDiscoveryLocal& dialog) {
-  return ui_test::ControlAs<ui::ReportListView>(&dialog, ids::kIdDeviceList);
-}
-
+using dialog_driver::MessageBoxRecorder;
 using BrowserRecorder = ui_test::OpenRecorder;
+
+// Records the pages handed to the help engine while it lives (the engine
+// that hands them on to the browser is the backend's, tested with it).
+struct HelpRecorder {
+  std::vector<std::string> pages;
+  HelpRecorder() {
+    ui::SetEngineLookupForTesting([this] {
+      return ui::HelpEngine([this](const std::string& page) {
+        pages.push_back(page);
+        return true;
+      });
+    });
+  }
+  ~HelpRecorder() { ui::SetEngineLookupForTesting(nullptr); }
+  HelpRecorder(const HelpRecorder&) = delete;
+  HelpRecorder& operator=(const HelpRecorder&) = delete;
+};
+
+// The device list as the user sees it: its number of rows, a row's texts.
+inline int ShownRows(const CDiscoveryLocal& dialog) { return dialog_driver::ListRowCount(dialog, ids::kIdDeviceList); }
+inline std::string ShownText(const CDiscoveryLocal& dialog, int row, int column) {
+  const std::vector<std::string> texts = dialog_driver::ListRowTexts(dialog, ids::kIdDeviceList, row);
+  return column < static_cast<int>(texts.size()) ? texts[column] : std::string();
+}
+inline void ClickRow(const CDiscoveryLocal& dialog, int row) { dialog_driver::ClickListRow(dialog, ids::kIdDeviceList, row); }
+
+// The controls that Tab visits from control `first` round to it again, as
+// a user's Tab presses go (at most `most` of them); `first` is reached with
+// Tab too.
+inline std::vector<int> TabStops(const ui::CDialog& dialog, int first, int most = 40) {
+  std::vector<int> stops;
+  for (int i = 0; i < most && dialog_driver::FocusedId(dialog) != first; ++i)
+    dialog_driver::Press(dialog, dialog_driver::Key::Tab);
+  for (int i = 0; i < most; ++i) {
+    const int id = dialog_driver::FocusedId(dialog);
+    if (id == 0 || (!stops.empty() && id == first)) break;
+    stops.push_back(id);
+    dialog_driver::Press(dialog, dialog_driver::Key::Tab);
+  }
+  return stops;
+}
 
 // A device the fake network reports.
 struct FakeDevice {
@@ -110,5 +148,83 @@ inline void LoadModule(const std::string& moduleKey = "NC") {
       <Checks><Check ID="IPX" Val="NO"/></Checks></Module></DISCOVERY>)";
   ASSERT_EQ(module->LoadFromXMLText(xml), 0);
 }
+
+// The dialog as a host opens it (the process's host type is an
+// application's), in a private home, with message boxes and the browser
+// recorded.
+class DiscoveryDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dialog_driver::Prepare());
+    g_nAppType = 141;
+  }
+  void TearDown() override { g_nAppType = 0; }
+
+  // Opens the dialog as the discovery export does and runs `script` in it.
+  int Run(CDiscoveryLocal& dialog, std::function<void(CDiscoveryLocal&)> script) {
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
+    return dialog_driver::RunModal<CDiscoveryLocal>(dialog, std::move(script));
+  }
+
+  testing_support::TempEnvironment env;
+  MessageBoxRecorder boxes;
+  BrowserRecorder browser;
+};
+
+// The keys OK writes for `rows` rows, in the order it writes them.
+inline std::vector<std::string> NumberedKeys(int rows) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < rows; ++i)
+    for (const char* key : {"Address", "Name", "Location", "Model", "SNMP Version"}) keys.push_back(key + std::to_string(i));
+  return keys;
+}
+
+inline const std::vector<std::string> kLastSelectedKeys = {"Last Selected IP", "Last Selected Name",
+                                                           "Last Selected Location", "Last Selected Model",
+                                                           "Last Selected SNMP Version"};
+
+// The settings file as an earlier OK left it: more rows and a selection in
+// the user's section, the community, and another section.
+inline constexpr char kEarlierResults[] =
+    "[other]\nkeep=1\n[tester]\nSNMPCommunityName=private\nAddress0=1.1.1.1\nAddress7=7.7.7.7\n"
+    "Last Selected IP=1.1.1.1\n";
+
+// String `number` of the default language library.
+inline std::string Text(int number) { return util::LanguageLibrary(util::kDefaultLibrary).text(number); }
+
+// A run of the dialog whose results OK writes to the settings file of the
+// private home, for the user "tester".
+class DiscoveryResults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dialog_driver::Prepare());
+    env.setUserName("tester");
+    g_nAppType = 141;
+  }
+  void TearDown() override { g_nAppType = 0; }
+
+  std::string SettingsFile() const { return env.home() + "/.config/discovery/discovery.ini"; }
+
+  // Runs the dialog: a run over `devices`, then `afterRun`.
+  int RunDialog(const std::vector<FakeDevice>& devices, std::int32_t appType,
+                const std::function<void(CDiscoveryLocal&)>& afterRun) {
+    g_nAppType = appType;
+    CDiscoveryLocal dialog;
+    dialog.Session().m_nAppType = appType;
+    dialog.Session().families.controllerSearch = engine::ControllerSearch::kAtStart;
+    dialog.m_workerBackend = FakeNetwork(dialog, devices, false);
+    return dialog_driver::RunModal<CDiscoveryLocal>(dialog, [&](CDiscoveryLocal& d) {
+      SearchIpv4Only(d);
+      dialog_driver::Click(d, ids::kIdStartStop);
+      ASSERT_TRUE(dialog_driver::WaitFor([&] { return !d.Session().IsDiscovering(); }));
+      ASSERT_EQ(ShownRows(d), static_cast<int>(devices.size()));
+      EXPECT_FALSE(d.IsItemEnabled(ids::kIdOk)) << "OK waits for a selected row";
+      afterRun(d);
+    });
+  }
+
+  testing_support::TempEnvironment env;
+  MessageBoxRecorder boxes;
+};
 
 }  // namespace discovery_test

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
 #include "tests/support/dialog_test_support.h"
+#include "ui/qt/list_view.h"
 
 namespace dialog_driver {
 
@@ -40,6 +42,15 @@ Qt::Key QtKey(Key key) {
 
 QLineEdit* FocusedEdit(const ui::CDialog& dialog) { return qobject_cast<QLineEdit*>(FocusedWidget(dialog)); }
 
+ui::ReportListView* ListOf(const ui::CDialog& dialog, int id) {
+  return qobject_cast<ui::ReportListView*>(ui::ControlOf(dialog, id));
+}
+
+QTreeWidgetItem* ListRow(const ui::CDialog& dialog, int id, int row) {
+  ui::ReportListView* list = ListOf(dialog, id);
+  return list && row >= 0 ? list->topLevelItem(row) : nullptr;
+}
+
 }  // namespace
 
 bool Prepare() { return ui_test::App() != nullptr; }
@@ -61,7 +72,16 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) { return ui_
 
 bool HasControl(const ui::CDialog& dialog, int id) { return ui::ControlOf(dialog, id) != nullptr; }
 
-void Click(const ui::CDialog& dialog, int id) { ui_test::Click(&dialog, id); }
+void Click(const ui::CDialog& dialog, int id) {
+  QWidget* control = ui::ControlOf(dialog, id);
+  if (qobject_cast<QAbstractButton*>(control) || !control) {
+    ui_test::Click(&dialog, id);
+    return;
+  }
+  // Any other control (a link): in its middle.
+  ASSERT_TRUE(control->isEnabled()) << "control " << id << " is disabled";
+  QTest::mouseClick(control, Qt::LeftButton);
+}
 
 void ClickAcross(const ui::CDialog& dialog, int id, double fraction) { ui_test::ClickAcross(&dialog, id, fraction); }
 
@@ -141,6 +161,70 @@ std::vector<std::string> ComboItems(const ui::CDialog& dialog, int id) {
     for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
   return items;
 }
+
+std::vector<ListColumn> ListColumns(const ui::CDialog& dialog, int id) {
+  std::vector<ListColumn> columns;
+  if (ui::ReportListView* list = ListOf(dialog, id))
+    for (int c = 0; c < list->columnCount(); ++c)
+      columns.push_back({list->headerItem()->text(c).toStdString(), list->columnWidth(c)});
+  return columns;
+}
+
+int ListRowCount(const ui::CDialog& dialog, int id) {
+  ui::ReportListView* list = ListOf(dialog, id);
+  return list ? list->topLevelItemCount() : 0;
+}
+
+std::vector<std::string> ListRowTexts(const ui::CDialog& dialog, int id, int row) {
+  std::vector<std::string> texts;
+  if (QTreeWidgetItem* item = ListRow(dialog, id, row))
+    for (int c = 0; c < ListOf(dialog, id)->columnCount(); ++c) texts.push_back(item->text(c).toStdString());
+  return texts;
+}
+
+int ListRowImage(const ui::CDialog& dialog, int id, int row) {
+  // A row with an icon shows the image whose number the list keeps beside it.
+  QTreeWidgetItem* item = ListRow(dialog, id, row);
+  return item && !item->icon(0).isNull() ? ListOf(dialog, id)->GetItemImage(row) : -1;
+}
+
+std::vector<int> SelectedListRows(const ui::CDialog& dialog, int id) {
+  std::vector<int> rows;
+  ui::ReportListView* list = ListOf(dialog, id);
+  for (int r = 0; list && r < list->topLevelItemCount(); ++r)
+    if (list->topLevelItem(r)->isSelected()) rows.push_back(r);
+  return rows;
+}
+
+void ClickListRow(const ui::CDialog& dialog, int id, int row) {
+  ui::ReportListView* list = ListOf(dialog, id);
+  ASSERT_NE(list, nullptr) << "no report list " << id;
+  QTreeWidgetItem* item = ListRow(dialog, id, row);
+  ASSERT_NE(item, nullptr) << "no row " << row << " in list " << id;
+  ASSERT_TRUE(list->isEnabled()) << "list " << id << " is disabled";
+  list->scrollToItem(item);
+  const QRect rowArea = list->visualItemRect(item);
+  const int x = list->header()->sectionViewportPosition(0) + list->columnWidth(0) / 2;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, rowArea.center().y()));
+}
+
+int TimerInterval(const ui::CDialog& dialog, int id) {
+  const QTimer* timer = dialog.Window().Timer(id);
+  return timer && timer->isActive() ? timer->interval() : 0;
+}
+
+struct TimerWatch::State {
+  QMetaObject::Connection connection;
+};
+
+TimerWatch::TimerWatch(const ui::CDialog& dialog, int id, std::function<void()> tick) : state_(new State) {
+  state_->connection = QObject::connect(&dialog.Window(), &ui::DialogWindow::timerFired,
+                                        [id, tick = std::move(tick)](int fired) {
+                                          if (fired == id) tick();
+                                        });
+}
+
+TimerWatch::~TimerWatch() { QObject::disconnect(state_->connection); }
 
 int ClientHeight(const ui::CDialog& dialog) { return ui::WidgetOf(dialog)->height(); }
 

@@ -124,6 +124,17 @@ void ClickAt(HWND control, POINT where) {
   Pump();
 }
 
+// The height of a line of text in `control`'s font.
+int TextLineHeight(HWND control) {
+  HDC context = GetDC(control);
+  const HGDIOBJ previous = SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(context, &metrics);
+  SelectObject(context, previous);
+  ReleaseDC(control, context);
+  return metrics.tmHeight;
+}
+
 HWND EnabledControl(const ui::CDialog& dialog, int id) {
   HWND control = ItemOf(dialog, id);
   if (!control) {
@@ -270,8 +281,10 @@ void Click(const ui::CDialog& dialog, int id) {
   RECT client{};
   GetClientRect(control, &client);
   POINT where{client.right / 2, client.bottom / 2};
-  // The indicator of a check box or radio button sits at its left edge.
+  // The indicator of a check box or radio button sits at its left edge; a
+  // link's text starts at the top of its control, however high that is.
   if (IsClass(control, L"Button") && IsCheckOrRadio(control)) where.x = GetSystemMetrics(SM_CXMENUCHECK) / 2;
+  if (IsClass(control, WC_LINK)) where.y = std::min<LONG>(where.y, TextLineHeight(control) / 2);
   ClickAt(control, where);
 }
 
@@ -418,6 +431,117 @@ std::vector<std::string> ComboItems(const ui::CDialog& dialog, int id) {
     items.push_back(ui::Utf8Text(text));
   }
   return items;
+}
+
+namespace {
+
+HWND ListOf(const ui::CDialog& dialog, int id) {
+  HWND list = ItemOf(dialog, id);
+  return IsClass(list, WC_LISTVIEWW) ? list : nullptr;
+}
+
+bool HasListRow(HWND list, int row) { return list && row >= 0 && row < ListView_GetItemCount(list); }
+
+}  // namespace
+
+std::vector<ListColumn> ListColumns(const ui::CDialog& dialog, int id) {
+  std::vector<ListColumn> columns;
+  HWND list = ListOf(dialog, id);
+  HWND header = list ? ListView_GetHeader(list) : nullptr;
+  const int count = header ? Header_GetItemCount(header) : 0;
+  for (int c = 0; c < count; ++c) {
+    wchar_t text[260] = {};
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = text;
+    column.cchTextMax = 260;
+    ListView_GetColumn(list, c, &column);
+    columns.push_back({ui::Utf8Text(text), column.cx});
+  }
+  return columns;
+}
+
+int ListRowCount(const ui::CDialog& dialog, int id) {
+  HWND list = ListOf(dialog, id);
+  return list ? ListView_GetItemCount(list) : 0;
+}
+
+std::vector<std::string> ListRowTexts(const ui::CDialog& dialog, int id, int row) {
+  std::vector<std::string> texts;
+  HWND list = ListOf(dialog, id);
+  if (!HasListRow(list, row)) return texts;
+  const int columns = Header_GetItemCount(ListView_GetHeader(list));
+  for (int c = 0; c < columns; ++c) texts.push_back(ui::Utf8Text(ui::ListItemText(list, row, c)));
+  return texts;
+}
+
+int ListRowImage(const ui::CDialog& dialog, int id, int row) {
+  HWND list = ListOf(dialog, id);
+  if (!HasListRow(list, row)) return -1;
+  LVITEMW item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = row;
+  if (!ListView_GetItem(list, &item) || item.iImage < 0) return -1;
+  // An index past the small images shows nothing.
+  HIMAGELIST images = ListView_GetImageList(list, LVSIL_SMALL);
+  return images && item.iImage < ImageList_GetImageCount(images) ? item.iImage : -1;
+}
+
+std::vector<int> SelectedListRows(const ui::CDialog& dialog, int id) {
+  std::vector<int> rows;
+  HWND list = ListOf(dialog, id);
+  for (int row = list ? ListView_GetNextItem(list, -1, LVNI_SELECTED) : -1; row >= 0;
+       row = ListView_GetNextItem(list, row, LVNI_SELECTED))
+    rows.push_back(row);
+  return rows;
+}
+
+void ClickListRow(const ui::CDialog& dialog, int id, int row) {
+  HWND list = ListOf(dialog, id);
+  ASSERT_NE(list, nullptr) << "no report list " << id;
+  ASSERT_TRUE(HasListRow(list, row)) << "no row " << row << " in list " << id;
+  ASSERT_TRUE(IsWindowEnabled(list)) << "list " << id << " is disabled";
+  ListView_EnsureVisible(list, row, FALSE);
+  RECT label{};
+  ASSERT_TRUE(ListView_GetItemRect(list, row, &label, LVIR_LABEL));
+  const LPARAM position = MAKELPARAM((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+  // Posted, as the mouse's are: a list view may look for the button's
+  // release in its queue before its press has been handled.
+  PostMessageW(list, WM_MOUSEMOVE, 0, position);
+  PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, position);
+  PostMessageW(list, WM_LBUTTONUP, 0, position);
+  Pump();
+}
+
+int TimerInterval(const ui::CDialog& dialog, int id) { return dialog.Window().TimerInterval(id); }
+
+// The watch subclasses the dialog's window: its handler has run once the
+// window's own procedure returns from the timer's message.
+struct TimerWatch::State {
+  HWND window = nullptr;
+  int id = 0;
+  std::function<void()> tick;
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR data) {
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    const auto* state = reinterpret_cast<const State*>(data);
+    if (message == WM_TIMER && static_cast<int>(wParam) == state->id) state->tick();
+    return result;
+  }
+};
+
+TimerWatch::TimerWatch(const ui::CDialog& dialog, int id, std::function<void()> tick)
+    : state_(new State{WindowOf(dialog), id, std::move(tick)}) {
+  if (!state_->window ||
+      !SetWindowSubclass(state_->window, &State::Procedure, reinterpret_cast<UINT_PTR>(state_.get()),
+                         reinterpret_cast<DWORD_PTR>(state_.get())))
+    ADD_FAILURE() << "timer " << id << " cannot be watched";
+}
+
+TimerWatch::~TimerWatch() {
+  if (state_->window && IsWindow(state_->window))
+    RemoveWindowSubclass(state_->window, &State::Procedure, reinterpret_cast<UINT_PTR>(state_.get()));
 }
 
 int ClientHeight(const ui::CDialog& dialog) {
