@@ -491,8 +491,12 @@ LAB_TEST(CupsBackend, SecondRoundAsksNoDeviceAgainThatDoesNotPrint, ListingLab()
   ASSERT_NE(testing_support::ReadFile(log).find("listening again"), std::string::npos) << "no second round";
   EXPECT_EQ(output.find(lab.DeviceIpv4(kNoPrinter) + " "), std::string::npos) << output;
   // The device that does not print gets two more facts GETs per address
-  // than the printer, and resends; asked again, eight more per address.
-  EXPECT_LT(noPrinter - printer, 11) << "requests: printer " << printer << ", the device that does not print "
+  // than the printer, and resends; asked again once its facts are known,
+  // eight more per address, 16 for its two (15 to 25 more were seen).
+  // Below that bound: an identification of the first round still under way
+  // when the second round hears the device again is asked once more (up to
+  // 13 more were seen).
+  EXPECT_LT(noPrinter - printer, 15) << "requests: printer " << printer << ", the device that does not print "
                                      << noPrinter;
 }
 
