@@ -425,12 +425,9 @@ bool RunDravikSearch(RecordingSink& sink, int versions = 1, std::chrono::seconds
   return finished;
 }
 
-// Every third SNMP answer the workstation would receive is lost (broadcast
-// answers and GET answers alike): each device is still listed once per
-// version, with all its texts. Thirteen devices, so that the drop pattern
-// never lines up with one broadcast's answers: with a multiple of three the
-// same devices could lose the answer to every copy of the broadcast, which
-// is a device the network never lets through, not a lossy link.
+// Every third SNMP answer of each device is lost (broadcast answers and GET
+// answers alike): each device is still listed once per version, with all
+// its texts.
 LAB_TEST(EngineLab, EveryThirdAnswerLostStillListsEachDeviceWithItsTexts, Dravik(13)) {
   lab::LinkConditions link;
   link.dropEveryNthAnswer = 3;

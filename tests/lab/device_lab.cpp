@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -823,7 +824,7 @@ std::string LinkConditions::Describe() const {
   if (roundTripMs > 0) add("rtt " + Number(roundTripMs) + " ms");
   if (jitterMs > 0) add("jitter " + Number(jitterMs) + " ms");
   if (lossPercent > 0) add("loss " + Number(lossPercent) + " % each way");
-  if (dropEveryNthAnswer > 0) add("every " + std::to_string(dropEveryNthAnswer) + ". answer dropped");
+  if (dropEveryNthAnswer > 0) add("every " + std::to_string(dropEveryNthAnswer) + ". answer of each device dropped");
   if (dropEveryNthRequest > 0) add("every " + std::to_string(dropEveryNthRequest) + ". request dropped");
   return text.empty() ? "plain" : text;
 }
@@ -927,19 +928,32 @@ bool DeviceLab::SetLoss(const LinkConditions& link, std::string* whyNot) const {
   std::ostringstream rules;
   rules << "add table netdev " << kLossTable << "\ndelete table netdev " << kLossTable << "\n";
   if (link.HasLoss()) {
-    auto chain = [&](const char* hook, const char* port, int everyNth) {
+    // Each rule's numgen keeps a counter of its own, which only the packets
+    // that reach it (those its earlier matches let through) advance.
+    auto everyNth = [&](const std::string& match, int n) {
+      rules << "    " << match << " numgen inc mod " << n << " == " << n - 1 << " drop\n";
+    };
+    auto chain = [&](const char* hook, const std::function<void()>& counted) {
       rules << "  chain " << hook << " {\n    type filter hook " << hook << " device \"" << kWorkstationInterface
             << "\" priority 0; policy accept;\n";
-      if (everyNth > 0)
-        rules << "    udp " << port << " 161 numgen inc mod " << everyNth << " == " << everyNth - 1 << " drop\n";
+      counted();
       if (link.lossPercent > 0)
         rules << "    meta protocol { ip, ip6 } numgen random mod 10000 < "
               << static_cast<int>(link.lossPercent * 100 + 0.5) << " drop\n";
       rules << "  }\n";
     };
     rules << "table netdev " << kLossTable << " {\n";
-    chain("ingress", "sport", link.dropEveryNthAnswer);
-    chain("egress", "dport", link.dropEveryNthRequest);
+    // Answers are counted per device (its MAC stands for all its addresses),
+    // so how the devices' answers interleave never decides which device
+    // loses which: each loses every n-th answer of its own.
+    chain("ingress", [&] {
+      if (link.dropEveryNthAnswer > 0)
+        for (std::size_t i = 0; i < devices_.size(); ++i)
+          everyNth("ether saddr " + DeviceMac(i) + " udp sport 161", link.dropEveryNthAnswer);
+    });
+    chain("egress", [&] {
+      if (link.dropEveryNthRequest > 0) everyNth("udp dport 161", link.dropEveryNthRequest);
+    });
     rules << "}\n";
   }
   const std::string text = rules.str();

@@ -128,8 +128,9 @@ struct LinkConditions {
   double jitterMs = 0;     // the round trip varies uniformly by up to +/- this (packets stay in order)
   double lossPercent = 0;  // each direction drops this share of IP packets at random
   // Deterministic loss for tests: every n-th SNMP packet (UDP from port 161)
-  // reaching the workstation, and every n-th one it sends (to port 161), is
-  // dropped; 0 drops none. Counting starts when the conditions are set.
+  // that each device sends the workstation, and every n-th one the
+  // workstation sends (to port 161), is dropped; 0 drops none. Counting
+  // starts when the conditions are set. Sprayed answers are not counted.
   int dropEveryNthAnswer = 0;
   int dropEveryNthRequest = 0;
 

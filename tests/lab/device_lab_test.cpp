@@ -185,6 +185,21 @@ LAB_TEST(LabLink, CounterRulesDropExactlyEveryNthSnmpPacket, lab::Devices(1)) {
   }
 }
 
+// Answers are counted per device: two devices asked in turn each lose every
+// third answer of their own (counted together, the first would lose the
+// second and fifth, the other the third and sixth of theirs).
+LAB_TEST(LabLink, AnswerCounterRulesCountEachDeviceApart, lab::Devices(2)) {
+  SetLink(lab, {.dropEveryNthAnswer = 3});
+  Exchange first(lab.DeviceIpv4(0)), second(lab.DeviceIpv4(1));
+  std::string firstPattern, secondPattern;
+  for (std::uint16_t id = 100; id < 106; ++id) {
+    firstPattern += first.RoundTrip(id, std::chrono::milliseconds(300)) ? '1' : '0';
+    secondPattern += second.RoundTrip(id, std::chrono::milliseconds(300)) ? '1' : '0';
+  }
+  EXPECT_EQ(firstPattern, "110110");
+  EXPECT_EQ(secondPattern, "110110");
+}
+
 LAB_TEST(LabLink, RandomLossDropsItsShareEachWay, lab::Devices(1)) {
   SetLink(lab, {.lossPercent = 30});  // an exchange survives with 0.7 x 0.7 = 0.49
   Exchange exchange(lab.DeviceIpv4(0));

@@ -13,7 +13,8 @@
 #   lab.sh down            tear the lab down
 # LINK: --rtt MS (added round trip) --jitter MS (+/- on the round trip)
 #       --loss PCT (random loss of IP packets, each way)
-#       --drop-every-answer N, --drop-every-request N (every n-th SNMP packet)
+#       --drop-every-answer N (every n-th SNMP answer of each device),
+#       --drop-every-request N (every n-th SNMP request)
 # DEVICELAB: the devicelab program (default: build/default/bin/devicelab);
 # LABSETUP: the labsetup program (default: build/default/bin/labsetup).
 set -e

@@ -435,9 +435,7 @@ std::size_t TimesListed(const std::string& output, const lab::DeviceLab& lab, st
 
 // On a link that loses answers the backend listens a second time for what
 // its first passes may have missed, and still lists each device once; on a
-// clean link it does not (the listing ends as early as it can). Four
-// printers, so that dropping every third answer never lines up with one
-// broadcast's answers and takes every copy's answer from the same device.
+// clean link it does not (the listing ends as early as it can).
 LAB_TEST(CupsBackend, LossOnTheLinkBringsASecondRoundAndEachDeviceStaysOnce, NumberedPrinters(4)) {
   const SettingsFolder folder;
   const std::string log = folder.path + "/backend.log";
