@@ -4,7 +4,6 @@
 // libDiscovery.so with dlopen, picks a device in the dialog and reads it back
 // from the settings file.
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/discovery.h"
+#include "tests/exports/chosen_lab_device.h"
 #include "tests/exports/exports_test_support.h"
 #include "tests/lab/device_lab.h"
 #include "tests/support/run_program.h"
@@ -63,19 +63,8 @@ LAB_TEST(ExportsLab, HostThroughDlopenPicksADeviceAndReadsItFromTheSettingsFile,
     if (size_t equals = line.find('='); equals != std::string::npos) said[line.substr(0, equals)] = line.substr(equals + 1);
   EXPECT_EQ(said["result"], "1");
   ASSERT_FALSE(said["chosen"].empty());
-  EXPECT_EQ(said["Last Selected IP"], said["chosen"]);
-
   // The chosen row is one of the lab's devices, with its own texts.
-  std::optional<size_t> device;
-  for (size_t i = 0; i < lab.size(); ++i)
-    if (said["chosen"] == lab.DeviceIpv4(i) || said["chosen"].rfind(lab.DeviceIpv6Global(i), 0) == 0 ||
-        said["chosen"].rfind("fe80::d:" + std::to_string(i + 2), 0) == 0)
-      device = i;
-  ASSERT_TRUE(device) << said["chosen"];
-  EXPECT_EQ(said["Last Selected Name"], lab.device(*device).name);
-  EXPECT_EQ(said["Last Selected Model"], lab.device(*device).model);
-  EXPECT_EQ(said["Last Selected Location"], lab.device(*device).location);
-  EXPECT_EQ(said["Last Selected SNMP Version"], "V1/V2");
+  exports_test::ExpectLastSelectedIsTheChosenLabDevice(lab, said);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/exports/chosen_lab_device.h"
 #include "tests/exports/host_fixtures.h"
 #include "tests/lab/device_lab.h"
 #include "tests/lab/wine_program.h"
@@ -95,19 +95,8 @@ static void PickBody(const lab::DeviceLab& lab) {
   }
   EXPECT_EQ(said["result"], "1");
   ASSERT_FALSE(said["chosen"].empty()) << host.output;
-  EXPECT_EQ(said["Last Selected IP"], said["chosen"]);
-
   // The chosen row is one of the lab's devices, with its own texts.
-  std::optional<std::size_t> device;
-  for (std::size_t i = 0; i < lab.size(); ++i)
-    if (said["chosen"] == lab.DeviceIpv4(i) || said["chosen"].rfind(lab.DeviceIpv6Global(i), 0) == 0 ||
-        said["chosen"].rfind("fe80::d:" + std::to_string(i + 2), 0) == 0)
-      device = i;
-  ASSERT_TRUE(device) << said["chosen"];
-  EXPECT_EQ(said["Last Selected Name"], lab.device(*device).name);
-  EXPECT_EQ(said["Last Selected Model"], lab.device(*device).model);
-  EXPECT_EQ(said["Last Selected Location"], lab.device(*device).location);
-  EXPECT_EQ(said["Last Selected SNMP Version"], "V1/V2");
+  exports_test::ExpectLastSelectedIsTheChosenLabDevice(lab, said);
   // The run's addresses in the registry: every device over IPv4, the chosen row's among them.
   for (std::size_t i = 0; i < lab.size(); ++i)
     EXPECT_TRUE(lastDiscovered.count(lab.DeviceIpv4(i))) << lab.DeviceIpv4(i);

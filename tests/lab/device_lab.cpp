@@ -31,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -355,6 +356,15 @@ std::string DeviceLab::DeviceIpv6Global(std::size_t index) const {
 std::string DeviceLab::DeviceIpv6LinkLocal(std::size_t index) const {
   (void)devices_.at(index);
   return "fe80::d:" + HostNumberHex(index) + "%" + kWorkstationInterface;
+}
+
+std::optional<std::size_t> DeviceLab::DeviceAt(const std::string& address) const {
+  auto withoutZone = [](const std::string& text) { return text.substr(0, text.find('%')); };
+  const std::string wanted = withoutZone(address);
+  for (std::size_t i = 0; i < devices_.size(); ++i)
+    if (wanted == DeviceIpv4(i) || wanted == DeviceIpv6Global(i) || wanted == withoutZone(DeviceIpv6LinkLocal(i)))
+      return i;
+  return std::nullopt;
 }
 
 std::string DeviceLab::DeviceNamespace(std::size_t index) const {

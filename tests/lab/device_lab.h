@@ -69,6 +69,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,10 @@ class DeviceLab {
   std::string DeviceIpv4(std::size_t index) const;            // "198.18.0.2"
   std::string DeviceIpv6Global(std::size_t index) const;      // "2001:db8::2"
   std::string DeviceIpv6LinkLocal(std::size_t index) const;   // "fe80::d:2%eth0" as seen from the workstation
+  // The device that `address` names: its IPv4, global IPv6 or link-local
+  // address (a zone after "%" is left out of the comparison); none when no
+  // device of the lab has that address.
+  std::optional<std::size_t> DeviceAt(const std::string& address) const;
   std::string DeviceNamespace(std::size_t index) const;
   std::string WorkstationNamespace() const { return prefix_ + "-ws"; }
   const std::string& StateFile() const { return stateFile_; }
