@@ -423,9 +423,10 @@ std::string RunBackend(const std::string& settingsFile, int* exitCode, const std
 
 // How often the backend's output lists lab device `i`: by its IPv4 URI or,
 // when none of its answers to the IPv4 broadcasts came through, by its IPv6
-// link-local one. With every third answer dropped, one device's answers to
-// all the IPv4 copies of both rounds are lost now and then, and an address
-// that never answered cannot be asked.
+// link-local one. With every third answer of each device dropped, a
+// device's IPv4 answers can fall on its dropped places in every copy of both
+// rounds (its IPv6 answers and GET answers count between them), and an
+// address that never answered cannot be asked.
 std::size_t TimesListed(const std::string& output, const lab::DeviceLab& lab, std::size_t i) {
   std::size_t count = 0;
   for (const std::string& uri : {lab.DeviceIpv4(i), "[" + ZoneInUri(lab.DeviceIpv6LinkLocal(i)) + "]"})
@@ -502,10 +503,7 @@ LAB_TEST(CupsBackend, SecondRoundAsksNoDeviceAgainThatDoesNotPrint, ListingLab()
 // away from the identification: a device whose GETs wait for resends holds
 // up neither the others' facts nor the finding of further devices, so every
 // printer is listed once (TimesListed) before the deadline cuts the run
-// short; with 60 devices one of them lost all its IPv4 answers about one run
-// in twelve. 61 printers, not a multiple of three: with the answers to each
-// copy coming in the same order, the dropped one is another device's each
-// time, instead of the same device's in every copy.
+// short.
 LAB_TEST(CupsBackend, FactsOfManyPrintersOnALossyLinkAreAllAskedInTime, NumberedPrinters(61)) {
   lab::LinkConditions link;
   link.dropEveryNthAnswer = 3;
