@@ -10,7 +10,7 @@
 #   Extra arguments go to the Windows ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb xauth cmake ninja-build
+./scripts/install-deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb xauth cmake ninja-build lld
 prefix=$(./scripts/build-windows-deps.sh | tail -1)
 cmake --preset windows -DDISCOVERY_WINDOWS_DEPS="$prefix" >/dev/null
 cmake --build --preset windows -j "$(nproc)"
