@@ -16,7 +16,10 @@ cmake --preset windows -DDISCOVERY_WINDOWS_DEPS="$prefix" >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 jobs=$(nproc)
 (( jobs <= 8 )) || jobs=8
-ctest --preset windows -j "$jobs" "$@"
+# A test program under Wine now and then ends at once without a word (about
+# one run of the suite in two, a different test each time, which then passes
+# alone): a failing test runs once more, and a real fault fails both times.
+ctest --preset windows -j "$jobs" --repeat until-pass:2 "$@"
 if [[ -d build/default ]]; then
   DISCOVERY_WINDOWS_BIN_DIR=$PWD/build/windows/bin ctest --preset default -R "^WineLab[.]" -j "$jobs"
 else

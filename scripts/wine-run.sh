@@ -50,18 +50,6 @@ if [[ ! -f $WINEPREFIX/.discovery-ready || ( ! -L $WINEPREFIX/dosdevices/b: && $
   [[ -L $WINEPREFIX/dosdevices/b: || $build_dir == / ]] || ln -s "$build_dir" "$WINEPREFIX/dosdevices/b:"
   exec 9>&-
 fi
-# Debian's wineserver has no persistence (-p0): it ends the moment the last
-# Wine process of its prefix ends, and a program that connects in that
-# moment ends at once, with status 1 and without a word (about one run in
-# 500 when many programs run side by side). A server that stays 30 s after
-# the last program leaves no such moment while programs keep coming; when a
-# server is running already, `wineserver` returns at once (status 2). The
-# first program a new server sees starts the prefix's background processes,
-# which keep that program's output open for as long as they live: a silent
-# program starts them, so that no caller waits for its output to close.
-if wineserver -p30 </dev/null >/dev/null 2>&1; then
-  "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-fi
 program=$1
 shift
 case $program in
@@ -70,4 +58,21 @@ case $program in
     program=${program//\//\\}
     ;;
 esac
+# Now and then (about once in 500 runs, when many run side by side) Wine
+# ends a program at once, with status 1 and without a word, before the
+# program has run. A test that ends so runs again (run-windows-tests.sh); a
+# listing of a program's tests, which the build makes for CTest, is tried
+# up to three times here, and only the listing that succeeded is printed.
+if [[ " $* " == *" --gtest_list_tests "* ]]; then
+  for _ in 1 2 3; do
+    status=0
+    listing=$("$wine" "$program" "$@") || status=$?
+    if ((status == 0)); then
+      printf '%s\n' "$listing"
+      exit 0
+    fi
+  done
+  printf '%s\n' "$listing"
+  exit "$status"
+fi
 exec "$wine" "$program" "$@"
