@@ -39,7 +39,20 @@ case $action in
       DISCOVERY_WINE_DISPLAY=:$(head -n 1 "$state/display")
       export DISCOVERY_WINE_DISPLAY
     fi
-    exec "$@"
+    # The first program that a new Wine server sees starts the prefix's
+    # background processes, the desktop among them, and they keep that
+    # program's output open for as long as they live, which for a desktop
+    # can be minutes after the program ended: CTest would wait for them
+    # until the test's time-out. The program's output goes through files,
+    # so that only the program itself is waited for.
+    out=$(mktemp "${TMPDIR:-/tmp}/wine-display-out.XXXXXX")
+    err=$(mktemp "${TMPDIR:-/tmp}/wine-display-err.XXXXXX")
+    status=0
+    "$@" >"$out" 2>"$err" || status=$?
+    cat "$out"
+    cat "$err" >&2
+    rm -f "$out" "$err"
+    exit "$status"
     ;;
   *)
     echo "wine-display: unknown action $action" >&2

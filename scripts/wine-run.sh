@@ -63,16 +63,17 @@ esac
 # program has run. A test that ends so runs again (run-windows-tests.sh); a
 # listing of a program's tests, which the build makes for CTest, is tried
 # up to three times here, and only the listing that succeeded is printed.
+# The listing goes through a file, not a pipe that the prefix's background
+# processes would keep open.
 if [[ " $* " == *" --gtest_list_tests "* ]]; then
+  listing=$(mktemp "${TMPDIR:-/tmp}/wine-run-listing.XXXXXX")
+  trap 'rm -f "$listing"' EXIT
   for _ in 1 2 3; do
     status=0
-    listing=$("$wine" "$program" "$@") || status=$?
-    if ((status == 0)); then
-      printf '%s\n' "$listing"
-      exit 0
-    fi
+    "$wine" "$program" "$@" >"$listing" || status=$?
+    ((status == 0)) && break
   done
-  printf '%s\n' "$listing"
+  cat "$listing"
   exit "$status"
 fi
 exec "$wine" "$program" "$@"
