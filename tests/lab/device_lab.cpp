@@ -940,30 +940,29 @@ bool DeviceLab::SetLoss(const LinkConditions& link, std::string* whyNot) const {
   if (link.HasLoss()) {
     // Each rule's numgen keeps a counter of its own, which only the packets
     // that reach it (those its earlier matches let through) advance.
-    auto everyNth = [&](const std::string& match, int n) {
-      rules << "    " << match << " numgen inc mod " << n << " == " << n - 1 << " drop\n";
+    auto everyNth = [](const std::string& match, int n) {
+      return "    " + match + " numgen inc mod " + std::to_string(n) + " == " + std::to_string(n - 1) + " drop\n";
     };
-    auto chain = [&](const char* hook, const std::function<void()>& counted) {
+    // Answers are counted per device (its MAC stands for all its addresses),
+    // so how the devices' answers interleave never decides which device
+    // loses which: each loses every n-th answer of its own.
+    std::string answers, requests;
+    if (link.dropEveryNthAnswer > 0)
+      for (std::size_t i = 0; i < devices_.size(); ++i)
+        answers += everyNth("ether saddr " + DeviceMac(i) + " udp sport 161", link.dropEveryNthAnswer);
+    if (link.dropEveryNthRequest > 0) requests = everyNth("udp dport 161", link.dropEveryNthRequest);
+    auto chain = [&](const char* hook, const std::string& counted) {
       rules << "  chain " << hook << " {\n    type filter hook " << hook << " device \"" << kWorkstationInterface
-            << "\" priority 0; policy accept;\n";
-      counted();
+            << "\" priority 0; policy accept;\n"
+            << counted;
       if (link.lossPercent > 0)
         rules << "    meta protocol { ip, ip6 } numgen random mod 10000 < "
               << static_cast<int>(link.lossPercent * 100 + 0.5) << " drop\n";
       rules << "  }\n";
     };
     rules << "table netdev " << kLossTable << " {\n";
-    // Answers are counted per device (its MAC stands for all its addresses),
-    // so how the devices' answers interleave never decides which device
-    // loses which: each loses every n-th answer of its own.
-    chain("ingress", [&] {
-      if (link.dropEveryNthAnswer > 0)
-        for (std::size_t i = 0; i < devices_.size(); ++i)
-          everyNth("ether saddr " + DeviceMac(i) + " udp sport 161", link.dropEveryNthAnswer);
-    });
-    chain("egress", [&] {
-      if (link.dropEveryNthRequest > 0) everyNth("udp dport 161", link.dropEveryNthRequest);
-    });
+    chain("ingress", answers);
+    chain("egress", requests);
     rules << "}\n";
   }
   const std::string text = rules.str();
