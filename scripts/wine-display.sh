@@ -18,6 +18,11 @@ case $action in
   start)
     mkdir -p "$state"
     rm -f "$state/display"
+    # A Wine server of the prefix that is still up (the build lists the
+    # programs' tests without a display, just before the tests run) has a
+    # desktop without a display, on which no window can be made; the window
+    # tests start their own.
+    if [[ -d $state/prefix ]]; then WINEPREFIX=$state/prefix wineserver -k 2>/dev/null || true; fi
     setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$state/display" >/dev/null 2>&1 &
     echo $! >"$state/xvfb.pid"
     for _ in $(seq 100); do
