@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/dialog_test_support.h"
+#include "tests/ui/report_list_row_numbers.h"
 #include "ui/qt/ip_address_edit.h"
 #include "ui/qt/list_view.h"
 
@@ -232,18 +233,7 @@ TEST(ReportList, DeletesEveryRowWithANumberOfItsOwn) {
   ASSERT_NE(ui_test::App(), nullptr);
   ui::ReportListView list;
   list.InsertColumn(0, "Name", 100);
-  const std::pair<const char*, int> rows[] = {{"a", 3}, {"b", 1}, {"c", 3}, {"d", 3}, {"e", 1}, {"f", 0}};
-  for (const auto& [name, data] : rows) {
-    const int row = list.InsertItem(list.GetItemCount(), name);
-    if (data) list.SetItemData(row, data);
-  }
-  list.DeleteItemsWithData(3);
-  ASSERT_EQ(list.GetItemCount(), 3);
-  EXPECT_EQ(list.GetItemText(0, 0), "b");
-  EXPECT_EQ(list.GetItemData(1), 1);
-  EXPECT_EQ(list.GetItemData(2), 0) << "a row never given a number holds 0";
-  EXPECT_EQ(list.GetItemData(7), 0);
-  EXPECT_FALSE(list.SetItemData(7, 1));
+  ui_test::ExpectRowNumbersStayWithTheirRows(list);
 }
 
 }  // namespace

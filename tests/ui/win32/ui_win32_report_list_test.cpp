@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/report_list_row_numbers.h"
 #include "tests/ui/win32/list_test_dialog.h"
 #include "ui/image_list.h"
 #include "ui/report_list.h"
@@ -67,24 +68,8 @@ TEST_F(Win32ReportList, ColumnsRowsAndNumbersAsTheInterfaceGivesThem) {
              EXPECT_EQ(list.GetItemImage(0), 3);
              EXPECT_EQ(list.GetItemImage(9), -1);
 
-             // A row's number stays with the row when rows before it go, and
-             // neighbouring rows with the same number all go.
              list.DeleteAllItems();
-             const std::pair<const char*, std::int64_t> rows[] = {
-                 {"a", 3}, {"b", 1}, {"c", 3}, {"d", 3}, {"e", 0x7000000000000001}, {"f", 0}};
-             for (const auto& [name, data] : rows) {
-               const int row = list.InsertItem(list.GetItemCount(), name);
-               if (data) list.SetItemData(row, data);
-             }
-             list.DeleteItemsWithData(3);
-             ASSERT_EQ(list.GetItemCount(), 3);
-             EXPECT_EQ(list.GetItemText(0, 0), "b");
-             EXPECT_EQ(list.GetItemData(0), 1);
-             EXPECT_EQ(list.GetItemData(1), 0x7000000000000001) << "all 64 bits";
-             EXPECT_EQ(list.GetItemData(2), 0) << "a row never given a number holds 0";
-             EXPECT_EQ(list.GetItemData(7), 0);
-             EXPECT_FALSE(list.SetItemData(7, 1));
-             EXPECT_FALSE(list.DeleteItem(7));
+             ui_test::ExpectRowNumbersStayWithTheirRows(list);
            }});
 }
 
