@@ -7,11 +7,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include "platform/text_case.h"
 #include "platform/trace.h"
 #include "ui/help_launcher.h"
 #include "ui/hyperlink.h"
@@ -21,14 +22,10 @@ namespace ui {
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 bool IsWebAddress(const std::string& target) {
-  const std::string lower = Lower(target.substr(0, 8));
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+  const std::string_view text(target);
+  return platform::EqualsIgnoringCase(text.substr(0, 7), "http://") ||
+         platform::EqualsIgnoringCase(text.substr(0, 8), "https://");
 }
 
 bool IsPageFile(const std::wstring& path) {
